@@ -1,0 +1,41 @@
+# tavro_add_gtest(<name> LABEL <unit|gui|x11|net|e2e> SOURCES ... [LIBS ...])
+#
+# Builds one GoogleTest program and registers each of its tests with CTest
+# under the given label. The label decides the environment:
+#   unit  no display at all
+#   gui   Qt's offscreen platform, no X server
+#   x11   the Xvfb server that test.sh starts ($DISPLAY passes through)
+#   net   loopback peers started by the tests themselves
+#   e2e   whole programs from build/bin
+enable_testing()
+include(GoogleTest)
+
+function(tavro_add_gtest name)
+  if(NOT TAVRO_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_LABEL)
+    message(FATAL_ERROR "tavro_add_gtest(${name}): LABEL is required")
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    TAVRO_BIN_DIR="${TAVRO_BIN_DIR}"
+    TAVRO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+
+  set(env "LC_ALL=C.UTF-8")
+  if(ARG_LABEL STREQUAL "unit" OR ARG_LABEL STREQUAL "net")
+    list(APPEND env "QT_QPA_PLATFORM=offscreen" "DISPLAY=")
+  elseif(ARG_LABEL STREQUAL "gui")
+    list(APPEND env "QT_QPA_PLATFORM=offscreen")
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 30
+    PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}")
+endfunction()

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Replaces a file's content all at once: the bytes go to a temporary file in
+// the same folder, are flushed to the disk and then renamed over the target.
+// A crash or a full disk mid-write leaves the old file whole.
+class CAtomicFile
+{
+public:
+    enum class Mode { Normal, Private };
+
+    // Writes bytes to path. Normal files get mode 0644 (or keep the mode of
+    // the file they replace); Private files (saved logins, secrets) get 0600.
+    // Returns false, with no temporary file left behind, when any step fails.
+    static bool Save(const std::string& path, std::string_view bytes, Mode mode = Mode::Normal);
+};

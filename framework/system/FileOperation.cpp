@@ -1,0 +1,201 @@
+#include "FileOperation.h"
+
+#include "Path.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <limits.h>
+#include <strings.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int CompareIgnoringAsciiCase(const std::string& left, const std::string& right)
+{
+    size_t count = std::min(left.size(), right.size());
+    for (size_t i = 0; i < count; ++i) {
+        unsigned char l = static_cast<unsigned char>(left[i]);
+        unsigned char r = static_cast<unsigned char>(right[i]);
+        if (l >= 'A' && l <= 'Z')
+            l = static_cast<unsigned char>(l - 'A' + 'a');
+        if (r >= 'A' && r <= 'Z')
+            r = static_cast<unsigned char>(r - 'A' + 'a');
+        if (l != r)
+            return l < r ? -1 : 1;
+    }
+    if (left.size() == right.size())
+        return 0;
+    return left.size() < right.size() ? -1 : 1;
+}
+
+bool IsProtectedPath(const std::string& path)
+{
+    if (path.empty())
+        return true;
+    std::string normal = CPath::WithoutTrailingSeparator(path);
+    if (normal == "/")
+        return true;
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] != '\0') {
+        std::error_code error;
+        if (fs::equivalent(normal, home, error))
+            return true;
+    }
+    return false;
+}
+
+bool IsRealDirectory(const fs::path& path)
+{
+    std::error_code error;
+    return fs::symlink_status(path, error).type() == fs::file_type::directory;
+}
+
+void DeleteTreeContents(const fs::path& folder)
+{
+    std::error_code error;
+    fs::directory_iterator it(folder, error);
+    if (error)
+        return;
+    for (const fs::directory_entry& entry : it) {
+        if (IsRealDirectory(entry.path())) {
+            DeleteTreeContents(entry.path());
+            ::rmdir(entry.path().c_str());
+        } else {
+            ::unlink(entry.path().c_str());
+        }
+    }
+}
+
+bool CopyEntry(const fs::directory_entry& entry, const fs::path& target)
+{
+    std::error_code error;
+    fs::file_type type = entry.symlink_status(error).type();
+    if (type == fs::file_type::directory) {
+        if (fs::symlink_status(target, error).type() == fs::file_type::symlink)
+            return true; // never copy through a link into another tree
+        fs::create_directory(target, error);
+        CopyFolderTree(entry.path().string(), target.string());
+        return true;
+    }
+    if (type == fs::file_type::symlink) {
+        fs::path linkTarget = fs::read_symlink(entry.path(), error);
+        if (error)
+            return false;
+        if (fs::symlink_status(target, error).type() != fs::file_type::not_found && !IsRealDirectory(target))
+            fs::remove(target, error);
+        fs::create_symlink(linkTarget, target, error);
+        return !error;
+    }
+    if (type == fs::file_type::regular) {
+        fs::copy_file(entry.path(), target, fs::copy_options::overwrite_existing, error);
+        return !error;
+    }
+    return true; // sockets, pipes and devices are not part of a course
+}
+
+} // namespace
+
+std::string CFileOperation::GetExeFolder() const
+{
+    char buffer[PATH_MAX];
+    ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+    if (length <= 0)
+        return std::string();
+    std::string program(buffer, static_cast<size_t>(length));
+    size_t slash = program.rfind('/');
+    return slash == std::string::npos ? std::string() : program.substr(0, slash);
+}
+
+bool CFileOperation::DeletePath(const std::string& path) const
+{
+    std::string target = path;
+    if (!target.empty() && (target.back() == '/' || target.back() == '\\'))
+        target.pop_back();
+    if (IsProtectedPath(target))
+        return false;
+
+    std::error_code error;
+    fs::file_status status = fs::symlink_status(target, error);
+    if (status.type() == fs::file_type::not_found)
+        return true;
+    if (error)
+        return false;
+    if (status.type() == fs::file_type::directory)
+        return DeleteFolderTree(target);
+    return ::unlink(target.c_str()) == 0;
+}
+
+bool CFileOperation::DeleteFolderTree(const std::string& path) const
+{
+    if (IsProtectedPath(path) || !IsRealDirectory(path))
+        return false;
+    DeleteTreeContents(path);
+    return ::rmdir(path.c_str()) == 0;
+}
+
+void CFileOperation::ListFolderEntries(const std::string& path, std::vector<FolderEntry>& entries, bool recurse,
+    bool folders, bool files) const
+{
+    std::string root = CPath::WithTrailingSeparator(path);
+    std::error_code error;
+    fs::directory_iterator it(root, error);
+    if (error)
+        return;
+    for (const fs::directory_entry& entry : it) {
+        std::string name = entry.path().filename().string();
+        std::string full = root + name;
+        bool isLink = entry.is_symlink(error);
+        bool isFolder = entry.is_directory(error);
+        if (isFolder) {
+            if (folders)
+                entries.push_back(FolderEntry { full, CPath::StripExtension(name), root, 1 });
+            if (recurse && !isLink)
+                ListFolderEntries(full, entries, recurse, folders, files);
+        } else if (files) {
+            entries.push_back(FolderEntry { full, CPath::StripExtension(name), root, 0 });
+        }
+    }
+}
+
+bool IsNumericString(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool CompareFolderEntries(const FolderEntry& left, const FolderEntry& right)
+{
+    if (left.Root != right.Root)
+        return CompareIgnoringAsciiCase(left.Path, right.Path) < 0;
+    if (IsNumericString(left.Title) && IsNumericString(right.Title)) {
+        int leftValue = std::atoi(left.Title.c_str());
+        int rightValue = std::atoi(right.Title.c_str());
+        if (leftValue != rightValue)
+            return leftValue < rightValue;
+    }
+    return CompareIgnoringAsciiCase(left.Title, right.Title) < 0;
+}
+
+void SortFolderEntries(std::vector<FolderEntry>& entries)
+{
+    std::stable_sort(entries.begin(), entries.end(), CompareFolderEntries);
+}
+
+bool CopyFolderTree(const std::string& source, const std::string& destination)
+{
+    std::error_code error;
+    if (!fs::is_directory(destination, error) && !fs::create_directory(destination, error))
+        return false;
+
+    fs::directory_iterator it(source, error);
+    if (error)
+        return true;
+    for (const fs::directory_entry& entry : it) {
+        if (!CopyEntry(entry, fs::path(destination) / entry.path().filename()))
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// One entry found by CFileOperation::ListFolderEntries.
+struct FolderEntry
+{
+    std::string Path;  // the entry's full path
+    std::string Title; // the entry's name without its last extension
+    std::string Root;  // the folder that was searched, with a trailing "/"
+    int IsDirectory = 0;
+};
+
+// File and folder utilities of the programs. Keeps no state; create it on the
+// stack. Recursive operations never follow symbolic links: a link is removed
+// or copied as the link itself, never descended into.
+class CFileOperation
+{
+public:
+    virtual ~CFileOperation() = default;
+
+    // The folder of the running program, without a trailing separator.
+    std::string GetExeFolder() const;
+
+    // Deletes the file or the folder tree at path (one trailing separator is
+    // ignored). A path that does not exist counts as deleted. Refuses an empty
+    // path, "/" and the home folder.
+    bool DeletePath(const std::string& path) const;
+
+    // Deletes everything inside the folder and then the folder; failures
+    // inside are ignored, so the result is whether the folder itself is gone.
+    bool DeleteFolderTree(const std::string& path) const;
+
+    // Appends the entries of the folder to entries, a folder before its
+    // contents when recursing. The order is the file system's; sort the
+    // result with SortFolderEntries.
+    void ListFolderEntries(const std::string& path, std::vector<FolderEntry>& entries, bool recurse, bool folders,
+        bool files) const;
+};
+
+// True when every byte is an ASCII digit; an empty text counts as numeric.
+bool IsNumericString(const std::string& text);
+
+// The order of folder listings: entries of different searched folders by
+// path; otherwise numeric titles by value (2 before 10) and everything else
+// by title, both ignoring ASCII case.
+bool CompareFolderEntries(const FolderEntry& left, const FolderEntry& right);
+
+// Sorts with CompareFolderEntries. The order mixes numeric and text
+// comparisons, so it is not a strict weak ordering for every set of names;
+// this sort stays within bounds whatever the names are.
+void SortFolderEntries(std::vector<FolderEntry>& entries);
+
+// Copies the tree below source into destination (created one level deep when
+// missing). Existing files of the same names are replaced, others kept; file
+// modes are kept, links are copied as links. A missing source copies nothing
+// and succeeds; the first file that cannot be copied ends the copy with false.
+bool CopyFolderTree(const std::string& source, const std::string& destination);

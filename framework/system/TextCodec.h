@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// The one place where text changes encoding. Strings are UTF-8 in memory;
+// files and messages that hold "ANSI" text carry GB18030 bytes, which equal
+// GBK for every GBK character and can also hold every other character, so a
+// name typed in any script survives a save and a load.
+class CTextCodec
+{
+public:
+    // UTF-8 to GB18030. Bytes that are not valid UTF-8 become "?".
+    static std::string Utf8ToAnsi(std::string_view utf8);
+
+    // GB18030 to UTF-8. Bytes that are not valid GB18030 become U+FFFD;
+    // hadInvalidBytes (when given) tells whether that happened.
+    static std::string AnsiToUtf8(std::string_view ansi, bool* hadInvalidBytes = nullptr);
+
+    // The length of a UTF-8 text in GB18030 bytes: what the program's length
+    // limits count ("a Chinese character counts 2").
+    static std::size_t AnsiByteLength(std::string_view utf8);
+};

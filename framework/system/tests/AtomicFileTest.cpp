@@ -1,0 +1,81 @@
+#include "AtomicFile.h"
+
+#include "TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info.st_mode & 07777;
+}
+
+size_t CountEntries(const std::string& folder)
+{
+    return static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+TEST(AtomicFileTest, WritesAndReplacesKeepingTheMode)
+{
+    CTempTree tree;
+    std::string path = tree.PathOf("config.xml");
+
+    ASSERT_TRUE(CAtomicFile::Save(path, "first"));
+    EXPECT_EQ(ReadFileText(path), "first");
+    EXPECT_EQ(ModeOf(path), 0644u);
+
+    ::chmod(path.c_str(), 0755);
+    ASSERT_TRUE(CAtomicFile::Save(path, "second"));
+    EXPECT_EQ(ReadFileText(path), "second");
+    EXPECT_EQ(ModeOf(path), 0755u);
+
+    std::string secret = tree.PathOf("user.dat");
+    ASSERT_TRUE(CAtomicFile::Save(secret, "token", CAtomicFile::Mode::Private));
+    EXPECT_EQ(ModeOf(secret), 0600u);
+    EXPECT_EQ(CountEntries(tree.Root()), 2u) << "no temporary file may stay behind";
+}
+
+TEST(AtomicFileTest, FailedWriteLeavesTheOldFileWhole)
+{
+    CTempTree tree;
+    std::string path = tree.PathOf("courses.xml");
+    tree.WriteFile("courses.xml", "old library");
+
+    // A child process whose file size limit is far below the new content
+    // stands in for a full disk: its writes fail with EFBIG.
+    pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit { 1024, 1024 };
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        bool saved = CAtomicFile::Save(path, std::string(64 * 1024, 'x'));
+        ::_exit(saved ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save must report the failure";
+    EXPECT_EQ(ReadFileText(path), "old library");
+    EXPECT_EQ(CountEntries(tree.Root()), 1u) << "the temporary file must be removed";
+}
+
+TEST(AtomicFileTest, MissingFolderFails)
+{
+    CTempTree tree;
+    EXPECT_FALSE(CAtomicFile::Save(tree.PathOf("missing/config.xml"), "x"));
+}
+
+} // namespace

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The one list of Debian 12 packages the suite needs to build, test and run.
+# Installs only what is missing; running it again changes nothing.
+set -euo pipefail
+
+PACKAGES=(
+  # build tools
+  build-essential cmake ninja-build pkg-config ccache git
+  # Qt 6 widgets (window layer, markup engine)
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  # FFmpeg libraries and the command-line tool the clip editor runs
+  libavformat-dev libavcodec-dev libavutil-dev libavdevice-dev libswscale-dev
+  libswresample-dev libavfilter-dev ffmpeg
+  # HTTP, XML, JSON, logging, QR codes, compression, images, digests
+  libcurl4-openssl-dev libpugixml-dev libjsoncpp-dev libgoogle-glog-dev
+  libqrencode-dev zlib1g-dev libpng-dev nettle-dev
+  # the viewer's web server, the capture control's transport, the clip editor's players
+  libmicrohttpd-dev libace-dev libvlc-dev vlc-plugin-base
+  # device changes, X11 capture, hotkeys, input synthesis
+  libudev-dev libxcb1-dev libxcb-shm0-dev libxcb-damage0-dev libxcb-xfixes0-dev
+  libxcb-xtest0-dev libxcb-keysyms1-dev libxcb-randr0-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  xvfb xauth xdotool x11-utils
+  # the desktop's opener and the fonts the user interface maps its faces to
+  xdg-utils fonts-wqy-microhei fonts-wqy-zenhei
+)
+
+missing=()
+for package in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$package")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+  SUDO="sudo"
+fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, starts a private X server and runs every
+# test label. Exits non-zero on any failure.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+scripts/install-deps.sh
+build_dir=$(scripts/build.sh | tail -n 1)
+
+xvfb_line=$(scripts/start-xvfb.sh)
+xvfb_pid=${xvfb_line##*PID=}
+export DISPLAY=${xvfb_line%% PID=*}
+export DISPLAY=${DISPLAY#DISPLAY=}
+trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
+
+# Tests write their own data folders; keep them away from the user's.
+test_home=$(mktemp -d)
+trap 'kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$test_home"' EXIT
+export XDG_DATA_HOME="$test_home/data"
+export XDG_CONFIG_HOME="$test_home/config"
+export XDG_RUNTIME_DIR="$test_home/run"
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+
+ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" "$@"
