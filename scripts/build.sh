@@ -4,6 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# Let ccache share results between clones of the tree.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+
 build_dir="${TAVRO_BUILD_DIR:-build}"
 cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE="${TAVRO_BUILD_TYPE:-RelWithDebInfo}")
 if [ "${TAVRO_SANITIZE:-0}" = "1" ]; then
