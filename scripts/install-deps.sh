@@ -24,6 +24,8 @@ PACKAGES=(
   xvfb xauth xdotool x11-utils
   # the desktop's opener and the fonts the user interface maps its faces to
   xdg-utils fonts-wqy-microhei fonts-wqy-zenhei
+  # locale sources, so tests can prove texts ignore a decimal-comma locale
+  locales
 )
 
 missing=()

@@ -1,0 +1,106 @@
+// A small component exercising the component layer: a counter with a
+// property, a read-only property, methods with coerced arguments and one
+// event interface.
+#include "SampleControl.h"
+
+#include "ComExports.h"
+#include "ComModule.h"
+#include "ComObject.h"
+#include "ConnectionPoint.h"
+#include "DispatchTable.h"
+
+namespace {
+
+class CSampleCounter final : public CComObject<IDispatch, IConnectionPointContainer>
+{
+public:
+    CSampleCounter() : m_events(*Identity(), DIID_SampleCounterEvents) { BuildTable(); }
+
+    HRESULT GetIDsOfNames(const std::vector<std::string>& names, std::vector<DISPID>& ids) override
+    {
+        return m_table.GetIDsOfNames(names, ids);
+    }
+
+    HRESULT Invoke(DISPID id, std::uint16_t flags, DISPPARAMS& params, CVariant* result, UINT* argError) override
+    {
+        return m_table.Invoke(id, flags, params, result, argError);
+    }
+
+    HRESULT FindConnectionPoint(const IID& iid, IConnectionPoint** point) override
+    {
+        if (point == nullptr)
+            return E_POINTER;
+        *point = nullptr;
+        if (iid != DIID_SampleCounterEvents)
+            return CONNECT_E_NOCONNECTION;
+        m_events.AddRef();
+        *point = &m_events;
+        return S_OK;
+    }
+
+protected:
+    void* FindInterface(const IID& iid) override
+    {
+        if (iid == IID_IDispatch)
+            return static_cast<IDispatch*>(this);
+        if (iid == IID_IConnectionPointContainer)
+            return static_cast<IConnectionPointContainer*>(this);
+        return nullptr;
+    }
+
+private:
+    void BuildTable()
+    {
+        m_table.AddProperty(
+            DISPID_SAMPLE_COUNT, "Count", VT_I4, [this] { return CVariant(m_count); },
+            [this](const CVariant& value) {
+                m_count = value.I4();
+                return S_OK;
+            });
+        m_table.AddProperty(DISPID_SAMPLE_VERSION, "Version", VT_BSTR, [] { return CVariant("1.0"); });
+        m_table.AddMethod(DISPID_SAMPLE_ADD, "Add", VT_I4, { VT_I4, VT_I2 },
+            [this](std::vector<CVariant>& args, CVariant& result) {
+                m_count += args[0].I4() + args[1].I2();
+                result = CVariant(m_count);
+                return S_OK;
+            });
+        m_table.AddMethod(DISPID_SAMPLE_CONCAT, "Concat", VT_BSTR, { VT_BSTR, VT_BSTR },
+            [](std::vector<CVariant>& args, CVariant& result) {
+                result = CVariant(args[0].Text() + args[1].Text());
+                return S_OK;
+            });
+        m_table.AddMethod(DISPID_SAMPLE_NOTIFY, "Notify", VT_I4, { VT_BSTR },
+            [this](std::vector<CVariant>& args, CVariant& result) {
+                std::int32_t length = static_cast<std::int32_t>(args[0].Text().size());
+                m_events.Fire(DISPID_SAMPLE_ONNOTIFIED, { args[0], CVariant(length) });
+                result = CVariant(static_cast<std::int32_t>(m_events.SinkCount()));
+                return S_OK;
+            });
+    }
+
+    CDispatchTable m_table;
+    CConnectionPoint m_events;
+    std::int32_t m_count = 0;
+};
+
+const bool g_sampleClassAdded = [] {
+    CComModule::Instance().AddClass(CLSID_SampleCounter, [](const IID& iid, void** object) {
+        auto* counter = new CSampleCounter();
+        HRESULT hr = counter->QueryInterface(iid, object);
+        counter->Release();
+        return hr;
+    });
+    return true;
+}();
+
+} // namespace
+
+COM_EXPORT HRESULT DllGetClassObject(const CLSID& clsid, const IID& iid, void** object)
+{
+    return CComModule::Instance().GetClassObject(clsid, iid, object);
+}
+
+COM_EXPORT HRESULT DllCanUnloadNow()
+{
+    return CComModule::Instance().CanUnloadNow();
+}
