@@ -3,6 +3,7 @@
 #include "Path.h"
 
 #include <cerrno>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,4 +55,18 @@ bool CAtomicFile::Save(const std::string& path, std::string_view bytes, Mode mod
         return true;
     ::unlink(tempName.data());
     return false;
+}
+
+std::string CAtomicFile::KeepAside(const std::string& path)
+{
+    std::time_t now = std::time(nullptr);
+    std::tm local {};
+    ::localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof(stamp), "%Y%m%d-%H%M%S", &local);
+    std::string target = path + ".broken-" + stamp;
+    // Two failures within one second must not overwrite the first copy.
+    for (int suffix = 1; ::access(target.c_str(), F_OK) == 0; ++suffix)
+        target = path + ".broken-" + stamp + "-" + std::to_string(suffix);
+    return ::rename(path.c_str(), target.c_str()) == 0 ? target : std::string();
 }

@@ -15,4 +15,9 @@ public:
     // the file they replace); Private files (saved logins, secrets) get 0600.
     // Returns false, with no temporary file left behind, when any step fails.
     static bool Save(const std::string& path, std::string_view bytes, Mode mode = Mode::Normal);
+
+    // Renames a file that could not be read (malformed) to
+    // "<path>.broken-<YYYYmmdd-HHMMSS>" so that the next save cannot destroy
+    // what is left of it. Returns the new name, or an empty text on failure.
+    static std::string KeepAside(const std::string& path);
 };

@@ -72,6 +72,24 @@ TEST(AtomicFileTest, FailedWriteLeavesTheOldFileWhole)
     EXPECT_EQ(CountEntries(tree.Root()), 1u) << "the temporary file must be removed";
 }
 
+TEST(AtomicFileTest, KeepsABrokenFileAsideUnderANewName)
+{
+    CTempTree tree;
+    tree.WriteFile("courses.xml", "<CourseList><broken");
+    std::string first = CAtomicFile::KeepAside(tree.PathOf("courses.xml"));
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first.rfind(tree.PathOf("courses.xml.broken-"), 0), 0u) << first;
+    EXPECT_EQ(ReadFileText(first), "<CourseList><broken");
+
+    tree.WriteFile("courses.xml", "second");
+    std::string second = CAtomicFile::KeepAside(tree.PathOf("courses.xml"));
+    ASSERT_FALSE(second.empty());
+    EXPECT_NE(second, first);
+    EXPECT_EQ(ReadFileText(first), "<CourseList><broken");
+    EXPECT_EQ(ReadFileText(second), "second");
+    EXPECT_TRUE(CAtomicFile::KeepAside(tree.PathOf("missing.xml")).empty());
+}
+
 TEST(AtomicFileTest, MissingFolderFails)
 {
     CTempTree tree;

@@ -1,0 +1,14 @@
+#include "AppVersion.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(AppVersionTest, ShowsTheFirstSecondAndFourthNumber)
+{
+    EXPECT_EQ(FormatAppVersion(2, 0, 0, 3), "2.0.3");
+    EXPECT_EQ(FormatAppVersion(1, 12, 7, 40), "1.12.40");
+    EXPECT_EQ(FormatAppVersion(0, 0, 9, 0), "0.0.0");
+}
+
+} // namespace
