@@ -39,7 +39,7 @@ mode_t TargetMode(const std::string& path, CAtomicFile::Mode mode)
 
 } // namespace
 
-bool CAtomicFile::Save(const std::string& path, std::string_view bytes, Mode mode)
+std::string CAtomicFile::WriteTemporary(const std::string& path, std::string_view bytes, Mode mode)
 {
     std::string folder = CPath::Parent(path);
     std::string pattern = CPath::Join(folder.empty() ? "." : folder, "." + CPath::LastComponent(path) + ".XXXXXX");
@@ -48,13 +48,33 @@ bool CAtomicFile::Save(const std::string& path, std::string_view bytes, Mode mod
 
     int fd = ::mkstemp(tempName.data());
     if (fd < 0)
-        return false;
+        return std::string();
     bool ok = ::fchmod(fd, TargetMode(path, mode)) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(tempName.data(), path.c_str()) == 0)
-        return true;
+    if (ok)
+        return tempName.data();
     ::unlink(tempName.data());
+    return std::string();
+}
+
+bool CAtomicFile::Commit(const std::string& temporaryPath, const std::string& path)
+{
+    if (::rename(temporaryPath.c_str(), path.c_str()) == 0)
+        return true;
+    ::unlink(temporaryPath.c_str());
     return false;
+}
+
+void CAtomicFile::Discard(const std::string& temporaryPath)
+{
+    if (!temporaryPath.empty())
+        ::unlink(temporaryPath.c_str());
+}
+
+bool CAtomicFile::Save(const std::string& path, std::string_view bytes, Mode mode)
+{
+    std::string temporary = WriteTemporary(path, bytes, mode);
+    return !temporary.empty() && Commit(temporary, path);
 }
 
 std::string CAtomicFile::KeepAside(const std::string& path)
