@@ -1,0 +1,149 @@
+#include "TempTree.h"
+#include "TestProcess.h"
+
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+const std::string MP4CAT = std::string(TAVRO_BIN_DIR) + "/mp4cat";
+
+// A short recording like the recorders write: H.264 with a key frame every
+// second and no B-frames, optionally with AAC sound.
+void MakeClip(const std::string& path, double seconds, const std::string& size = "320x240", bool withAudio = true)
+{
+    std::vector<std::string> argv { "ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+        "testsrc2=size=" + size + ":rate=5" };
+    if (withAudio)
+        argv.insert(argv.end(), { "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100" });
+    argv.insert(argv.end(), { "-t", std::to_string(seconds), "-c:v", "libx264", "-g", "5", "-bf", "0", "-pix_fmt",
+                                "yuv420p" });
+    if (withAudio)
+        argv.insert(argv.end(), { "-c:a", "aac" });
+    argv.push_back(path);
+    std::string output;
+    ASSERT_EQ(RunProgram(argv, &output), 0) << output;
+}
+
+struct Probe
+{
+    double DurationSeconds = 0;
+    int VideoPackets = 0;
+    int AudioPackets = 0; // packets that are played
+    unsigned Streams = 0;
+};
+
+Probe ProbeFile(const std::string& path)
+{
+    Probe probe;
+    AVFormatContext* context = nullptr;
+    if (avformat_open_input(&context, path.c_str(), nullptr, nullptr) < 0)
+        return probe;
+    avformat_find_stream_info(context, nullptr);
+    probe.Streams = context->nb_streams;
+    probe.DurationSeconds = context->duration / static_cast<double>(AV_TIME_BASE);
+    AVPacket* packet = av_packet_alloc();
+    while (av_read_frame(context, packet) >= 0) {
+        if (context->streams[packet->stream_index]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+            ++probe.VideoPackets;
+        else if (!(packet->flags & AV_PKT_FLAG_DISCARD))
+            ++probe.AudioPackets; // priming packets are not heard
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    avformat_close_input(&context);
+    return probe;
+}
+
+// True when the file's index box comes before its media data.
+bool IndexAtFront(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    size_t moov = bytes.find("moov");
+    size_t mdat = bytes.find("mdat");
+    return moov != std::string::npos && mdat != std::string::npos && moov < mdat;
+}
+
+bool DecodesCleanly(const std::string& path)
+{
+    std::string output;
+    return RunProgram({ "ffmpeg", "-v", "error", "-i", path, "-f", "null", "-" }, &output) == 0 && output.empty();
+}
+
+class Mp4CatTest : public ::testing::Test
+{
+protected:
+    CTempTree m_tree;
+};
+
+TEST_F(Mp4CatTest, JoinsPartsEndToEndWithTheIndexInFront)
+{
+    MakeClip(m_tree.PathOf("a.mp4"), 2);
+    MakeClip(m_tree.PathOf("b part.mp4"), 3);
+    MakeClip(m_tree.PathOf("第三.mp4"), 1);
+    std::string out = m_tree.PathOf("joined.mp4");
+    ASSERT_EQ(RunProgram({ MP4CAT, "-cat", m_tree.PathOf("a.mp4"), "-cat", m_tree.PathOf("b part.mp4"), "-cat",
+                  m_tree.PathOf("第三.mp4"), out }),
+        0);
+
+    Probe a = ProbeFile(m_tree.PathOf("a.mp4"));
+    Probe b = ProbeFile(m_tree.PathOf("b part.mp4"));
+    Probe c = ProbeFile(m_tree.PathOf("第三.mp4"));
+    Probe joined = ProbeFile(out);
+    EXPECT_EQ(joined.Streams, 2u);
+    EXPECT_EQ(joined.VideoPackets, a.VideoPackets + b.VideoPackets + c.VideoPackets);
+    EXPECT_EQ(joined.AudioPackets, a.AudioPackets + b.AudioPackets + c.AudioPackets);
+    EXPECT_NEAR(joined.DurationSeconds, 6.0, 0.1);
+    EXPECT_TRUE(IndexAtFront(out));
+    EXPECT_TRUE(DecodesCleanly(out));
+}
+
+TEST_F(Mp4CatTest, AnExistingOutputIsTheFirstPart)
+{
+    MakeClip(m_tree.PathOf("out.mp4"), 2, "320x240", false);
+    MakeClip(m_tree.PathOf("more.mp4"), 2, "320x240", false);
+    ASSERT_EQ(RunProgram({ MP4CAT, "-cat", m_tree.PathOf("more.mp4"), m_tree.PathOf("out.mp4") }), 0);
+    Probe joined = ProbeFile(m_tree.PathOf("out.mp4"));
+    EXPECT_EQ(joined.VideoPackets, 20);
+    EXPECT_NEAR(joined.DurationSeconds, 4.0, 0.1);
+    EXPECT_TRUE(DecodesCleanly(m_tree.PathOf("out.mp4")));
+}
+
+TEST_F(Mp4CatTest, RefusesMismatchedPartsAndLeavesTheOutputAlone)
+{
+    MakeClip(m_tree.PathOf("small.mp4"), 1, "320x240", false);
+    MakeClip(m_tree.PathOf("large.mp4"), 1, "640x480", false);
+    MakeClip(m_tree.PathOf("sound.mp4"), 1, "320x240", true);
+    m_tree.WriteFile("out.mp4", "precious");
+    std::string message;
+    EXPECT_EQ(RunProgram({ MP4CAT, "-cat", m_tree.PathOf("small.mp4"), "-cat", m_tree.PathOf("large.mp4"),
+                  m_tree.PathOf("fresh.mp4") },
+                  &message),
+        1);
+    EXPECT_NE(message.find("other streams"), std::string::npos) << message;
+    EXPECT_FALSE(std::filesystem::exists(m_tree.PathOf("fresh.mp4")));
+    EXPECT_EQ(RunProgram({ MP4CAT, "-cat", m_tree.PathOf("sound.mp4"), m_tree.PathOf("out.mp4") }), 1)
+        << "the existing output is no MP4";
+    EXPECT_EQ(ReadFileText(m_tree.PathOf("out.mp4")), "precious");
+
+    for (const auto& entry : std::filesystem::directory_iterator(m_tree.Root()))
+        EXPECT_EQ(entry.path().filename().string().find(".joining-"), std::string::npos) << entry.path();
+}
+
+TEST_F(Mp4CatTest, UsageErrorsExitWithTwo)
+{
+    EXPECT_EQ(RunProgram({ MP4CAT }), 2);
+    EXPECT_EQ(RunProgram({ MP4CAT, "-cat" }), 2);
+    EXPECT_EQ(RunProgram({ MP4CAT, "-cat", "a.mp4" }), 2);
+    EXPECT_EQ(RunProgram({ MP4CAT, "-x", "a.mp4", "out.mp4" }), 2);
+}
+
+} // namespace
