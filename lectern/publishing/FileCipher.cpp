@@ -13,8 +13,13 @@
 std::string FileCipher::Transform(std::string_view bytes, std::string_view passPhrase)
 {
     Md5Digest key = Md5Of(passPhrase);
+    return Arcfour(bytes, std::string_view(reinterpret_cast<const char*>(key.data()), key.size()));
+}
+
+std::string FileCipher::Arcfour(std::string_view bytes, std::string_view key)
+{
     arcfour_ctx context;
-    arcfour_set_key(&context, key.size(), key.data());
+    arcfour_set_key(&context, key.size(), reinterpret_cast<const std::uint8_t*>(key.data()));
     std::string output(bytes.size(), '\0');
     if (!bytes.empty()) {
         arcfour_crypt(&context, bytes.size(), reinterpret_cast<std::uint8_t*>(output.data()),

@@ -23,6 +23,9 @@ public:
     // RC4 with the key derived from the pass phrase, over bytes. The same
     // call enciphers and deciphers.
     static std::string Transform(std::string_view bytes, std::string_view passPhrase);
+
+    // Plain RC4 of bytes under key (1 to 256 bytes).
+    static std::string Arcfour(std::string_view bytes, std::string_view key);
 };
 
 // The MD5 digest of the text's bytes as 32 lower-case hex digits: the form in

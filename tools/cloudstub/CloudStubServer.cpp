@@ -89,6 +89,26 @@ std::string EndpointOf(const std::string& path)
     return std::string();
 }
 
+// Whether bytes are valid UTF-8 (JSON strings must be).
+bool IsUtf8(const std::string& bytes)
+{
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        auto lead = static_cast<unsigned char>(bytes[i]);
+        std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+            : lead >= 0xF0 && lead <= 0xF4                                                                  ? 4
+                                                                                                             : 0;
+        if (length == 0 || i + length > bytes.size())
+            return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80)
+                return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
 std::string TimeText()
 {
     using namespace std::chrono;
@@ -298,8 +318,10 @@ int CCloudStubServer::HandleRequest(MHD_Connection* connection, const char* meth
         entry["rawQuery"] = request.rawQuery;
         entry["endpoint"] = request.endpoint;
         Json::Value query(Json::objectValue);
+        // A value that is not UTF-8 (usage events carry GBK) is logged as
+        // "hex:" and its bytes in hex.
         for (const auto& [key, value] : ParseQuery(request.rawQuery))
-            query[key] = value;
+            query[IsUtf8(key) ? key : "hex:" + HexText(key)] = IsUtf8(value) ? value : "hex:" + HexText(value);
         entry["query"] = query;
         Json::Value headers(Json::objectValue);
         MHD_get_connection_values(connection, MHD_HEADER_KIND, CollectHeader, &headers);

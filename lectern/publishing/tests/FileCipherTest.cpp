@@ -23,6 +23,12 @@ TEST(FileCipherTest, DigestsMatchKnownMd5Values)
     EXPECT_EQ(LowerHexText(Md5Of("0123456789ABCDEF0123456789ABCDEF")), "5392fad6bee373074dbd3edfae6506f2");
 }
 
+TEST(FileCipherTest, Rc4MatchesKnownVectors)
+{
+    EXPECT_EQ(HexOf(FileCipher::Arcfour("Plaintext", "Key")), "bbf316e8d940af0ad3");
+    EXPECT_EQ(HexOf(FileCipher::Arcfour("Attack at dawn", "Secret")), "45a01f645fc35b383552544b9bf5");
+}
+
 TEST(FileCipherTest, SavedLoginFileHasTheKnownBytes)
 {
     CTempTree tree;

@@ -199,6 +199,7 @@ protected:
 TEST_F(TavroYunApiNetTest, AuthorizeSendsTheLoginAndReportsEachState)
 {
     CLogCapture logs;
+    std::string token;
     {
         SCOPED_TRACE("accepted");
         auto client = Client();
@@ -208,7 +209,8 @@ TEST_F(TavroYunApiNetTest, AuthorizeSendsTheLoginAndReportsEachState)
         EXPECT_EQ(state, 0);
         Json::Value reply;
         ASSERT_TRUE(Json::Reader().parse(text, reply));
-        EXPECT_EQ(reply["token"].asString().size(), 32u);
+        token = reply["token"].asString();
+        EXPECT_EQ(token.size(), 32u);
 
         Json::Value request = LastRequest();
         EXPECT_EQ(request["method"], "GET");
@@ -251,6 +253,8 @@ TEST_F(TavroYunApiNetTest, AuthorizeSendsTheLoginAndReportsEachState)
     // Neither the password digest nor any token reached the log.
     EXPECT_EQ(logs.Text().find(SECRET_DIGEST), std::string::npos);
     EXPECT_EQ(logs.Text().find("md5passwd"), std::string::npos);
+    ASSERT_FALSE(token.empty());
+    EXPECT_EQ(logs.Text().find(token), std::string::npos);
 }
 
 TEST_F(TavroYunApiNetTest, NamesAreSentAsUtf8QueryValues)
@@ -450,6 +454,7 @@ TEST_F(TavroYunApiNetTest, RepliesOfAnyStatusAndBrokenConnectionsAreValues)
 
 TEST_F(TavroYunApiNetTest, TokenFollowsRedirectsOnlyWithinTheSameHost)
 {
+    CLogCapture logs;
     std::string token;
     auto client = LoggedInClient(token);
     const Sha1Digest hash = Sha1Of("unknown");
@@ -469,6 +474,8 @@ TEST_F(TavroYunApiNetTest, TokenFollowsRedirectsOnlyWithinTheSameHost)
     ASSERT_TRUE(m_stub.ClearLog());
     EXPECT_EQ(client->UploadWithHash("a", hash).status, 302);
     EXPECT_EQ(m_stub.RequestLog().size(), 1u);
+    EXPECT_NE(logs.Text().find("Redirect to another host not followed"), std::string::npos);
+    EXPECT_EQ(logs.Text().find(token), std::string::npos);
 }
 
 TEST_F(TavroYunApiNetTest, SilentPeerIsGivenUpWithinTheTimeLimits)
