@@ -1,0 +1,87 @@
+#include "EndpointSettings.h"
+
+#include "TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+class EndpointSettingsTest : public ::testing::Test
+{
+protected:
+    CEndpointSettings Load()
+    {
+        return CEndpointSettings::LoadFrom(m_tree.Root(), [this](const char* name) -> const char* {
+            auto found = m_env.find(name);
+            return found == m_env.end() ? nullptr : found->second.c_str();
+        });
+    }
+
+    CTempTree m_tree;
+    std::map<std::string, std::string> m_env;
+};
+
+TEST_F(EndpointSettingsTest, FileValuesBuildEveryAddress)
+{
+    m_tree.WriteFile("endpoints.json", R"({
+        "cloudApi": "https://cloud.example.org/", "onlineProbe": "https://probe.example.org",
+        "sharePage": "https://share.example.org", "cloudSite": "https://site.example.org",
+        "updateSite": "https://update.example.org", "statistics": "https://stat.example.org",
+        "qqShareHost": "https://qq.example.org", "weiboShareHost": "https://weibo.example.org",
+        "passPhraseWord": "abcde"})");
+    CEndpointSettings settings = Load();
+    EXPECT_EQ(settings.CloudApiBase(), "https://cloud.example.org/api");
+    EXPECT_EQ(settings.OnlineProbe(), "https://probe.example.org");
+    EXPECT_EQ(settings.ShareUrl("Ab12"), "https://share.example.org/cloud/Ab12");
+    EXPECT_EQ(settings.ForgotPasswordUrl(), "https://site.example.org/cloud/forgetpassword/load_page");
+    EXPECT_EQ(settings.RegisterUrl(), "https://site.example.org/cloud/register.jsp");
+    EXPECT_EQ(settings.UpdatePageUrl(), "https://update.example.org/cms/vqptnr/index.htm");
+    EXPECT_EQ(settings.StatisticsUrlPrefix(), "https://stat.example.org/1.was?info=");
+    EXPECT_EQ(settings.QqSharePageUrl(), "https://qq.example.org/widget/shareqq/index.html");
+    EXPECT_EQ(settings.WeiboSharePageUrl(), "https://weibo.example.org/share/share.php");
+    EXPECT_EQ(settings.PassPhraseWord(), "abcde");
+}
+
+TEST_F(EndpointSettingsTest, EnvironmentOverridesAndEmptyTurnsAFeatureOff)
+{
+    m_tree.WriteFile("endpoints.json", R"({"cloudApi": "https://cloud.example.org",
+        "updateSite": "https://update.example.org", "statistics": "https://stat.example.org"})");
+    m_env["TAVRO_CLOUD_API"] = "http://127.0.0.1:4567";
+    m_env["TAVRO_UPDATE_SITE"] = "";
+    m_env["TAVRO_STATISTICS"] = "file:///etc/passwd";
+    CEndpointSettings settings = Load();
+    EXPECT_EQ(settings.CloudApiBase(), "http://127.0.0.1:4567/api");
+    EXPECT_EQ(settings.UpdatePageUrl(), "");
+    EXPECT_EQ(settings.StatisticsUrlPrefix(), "");
+    EXPECT_EQ(settings.ShareUrl("x"), "");
+}
+
+TEST_F(EndpointSettingsTest, FileCanBeChosenAndABadWordKeepsTheBuiltInOne)
+{
+    m_tree.WriteFile("other.json", R"({"cloudApi": "http://127.0.0.1:1", "passPhraseWord": "Ab1"})");
+    m_env["TAVRO_ENDPOINTS_FILE"] = m_tree.PathOf("other.json");
+    CEndpointSettings settings = Load();
+    EXPECT_EQ(settings.CloudApi(), "http://127.0.0.1:1");
+    EXPECT_EQ(settings.PassPhraseWord(), CEndpointSettings::DEFAULT_PASS_PHRASE_WORD);
+
+    m_env["TAVRO_ENDPOINTS_FILE"] = m_tree.PathOf("missing.json");
+    m_env["TAVRO_PASS_PHRASE_WORD"] = "qwert";
+    CEndpointSettings missing = Load();
+    EXPECT_EQ(missing.CloudApiBase(), "");
+    EXPECT_EQ(missing.PassPhraseWord(), "qwert");
+}
+
+TEST_F(EndpointSettingsTest, ShippedFileUsesHttpsAndTheBuiltInWord)
+{
+    m_env["TAVRO_ENDPOINTS_FILE"] = TAVRO_BIN_DIR "/endpoints.json";
+    CEndpointSettings settings = Load();
+    for (const std::string& address : { settings.CloudApi(), settings.OnlineProbe(), settings.SharePage(),
+             settings.CloudSite(), settings.UpdateSite(), settings.Statistics(), settings.QqShareHost(),
+             settings.WeiboShareHost() })
+        EXPECT_EQ(address.rfind("https://", 0), 0u) << address;
+    EXPECT_EQ(settings.PassPhraseWord(), CEndpointSettings::DEFAULT_PASS_PHRASE_WORD);
+}
+
+} // namespace
