@@ -198,39 +198,48 @@ TEST_F(SwfBitmapTest, FfmpegDecodesTheExactPixels)
         uint8_t format;
         uint16_t width;
         uint16_t height;
+        SwfBitmapShape::Alpha alpha;
         Bytes pixels;
         Bytes palette;
-        Bytes rgb;  // what the picture shows
+        const char* pixelFormat;
+        Bytes shown;  // the decoded picture in pixelFormat
     };
     Bytes palette = TestPalette();
-    Case mapped { "8-bit colour-mapped", 3, 8, 2, {}, palette, {} };
+    const auto without = SwfBitmapShape::Alpha::Without;
+    Case mapped { "8-bit colour-mapped", 3, 8, 2, without, {}, palette, "rgb24", {} };
     for (int i = 0; i < 16; ++i) {
         auto index = static_cast<uint8_t>(i * 13 + 7);
         mapped.pixels.push_back(index);
-        mapped.rgb.insert(mapped.rgb.end(), palette.begin() + index * 3, palette.begin() + index * 3 + 3);
+        mapped.shown.insert(mapped.shown.end(), palette.begin() + index * 3, palette.begin() + index * 3 + 3);
     }
-    Case direct { "32-bit", 5, 4, 3, {}, {}, {} };
+    Case direct { "32-bit", 5, 4, 3, without, {}, {}, "rgb24", {} };
+    Case cursor { "32-bit with alpha", 5, 4, 3, SwfBitmapShape::Alpha::With, {}, {}, "rgba", {} };
     for (int i = 0; i < 12; ++i) {
         Bytes rgb { static_cast<uint8_t>(20 * i), static_cast<uint8_t>(255 - 7 * i), static_cast<uint8_t>(i * i) };
         direct.pixels.push_back(0);
         direct.pixels.insert(direct.pixels.end(), rgb.begin(), rgb.end());
-        direct.rgb.insert(direct.rgb.end(), rgb.begin(), rgb.end());
+        direct.shown.insert(direct.shown.end(), rgb.begin(), rgb.end());
+        auto alpha = static_cast<uint8_t>(i % 2 == 0 ? 0xFF : 0x00);
+        cursor.pixels.push_back(alpha);
+        cursor.pixels.insert(cursor.pixels.end(), rgb.begin(), rgb.end());
+        cursor.shown.insert(cursor.shown.end(), rgb.begin(), rgb.end());
+        cursor.shown.push_back(alpha);
     }
 
-    for (const Case* c : { &mapped, &direct }) {
+    for (const Case* c : { &mapped, &direct, &cursor }) {
         ResetCharacterIds();
         SwfMovie movie;
         movie.SetWidth(c->width * 20);
         movie.SetHeight(c->height * 20);
         int colors = static_cast<int>(c->palette.size() / 3);
         SwfBitmapShape shape(0, 0, c->width * 20 - 1, c->height * 20 - 1, c->format, c->width, c->height, colors,
-            SwfBitmapShape::Alpha::Without, c->pixels.data(), c->palette.empty() ? nullptr : c->palette.data());
+            c->alpha, c->pixels.data(), c->palette.empty() ? nullptr : c->palette.data());
         movie.GetFrame(0).PlaceObject(shape);
-        std::string name = std::string("format") + std::to_string(c->format) + ".swf";
+        std::string name = std::string(c->what) + ".swf";
         WriteAndRead(movie, name);
 
         Bytes decoded;
-        ASSERT_TRUE(DecodeFirstFrame(m_tree.PathOf(name), "rgb24", decoded)) << c->what;
-        EXPECT_EQ(decoded, c->rgb) << c->what;
+        ASSERT_TRUE(DecodeFirstFrame(m_tree.PathOf(name), c->pixelFormat, decoded)) << c->what;
+        EXPECT_EQ(decoded, c->shown) << c->what;
     }
 }

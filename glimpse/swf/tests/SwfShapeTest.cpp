@@ -1,6 +1,7 @@
 #include "SwfTestSupport.h"
 
 #include "SwfBitmapShape.h"
+#include "SwfDefineShapeTag.h"
 #include "SwfFrame.h"
 #include "SwfMorphShape.h"
 #include "SwfRectShape.h"
@@ -291,6 +292,43 @@ TEST_F(SwfShapeTest, GradientFillsSpanTheRectangle)
     EXPECT_EQ(round.type, 0x12);
     EXPECT_EQ(round.matrix->scaleX, 223);  // 2 * sqrt(100^2 + 50^2), truncated
     EXPECT_EQ(round.matrix->scaleY, 223);
+}
+
+TEST_F(SwfShapeTest, NewStylesInAShapeChangeTheIndexWidthsThatFollow)
+{
+    SwfDefineShape2 shape(SwfRect(0, 0, 10, 10));
+    shape.AddSolidFill(SwfRgb(1, 2, 3, 4));  // DefineShape2 colours carry no alpha
+    shape.EndStyles();
+    auto change = std::make_unique<SwfStyleChangeRecord>();
+    SwfFillStyleList fills;
+    fills.push_back(std::make_unique<SwfSolidFill>(SwfRgb(9, 8, 7)));
+    fills.push_back(std::make_unique<SwfSolidFill>(SwfRgb(6, 5, 4)));
+    SwfLineStyleList lines;
+    lines.emplace_back(40, SwfRgb(0, 0, 0));
+    change->SetNewStyles(std::move(fills), std::move(lines));
+    shape.AddRecord(std::move(change));
+    auto pick = std::make_unique<SwfStyleChangeRecord>();
+    pick->SetFillStyle0(2);
+    pick->SetLineStyle(1);
+    shape.AddRecord(std::move(pick));
+    shape.AddRecord(std::make_unique<SwfEndShapeRecord>());
+
+    Bytes body = BitPacker()
+                     .U16(shape.GetId())
+                     .Bits(5, 5).Bits(0, 5).Bits(10, 5).Bits(0, 5).Bits(10, 5).Align()
+                     .U8(1).U8(0x00).U8(1).U8(2).U8(3)
+                     .U8(0)
+                     .Bits(1, 4).Bits(0, 4)
+                     .Bits(0, 1).Bits(0b10000, 5).Align()           // new styles, byte-aligned arrays
+                     .U8(2).U8(0x00).U8(9).U8(8).U8(7).U8(0x00).U8(6).U8(5).U8(4)
+                     .U8(1).U16(40).U8(0).U8(0).U8(0)
+                     .Bits(2, 4).Bits(1, 4)
+                     .Bits(0, 1).Bits(0b01010, 5).Bits(2, 2).Bits(1, 1)  // FillStyle0 2, LineStyle 1 in the new widths
+                     .Bits(0, 6)
+                     .Bytes();
+    Bytes expected { 0xBF, 0x05, static_cast<uint8_t>(body.size()), 0, 0, 0 };  // code 22
+    expected.insert(expected.end(), body.begin(), body.end());
+    EXPECT_EQ(TagBytes(shape), expected);
 }
 
 TEST_F(SwfShapeTest, MorphShapeOffsetPointsAtTheEndEdges)
