@@ -1,0 +1,17 @@
+#include "SwfCharacterId.h"
+
+namespace {
+
+uint16_t g_lastCharacterId = 0;
+
+} // namespace
+
+uint16_t NextCharacterId()
+{
+    return ++g_lastCharacterId;
+}
+
+void ResetCharacterIds()
+{
+    g_lastCharacterId = 0;
+}

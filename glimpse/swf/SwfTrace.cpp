@@ -1,0 +1,5 @@
+#include "SwfTrace.h"
+
+void SwfTrace(const char* /*format*/, ...)
+{
+}
