@@ -22,6 +22,8 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xdotool x11-utils
+  # an outside SWF reader that the tests check written movies with
+  python3-yaswfp
   # the desktop's opener and the fonts the user interface maps its faces to
   xdg-utils fonts-wqy-microhei fonts-wqy-zenhei
   # locale sources, so tests can prove texts ignore a decimal-comma locale

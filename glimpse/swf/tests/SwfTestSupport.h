@@ -12,6 +12,7 @@
 #include "SwfTag.h"
 
 #include "TempTree.h"
+#include "TestProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,18 @@ protected:
             return {};
         for (const std::string& problem : CheckMovie(*parsed))
             ADD_FAILURE() << problem;
+        ExpectSwfParserAccepts(path);
         return *parsed;
+    }
+
+    // A second, outside reader: Debian's SWF parser walks every object of the
+    // file and fails on anything it cannot read.
+    static void ExpectSwfParserAccepts(const std::string& path)
+    {
+        std::string output;
+        int status = RunProgram({ "/usr/bin/python3", "-m", "yaswfp.swfparser", "-e", path }, &output);
+        EXPECT_EQ(status, 0) << output;
+        EXPECT_EQ(output.find("Traceback"), std::string::npos) << output;
     }
 
     CTempTree m_tree;
