@@ -2,6 +2,7 @@
 
 #include "BrowserOpener.h"
 #include "CourseLocation.h"
+#include "PageDialog.h"
 #include "ProcessLauncher.h"
 #include "VersionNote.h"
 #include "ViewerInstaller.h"
@@ -44,13 +45,19 @@ CViewerApp::EStart CViewerApp::PrepareCourse()
     bool fromArgument = !page.empty();
     if (!fromArgument)
         page = CCourseLocation::FindDefaultPage(CPath::Parent(m_runningExe));
+    if (page.empty())
+        page = CPageDialog::AskForPage(CPath::Parent(m_runningExe));
     if (page.empty()) {
-        LOG(ERROR) << "No page to show: no argument and no index.htm or index.html beside the viewer";
+        LOG(INFO) << "No page chosen; the viewer ends";
         return EStart::NO_PAGE;
     }
     if (!fromArgument && HandOverToInstalledCopy(page))
         return EStart::HANDED_OVER;
+    return ServeCourse(page);
+}
 
+CViewerApp::EStart CViewerApp::ServeCourse(const std::string& page)
+{
     CCourseSite site = CCourseLocation::ChooseSite(page);
     if (site.m_root == "/") {
         LOG(ERROR) << "Refusing to serve the whole file system for " << page;
@@ -63,16 +70,35 @@ CViewerApp::EStart CViewerApp::PrepareCourse()
     return EStart::SERVING;
 }
 
-bool CViewerApp::HandOverToInstalledCopy(const std::string& pagePath) const
+bool CViewerApp::IsInstalledCopyNewer() const
 {
     if (m_installedCopyPath.empty() || CViewerInstaller::IsSameFile(m_runningExe, m_installedCopyPath))
         return false;
     std::string mine = CVersionNote::GetFileVersionString(m_runningExe);
     std::string installed = CVersionNote::GetFileVersionString(m_installedCopyPath);
-    if (CVersionNote::CompareTexts(mine, installed) >= 0)
+    return CVersionNote::CompareTexts(mine, installed) < 0;
+}
+
+bool CViewerApp::HandOverToInstalledCopy(const std::string& pagePath) const
+{
+    if (!IsInstalledCopyNewer())
         return false;
-    LOG(INFO) << "Handing " << pagePath << " to the installed viewer " << installed;
+    LOG(INFO) << "Handing " << pagePath << " to the installed viewer";
     return CProcessLauncher::StartDetached({m_installedCopyPath, pagePath});
+}
+
+CViewerApp::EStart CViewerApp::OnOpenOtherCourse(const std::string& pagePath)
+{
+    if (pagePath.empty())
+        return EStart::SERVING;
+    m_installedCopyPath = CViewerInstaller::InstallViewerCopy(m_runningExe, m_dataHome).m_installedPath;
+    std::string program = IsInstalledCopyNewer() ? m_installedCopyPath : m_runningExe;
+    // This viewer ends only once the new one has started; until then it
+    // keeps serving.
+    if (CProcessLauncher::StartDetached({program, pagePath}))
+        return EStart::HANDED_OVER;
+    LOG(WARNING) << "Cannot start " << program << "; this viewer serves the course itself";
+    return ServeCourse(pagePath);
 }
 
 bool CViewerApp::LaunchBrowser() const

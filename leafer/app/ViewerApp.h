@@ -27,6 +27,19 @@ public:
 
     EStart InitInstance();
 
+    // Serves the course of an absolute page path and opens the browser.
+    EStart ServeCourse(const std::string& pagePath);
+
+    // "Open another course": starts the installed copy (when it is newer)
+    // or this program with the page; when that start succeeds this viewer
+    // ends (HANDED_OVER). When it fails, this viewer switches its server to
+    // the new course and opens the browser again. An empty page (dialog
+    // cancelled) changes nothing.
+    EStart OnOpenOtherCourse(const std::string& pagePath);
+
+    // "Open course": the browser again, on the running server.
+    bool OnOpenCourse() const { return LaunchBrowser(); }
+
     // Opens the browser on the running server: "http://127.0.0.1:<port>".
     bool LaunchBrowser() const;
 
@@ -39,6 +52,7 @@ public:
 private:
     EStart PrepareCourse();
     bool HandOverToInstalledCopy(const std::string& pagePath) const;
+    bool IsInstalledCopyNewer() const;
 
     std::vector<std::string> m_arguments;
     std::string m_runningExe;
