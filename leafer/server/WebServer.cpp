@@ -112,35 +112,8 @@ MHD_Response* MakeDaemonResponse(CWebReply& reply, const CWebRequest& request)
     return response;
 }
 
-MHD_Result OnAccess(void* server, MHD_Connection* connection, const char* url, const char* method,
-                    const char* version, const char*, size_t* uploadSize, void** requestContext)
+MHD_Result QueueReply(MHD_Connection* connection, CWebReply& reply, const CWebRequest& request)
 {
-    auto* context = static_cast<CRequestContext*>(*requestContext);
-    // The first call comes with the headers only. Answering then would make
-    // the daemon close the connection (it cannot know whether a body
-    // follows), so the reply waits for the call after the request body,
-    // which is skipped: nothing the course server offers takes a body.
-    if (context != nullptr && !context->m_headersSeen) {
-        context->m_headersSeen = true;
-        return MHD_YES;
-    }
-    if (*uploadSize != 0) {
-        *uploadSize = 0;
-        return MHD_YES;
-    }
-    std::map<std::string, std::string> headers;
-    MHD_get_connection_values(connection, MHD_HEADER_KIND, &CollectHeader, &headers);
-    CWebRequest request = CWebRequest::Make(method != nullptr ? method : "", version != nullptr ? version : "",
-                                            context != nullptr ? context->m_rawTarget : (url != nullptr ? url : ""),
-                                            headers);
-    CWebReply reply;
-    if (request.m_method != "GET" && request.m_method != "HEAD") {
-        CWebServer::Error(reply, 405, "Only GET and HEAD are served.");
-        reply.AddHeader("Allow", "GET, HEAD");
-    } else {
-        static_cast<const CWebServer*>(server)->Dispatch(request, reply);
-    }
-
     MHD_Response* response = MakeDaemonResponse(reply, request);
     if (response == nullptr) {
         LOG(ERROR) << "HTTP: cannot build a reply (out of memory)";
@@ -149,6 +122,42 @@ MHD_Result OnAccess(void* server, MHD_Connection* connection, const char* url, c
     MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned int>(reply.m_status), response);
     MHD_destroy_response(response);
     return queued;
+}
+
+MHD_Result OnAccess(void* server, MHD_Connection* connection, const char* url, const char* method,
+                    const char* version, const char*, size_t* uploadSize, void** requestContext)
+{
+    auto* context = static_cast<CRequestContext*>(*requestContext);
+    std::string_view methodText = method != nullptr ? method : "";
+    bool served = methodText == "GET" || methodText == "HEAD";
+    if (served && context != nullptr && !context->m_headersSeen) {
+        // The first call comes with the headers only. Answering then would
+        // make the daemon close the connection (it cannot know whether a
+        // body follows), so the reply waits for the call after the request
+        // body, which is skipped: nothing the course server offers takes one.
+        context->m_headersSeen = true;
+        return MHD_YES;
+    }
+    if (served && *uploadSize != 0) {
+        *uploadSize = 0;
+        return MHD_YES;
+    }
+
+    std::map<std::string, std::string> headers;
+    MHD_get_connection_values(connection, MHD_HEADER_KIND, &CollectHeader, &headers);
+    CWebRequest request = CWebRequest::Make(methodText, version != nullptr ? version : "",
+                                            context != nullptr ? context->m_rawTarget : (url != nullptr ? url : ""),
+                                            headers);
+    CWebReply reply;
+    if (served) {
+        static_cast<const CWebServer*>(server)->Dispatch(request, reply);
+    } else {
+        // Refused at once, before any body is read; the daemon then closes
+        // the connection.
+        CWebServer::Error(reply, 405, "Only GET and HEAD are served.");
+        reply.AddHeader("Allow", "GET, HEAD");
+    }
+    return QueueReply(connection, reply, request);
 }
 
 } // namespace
