@@ -3,7 +3,11 @@
 # root: wrk fetches a 10 KB file and a 100 MB file from each, and the script
 # prints requests/s, MB/s and the viewer's share of nginx's figures.
 #
-#   bench/leafer-nginx/run.sh [seconds per run, default 10]
+#   bench/leafer-nginx/run.sh [seconds per run, default 5]
+#
+# Each file is fetched in the order viewer, nginx, nginx, viewer and each
+# server's two runs are averaged, so a change of machine load during the run
+# weighs on both alike.
 #
 # nginx runs with one worker, as the viewer runs one server thread; it is
 # started here on a loopback port with a configuration in a temporary
@@ -11,7 +15,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-duration="${1:-10}"
+duration="${1:-5}"
 scripts/install-deps.sh bench
 build_dir=$(scripts/build.sh | tail -n 1)
 leafer="$PWD/$build_dir/bin/Leafer"
@@ -109,9 +113,16 @@ printf "%-16s %-7s %14s %12s\n" "file" "server" "requests/s" "MB/s"
 declare -A results
 for spec in "small.bin 16" "large.bin 4"; do
   read -r file connections <<<"$spec"
-  for server in viewer nginx; do
+  declare -A sum_rps=([viewer]=0 [nginx]=0) sum_mbs=([viewer]=0 [nginx]=0)
+  for server in viewer nginx nginx viewer; do
     url_var="${server}_url"
     read -r rps mbs < <(measure "${!url_var}/course/$file" "$connections")
+    sum_rps[$server]=$(awk -v a="${sum_rps[$server]}" -v b="$rps" 'BEGIN { print a + b }')
+    sum_mbs[$server]=$(awk -v a="${sum_mbs[$server]}" -v b="$mbs" 'BEGIN { print a + b }')
+  done
+  for server in viewer nginx; do
+    rps=$(awk -v s="${sum_rps[$server]}" 'BEGIN { printf "%.1f", s / 2 }')
+    mbs=$(awk -v s="${sum_mbs[$server]}" 'BEGIN { printf "%.1f", s / 2 }')
     results["$file.$server"]="$rps $mbs"
     printf "%-16s %-7s %14s %12s\n" "$file" "$server" "$rps" "$mbs"
   done

@@ -2,6 +2,7 @@
 
 #include "FileHandler.h"
 #include "HostGuard.h"
+#include "UrlMapper.h"
 #include "WebReply.h"
 #include "WebRequest.h"
 
@@ -24,7 +25,7 @@ CCourseServer::CCourseServer(CWebServer::COptions options)
 int CCourseServer::StartCourseServer(const std::string& root, const std::string& defaultPage, int port)
 {
     auto site = std::make_shared<CCourseSite>();
-    site->m_root = root;
+    site->m_root = CUrlMapper::RealRoot(root);
     site->m_defaultPage = defaultPage;
     std::replace(site->m_defaultPage.begin(), site->m_defaultPage.end(), '\\', '/');
     {

@@ -2,8 +2,9 @@
 
 #include <string>
 
-// What the course server serves: the document root (a real folder path) and
-// the default page relative to it, "/"-separated.
+// What the course server serves: the document root, resolved once to its real
+// path (symbolic links resolved), and the default page relative to it,
+// "/"-separated.
 struct CCourseSite
 {
     std::string m_root;

@@ -157,25 +157,25 @@ std::optional<std::string> CUrlMapper::NormalisePath(std::string_view rawPath)
     return normalised;
 }
 
-CUrlMapper::CMapping CUrlMapper::Map(const std::string& root, std::string_view rawPath)
+std::string CUrlMapper::RealRoot(const std::string& root)
+{
+    return RealPath(root).value_or(root);
+}
+
+CUrlMapper::CMapping CUrlMapper::Map(const std::string& realRoot, std::string_view rawPath)
 {
     CMapping mapping;
     std::optional<std::string> relative = NormalisePath(rawPath);
     if (!relative)
         return mapping;
-    std::optional<std::string> realRoot = RealPath(root);
-    if (!realRoot) {
-        mapping.m_status = EStatus::NOT_FOUND;
-        return mapping;
-    }
     int error = 0;
-    mapping = Resolve(*realRoot, *relative, error);
+    mapping = Resolve(realRoot, *relative, error);
     if (mapping.m_status != EStatus::NOT_FOUND || (error != ENOENT && error != ENOTDIR))
         return mapping;
     std::optional<std::string> ansi = AnsiFallbackPath(*relative);
     if (!ansi)
         return mapping;
-    CMapping fallback = Resolve(*realRoot, *ansi, error);
+    CMapping fallback = Resolve(realRoot, *ansi, error);
     if (fallback.m_status == EStatus::NOT_FOUND)
         return mapping;
     fallback.m_relativePath = *relative; // the URL form, for redirects

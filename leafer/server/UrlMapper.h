@@ -28,8 +28,13 @@ public:
         std::string m_localPath;    // the real path, when found
     };
 
-    // rawPath is the request path as received (percent-escapes intact).
-    static CMapping Map(const std::string& root, std::string_view rawPath);
+    // rawPath is the request path as received (percent-escapes intact);
+    // realRoot the document root as RealRoot gives it.
+    static CMapping Map(const std::string& realRoot, std::string_view rawPath);
+
+    // The root with its symbolic links resolved (the text itself when it
+    // cannot be resolved, which then matches nothing).
+    static std::string RealRoot(const std::string& root);
 
     // The decoded, normalised path relative to the root, or nothing when the
     // path is invalid.

@@ -216,7 +216,9 @@ int CWebServer::Open(int firstPort, int retries)
         int fd = OpenListeningSocket(port, m_options.m_listenBacklog);
         if (fd < 0)
             continue;
-        unsigned int flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ERROR_LOG;
+        // Turbo: reads, writes and accepts are tried before polling (the
+        // sockets are non-blocking), which saves a system call per step.
+        unsigned int flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_TURBO | MHD_USE_ERROR_LOG;
         std::vector<MHD_OptionItem> options = {
             {MHD_OPTION_EXTERNAL_LOGGER, reinterpret_cast<intptr_t>(&OnDaemonLog), nullptr},
             {MHD_OPTION_LISTEN_SOCKET, fd, nullptr},
