@@ -145,8 +145,19 @@ protected:
     CTempTree m_tree;
 };
 
+// True when nothing listens on the port right now.
+bool IsPortFree(int port)
+{
+    int fd = CWebServer::OpenListeningSocket(port, 1);
+    if (fd < 0)
+        return false;
+    close(fd);
+    return true;
+}
+
 TEST_F(LeaferProgramTest, ServesTheCourseInstallsItselfAndOpensTheBrowser)
 {
+    bool defaultPortFree = IsPortFree(CCourseServer::DEFAULT_PORT);
     CViewerProcess viewer(LEAFER_PROGRAM, {m_tree.PathOf("lib/c1/001/Flarebox/index.html")}, Environment());
     ASSERT_TRUE(viewer.Started());
     std::vector<std::string> urls = BrowserUrls(1);
@@ -155,6 +166,9 @@ TEST_F(LeaferProgramTest, ServesTheCourseInstallsItselfAndOpensTheBrowser)
     EXPECT_EQ("http://127.0.0.1:" + std::to_string(port), urls[0]);
     EXPECT_GE(port, CCourseServer::DEFAULT_PORT);
     EXPECT_LE(port, CCourseServer::DEFAULT_PORT + CCourseServer::PORT_RETRIES);
+    if (defaultPortFree) {
+        EXPECT_EQ("http://127.0.0.1:8108", urls[0]);
+    }
 
     std::string host = "127.0.0.1:" + std::to_string(port);
     CHttpResponse home = HttpGet(port, "/", host);
@@ -178,6 +192,24 @@ TEST_F(LeaferProgramTest, ServesTheCourseInstallsItselfAndOpensTheBrowser)
     EXPECT_GE(fd, 0);
     if (fd >= 0)
         close(fd);
+}
+
+TEST_F(LeaferProgramTest, BusyDefaultPortMovesTheViewerToTheNextPort)
+{
+    int held = CWebServer::OpenListeningSocket(CCourseServer::DEFAULT_PORT, 1);
+    if (held < 0 || !IsPortFree(CCourseServer::DEFAULT_PORT + 1)) {
+        if (held >= 0)
+            close(held);
+        GTEST_SKIP() << "another program uses port 8108 or 8109";
+    }
+    CViewerProcess viewer(LEAFER_PROGRAM, {m_tree.PathOf("lib/c2/index.htm")}, Environment());
+    std::vector<std::string> urls = BrowserUrls(1);
+    close(held);
+    ASSERT_EQ(1u, urls.size());
+    EXPECT_EQ("http://127.0.0.1:8109", urls[0]);
+    EXPECT_EQ("<html>course two</html>", HttpGet(8109, "/c2/index.htm", "127.0.0.1:8109").m_body);
+    kill(viewer.Pid(), SIGTERM);
+    EXPECT_EQ(0, viewer.WaitForExit(5s));
 }
 
 TEST_F(LeaferProgramTest, SecondViewerMakesTheFirstGiveUpItsPort)

@@ -3,12 +3,14 @@
 #include "ViewerApp.h"
 
 #include "HttpTestClient.h"
+#include "WebServer.h"
 
 #include "TempTree.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <algorithm>
@@ -77,6 +79,31 @@ TEST_F(ViewerAppTest, AnotherCourseGoesToANewerInstalledCopy)
     EXPECT_EQ(CViewerApp::EStart::HANDED_OVER, app.OnOpenOtherCourse(m_tree.PathOf("other/c2/index.htm")));
     EXPECT_EQ(m_tree.PathOf("other/c2/index.htm") + "\n", WaitForFileText("stub.txt", 1));
     EXPECT_EQ(-1, app.ServerPort());
+}
+
+TEST_F(ViewerAppTest, NoBrowserWhenNoPortCouldBeOpened)
+{
+    std::vector<int> held;
+    for (int port = CCourseServer::DEFAULT_PORT; port <= CCourseServer::DEFAULT_PORT + CCourseServer::PORT_RETRIES;
+         ++port) {
+        int fd = CWebServer::OpenListeningSocket(port, 1);
+        if (fd >= 0)
+            held.push_back(fd);
+    }
+    bool allHeld = held.size() == CCourseServer::PORT_RETRIES + 1;
+    if (allHeld) {
+        CViewerApp app({"Leafer"}, m_tree.PathOf("gone/Leafer"), m_tree.PathOf("data"));
+        EXPECT_EQ(CViewerApp::EStart::SERVING, app.ServeCourse(m_tree.PathOf("lib/c1/index.htm")));
+        EXPECT_EQ(-1, app.ServerPort());
+        EXPECT_FALSE(app.OnOpenCourse());
+        // An opener started by mistake would have written its URL by now.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ("", ReadFileText(m_tree.PathOf("browser.txt")));
+    }
+    for (int fd : held)
+        close(fd);
+    if (!allHeld)
+        GTEST_SKIP() << "another program uses a port of 8108..8113";
 }
 
 } // namespace
