@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
+
 namespace {
 
 bool IsFile(const std::string& path)
@@ -45,6 +47,19 @@ std::string Normalise(const std::string& path)
     return normalised.empty() ? "/" : normalised;
 }
 
+// A folder whose whole tree must never be served: the file system's root and
+// the user's home folder (its private files would be readable by every local
+// user through 127.0.0.1).
+bool IsTooWideForRoot(const std::string& folder)
+{
+    if (folder == "/")
+        return true;
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] != '/')
+        return false;
+    return Normalise(home) == folder;
+}
+
 } // namespace
 
 std::string CCourseLocation::PageArgument(const std::vector<std::string>& arguments, const std::string& currentFolder)
@@ -71,8 +86,10 @@ CCourseSite CCourseLocation::ChooseSite(const std::string& pagePath)
     for (int level = 0; level < MAX_LEVELS_ABOVE_PAGE && folder != "/"; ++level) {
         if (IsCourseFolder(folder)) {
             std::string parent = CPath::Parent(folder);
-            // A course folder right under "/" is served alone, never "/".
-            root = parent == "/" ? folder : parent;
+            // A course folder right under "/" or the home folder is served
+            // alone: its catalogue's links to sibling courses then fail, but
+            // nothing else of the user's files is exposed.
+            root = IsTooWideForRoot(parent) ? folder : parent;
             break;
         }
         folder = CPath::Parent(folder);

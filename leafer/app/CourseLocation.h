@@ -24,6 +24,7 @@ public:
     // Root and default page for an absolute page path. The course folder is
     // the nearest folder at most three levels above the page that holds
     // imsmanifest.xml or the viewer; without one the page's own folder is the
+    // root. A course folder directly in "/" or in the home folder is its own
     // root.
     static CCourseSite ChooseSite(const std::string& pagePath);
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 TEST(CourseLocationTest, PageArgumentJoinsWordsAndAnchorsRelativePaths)
@@ -55,6 +57,20 @@ TEST(CourseLocationTest, RootIsTheFolderAboveTheCourseFolder)
         EXPECT_EQ(c.root, site.m_root) << c.page;
         EXPECT_EQ(c.defaultPage, site.m_defaultPage) << c.page;
     }
+}
+
+TEST(CourseLocationTest, HomeFolderIsNeverTheRoot)
+{
+    CTempTree tree;
+    tree.WriteFile("home/c1/imsmanifest.xml", "<manifest/>");
+    tree.WriteFile("home/c1/001/Flarebox/index.html", "player");
+    const char* oldHome = std::getenv("HOME");
+    std::string savedHome = oldHome != nullptr ? oldHome : "";
+    setenv("HOME", tree.PathOf("home").c_str(), 1);
+    CCourseSite site = CCourseLocation::ChooseSite(tree.PathOf("home/c1/001/Flarebox/index.html"));
+    setenv("HOME", savedHome.c_str(), 1);
+    EXPECT_EQ(tree.PathOf("home/c1"), site.m_root);
+    EXPECT_EQ("001/Flarebox/index.html", site.m_defaultPage);
 }
 
 TEST(CourseLocationTest, DefaultPagePrefersIndexHtm)
