@@ -58,5 +58,5 @@ bool CCourseServer::HomePageRedirect(const CWebRequest& request, CWebReply& repl
 bool CCourseServer::ServeFile(const CWebRequest& request, CWebReply& reply) const
 {
     std::shared_ptr<const CCourseSite> site = Site();
-    return CFileHandler::Handle(request, reply, *site, m_server);
+    return CFileHandler::DefaultFileHandler(request, reply, *site, m_server);
 }

@@ -63,15 +63,26 @@ std::optional<std::string> ReadWhole(int fd, int64_t size)
     return content;
 }
 
-void SendMediaRedirect(const CWebRequest& request, CWebReply& reply, const std::string& localPath)
+void SendAsxRedirect(CWebReply& reply, const std::string& localPath)
 {
-    if (request.m_extension == ".wmv") {
-        reply.AddHeader("Content-Type", "video/x-ms-asx");
-        reply.SetTextBody(CMediaReplies::AsxDocument(localPath));
-        return;
-    }
+    reply.AddHeader("Content-Type", "video/x-ms-asx");
+    reply.SetTextBody(CMediaReplies::AsxDocument(localPath));
+}
+
+void SendRealAudioRedirect(CWebReply& reply, const std::string& localPath)
+{
     reply.AddHeader("Content-Type", "audio/x-pn-realaudio");
     reply.SetTextBody(CMediaReplies::RealAudioDocument(localPath));
+}
+
+// Media files are answered with a document that makes the player open the
+// local file itself.
+void SendMediaRedirect(const CWebRequest& request, CWebReply& reply, const std::string& localPath)
+{
+    if (request.m_extension == ".wmv")
+        SendAsxRedirect(reply, localPath);
+    else
+        SendRealAudioRedirect(reply, localPath);
 }
 
 bool SendRewrittenMediaXml(CWebReply& reply, int fd, int64_t size)
@@ -90,9 +101,26 @@ bool SendRewrittenMediaXml(CWebReply& reply, int fd, int64_t size)
     return true;
 }
 
-void SendFile(const CWebRequest& request, CWebReply& reply, CFileDescriptor file, const struct stat& info)
+// Opens the mapped file (the code-page fallback already took part in the
+// mapping). O_NONBLOCK keeps a FIFO in the course folder from stalling the
+// server.
+CFileDescriptor OpenPageWithFallback(const CUrlMapper::CMapping& mapping)
 {
-    CByteRange range = CByteRange::Resolve(request, info.st_size);
+    return CFileDescriptor(open(mapping.m_localPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+}
+
+// The file's size, type and time, and the part of it the request gets.
+bool StatPageWithRange(const CWebRequest& request, int fd, struct stat& info, std::optional<CByteRange>& range)
+{
+    if (fstat(fd, &info) != 0)
+        return false;
+    range = CByteRange::Resolve(request, info.st_size);
+    return true;
+}
+
+void SendFile(const CWebRequest& request, CWebReply& reply, CFileDescriptor file, const struct stat& info,
+              const CByteRange& range)
+{
     reply.AddHeader("Last-Modified", CHttpDate::Format(info.st_mtime));
     reply.AddHeader("Accept-Ranges", "bytes");
     if (range.IsPartial()) {
@@ -106,8 +134,8 @@ void SendFile(const CWebRequest& request, CWebReply& reply, CFileDescriptor file
 
 } // namespace
 
-bool CFileHandler::Handle(const CWebRequest& request, CWebReply& reply, const CCourseSite& site,
-                          const CWebServer& server)
+bool CFileHandler::DefaultFileHandler(const CWebRequest& request, CWebReply& reply, const CCourseSite& site,
+                                      const CWebServer& server)
 {
     CUrlMapper::CMapping mapping = CUrlMapper::Map(site.m_root, request.m_rawPath);
     if (mapping.m_status == CUrlMapper::EStatus::INVALID) {
@@ -119,14 +147,14 @@ bool CFileHandler::Handle(const CWebRequest& request, CWebReply& reply, const CC
         return true;
     }
 
-    // O_NONBLOCK keeps a FIFO in the course folder from stalling the server.
-    CFileDescriptor file(open(mapping.m_localPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    CFileDescriptor file = OpenPageWithFallback(mapping);
     if (!file.IsValid()) {
         CWebServer::Error(reply, 404, TEXT_CANNOT_OPEN);
         return true;
     }
     struct stat info {};
-    if (fstat(file.Get(), &info) != 0) {
+    std::optional<CByteRange> range;
+    if (!StatPageWithRange(request, file.Get(), info, range)) {
         CWebServer::Error(reply, 400, TEXT_CANNOT_STAT);
         return true;
     }
@@ -152,10 +180,10 @@ bool CFileHandler::Handle(const CWebRequest& request, CWebReply& reply, const CC
         SendMediaRedirect(request, reply, mapping.m_localPath);
         return true;
     }
-    if (CMediaReplies::IsMediaXmlPath(mapping.m_relativePath)) {
+    if (CMediaReplies::IsMediaXmlUrl(mapping.m_relativePath)) {
         SendRewrittenMediaXml(reply, file.Get(), info.st_size);
         return true;
     }
-    SendFile(request, reply, std::move(file), info);
+    SendFile(request, reply, std::move(file), info, *range);
     return true;
 }

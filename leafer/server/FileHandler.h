@@ -17,6 +17,6 @@ public:
     // media.xml files are read whole to be rewritten; larger ones are refused.
     static constexpr int64_t MAX_MEDIA_XML_BYTES = 16 * 1024 * 1024;
 
-    static bool Handle(const CWebRequest& request, CWebReply& reply, const CCourseSite& site,
-                       const CWebServer& server);
+    static bool DefaultFileHandler(const CWebRequest& request, CWebReply& reply, const CCourseSite& site,
+                                   const CWebServer& server);
 };

@@ -87,7 +87,7 @@ std::string CMediaReplies::RewriteMediaXml(std::string_view content)
     return output;
 }
 
-bool CMediaReplies::IsMediaXmlPath(std::string_view path)
+bool CMediaReplies::IsMediaXmlUrl(std::string_view path)
 {
     return path.find("media.xml") != std::string_view::npos;
 }

@@ -25,7 +25,7 @@ public:
     // not found; every other byte passes unchanged.
     static std::string RewriteMediaXml(std::string_view content);
 
-    static bool IsMediaXmlPath(std::string_view path);
+    static bool IsMediaXmlUrl(std::string_view path);
 
     static std::string XmlEscape(std::string_view text);
 };

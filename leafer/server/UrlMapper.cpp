@@ -60,7 +60,7 @@ bool HasNonAscii(std::string_view text)
 // browsers send UTF-8. The validated relative path is converted segment by
 // segment; "/" is never looked for inside converted bytes (GBK trail bytes
 // include 0x5C).
-std::optional<std::string> AnsiFallbackPath(const std::string& relativePath)
+std::optional<std::string> Utf8ToAnsiPath(const std::string& relativePath)
 {
     if (!HasNonAscii(relativePath))
         return std::nullopt;
@@ -172,7 +172,7 @@ CUrlMapper::CMapping CUrlMapper::Map(const std::string& realRoot, std::string_vi
     mapping = Resolve(realRoot, *relative, error);
     if (mapping.m_status != EStatus::NOT_FOUND || (error != ENOENT && error != ENOTDIR))
         return mapping;
-    std::optional<std::string> ansi = AnsiFallbackPath(*relative);
+    std::optional<std::string> ansi = Utf8ToAnsiPath(*relative);
     if (!ansi)
         return mapping;
     CMapping fallback = Resolve(realRoot, *ansi, error);
