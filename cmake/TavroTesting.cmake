@@ -1,7 +1,9 @@
-# tavro_add_gtest(<name> LABEL <unit|gui|x11|net|e2e> SOURCES ... [LIBS ...])
+# tavro_add_gtest(<name> LABEL <unit|gui|x11|net|e2e> SOURCES ... [LIBS ...]
+#                 [TIMEOUT <seconds>] [RESOURCE_LOCK <name>])
 #
 # Builds one GoogleTest program and registers each of its tests with CTest
-# under the given label. The label decides the environment:
+# under the given label. The label decides the environment, which the shared
+# test main (tests/support/TestMain.cpp) sets up:
 #   unit  no display at all
 #   gui   Qt's offscreen platform, no X server
 #   x11   the Xvfb server that test.sh starts ($DISPLAY passes through)
@@ -14,28 +16,28 @@ function(tavro_add_gtest name)
   if(NOT TAVRO_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_LABEL)
     message(FATAL_ERROR "tavro_add_gtest(${name}): LABEL is required")
   endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
-  add_executable(${name} ${ARG_SOURCES})
+  add_executable(${name} ${ARG_SOURCES} "${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     TAVRO_BIN_DIR="${TAVRO_BIN_DIR}"
-    TAVRO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    TAVRO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    TAVRO_TEST_LABEL="${ARG_LABEL}")
 
-  set(env "LC_ALL=C.UTF-8")
-  if(ARG_LABEL STREQUAL "unit" OR ARG_LABEL STREQUAL "net")
-    list(APPEND env "QT_QPA_PLATFORM=offscreen" "DISPLAY=")
-  elseif(ARG_LABEL STREQUAL "gui")
-    list(APPEND env "QT_QPA_PLATFORM=offscreen")
+  set(properties LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "LC_ALL=C.UTF-8")
+  if(ARG_RESOURCE_LOCK)
+    # Tests that share a fixed resource (a well-known port) take turns.
+    list(APPEND properties RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 30
-    PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}")
+    PROPERTIES ${properties})
 endfunction()

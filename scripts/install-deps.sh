@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # The one list of Debian 12 packages the suite needs to build, test and run.
 # Installs only what is missing; running it again changes nothing.
+#
+#   scripts/install-deps.sh          the packages every machine needs
+#   scripts/install-deps.sh bench    also the peers the whole-program benchmarks
+#                                    run beside (never needed to build or test)
 set -euo pipefail
 
 PACKAGES=(
@@ -28,7 +32,20 @@ PACKAGES=(
   xdg-utils fonts-wqy-microhei fonts-wqy-zenhei
   # locale sources, so tests can prove texts ignore a decimal-comma locale
   locales
+  # checks the viewer's "open with" desktop entry in its tests
+  desktop-file-utils
 )
+
+# Peers of the benchmarks in bench/: the viewer runs beside nginx under wrk.
+BENCH_PACKAGES=(
+  nginx-light wrk
+)
+
+case "${1:-}" in
+  "") ;;
+  bench) PACKAGES+=("${BENCH_PACKAGES[@]}") ;;
+  *) echo "usage: $0 [bench]" >&2; exit 2 ;;
+esac
 
 missing=()
 for package in "${PACKAGES[@]}"; do

@@ -1,0 +1,63 @@
+// Leafer: serves a course folder on 127.0.0.1 and opens the browser on it.
+// Runs until SIGTERM or SIGINT (the desktop session, a newer viewer or the
+// user), then stops its server and ends.
+#include "ViewerApp.h"
+#include "ViewerInstaller.h"
+
+#include "LogSetup.h"
+#include "Path.h"
+
+#include <glog/logging.h>
+
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::string RunningExecutable()
+{
+    char path[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (length <= 0)
+        return {};
+    return std::string(path, static_cast<size_t>(length));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Block the ending signals before any thread starts, so every thread
+    // inherits the mask and the main thread alone takes them with sigwait.
+    sigset_t endSignals;
+    sigemptyset(&endSignals);
+    sigaddset(&endSignals, SIGTERM);
+    sigaddset(&endSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    std::string dataHome = CViewerInstaller::DataHome();
+    CLogSetup::Init("Leafer", CPath::Join(dataHome, "Tavro", "log"));
+
+    CViewerApp app(std::vector<std::string>(argv, argv + argc), RunningExecutable(), dataHome);
+    CViewerApp::EStart start = app.InitInstance();
+    if (start == CViewerApp::EStart::HANDED_OVER) {
+        CLogSetup::Shutdown();
+        return 0;
+    }
+    if (start == CViewerApp::EStart::NO_PAGE) {
+        CLogSetup::Shutdown();
+        return 1;
+    }
+
+    int signal = 0;
+    sigwait(&endSignals, &signal);
+    LOG(INFO) << "Closing the viewer (signal " << signal << ")";
+    app.ExitInstance();
+    CLogSetup::Shutdown();
+    return 0;
+}

@@ -1,0 +1,91 @@
+#include "ByteRange.h"
+
+#include "WebRequest.h"
+
+#include <algorithm>
+#include <cctype>
+#include <limits>
+#include <optional>
+
+namespace {
+
+std::string_view TrimBlanks(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
+// A non-empty run of decimal digits that fits in int64_t.
+std::optional<int64_t> ParseDecimal(std::string_view digits)
+{
+    if (digits.empty())
+        return std::nullopt;
+    int64_t value = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        int digit = c - '0';
+        if (value > (std::numeric_limits<int64_t>::max() - digit) / 10)
+            return std::nullopt;
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+} // namespace
+
+void CByteRange::ParseHeader(std::string_view value, CWebRequest& request)
+{
+    request.m_rangeMalformed = true;
+    value = TrimBlanks(value);
+    size_t equals = value.find('=');
+    if (equals == std::string_view::npos || !EqualsNoCase(TrimBlanks(value.substr(0, equals)), "bytes"))
+        return;
+    std::string_view spec = value.substr(equals + 1);
+    spec = TrimBlanks(spec.substr(0, spec.find(','))); // only the first range is served
+    size_t dash = spec.find('-');
+    if (dash == std::string_view::npos)
+        return;
+    std::string_view first = TrimBlanks(spec.substr(0, dash));
+    std::string_view last = TrimBlanks(spec.substr(dash + 1));
+    std::optional<int64_t> start = ParseDecimal(first);
+    std::optional<int64_t> end = ParseDecimal(last);
+    if ((!first.empty() && !start) || (!last.empty() && !end) || (!start && !end))
+        return;
+    if (start && end && *end < *start)
+        return;
+    request.m_rangeStartGiven = start.has_value();
+    request.m_rangeStart = start.value_or(-1);
+    request.m_rangeEndGiven = end.has_value();
+    request.m_rangeEnd = end.value_or(-1);
+    request.m_rangeMalformed = false;
+}
+
+CByteRange CByteRange::Resolve(const CWebRequest& request, int64_t fileSize)
+{
+    const CByteRange whole(false, 0, fileSize);
+    if (request.m_rangeMalformed || fileSize <= 0 || (!request.m_rangeStartGiven && !request.m_rangeEndGiven))
+        return whole;
+    if (!request.m_rangeStartGiven) {
+        // Suffix range: the last N bytes; "bytes=-0" asks for nothing.
+        int64_t length = std::min(request.m_rangeEnd, fileSize);
+        if (length <= 0)
+            return whole;
+        return CByteRange(true, fileSize - length, length);
+    }
+    int64_t start = request.m_rangeStart;
+    if (start >= fileSize)
+        return whole;
+    int64_t last = request.m_rangeEndGiven ? std::min(request.m_rangeEnd, fileSize - 1) : fileSize - 1;
+    return CByteRange(true, start, last - start + 1);
+}

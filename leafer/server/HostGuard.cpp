@@ -1,0 +1,32 @@
+#include "HostGuard.h"
+
+#include "WebReply.h"
+#include "WebRequest.h"
+#include "WebServer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+bool CHostGuard::IsAllowedHost(std::string_view host)
+{
+    size_t colon = host.find(':');
+    std::string name(host.substr(0, colon));
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (name != "127.0.0.1" && name != "localhost")
+        return false;
+    if (colon == std::string_view::npos)
+        return true;
+    std::string_view port = host.substr(colon + 1);
+    return !port.empty() && port.size() <= 5 &&
+           std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool CHostGuard::Handle(const CWebRequest& request, CWebReply& reply)
+{
+    if (!request.HasHeader("host") || IsAllowedHost(request.Header("host")))
+        return false;
+    CWebServer::Error(reply, 403, "Access to this server is only allowed through 127.0.0.1 or localhost.");
+    return true;
+}

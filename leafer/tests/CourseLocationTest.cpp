@@ -1,0 +1,86 @@
+#include "CourseLocation.h"
+
+#include "TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+TEST(CourseLocationTest, PageArgumentJoinsWordsAndAnchorsRelativePaths)
+{
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{"Leafer"}, ""},
+        {{"Leafer", "/c/my course/001/Flarebox/index.html"}, "/c/my course/001/Flarebox/index.html"},
+        {{"Leafer", "/c/my", "course/index.htm"}, "/c/my course/index.htm"},
+        {{"Leafer", "index.htm"}, "/work/here/index.htm"},
+        {{"Leafer", "../c1/./index.htm"}, "/work/c1/index.htm"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, CCourseLocation::PageArgument(c.arguments, "/work/here")) << c.expected;
+}
+
+TEST(CourseLocationTest, RootIsTheFolderAboveTheCourseFolder)
+{
+    CTempTree tree;
+    tree.WriteFile("lib/my course/imsmanifest.xml", "<manifest/>");
+    tree.WriteFile("lib/my course/index.htm", "catalogue");
+    tree.WriteFile("lib/my course/001/Flarebox/index.html", "player");
+    tree.WriteFile("lib/viewer course/Leafer", "viewer copy");
+    tree.WriteFile("lib/viewer course/001/Flarebox/index.html", "player");
+    tree.WriteFile("lib/deep/imsmanifest.xml", "<manifest/>");
+    tree.WriteFile("lib/deep/a/b/c/page.htm", "too deep");
+    tree.WriteFile("loose/pages/page.htm", "no course");
+    const std::string lib = tree.PathOf("lib");
+
+    struct Case
+    {
+        std::string page;
+        std::string root;
+        std::string defaultPage;
+    };
+    const Case cases[] = {
+        {tree.PathOf("lib/my course/001/Flarebox/index.html"), lib, "my course/001/Flarebox/index.html"},
+        {tree.PathOf("lib/my course/index.htm"), lib, "my course/index.htm"},
+        {tree.PathOf("lib/viewer course/001/Flarebox/index.html"), lib, "viewer course/001/Flarebox/index.html"},
+        {tree.PathOf("lib/deep/a/b/c/page.htm"), tree.PathOf("lib/deep/a/b/c"), "page.htm"},
+        {tree.PathOf("loose/pages/page.htm"), tree.PathOf("loose/pages"), "page.htm"},
+    };
+    for (const Case& c : cases) {
+        CCourseSite site = CCourseLocation::ChooseSite(c.page);
+        EXPECT_EQ(c.root, site.m_root) << c.page;
+        EXPECT_EQ(c.defaultPage, site.m_defaultPage) << c.page;
+    }
+}
+
+TEST(CourseLocationTest, HomeFolderIsNeverTheRoot)
+{
+    CTempTree tree;
+    tree.WriteFile("home/c1/imsmanifest.xml", "<manifest/>");
+    tree.WriteFile("home/c1/001/Flarebox/index.html", "player");
+    const char* oldHome = std::getenv("HOME");
+    std::string savedHome = oldHome != nullptr ? oldHome : "";
+    setenv("HOME", tree.PathOf("home").c_str(), 1);
+    CCourseSite site = CCourseLocation::ChooseSite(tree.PathOf("home/c1/001/Flarebox/index.html"));
+    setenv("HOME", savedHome.c_str(), 1);
+    EXPECT_EQ(tree.PathOf("home/c1"), site.m_root);
+    EXPECT_EQ("001/Flarebox/index.html", site.m_defaultPage);
+}
+
+TEST(CourseLocationTest, DefaultPagePrefersIndexHtm)
+{
+    CTempTree tree;
+    EXPECT_EQ("", CCourseLocation::FindDefaultPage(tree.Root()));
+    tree.WriteFile("index.html", "b");
+    EXPECT_EQ(tree.PathOf("index.html"), CCourseLocation::FindDefaultPage(tree.Root()));
+    tree.WriteFile("index.htm", "a");
+    EXPECT_EQ(tree.PathOf("index.htm"), CCourseLocation::FindDefaultPage(tree.Root()));
+}
+
+} // namespace

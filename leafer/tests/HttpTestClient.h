@@ -1,0 +1,53 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+// A minimal HTTP client over a raw loopback socket, so tests see the exact
+// status line and headers the server writes and can send requests no
+// well-behaved client would (dot segments, foreign Host, broken ranges).
+// Every wait is bounded by a receive time-out.
+struct CHttpResponse
+{
+    bool m_ok = false;         // a complete response was read
+    std::string m_statusLine;  // "HTTP/1.0 200 OK"
+    int m_status = 0;
+    std::map<std::string, std::string> m_headers; // lower-case names
+    std::string m_body;
+
+    std::string Header(const std::string& lowerName) const;
+};
+
+class CHttpTestClient
+{
+public:
+    explicit CHttpTestClient(int port, const char* address = "127.0.0.1");
+    ~CHttpTestClient();
+    CHttpTestClient(const CHttpTestClient&) = delete;
+    CHttpTestClient& operator=(const CHttpTestClient&) = delete;
+
+    bool IsConnected() const { return m_fd >= 0; }
+
+    // Sends raw request text and reads one response. bodyExpected is false
+    // for HEAD requests.
+    CHttpResponse Exchange(const std::string& requestText, bool bodyExpected = true);
+
+    // A GET (or another method) for target with the given Host ("" = none).
+    static std::string Request(const std::string& target, const std::string& host,
+                               const std::string& extraHeaders = "", const std::string& method = "GET",
+                               const std::string& version = "HTTP/1.0");
+
+    bool SendRaw(const std::string& bytes);
+    // True when the peer has closed the connection (read returns 0 in time).
+    bool PeerClosed();
+
+private:
+    bool ReadMore();
+
+    int m_fd = -1;
+    std::string m_buffer;
+};
+
+// One request on a fresh connection.
+CHttpResponse HttpGet(int port, const std::string& target, const std::string& host,
+                      const std::string& extraHeaders = "");
