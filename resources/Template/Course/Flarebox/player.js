@@ -342,15 +342,14 @@
             }
         }
 
-        /* Scrolls the list, never the page, so the active slide shows. */
+        /* Scrolls the list, never the page, so that the active slide shows whole, centred when it was not. */
         function keepInView(item) {
             var top = item.offsetTop;
             var bottom = top + item.offsetHeight;
-            if (top < list.scrollTop) {
-                list.scrollTop = Math.max(0, top - 6);
-            } else if (bottom > list.scrollTop + list.clientHeight) {
-                list.scrollTop = bottom - list.clientHeight + 6;
+            if (list.scrollHeight <= list.clientHeight || (top >= list.scrollTop && bottom <= list.scrollTop + list.clientHeight)) {
+                return;
             }
+            list.scrollTop = Math.max(0, top - (list.clientHeight - item.offsetHeight) / 2);
         }
 
         function buildSlide(slide, index) {
