@@ -135,6 +135,14 @@ function media(page, id) {
     }));
 }
 
+// Both recordings read in one go, so that their clocks are compared at one moment.
+function bothMedia(page) {
+    return page.evaluate(() => {
+        const read = (video) => ({ time: video.currentTime, paused: video.paused });
+        return { screen: read(document.getElementById("screen")), camera: read(document.getElementById("camera")) };
+    });
+}
+
 try {
     const page = context.pages()[0] || (await context.newPage());
     page.on("pageerror", (error) => console.log(`page error: ${error.message}`));
@@ -183,7 +191,8 @@ try {
         const screen = await media(page, "screen");
         near(screen.time, 125, 2, "screen time");
         await page.waitForFunction(() => document.getElementById("camera").readyState >= 1);
-        near((await media(page, "camera")).time, (await media(page, "screen")).time, 0.6, "camera follows");
+        const { camera, screen: screenNow } = await bothMedia(page);
+        near(camera.time, screenNow.time, 0.6, "camera follows");
         const active = await page.$eval(".slide.active .slide-title", (title) => title.textContent);
         assert.equal(active, sample.slides.find((slide) => slide.seconds === 125).title);
     });
@@ -199,8 +208,7 @@ try {
         assert.equal(await page.$eval(".slide.active .slide-title", (title) => title.textContent), target.title);
         // It plays: both clocks move on together.
         await page.waitForFunction((seconds) => document.getElementById("screen").currentTime > seconds + 1.5, target.seconds);
-        const screen = await media(page, "screen");
-        const camera = await media(page, "camera");
+        const { screen, camera } = await bothMedia(page);
         assert.equal(screen.paused, false);
         assert.equal(camera.paused, false);
         near(camera.time, screen.time, 0.6, "camera in step with the screen");

@@ -518,7 +518,9 @@
                 if (tag === "INPUT" || tag === "SELECT" || tag === "TEXTAREA" || event.altKey || event.ctrlKey || event.metaKey) {
                     return;
                 }
-                if (event.key === " " && !(event.target && event.target.classList && event.target.classList.contains("slide"))) {
+                /* A focused button or slide handles its own space key. */
+                var ownSpace = tag === "BUTTON" || (event.target.classList && event.target.classList.contains("slide"));
+                if (event.key === " " && !ownSpace) {
                     event.preventDefault();
                     togglePlay();
                 } else if (event.key === "ArrowLeft") {
