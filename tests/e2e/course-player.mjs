@@ -215,6 +215,7 @@ try {
         await page.click("#playButton");
         await page.waitForFunction(() => document.getElementById("camera").paused && document.getElementById("screen").paused);
         await page.mouse.move(0, 0);
+        await page.waitForTimeout(400); // the play button's fade-in
         await page.screenshot({ path: path.join(sample.screenshots, "player.png") });
     });
 
