@@ -28,6 +28,8 @@ PACKAGES=(
   xvfb xauth xdotool x11-utils
   # an outside SWF reader that the tests check written movies with
   python3-yaswfp
+  # the browser test of the course package: Debian's browser and the runtime of its driver script
+  chromium nodejs
   # the desktop's opener and the fonts the user interface maps its faces to
   xdg-utils fonts-wqy-microhei fonts-wqy-zenhei
   # locale sources, so tests can prove texts ignore a decimal-comma locale
@@ -54,15 +56,26 @@ for package in "${PACKAGES[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+# Debian's nodejs comes without npm; other builds of nodejs bring their own.
+if ! command -v npm >/dev/null 2>&1; then
+  missing+=(npm)
 fi
 
-echo "Installing: ${missing[*]}"
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then
-  SUDO="sudo"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then
+    SUDO="sudo"
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -q
+  $SUDO apt-get install -y -q "${missing[@]}"
 fi
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -q
-$SUDO apt-get install -y -q "${missing[@]}"
+
+# The browser test's driver (playwright-core, pinned in package-lock.json). It
+# drives the chromium package above and downloads no browser of its own.
+e2e_dir="$(cd "$(dirname "$0")/../tests/e2e" && pwd)"
+if [ ! -d "$e2e_dir/node_modules" ]; then
+  echo "Installing the npm packages of $e2e_dir"
+  (cd "$e2e_dir" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
+fi
