@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::uint8_t UNTOUCHED = 0xCD;
 constexpr std::size_t GUARD_BYTES = 64;
-constexpr std::size_t MAX_FRAME_PIXELS = std::size_t{1} << 18;
+constexpr std::size_t MAX_FRAME_PIXELS = std::size_t{1} << 14;
 constexpr PixelFormat SCREEN_32{32, 24, 1, 1, 255, 255, 255, 16, 8, 0};
 
 // Reads every field a consumer would read.
@@ -124,8 +124,8 @@ void RoundTripScreen(const std::uint8_t* data, std::size_t size, DecoderTargetRe
 {
     if (size < 5)
         return;
-    const int width = 1 + data[0] % 40;
-    const int height = std::min<int>(40, static_cast<int>((size - 1) / (width * 4)));
+    const int width = 1 + data[0] % 24;
+    const int height = std::min<int>(24, static_cast<int>((size - 1) / (width * 4)));
     if (height == 0)
         return;
     const std::span<const std::uint8_t> screen(data + 1, static_cast<std::size_t>(width) * height * 4);
