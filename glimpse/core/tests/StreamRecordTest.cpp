@@ -126,7 +126,8 @@ TEST(StreamRecordTest, HeaderMarksDependOnTheType)
 TEST(StreamRecordTest, EveryTypeReadsBackThroughTheView)
 {
     const Bytes data{1, 2, 3, 4, 5, 6, 7, 8};
-    const auto bitmap = CRecordView(MakeBitmapRecord(FRAME, 32, BitmapEncoding::ZlibStream, {10, 20, 12, 21}, data)).Bitmap();
+    const Bytes bitmapRecord = MakeBitmapRecord(FRAME, 32, BitmapEncoding::ZlibStream, {10, 20, 12, 21}, data);
+    const auto bitmap = CRecordView(bitmapRecord).Bitmap();
     ASSERT_TRUE(bitmap);
     EXPECT_EQ(bitmap->bitsPerPixel, 32);
     EXPECT_EQ(bitmap->encoding, 4);
