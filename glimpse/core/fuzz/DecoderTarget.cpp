@@ -118,36 +118,37 @@ std::vector<std::uint8_t> EncodeTo(CFrameCodec& codec, BitmapEncoding encoding, 
     return record;
 }
 
-// The bytes after the first one as a 32-bit screen whose width the first
-// byte picks: every encoding at every depth must decode to what Raw holds.
+// The bytes after the first one as a 32-bit screen whose width and record
+// layout the first byte picks: every encoding must decode to what Raw holds.
 void RoundTripScreen(const std::uint8_t* data, std::size_t size, DecoderTargetResult& result)
 {
     if (size < 5)
         return;
-    const int width = 1 + data[0] % 24;
+    const PixelFormat* const outputs[] = {&PIXEL_FORMAT_BGR233, &PIXEL_FORMAT_RGB555, &PIXEL_FORMAT_RGB888};
+    const PixelFormat& output = *outputs[data[0] % 3];
+    const int width = 1 + data[0] / 3 % 24;
     const int height = std::min<int>(24, static_cast<int>((size - 1) / (width * 4)));
     if (height == 0)
         return;
     const std::span<const std::uint8_t> screen(data + 1, static_cast<std::size_t>(width) * height * 4);
     const ScreenRect rect{0, 0, width, height};
-    for (const PixelFormat& output : {PIXEL_FORMAT_BGR233, PIXEL_FORMAT_RGB555, PIXEL_FORMAT_RGB888}) {
-        CFrameCodec encoder;
-        if (!encoder.Init(SCREEN_32, output, width, height))
-            return;
-        const auto raw = EncodeTo(encoder, BitmapEncoding::Raw, screen, rect, width, height);
-        const auto expected = CRecordView(raw).Bitmap();
-        if (!expected) {
+    CFrameCodec encoder;
+    if (!encoder.Init(SCREEN_32, output, width, height))
+        return;
+    const auto raw = EncodeTo(encoder, BitmapEncoding::Raw, screen, rect, width, height);
+    const auto expected = CRecordView(raw).Bitmap();
+    if (!expected) {
+        result.consistent = false;
+        return;
+    }
+    CFrameCodec decoder;
+    std::vector<std::uint8_t> frame(expected->data.size());
+    for (BitmapEncoding encoding : {BitmapEncoding::Zlib, BitmapEncoding::ZlibStream, BitmapEncoding::Hextile}) {
+        const auto record = EncodeTo(encoder, encoding, screen, rect, width, height);
+        std::fill(frame.begin(), frame.end(), 0);
+        if (record.empty() || !decoder.DecodeRect(record, frame, PixelSwap::None)
+            || !std::equal(frame.begin(), frame.end(), expected->data.begin(), expected->data.end()))
             result.consistent = false;
-            return;
-        }
-        for (BitmapEncoding encoding : {BitmapEncoding::Zlib, BitmapEncoding::ZlibStream, BitmapEncoding::Hextile}) {
-            const auto record = EncodeTo(encoder, encoding, screen, rect, width, height);
-            CFrameCodec decoder;
-            std::vector<std::uint8_t> frame(expected->data.size());
-            if (record.empty() || !decoder.DecodeRect(record, frame, PixelSwap::None)
-                || !std::equal(frame.begin(), frame.end(), expected->data.begin(), expected->data.end()))
-                result.consistent = false;
-        }
     }
 }
 
