@@ -362,6 +362,8 @@ bool CFrameCodec::DecodeRectToImage(std::span<const std::uint8_t> record, const 
     if (fields->left >= fields->right || fields->top >= fields->bottom || fields->right > view.Header().frameWidth
         || fields->bottom > view.Header().frameHeight)
         return false;
+    if (!image.pixels || image.width < 0 || image.height < 0 || image.strideInPixels < image.width)
+        return false;
     const PixelFormat& format = *RecordPixelFormat(fields->bitsPerPixel);
     const unsigned bytesPerPixel = fields->bitsPerPixel / 8;
     const int width = fields->right - fields->left;
@@ -375,8 +377,6 @@ bool CFrameCodec::DecodeRectToImage(std::span<const std::uint8_t> record, const 
     }
     if (!DecodePixels(*fields, m_decodeArea.data(), rowBytes))
         return false;
-    if (!image.pixels)
-        return true;
     for (int y = 0; y < height; ++y) {
         const int targetY = fields->top + y;
         if (targetY >= image.height)

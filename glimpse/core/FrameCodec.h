@@ -23,7 +23,9 @@ enum class PixelSwap
 };
 
 // An RGB32 picture (0xFFRRGGBB a pixel, QImage::Format_RGB32) that
-// DecodeRectToImage paints into; pixels outside it are clipped.
+// DecodeRectToImage paints into; pixels outside it are clipped. Rows are
+// strideInPixels apart (at least width); a picture without pixels or with a
+// shorter stride is refused.
 struct Rgb32Image
 {
     std::uint32_t* pixels = nullptr;
