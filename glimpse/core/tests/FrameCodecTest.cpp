@@ -261,6 +261,9 @@ TEST(FrameCodecTest, DecodeToImageScalesComponentsAndClips)
         ASSERT_TRUE(codec.DecodeRectToImage(record, {narrow.data(), 2, 4, 2}));
         EXPECT_EQ(narrow[2 * 2 + 1], c.first);
         EXPECT_EQ(narrow[3 * 2], 0x12345678u);
+
+        EXPECT_FALSE(codec.DecodeRectToImage(record, {pixels.data(), 4, 4, 3})) << "stride shorter than a row";
+        EXPECT_FALSE(codec.DecodeRectToImage(record, {nullptr, 4, 4, 4}));
     }
 }
 
