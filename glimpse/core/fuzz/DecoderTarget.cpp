@@ -1,0 +1,173 @@
+#include "DecoderTarget.h"
+
+#include "FrameCodec.h"
+#include "PackWalker.h"
+#include "RecordView.h"
+#include "StreamRecord.h"
+
+#include <algorithm>
+#include <span>
+#include <vector>
+
+namespace {
+
+constexpr std::uint8_t UNTOUCHED = 0xCD;
+constexpr std::size_t GUARD_BYTES = 64;
+constexpr std::size_t MAX_FRAME_PIXELS = std::size_t{1} << 14;
+constexpr PixelFormat SCREEN_32{32, 24, 1, 1, 255, 255, 255, 16, 8, 0};
+
+// Reads every field a consumer would read.
+std::uint64_t TouchFields(const CRecordView& view)
+{
+    std::uint64_t sum = view.Length() + view.Type();
+    if (auto bitmap = view.Bitmap())
+        sum += bitmap->data.size() + bitmap->right;
+    if (auto cursor = view.Cursor())
+        sum += cursor->compressedImage.size() + static_cast<std::uint16_t>(cursor->shape.x);
+    if (auto index = view.Index()) {
+        for (std::uint32_t i = 0; i < index->count; ++i)
+            sum += index->Entry(i).offset;
+    }
+    if (auto event = view.CustomEvent())
+        sum += event->text.size() ? static_cast<unsigned char>(event->text.back()) : 0;
+    if (auto reply = view.ConnectReply())
+        sum += reply->controlOffered;
+    return sum;
+}
+
+// Decodes one record twice with the same codec (a ZlibStream record the
+// second time continues the stream) and checks that nothing outside the
+// record's rectangle changed.
+void DecodeRecord(std::span<const std::uint8_t> bytes, DecoderTargetResult& result)
+{
+    const CRecordView view(bytes);
+    const auto bitmap = view.Bitmap();
+    if (!bitmap)
+        return;
+    const std::size_t frameWidth = view.Header().frameWidth;
+    const std::size_t frameHeight = view.Header().frameHeight;
+    const unsigned bytesPerPixel = std::max(1u, bitmap->bitsPerPixel / 8u);
+    std::size_t pixels = frameWidth * frameHeight;
+    // Oversized frames get a deliberately short image, which must be refused.
+    const bool shortImage = pixels > MAX_FRAME_PIXELS;
+    if (shortImage)
+        pixels = 16;
+    std::vector<std::uint8_t> frame(pixels * bytesPerPixel + GUARD_BYTES, UNTOUCHED);
+    const std::span<std::uint8_t> image(frame.data(), frame.size() - GUARD_BYTES);
+
+    CFrameCodec codec;
+    for (PixelSwap swap : {PixelSwap::None, PixelSwap::Reverse}) {
+        std::fill(frame.begin(), frame.end(), UNTOUCHED);
+        const bool decoded = codec.DecodeRect(bytes, image, swap);
+        if (decoded) {
+            ++result.decodedRecords;
+            if (shortImage)
+                result.consistent = false;
+        }
+        // Decoding writes only inside the record's rectangle, also when it
+        // fails halfway; the guard bytes after the image never change.
+        for (std::size_t i = 0; i < frame.size(); ++i) {
+            if (frame[i] == UNTOUCHED)
+                continue;
+            const std::size_t pixel = i / bytesPerPixel;
+            const std::size_t x = frameWidth ? pixel % frameWidth : 0;
+            const std::size_t y = frameWidth ? pixel / frameWidth : 0;
+            if (i >= image.size() || x < bitmap->left || x >= bitmap->right || y < bitmap->top || y >= bitmap->bottom)
+                result.consistent = false;
+        }
+    }
+
+    // The picture is smaller than the frame on purpose: decoding clips.
+    std::vector<std::uint32_t> picture(32 * 16, 0);
+    if (codec.DecodeRectToImage(bytes, {picture.data(), 32, 16, 32}))
+        ++result.decodedRecords;
+}
+
+std::vector<std::uint8_t> EncodeTo(CFrameCodec& codec, BitmapEncoding encoding, std::span<const std::uint8_t> screen,
+    const ScreenRect& rect, std::uint16_t frameWidth, std::uint16_t frameHeight)
+{
+    const int w = rect.Width();
+    const int h = rect.Height();
+    std::size_t bound = codec.RawSize(h, w);
+    if (encoding == BitmapEncoding::Zlib || encoding == BitmapEncoding::ZlibStream)
+        bound = codec.ZlibBound(h, w);
+    else if (encoding == BitmapEncoding::Hextile)
+        bound = codec.HextileBound(h, w);
+    std::vector<std::uint8_t> record(BITMAP_RECORD_OVERHEAD + bound);
+    const std::span<std::uint8_t> output(record.data() + BITMAP_DATA_OFFSET, bound);
+    std::size_t length = 0;
+    switch (encoding) {
+    case BitmapEncoding::Raw:
+        length = codec.EncodeRaw(screen, output, rect);
+        break;
+    case BitmapEncoding::Zlib:
+        length = codec.EncodeZlib(screen, output, rect);
+        break;
+    case BitmapEncoding::ZlibStream:
+        length = codec.EncodeZlibStream(screen, output, rect);
+        break;
+    case BitmapEncoding::Hextile:
+        length = codec.EncodeHextile(screen, output, rect);
+        break;
+    }
+    if (length == 0)
+        return {};
+    record.resize(BITMAP_RECORD_OVERHEAD + length);
+    WriteBitmapRecordFrame(record.data(), {frameWidth, frameHeight, 0}, codec.OutputFormat().bitsPerPixel, encoding,
+        rect, length);
+    return record;
+}
+
+// The bytes after the first one as a 32-bit screen whose width and record
+// layout the first byte picks: every encoding must decode to what Raw holds.
+void RoundTripScreen(const std::uint8_t* data, std::size_t size, DecoderTargetResult& result)
+{
+    if (size < 5)
+        return;
+    const PixelFormat* const outputs[] = {&PIXEL_FORMAT_BGR233, &PIXEL_FORMAT_RGB555, &PIXEL_FORMAT_RGB888};
+    const PixelFormat& output = *outputs[data[0] % 3];
+    const int width = 1 + data[0] / 3 % 24;
+    const int height = std::min<int>(24, static_cast<int>((size - 1) / (width * 4)));
+    if (height == 0)
+        return;
+    const std::span<const std::uint8_t> screen(data + 1, static_cast<std::size_t>(width) * height * 4);
+    const ScreenRect rect{0, 0, width, height};
+    CFrameCodec encoder;
+    if (!encoder.Init(SCREEN_32, output, width, height))
+        return;
+    const auto raw = EncodeTo(encoder, BitmapEncoding::Raw, screen, rect, width, height);
+    const auto expected = CRecordView(raw).Bitmap();
+    if (!expected) {
+        result.consistent = false;
+        return;
+    }
+    CFrameCodec decoder;
+    std::vector<std::uint8_t> frame(expected->data.size());
+    for (BitmapEncoding encoding : {BitmapEncoding::Zlib, BitmapEncoding::ZlibStream, BitmapEncoding::Hextile}) {
+        const auto record = EncodeTo(encoder, encoding, screen, rect, width, height);
+        std::fill(frame.begin(), frame.end(), 0);
+        if (record.empty() || !decoder.DecodeRect(record, frame, PixelSwap::None)
+            || !std::equal(frame.begin(), frame.end(), expected->data.begin(), expected->data.end()))
+            result.consistent = false;
+    }
+}
+
+} // namespace
+
+DecoderTargetResult RunDecoderTarget(const std::uint8_t* data, std::size_t size, TargetParts parts)
+{
+    DecoderTargetResult result;
+    const std::span<const std::uint8_t> bytes(data, size);
+    const CRecordView view(bytes);
+    volatile std::uint64_t sink = TouchFields(view);
+    DecodeRecord(bytes, result);
+
+    CPackWalker walker(bytes);
+    while (auto inner = walker.Next()) {
+        sink = sink + TouchFields(CRecordView(*inner));
+        DecodeRecord(*inner, result);
+    }
+    if (parts == TargetParts::RecordsAndScreens)
+        RoundTripScreen(data, size, result);
+    return result;
+}
