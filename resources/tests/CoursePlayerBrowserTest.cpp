@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -148,9 +150,34 @@ TEST_F(CoursePlayerBrowserTest, CatalogueChapterPlayerAndPhoneViewWorkInChromium
                           << slides << "],\"mediaSeconds\":" << MEDIA_SECONDS << ",\"screenshots\":"
                           << JsonText(SCREENSHOT_FOLDER) << "}";
 
-    int exitCode = RunProgram({ "node", E2E_FOLDER + "/course-player.mjs", sample }, m_log, 240000,
+    // The course is served by its own copy of the viewer, started as the
+    // recorder starts it: with the catalogue page. A stub stands in for the
+    // desktop's opener and records the address the viewer opens.
+    const std::string viewer = course + "/Leafer";
+    ASSERT_TRUE(fs::is_regular_file(viewer)) << "the course template carries the viewer";
+    m_tree.MakeFolder("run");
+    fs::permissions(m_tree.PathOf("run"), fs::perms::owner_all);
+    const std::string opened = m_tree.PathOf("opened.txt");
+    m_tree.WriteFile("opener.sh", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + opened + "\"\n");
+    fs::permissions(m_tree.PathOf("opener.sh"), fs::perms::owner_all);
+    CChildProcess server;
+    ASSERT_TRUE(server.Start({ viewer, course + "/index.htm" }, m_tree.PathOf("viewer.log"),
+        { "HOME=" + m_tree.PathOf("home"), "XDG_DATA_HOME=" + m_tree.PathOf("data"),
+            "XDG_RUNTIME_DIR=" + m_tree.PathOf("run"), "TAVRO_OPENER=" + m_tree.PathOf("opener.sh") }));
+    std::string origin;
+    for (int waited = 0; waited < 10000 && origin.empty(); waited += 50) {
+        std::ifstream in(opened);
+        std::getline(in, origin);
+        if (origin.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_FALSE(origin.empty()) << "the viewer never opened the browser";
+    ASSERT_EQ(origin.rfind("http://127.0.0.1:", 0), 0u) << origin;
+
+    int exitCode = RunProgram({ "node", E2E_FOLDER + "/course-player.mjs", sample, origin }, m_log, 240000,
         { "TAVRO_E2E_PROFILE_PARENT=" + m_tree.Root() });
     EXPECT_EQ(exitCode, 0) << "the browser checks failed; their output follows";
+    server.Stop();
 }
 
 } // namespace

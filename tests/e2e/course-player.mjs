@@ -3,7 +3,10 @@
 // 127.0.0.1 by a small file server of this script (with byte ranges, as the
 // viewer serves them, so the browser can seek in the recordings).
 //
-//   node course-player.mjs <sample.json>
+//   node course-player.mjs <sample.json> [origin]
+//
+// With an origin (the address of a running course viewer), the pages are
+// taken from there instead of the script's own file server.
 //
 // sample.json describes the course the calling test built: the served root
 // (the course's parent folder), the course folder's name, the course name,
@@ -99,8 +102,9 @@ function near(actual, expected, tolerance, what) {
     assert.ok(Math.abs(actual - expected) <= tolerance, `${what}: ${actual} is not within ${tolerance} of ${expected}`);
 }
 
-const server = await startServer(sample.root);
-const origin = `http://127.0.0.1:${server.address().port}`;
+const viewerOrigin = process.argv[3];
+const server = viewerOrigin ? null : await startServer(sample.root);
+const origin = viewerOrigin ? viewerOrigin.replace(/\/+$/, "") : `http://127.0.0.1:${server.address().port}`;
 const courseUrl = `${origin}/${encodeURIComponent(sample.courseFolder)}`;
 const firstChapter = sample.chapters[0].folder;
 const playerUrl = `${courseUrl}/${firstChapter}/Flarebox/index.html`;
@@ -241,7 +245,7 @@ try {
     });
 } finally {
     await context.close();
-    server.close();
+    server?.close();
     fs.rmSync(profile, { recursive: true, force: true });
 }
 
