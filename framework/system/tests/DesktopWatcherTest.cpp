@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <thread>
 
 namespace {
 
@@ -105,16 +109,45 @@ private:
     std::vector<xcb_window_t> m_windows;
 };
 
+// CTest runs every test case as a process of its own, in parallel. Key
+// grabs and the root's active window belong to the whole X server, so the
+// cases of this file take turns through a lock file named after the display.
+class CDisplayTurn
+{
+public:
+    bool Take(const std::string& display)
+    {
+        const std::string path = "/tmp/tavro-desktop-watcher-test" + display + ".lock";
+        m_fd.Reset(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+        if (!m_fd.IsValid())
+            return false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        while (::flock(m_fd.Get(), LOCK_EX | LOCK_NB) != 0)
+        {
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+
+private:
+    CUniqueFd m_fd;
+};
+
 class DesktopWatcherTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         EnsureApplication();
-        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "x11 tests need the X server that test.sh starts";
+        const char* display = std::getenv("DISPLAY");
+        ASSERT_NE(display, nullptr) << "x11 tests need the X server that test.sh starts";
+        ASSERT_TRUE(m_turn.Take(display));
         ASSERT_TRUE(m_watcher.Start());
     }
 
+    CDisplayTurn m_turn;
     CDesktopWatcher m_watcher;
 };
 
@@ -218,6 +251,10 @@ TEST_F(DesktopWatcherTest, ForegroundChangesDeliverTheNewWindowsName)
         {longWindow, cut.c_str()},
         {namelessWindow, ""},
     };
+    // A window id left in the property by an earlier test can come back for
+    // a new window of a new client; start from "no active window".
+    display.SetActiveWindow(0);
+    RunEventLoopFor(100);
     std::vector<std::string> expected;
     for (const Step& step : steps)
     {
