@@ -17,6 +17,7 @@
 #include <map>
 #include <sstream>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -106,17 +107,29 @@ public:
         std::map<std::string, RegistryValue> Values; // by lower-case name
     };
 
-    // Loads path; a missing file is an empty store. False when the file
-    // exists but is not a registry file.
-    bool Load(const std::string& path)
+    enum class ELoad
     {
+        Loaded,     // including a missing or empty file: an empty store
+        Damaged,    // the file is there but is not a registry file
+        Unreadable, // the file is there but cannot be read now
+    };
+
+    ELoad Load(const std::string& path)
+    {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0)
+            return errno == ENOENT ? ELoad::Loaded : ELoad::Unreadable;
+        if (!S_ISREG(info.st_mode))
+            return ELoad::Unreadable;
         std::ifstream stream(path, std::ios::binary);
         if (!stream)
-            return true;
+            return ELoad::Unreadable;
         std::stringstream content;
         content << stream.rdbuf();
+        if (stream.bad())
+            return ELoad::Unreadable;
         if (content.str().empty())
-            return true;
+            return ELoad::Loaded;
 
         Json::CharReaderBuilder builder;
         Json::Value root;
@@ -124,12 +137,12 @@ public:
         std::istringstream input(content.str());
         if (!Json::parseFromStream(builder, input, &root, &errors) || !root.isObject()
             || root.get("format", "").asString() != FORMAT_NAME || !root["keys"].isObject())
-            return false;
+            return ELoad::Damaged;
         const Json::Value& keys = root["keys"];
         for (const std::string& keyPath : keys.getMemberNames())
         {
             if (SplitKey(keyPath).empty() || !keys[keyPath].isObject())
-                return false;
+                return ELoad::Damaged;
             Key& key = m_keys[Lower(keyPath)];
             key.Path = keyPath;
             const Json::Value& values = keys[keyPath];
@@ -137,11 +150,11 @@ public:
             {
                 std::optional<RegistryValue> value = ParseValue(name, values[name]);
                 if (!value)
-                    return false;
+                    return ELoad::Damaged;
                 key.Values[Lower(name)] = *value;
             }
         }
-        return true;
+        return ELoad::Loaded;
     }
 
     std::string Serialize() const
@@ -272,7 +285,13 @@ bool Modify(const std::string& filePath, Change change)
         return false;
     }
     CStore store;
-    if (!store.Load(filePath))
+    const CStore::ELoad loaded = store.Load(filePath);
+    if (loaded == CStore::ELoad::Unreadable)
+    {
+        LOG(ERROR) << "Registry: cannot read " << filePath;
+        return false;
+    }
+    if (loaded == CStore::ELoad::Damaged)
     {
         LOG(ERROR) << "Registry: " << filePath << " is damaged; keeping it as " << filePath << ".bad";
         std::filesystem::rename(filePath, filePath + ".bad", error);
@@ -290,7 +309,7 @@ bool Modify(const std::string& filePath, Change change)
 CStore Read(const std::string& filePath)
 {
     CStore store;
-    if (!store.Load(filePath))
+    if (store.Load(filePath) != CStore::ELoad::Loaded)
         return CStore();
     return store;
 }

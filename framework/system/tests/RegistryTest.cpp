@@ -115,6 +115,15 @@ TEST_F(RegistryTest, ADamagedFileIsKeptAsideAndAFreshOneWritten)
     }
 }
 
+TEST_F(RegistryTest, AFileThatCannotBeReadIsNeitherMovedNorOverwritten)
+{
+    // A folder where the file should be: not readable as a file.
+    m_tree.WriteFile("data/Tavro/registry.json/inside", "keep");
+    EXPECT_FALSE(m_registry.SetString("K", "v", "new"));
+    EXPECT_EQ(ReadFileText(m_registry.FilePath() + "/inside"), "keep");
+    EXPECT_FALSE(std::filesystem::exists(m_registry.FilePath() + ".bad"));
+}
+
 TEST_F(RegistryTest, TheLocationFollowsTheEnvironment)
 {
     ::setenv(CRegistry::LOCATION_VARIABLE, "/tmp/elsewhere/reg.json", 1);
