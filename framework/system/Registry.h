@@ -37,7 +37,9 @@ class CRegistry
 {
 public:
     static constexpr const char* LOCATION_VARIABLE = "TAVRO_REGISTRY_FILE";
-    static constexpr int LOCK_TIMEOUT_MS = 5000;
+    // Long enough for a writer that waits behind others while a busy disk
+    // makes each flush slow.
+    static constexpr int LOCK_TIMEOUT_MS = 20000;
 
     // $TAVRO_REGISTRY_FILE, else "$XDG_DATA_HOME/Tavro/registry.json"
     // (XDG_DATA_HOME defaulting to ~/.local/share).

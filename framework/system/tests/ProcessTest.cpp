@@ -146,7 +146,7 @@ TEST(ProcessTest, RunningProcessesAreFoundByNameAndTerminated)
     std::filesystem::permissions(tree.PathOf(name), std::filesystem::perms::owner_all);
 
     std::optional<CChildProcess> polite = CProcess::Start({tree.PathOf(name), {"sleep", "20000"}, {}, {}, {}});
-    std::optional<CChildProcess> stubborn = CProcess::Start({tree.PathOf(name), {"ignore-term", "20000"}, {}, {}, {}});
+    std::optional<CChildProcess> stubborn = CProcess::Start({tree.PathOf(name), {"ignore-term", "20000", tree.PathOf("ready")}, {}, {}, {}});
     ASSERT_TRUE(polite && stubborn);
 
     std::vector<pid_t> found = CProcessList::FindByExecutableName(name);
@@ -157,8 +157,8 @@ TEST(ProcessTest, RunningProcessesAreFoundByNameAndTerminated)
     EXPECT_TRUE(CProcessList::FindByExecutableName(name + "x").empty());
     EXPECT_TRUE(CProcessList::FindByExecutableName(name.substr(0, 5)).empty());
 
-    // Let the stubborn one install its handler before it is asked to end.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The stubborn one must ignore SIGTERM before it is asked to end.
+    ASSERT_TRUE(WaitForFile(tree.PathOf("ready"), 10000));
     EXPECT_TRUE(CProcessList::Terminate(polite->Pid(), 3000));
     EXPECT_EQ(polite->Wait(1000), 128 + SIGTERM);
     const auto start = Clock::now();

@@ -7,7 +7,8 @@
 //                               every argument to OUTFILE, each ended by NUL
 //   exit CODE                   end with CODE
 //   sleep MS                    sleep, then end with 0
-//   ignore-term MS              like sleep, but ignore SIGTERM
+//   ignore-term MS READYFILE    like sleep, but ignore SIGTERM; READYFILE is
+//                               created once SIGTERM is ignored
 //   lock NAME HOLD_MS           take the single-instance lock NAME and hold it
 //                               HOLD_MS; exit 0, or 3 when it is taken
 //   registry FILE WRITER COUNT  set COUNT values of key ...\Writer<WRITER>
@@ -120,9 +121,10 @@ int main(int argc, char** argv)
         SleepMs(argv[2]);
         return 0;
     }
-    if (mode == "ignore-term" && argc == 3)
+    if (mode == "ignore-term" && argc == 4)
     {
         std::signal(SIGTERM, SIG_IGN);
+        std::ofstream(argv[3]) << "ready";
         SleepMs(argv[2]);
         return 0;
     }
