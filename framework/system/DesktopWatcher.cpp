@@ -117,6 +117,9 @@ CDesktopWatcher::~CDesktopWatcher()
         Wake();
         m_thread.join();
     }
+    if (m_connection != nullptr)
+        for (const auto& hotKey : m_hotKeys)
+            Ungrab(hotKey->Keycodes, hotKey->XModifiers);
     m_hotKeys.clear();
     m_foregroundWatches.clear();
     if (m_keySymbols != nullptr)
@@ -351,10 +354,16 @@ bool CDesktopWatcher::Grab(const std::vector<std::uint8_t>& keycodes, std::uint1
 
 void CDesktopWatcher::Ungrab(const std::vector<std::uint8_t>& keycodes, std::uint16_t modifiers)
 {
+    if (keycodes.empty())
+        return;
+    xcb_void_cookie_t last {};
     for (std::uint8_t keycode : keycodes)
         for (std::uint16_t variant : LOCK_VARIANTS)
-            xcb_ungrab_key(m_connection, keycode, m_root, static_cast<std::uint16_t>(modifiers | variant));
-    xcb_flush(m_connection);
+            last = xcb_ungrab_key_checked(m_connection, keycode, m_root, static_cast<std::uint16_t>(modifiers | variant));
+    // Wait until the server has done it, so the key is free for other
+    // programs the moment this returns.
+    if (xcb_generic_error_t* error = xcb_request_check(m_connection, last))
+        std::free(error);
 }
 
 bool CDesktopWatcher::RegisterHotKey(IMessageReceiver& receiver, int id, UINT modifiers, UINT virtualKey)
