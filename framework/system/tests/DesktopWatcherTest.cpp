@@ -275,6 +275,10 @@ TEST_F(DesktopWatcherTest, ForegroundChangesDeliverTheNewWindowsName)
         EXPECT_EQ(receiver.Messages[i].LParam, 0);
     }
 
+    // A change already posted but not yet delivered when the window stops
+    // watching is dropped (and its text freed), never delivered late.
+    display.SetActiveWindow(utf8Window);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     m_watcher.StopWatchingForeground(receiver);
     display.SetActiveWindow(other);
     RunEventLoopFor(200);
