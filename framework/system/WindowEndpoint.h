@@ -9,8 +9,6 @@
 #include <string>
 #include <sys/types.h>
 
-class QTimer;
-
 // Makes a top-level window findable by its caption from other programs of
 // the suite and hands their messages to the window. Lives on the window's
 // GUI thread: it listens through a QSocketNotifier, and every message reaches
