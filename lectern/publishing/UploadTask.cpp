@@ -149,7 +149,13 @@ CUploadTask::CUploadTask(std::shared_ptr<CTavroYunApi> api, std::string localPat
 CUploadTask::~CUploadTask()
 {
     m_bStopping.store(true);
-    if (m_pThread.joinable())
+    if (!m_pThread.joinable())
+        return;
+    // A receiver that deletes the task while the worker is still inside Post
+    // would otherwise wait for itself; the worker touches nothing afterwards.
+    if (m_pThread.get_id() == std::this_thread::get_id())
+        m_pThread.detach();
+    else
         m_pThread.join();
 }
 
