@@ -612,6 +612,28 @@ TEST_F(UploadTaskNetTest, StopBetweenFilesEndsBeforeTheNextFile)
     EXPECT_EQ(requests[0].path, "Between/1.bin");
 }
 
+TEST_F(UploadTaskNetTest, AFileThatShrinksWhileSentIsReadAgain)
+{
+    const std::string content = RandomBytes(4 * BLOCK_SIZE_BYTES, 16);
+    m_tree.WriteFile("Shrink/a.bin", content);
+    CSteppingClock clock(1s);
+    CRecordingPoster poster(&clock);
+    auto task = Task(m_tree.PathOf("Shrink"), "Shrink", poster, Options(&clock));
+    // The teacher cuts the file while its first blocks go out.
+    std::atomic<bool> cut { false };
+    const std::string path = m_tree.PathOf("Shrink/a.bin");
+    poster.onProgress = [&](const UploadProgress&) {
+        if (!cut.exchange(true)) {
+            ASSERT_EQ(truncate(path.c_str(), 1000), 0);
+        }
+    };
+    ASSERT_EQ(task->start(), 1);
+    ASSERT_TRUE(poster.WaitForCompletes(1));
+    EXPECT_EQ(task->State(), TS_FINISHED);
+    EXPECT_TRUE(Stored("Shrink/a.bin") == content.substr(0, 1000));
+    EXPECT_EQ(m_pauses.Pauses().size(), 1u);
+}
+
 TEST_F(UploadTaskNetTest, ProgressIsCappedAndAtMostOnceASecond)
 {
     m_tree.WriteFile("Progress/a.bin", RandomBytes(6 * BLOCK_SIZE_BYTES + 77, 13));
