@@ -134,7 +134,7 @@ int CScreenRecorder::Start()
         return 1;
     if (Init() < 0)
         return 1;
-    if (m_presentation.InitXml(m_clock.Clock().WallNow(), m_env.publisher, m_env.publisherUrl, m_strSlideIdBase) < 0) {
+    if (InitXml() < 0) {
         FreeSession();
         std::remove(m_strTempFile.c_str());
         return 1;
@@ -153,6 +153,11 @@ int CScreenRecorder::Start()
     if (!m_strImageDir.empty())
         m_env.thumbnailer->CaptureScreenThumb(CPath::Join(m_strImageDir, "screen_1.jpg"));
     return 0;
+}
+
+int CScreenRecorder::InitXml()
+{
+    return m_presentation.InitXml(m_clock.Clock().WallNow(), m_env.publisher, m_env.publisherUrl, m_strSlideIdBase);
 }
 
 int CScreenRecorder::Init()

@@ -90,6 +90,8 @@ public:
 
 private:
     int Init();
+    // Starts the presentation XML afresh: 1 saved, 0 not saved, -1 unusable template.
+    int InitXml();
     void FreeSession();
     void sreen_rec_thread();
     // Parks the thread while a pause is requested. False when stopping.

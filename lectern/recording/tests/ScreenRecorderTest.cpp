@@ -10,6 +10,8 @@
 #include <pugixml.hpp>
 
 #include <chrono>
+#include <cstring>
+#include <vector>
 #include <filesystem>
 #include <thread>
 
@@ -29,6 +31,43 @@ std::string XPathText(const std::string& file, const char* xpath)
     if (!doc.load_file(file.c_str()))
         return "<unparsable>";
     return pugi::xpath_query(xpath).evaluate_string(doc);
+}
+
+// A NUT file of 64x48 RGB pictures in which some packets are cut short, so
+// that the decoder refuses them.
+bool WriteRawVideoFile(const std::string& path, const std::vector<bool>& wholePackets)
+{
+    AVFormatContext* context = nullptr;
+    if (avformat_alloc_output_context2(&context, nullptr, "nut", path.c_str()) < 0)
+        return false;
+    AVStream* stream = avformat_new_stream(context, nullptr);
+    AVCodecParameters* parameters = stream->codecpar;
+    parameters->codec_type = AVMEDIA_TYPE_VIDEO;
+    parameters->codec_id = AV_CODEC_ID_RAWVIDEO;
+    parameters->codec_tag = avcodec_pix_fmt_to_codec_tag(AV_PIX_FMT_RGB24);
+    parameters->format = AV_PIX_FMT_RGB24;
+    parameters->width = 64;
+    parameters->height = 48;
+    stream->time_base = AVRational{1, 5};
+    bool ok = avio_open(&context->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0
+        && avformat_write_header(context, nullptr) >= 0;
+    for (size_t i = 0; ok && i < wholePackets.size(); ++i) {
+        AVPacket* packet = av_packet_alloc();
+        ok = av_new_packet(packet, wholePackets[i] ? 64 * 48 * 3 : 100) >= 0;
+        if (ok) {
+            std::memset(packet->data, static_cast<int>(i * 20), static_cast<size_t>(packet->size));
+            packet->pts = packet->dts = static_cast<std::int64_t>(i);
+            packet->duration = 1;
+            packet->flags |= AV_PKT_FLAG_KEY;
+            av_packet_rescale_ts(packet, AVRational{1, 5}, stream->time_base);
+            ok = av_write_frame(context, packet) >= 0;
+        }
+        av_packet_free(&packet);
+    }
+    ok = ok && av_write_trailer(context) >= 0;
+    avio_closep(&context->pb);
+    avformat_free_context(context);
+    return ok;
 }
 
 class ScreenRecorderTest : public ::testing::Test
@@ -145,6 +184,43 @@ TEST_F(ScreenRecorderTest, ASourceThatEndsIsReportedAndTheFileStillFinishes)
     EXPECT_EQ(recorder->State(), CScreenRecorder::STATE_RECORDING);
     ASSERT_EQ(recorder->Stop(), 0);
     ExpectFinishedRecording(Output(), 320, 240, 1.0, 0.3);
+}
+
+TEST_F(ScreenRecorderTest, DecodeErrorsAreSkippedUntilTheyRepeat)
+{
+    using Failure = IRecorderListener::CaptureFailure;
+    const struct
+    {
+        const char* name;
+        std::vector<bool> wholePackets;
+        Failure failure;
+    } cases[] = {
+        // A few bad pictures are skipped; capture goes on until the source ends.
+        {"isolated errors", {true, true, false, false, true, true, true}, Failure::SOURCE_LOST},
+        {"errors that keep coming", {true, true, false, false, false, false, false, false, false, false, false,
+                                     false, false, false},
+         Failure::DECODE_FAILED},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string source = m_tree.PathOf("source.nut");
+        ASSERT_TRUE(WriteRawVideoFile(source, c.wholePackets));
+        CRecordingListener listener;
+        CScreenRecorder::Environment environment;
+        environment.source = CaptureSource{"nut", source, {}};
+        environment.thumbnailer = &m_thumbs;
+        environment.listener = &listener;
+        CScreenRecorder recorder(environment);
+        recorder.SetOutputFile(Output());
+        recorder.SetSlideIdBase("001_1");
+
+        ASSERT_EQ(recorder.Start(), 0);
+        ASSERT_TRUE(listener.WaitForFailure(6s));
+        EXPECT_EQ(listener.Failures(), std::vector<Failure>{c.failure});
+        ASSERT_EQ(recorder.Stop(), 0);
+        EXPECT_EQ(ProbeVideo(Output()).width, 64);
+        fs::remove(Output());
+    }
 }
 
 TEST_F(ScreenRecorderTest, EntriesFollowRecordingTimeWithoutPauses)
