@@ -1,6 +1,7 @@
 #include "ScreenRecorder.h"
 
 #include "FastStart.h"
+#include "SystemRecorderClock.h"
 #include "X11PrimaryScreen.h"
 #include "X11ScreenThumbnailer.h"
 
@@ -71,8 +72,6 @@ CScreenRecorder::CScreenRecorder(Environment environment)
 {
     if (!m_env.thumbnailer)
         m_env.thumbnailer = m_ownThumbnailer.get();
-    if (m_env.source.format.empty())
-        m_env.source = PrimaryScreenSource();
 }
 
 CScreenRecorder::~CScreenRecorder()
@@ -166,7 +165,10 @@ int CScreenRecorder::Init()
     FreeSession();
     if (m_strTempFile.empty())
         return -1;
-    if (m_input.Open(m_env.source, &m_bStopCapture) < 0)
+    // The primary screen is looked up at every start: its size or place may
+    // have changed since the last recording.
+    const CaptureSource source = m_env.source.format.empty() ? PrimaryScreenSource() : m_env.source;
+    if (m_input.Open(source, &m_bStopCapture) < 0)
         return -1;
 
     const AVCodecContext* decoder = m_input.Decoder();

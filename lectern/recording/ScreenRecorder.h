@@ -29,9 +29,10 @@ class CScreenRecorder
 public:
     enum State { STATE_IDLE = 0, STATE_RECORDING = 1, STATE_PAUSED = 2 };
 
-    // Everything the recorder reaches outside itself. Null members get the
-    // real thing: the primary screen through x11grab on $DISPLAY, the
-    // system's clocks, the X11 thumbnail and no listener.
+    // Everything the recorder reaches outside itself. Empty or null members
+    // get the real thing: the primary screen through x11grab on $DISPLAY
+    // (looked up at every Start), the system's clocks, the X11 thumbnail and
+    // no listener.
     struct Environment
     {
         CaptureSource source;
