@@ -21,6 +21,7 @@ extern "C" {
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -147,7 +148,14 @@ int CScreenRecorder::Start()
     }
     m_timeline.Reset();
     m_clock.Start();
-    m_thread = std::thread(&CScreenRecorder::sreen_rec_thread, this);
+    try {
+        m_thread = std::thread(&CScreenRecorder::sreen_rec_thread, this);
+    } catch (const std::system_error& error) {
+        LOG(ERROR) << "The capture thread could not start: " << error.what();
+        FreeSession();
+        std::remove(m_strTempFile.c_str());
+        return 1;
+    }
     m_nState = STATE_RECORDING;
     if (!m_strImageDir.empty())
         m_env.thumbnailer->CaptureScreenThumb(CPath::Join(m_strImageDir, "screen_1.jpg"));
