@@ -22,6 +22,12 @@ namespace {
 constexpr int SECONDS = 20;
 const std::string SOURCE = "testsrc2=size=1920x1080:rate=5,format=bgr0,realtime";
 
+struct Cost
+{
+    double cpuSeconds = 0;
+    long minorFaults = 0; // pages the kernel had to hand out fresh
+};
+
 double CpuSeconds(const rusage& usage)
 {
     return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec
@@ -34,7 +40,7 @@ public:
     bool CaptureScreenThumb(const std::string&) override { return false; }
 };
 
-double RecordWithRecorder(const std::string& folder)
+Cost RecordWithRecorder(const std::string& folder)
 {
     CNoThumbnails thumbs;
     CScreenRecorder::Environment environment;
@@ -54,19 +60,19 @@ double RecordWithRecorder(const std::string& folder)
     recorder.Stop();
     rusage after {};
     ::getrusage(RUSAGE_SELF, &after);
-    return CpuSeconds(after) - CpuSeconds(before);
+    return {CpuSeconds(after) - CpuSeconds(before), after.ru_minflt - before.ru_minflt};
 }
 
-double RecordWithFfmpeg(const std::string& folder)
+Cost RecordWithFfmpeg(const std::string& folder)
 {
     const std::string output = folder + "/ffmpeg.mp4";
     // The recorder's settings: 5 fps, gop 5, 400 kbit/s, q 10..30, qdiff 4,
     // qcompress 0.6, no B-frames, a key frame every whole second, bicubic
-    // conversion to yuv420p, one encoder thread (the library's default).
+    // conversion to yuv420p, encoder threads chosen by the encoder (its default).
     std::vector<std::string> args = {"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", SOURCE, "-t",
                                      std::to_string(SECONDS), "-sws_flags", "bicubic", "-c:v", "libx264", "-pix_fmt",
                                      "yuv420p", "-b:v", "400k", "-g", "5", "-bf", "0", "-qmin", "10", "-qmax", "30",
-                                     "-qdiff", "4", "-qcomp", "0.6", "-threads", "1", "-force_key_frames",
+                                     "-qdiff", "4", "-qcomp", "0.6", "-threads", "0", "-force_key_frames",
                                      "expr:gte(t,n_forced)", output};
     const pid_t child = ::fork();
     if (child == 0) {
@@ -83,7 +89,7 @@ double RecordWithFfmpeg(const std::string& folder)
         std::fprintf(stderr, "ffmpeg failed\n");
         std::exit(1);
     }
-    return CpuSeconds(usage);
+    return {CpuSeconds(usage), usage.ru_minflt};
 }
 
 } // namespace
@@ -97,14 +103,14 @@ int main(int argc, char** argv)
     if (!::mkdtemp(pattern))
         return 1;
     const std::string folder = pattern;
-    std::vector<std::pair<double, double>> figures;
+    std::vector<std::pair<Cost, Cost>> figures;
     for (int round = 0; round < rounds; ++round) {
         // Keep the recorder's progress lines out of the figures.
         std::fflush(stdout);
         const int savedStdout = ::dup(STDOUT_FILENO);
         std::freopen("/dev/null", "w", stdout);
-        const double recorder = RecordWithRecorder(folder);
-        const double ffmpeg = RecordWithFfmpeg(folder);
+        const Cost recorder = RecordWithRecorder(folder);
+        const Cost ffmpeg = RecordWithFfmpeg(folder);
         std::fflush(stdout);
         ::dup2(savedStdout, STDOUT_FILENO);
         ::close(savedStdout);
@@ -116,10 +122,11 @@ int main(int argc, char** argv)
     double recorderTotal = 0;
     double ffmpegTotal = 0;
     for (const auto& [recorder, ffmpeg] : figures) {
-        std::printf("recorder: %.2f CPU s   ffmpeg: %.2f CPU s   ratio %.3f\n", recorder, ffmpeg,
-                    ffmpeg > 0 ? recorder / ffmpeg : 0.0);
-        recorderTotal += recorder;
-        ffmpegTotal += ffmpeg;
+        std::printf("recorder: %.2f CPU s (%ld minor faults)   ffmpeg: %.2f CPU s (%ld minor faults)   ratio %.3f\n",
+                    recorder.cpuSeconds, recorder.minorFaults, ffmpeg.cpuSeconds, ffmpeg.minorFaults,
+                    ffmpeg.cpuSeconds > 0 ? recorder.cpuSeconds / ffmpeg.cpuSeconds : 0.0);
+        recorderTotal += recorder.cpuSeconds;
+        ffmpegTotal += ffmpeg.cpuSeconds;
     }
     std::printf("ratio recorder/ffmpeg over all rounds: %.3f\n", ffmpegTotal > 0 ? recorderTotal / ffmpegTotal : 0.0);
     return 0;
