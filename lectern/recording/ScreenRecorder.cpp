@@ -145,6 +145,7 @@ int CScreenRecorder::Start()
         std::lock_guard guard(m_pauseLock);
         m_bPauseRequest = false;
         m_bParked = false;
+        m_bCaptureEnded = false;
     }
     m_timeline.Reset();
     m_clock.Start();
@@ -312,6 +313,11 @@ bool CScreenRecorder::EncodePicture(const AVFrame* decoded, std::int64_t recorde
 
 void CScreenRecorder::ReportFailure(IRecorderListener::CaptureFailure failure)
 {
+    {
+        std::lock_guard guard(m_pauseLock);
+        m_bCaptureEnded = true;
+    }
+    m_pauseChanged.notify_all();
     if (m_env.listener)
         m_env.listener->OnCaptureFailed(failure);
 }
@@ -329,7 +335,7 @@ int CScreenRecorder::Pause()
         m_bPauseRequest = true;
         // A read lasts at most one frame interval; the wait is bounded all the same.
         if (!m_pauseChanged.wait_for(guard, std::chrono::milliseconds(PAUSE_ACK_TIMEOUT_MS),
-                                     [this] { return m_bParked; }))
+                                     [this] { return m_bParked || m_bCaptureEnded; }))
             LOG(WARNING) << "The capture thread did not park in time; it parks after its current read.";
     }
     m_nState = STATE_PAUSED;

@@ -126,8 +126,9 @@ private:
 
     std::thread m_thread;
     std::atomic<bool> m_bStopCapture{false};
-    std::mutex m_pauseLock; // guards m_bPauseRequest and m_bParked
+    std::mutex m_pauseLock; // guards m_bPauseRequest, m_bParked and m_bCaptureEnded
     std::condition_variable m_pauseChanged;
     bool m_bPauseRequest = false;
     bool m_bParked = false;
+    bool m_bCaptureEnded = false; // the capture thread gave up after a failure
 };

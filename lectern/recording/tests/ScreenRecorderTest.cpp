@@ -182,6 +182,10 @@ TEST_F(ScreenRecorderTest, ASourceThatEndsIsReportedAndTheFileStillFinishes)
     EXPECT_EQ(m_listener.Failures(),
               std::vector<IRecorderListener::CaptureFailure>{IRecorderListener::CaptureFailure::SOURCE_LOST});
     EXPECT_EQ(recorder->State(), CScreenRecorder::STATE_RECORDING);
+    // The owner may still pause before its stop arrives; with no thread to park there is nothing to wait for.
+    const auto pauseStart = std::chrono::steady_clock::now();
+    EXPECT_EQ(recorder->Pause(), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - pauseStart, 1s);
     ASSERT_EQ(recorder->Stop(), 0);
     ExpectFinishedRecording(Output(), 320, 240, 1.0, 0.3);
 }
