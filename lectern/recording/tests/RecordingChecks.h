@@ -59,8 +59,8 @@ private:
 // What every finished screen.mp4 must be: H.264 4:2:0 at 5 frames a second
 // starting at 0, the index in front, a key frame opening every whole second,
 // no temporary file left, and a clean decode.
-inline void ExpectFinishedRecording(const std::string& path, int width, int height, double seconds,
-                                    double tolerance)
+inline void ExpectFinishedRecording(const std::string& path, int width, int height, double minSeconds,
+                                    double maxSeconds)
 {
     namespace fs = std::filesystem;
     ASSERT_TRUE(fs::exists(path));
@@ -72,7 +72,8 @@ inline void ExpectFinishedRecording(const std::string& path, int width, int heig
     EXPECT_EQ(facts.height, height);
     EXPECT_EQ(facts.frameRate, "5/1");
     EXPECT_DOUBLE_EQ(facts.startTime, 0.0);
-    EXPECT_NEAR(facts.duration, seconds, tolerance);
+    EXPECT_GE(facts.duration, minSeconds);
+    EXPECT_LE(facts.duration, maxSeconds);
 
     const std::vector<std::string> atoms = TopLevelAtoms(path);
     const auto moov = std::find(atoms.begin(), atoms.end(), "moov");

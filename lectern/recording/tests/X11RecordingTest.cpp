@@ -45,7 +45,7 @@ TEST(X11Recording, RecordsThePrimaryScreenWithPausesCutOut)
     std::this_thread::sleep_for(2s);
     ASSERT_EQ(recorder.Stop(), 0);
 
-    ExpectFinishedRecording(tree.PathOf("Data/screen.mp4"), screen.width & ~1, screen.height & ~1, 4.0, 0.4);
+    ExpectFinishedRecording(tree.PathOf("Data/screen.mp4"), screen.width & ~1, screen.height & ~1, 3.6, 4.4);
     EXPECT_TRUE(listener.Failures().empty());
 }
 
