@@ -71,6 +71,125 @@ std::string TemporaryNameBeside(const std::string& output)
     return name.data();
 }
 
+
+// Writes packets of one stream after another into the output, keeping each
+// stream's decoding times strictly increasing.
+class CPacketWriter
+{
+public:
+    CPacketWriter(AVFormatContext& output, unsigned streams)
+        : m_output(output), m_lastDts(streams, std::numeric_limits<std::int64_t>::min())
+    {
+    }
+
+    // Moves packet (times in the input stream's time base) by shiftUs and
+    // writes it.
+    int Write(AVPacket& packet, AVRational inputTimeBase, std::int64_t shiftUs)
+    {
+        AVStream* target = m_output.streams[packet.stream_index];
+        std::int64_t shift = av_rescale_q(shiftUs, AV_TIME_BASE_Q, target->time_base);
+        av_packet_rescale_ts(&packet, inputTimeBase, target->time_base);
+        if (packet.pts != AV_NOPTS_VALUE)
+            packet.pts += shift;
+        if (packet.dts != AV_NOPTS_VALUE) {
+            packet.dts += shift;
+            // A part that starts a hair early must not step back in time.
+            std::int64_t& last = m_lastDts[packet.stream_index];
+            if (last != std::numeric_limits<std::int64_t>::min() && packet.dts <= last) {
+                packet.dts = last + 1;
+                if (packet.pts != AV_NOPTS_VALUE && packet.pts < packet.dts)
+                    packet.pts = packet.dts;
+            }
+            last = packet.dts;
+        }
+        packet.flags &= ~AV_PKT_FLAG_DISCARD;
+        packet.pos = -1;
+        return av_interleaved_write_frame(&m_output, &packet);
+    }
+
+private:
+    AVFormatContext& m_output;
+    std::vector<std::int64_t> m_lastDts;
+};
+
+// A packet that is played: audio that an edit list marks as priming or as
+// lying before a cut point is dropped; video kept for decoding stays.
+bool IsPlayed(const AVPacket& packet, const AVStream& stream)
+{
+    return !((packet.flags & AV_PKT_FLAG_DISCARD) && stream.codecpar->codec_type == AVMEDIA_TYPE_AUDIO);
+}
+
+std::int64_t StartUs(const AVPacket& packet, const AVStream& stream)
+{
+    std::int64_t start = packet.dts != AV_NOPTS_VALUE ? packet.dts : packet.pts;
+    return start == AV_NOPTS_VALUE ? 0 : av_rescale_q(start, stream.time_base, AV_TIME_BASE_Q);
+}
+
+// Copies one part so that its earliest packet lands at startUs; endUs is
+// where the next part starts (its largest pts + duration over all streams).
+// The part's earliest time is known once every stream has delivered a
+// packet, so the packets until then are held back.
+bool CopyPart(AVFormatContext& input, CPacketWriter& writer, std::int64_t startUs, std::int64_t& endUs, std::string& error)
+{
+    std::vector<std::unique_ptr<AVPacket, PacketFree>> held;
+    std::vector<bool> seen(input.nb_streams, false);
+    unsigned streamsSeen = 0;
+    std::int64_t earliestUs = std::numeric_limits<std::int64_t>::max();
+    std::int64_t latestUs = std::numeric_limits<std::int64_t>::min();
+    std::int64_t shiftUs = 0;
+    bool shiftKnown = false;
+
+    auto writeHeld = [&]() {
+        shiftUs = startUs - (earliestUs == std::numeric_limits<std::int64_t>::max() ? 0 : earliestUs);
+        shiftKnown = true;
+        for (auto& packet : held) {
+            int rc = writer.Write(*packet, input.streams[packet->stream_index]->time_base, shiftUs);
+            if (rc < 0) {
+                error = "cannot write a packet: " + AvErrorText(rc);
+                return false;
+            }
+        }
+        held.clear();
+        return true;
+    };
+
+    std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
+    int rc = 0;
+    while ((rc = av_read_frame(&input, packet.get())) >= 0) {
+        const AVStream& stream = *input.streams[packet->stream_index];
+        if (!IsPlayed(*packet, stream)) {
+            av_packet_unref(packet.get());
+            continue;
+        }
+        if (packet->pts != AV_NOPTS_VALUE)
+            latestUs = std::max(latestUs, av_rescale_q(packet->pts + packet->duration, stream.time_base, AV_TIME_BASE_Q));
+        if (shiftKnown) {
+            if ((rc = writer.Write(*packet, stream.time_base, shiftUs)) < 0) {
+                error = "cannot write a packet: " + AvErrorText(rc);
+                return false;
+            }
+            continue;
+        }
+        earliestUs = std::min(earliestUs, StartUs(*packet, stream));
+        if (!seen[packet->stream_index]) {
+            seen[packet->stream_index] = true;
+            ++streamsSeen;
+        }
+        held.emplace_back(av_packet_clone(packet.get()));
+        av_packet_unref(packet.get());
+        if (streamsSeen == input.nb_streams && !writeHeld())
+            return false;
+    }
+    if (rc != AVERROR_EOF) {
+        error = "cannot read: " + AvErrorText(rc);
+        return false;
+    }
+    if (!shiftKnown && !writeHeld())
+        return false;
+    endUs = latestUs == std::numeric_limits<std::int64_t>::min() ? startUs : shiftUs + latestUs;
+    return true;
+}
+
 } // namespace
 
 bool CMp4Joiner::Fail(std::string text)
@@ -138,50 +257,16 @@ bool CMp4Joiner::Join(const std::vector<std::string>& parts, const std::string& 
         return Fail("cannot write the header: " + AvErrorText(rc));
     }
 
-    std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
-    std::vector<std::int64_t> lastDts(first.nb_streams, std::numeric_limits<std::int64_t>::min());
-    std::int64_t offsetUs = 0; // where the current part starts, in microseconds
+    CPacketWriter writer(*out, first.nb_streams);
+    std::int64_t partStartUs = 0; // where the current part goes, in microseconds
     for (size_t p = 0; p < inputs.size(); ++p) {
-        AVFormatContext* input = inputs[p].get();
         std::int64_t partEndUs = 0;
-        while ((rc = av_read_frame(input, packet.get())) >= 0) {
-            const AVStream* in = input->streams[packet->stream_index];
-            AVStream* target = out->streams[packet->stream_index];
-            if ((packet->flags & AV_PKT_FLAG_DISCARD) && in->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
-                av_packet_unref(packet.get());
-                continue;
-            }
-            if (packet->pts != AV_NOPTS_VALUE) {
-                std::int64_t endUs = av_rescale_q(packet->pts + packet->duration, in->time_base, AV_TIME_BASE_Q);
-                partEndUs = std::max(partEndUs, endUs);
-            }
-            std::int64_t shift = av_rescale_q(offsetUs, AV_TIME_BASE_Q, target->time_base);
-            av_packet_rescale_ts(packet.get(), in->time_base, target->time_base);
-            if (packet->pts != AV_NOPTS_VALUE)
-                packet->pts += shift;
-            if (packet->dts != AV_NOPTS_VALUE) {
-                packet->dts += shift;
-                // A part that starts a hair early must not step back in time.
-                std::int64_t& last = lastDts[packet->stream_index];
-                if (last != std::numeric_limits<std::int64_t>::min() && packet->dts <= last) {
-                    packet->dts = last + 1;
-                    if (packet->pts != AV_NOPTS_VALUE && packet->pts < packet->dts)
-                        packet->pts = packet->dts;
-                }
-                last = packet->dts;
-            }
-            packet->flags &= ~AV_PKT_FLAG_DISCARD;
-            packet->pos = -1;
-            if ((rc = av_interleaved_write_frame(out.get(), packet.get())) < 0) {
-                removeTemporary();
-                return Fail("cannot write a packet: " + AvErrorText(rc));
-            }
-        }
-        if (rc != AVERROR_EOF) {
+        std::string error;
+        if (!CopyPart(*inputs[p], writer, partStartUs, partEndUs, error)) {
             removeTemporary();
-            return Fail("cannot read " + parts[p] + ": " + AvErrorText(rc));
+            return Fail(parts[p] + ": " + error);
         }
-        offsetUs += partEndUs;
+        partStartUs = partEndUs;
     }
     if ((rc = av_write_trailer(out.get())) < 0) {
         removeTemporary();

@@ -138,6 +138,32 @@ TEST_F(Mp4CatTest, RefusesMismatchedPartsAndLeavesTheOutputAlone)
         EXPECT_EQ(entry.path().filename().string().find(".joining-"), std::string::npos) << entry.path();
 }
 
+TEST_F(Mp4CatTest, APiecesLeadingDecodeFramesGetTimeOfTheirOwn)
+{
+    // Key frames every 2 s: a stream-copy cut at 3 s keeps the frames from
+    // 2 s on for decoding, with times before the piece's start.
+    std::string output;
+    ASSERT_EQ(RunProgram({ "ffmpeg", "-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=5", "-t", "8",
+                  "-c:v", "libx264", "-g", "10", "-keyint_min", "10", "-sc_threshold", "0", "-bf", "0", "-pix_fmt",
+                  "yuv420p", m_tree.PathOf("source.mp4") },
+                  &output),
+        0)
+        << output;
+    ASSERT_EQ(RunProgram({ "ffmpeg", "-v", "error", "-i", m_tree.PathOf("source.mp4"), "-c", "copy", "-t", "3",
+                  m_tree.PathOf("head.mp4") }),
+        0);
+    ASSERT_EQ(RunProgram({ "ffmpeg", "-v", "error", "-ss", "3", "-i", m_tree.PathOf("source.mp4"), "-c", "copy",
+                  m_tree.PathOf("tail.mp4") }),
+        0);
+    std::string joined = m_tree.PathOf("joined.mp4");
+    ASSERT_EQ(RunProgram({ MP4CAT, "-cat", m_tree.PathOf("head.mp4"), "-cat", m_tree.PathOf("tail.mp4"), joined }), 0);
+    EXPECT_TRUE(DecodesCleanly(joined)) << "no two frames may share a time";
+    Probe head = ProbeFile(m_tree.PathOf("head.mp4"));
+    Probe tail = ProbeFile(m_tree.PathOf("tail.mp4"));
+    EXPECT_EQ(ProbeFile(joined).VideoPackets, head.VideoPackets + tail.VideoPackets);
+    EXPECT_NEAR(ProbeFile(joined).DurationSeconds, 3.0 + 6.0, 0.1) << "the decode frames are shown, not stacked";
+}
+
 TEST_F(Mp4CatTest, UsageErrorsExitWithTwo)
 {
     EXPECT_EQ(RunProgram({ MP4CAT }), 2);
