@@ -15,7 +15,7 @@ trap 'rm -rf "$work"' EXIT
 
 echo "making a ${seconds}-second recording..."
 ffmpeg -v error -f lavfi -i "testsrc2=size=1366x768:rate=5" -t "$seconds" \
-  -c:v libx264 -preset ultrafast -g 5 -bf 0 -pix_fmt yuv420p "$work/screen.mp4"
+  -c:v libx264 -preset ultrafast -g 5 -keyint_min 5 -sc_threshold 0 -bf 0 -pix_fmt yuv420p "$work/screen.mp4"
 
 quarter=$((seconds / 4))
 for i in 0 1 2 3; do
