@@ -1,13 +1,13 @@
 #include "ViewerApp.h"
 
-#include "BrowserOpener.h"
 #include "CourseLocation.h"
 #include "PageDialog.h"
-#include "ProcessLauncher.h"
 #include "VersionNote.h"
 #include "ViewerInstaller.h"
 
+#include "DesktopOpener.h"
 #include "Path.h"
+#include "Process.h"
 
 #include <glog/logging.h>
 
@@ -21,6 +21,16 @@ std::string CurrentFolder()
 {
     char folder[PATH_MAX];
     return getcwd(folder, sizeof(folder)) != nullptr ? folder : "/";
+}
+
+// Starts a viewer copy detached, with the page as its one argument.
+bool StartViewer(const std::string& program, const std::string& pagePath)
+{
+    ProcessStartInfo info;
+    info.Program = program;
+    info.Arguments = { pagePath };
+    info.Show = EShowWindow::Hidden;
+    return CProcess::StartDetached(info).has_value();
 }
 
 } // namespace
@@ -84,7 +94,7 @@ bool CViewerApp::HandOverToInstalledCopy(const std::string& pagePath) const
     if (!IsInstalledCopyNewer())
         return false;
     LOG(INFO) << "Handing " << pagePath << " to the installed viewer";
-    return CProcessLauncher::StartDetached({m_installedCopyPath, pagePath});
+    return StartViewer(m_installedCopyPath, pagePath);
 }
 
 CViewerApp::EStart CViewerApp::OnOpenOtherCourse(const std::string& pagePath)
@@ -95,7 +105,7 @@ CViewerApp::EStart CViewerApp::OnOpenOtherCourse(const std::string& pagePath)
     std::string program = IsInstalledCopyNewer() ? m_installedCopyPath : m_runningExe;
     // This viewer ends only once the new one has started; until then it
     // keeps serving.
-    if (CProcessLauncher::StartDetached({program, pagePath}))
+    if (StartViewer(program, pagePath))
         return EStart::HANDED_OVER;
     LOG(WARNING) << "Cannot start " << program << "; this viewer serves the course itself";
     return ServeCourse(pagePath);
@@ -106,7 +116,7 @@ bool CViewerApp::LaunchBrowser() const
     int port = m_server.GetServerPort();
     if (port <= 0)
         return false;
-    return CBrowserOpener::Open("http://127.0.0.1:" + std::to_string(port));
+    return CDesktopOpener::Open("http://127.0.0.1:" + std::to_string(port));
 }
 
 void CViewerApp::ExitInstance()

@@ -4,6 +4,7 @@
 #include "ViewerInstance.h"
 
 #include <memory>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,10 @@ public:
     bool LaunchBrowser() const;
 
     // Stops the server (frees the port).
+    // Once serving, with the event loop running: a newer viewer's request to
+    // close runs onClose.
+    bool ListenForNewerViewer(std::function<void()> onClose) { return m_instance.Listen(std::move(onClose)); }
+
     void ExitInstance();
 
     int ServerPort() const { return m_server.GetServerPort(); }

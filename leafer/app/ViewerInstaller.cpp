@@ -1,6 +1,6 @@
 #include "ViewerInstaller.h"
 
-#include "ProcessLauncher.h"
+#include "Process.h"
 #include "VersionNote.h"
 
 #include "AtomicFile.h"
@@ -175,6 +175,11 @@ bool CViewerInstaller::RegisterOpenWithVerb(const std::string& programPath, cons
         return false;
     }
     // Lets desktops see the new MIME association at once; best effort.
-    CProcessLauncher::RunAndWait({"update-desktop-database", "-q", folder}, 5000);
+    ProcessStartInfo update;
+    update.Program = "update-desktop-database";
+    update.Arguments = {"-q", folder};
+    update.Show = EShowWindow::Hidden;
+    if (std::optional<CChildProcess> child = CProcess::Start(update))
+        child->Wait(5000);
     return true;
 }

@@ -1,6 +1,6 @@
 // Leafer: serves a course folder on 127.0.0.1 and opens the browser on it.
-// Runs until SIGTERM or SIGINT (the desktop session, a newer viewer or the
-// user), then stops its server and ends.
+// Runs until SIGTERM or SIGINT (the desktop session or the user) or until a
+// newer viewer asks it to close, then stops its server and ends.
 #include "ViewerApp.h"
 #include "ViewerInstaller.h"
 
@@ -9,10 +9,14 @@
 
 #include <glog/logging.h>
 
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
 #include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <sys/signalfd.h>
 #include <unistd.h>
 #include <vector>
 
@@ -54,9 +58,23 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    int signal = 0;
-    sigwait(&endSignals, &signal);
-    LOG(INFO) << "Closing the viewer (signal " << signal << ")";
+    // The event loop delivers a newer viewer's request to close; the ending
+    // signals arrive through a signal descriptor on the same loop.
+    QCoreApplication loop(argc, argv);
+    int signalFd = signalfd(-1, &endSignals, SFD_CLOEXEC | SFD_NONBLOCK);
+    QSocketNotifier signalNotifier(signalFd, QSocketNotifier::Read);
+    QObject::connect(&signalNotifier, &QSocketNotifier::activated, [&] {
+        signalfd_siginfo info {};
+        if (read(signalFd, &info, sizeof(info)) == static_cast<ssize_t>(sizeof(info)))
+            LOG(INFO) << "Closing the viewer (signal " << info.ssi_signo << ")";
+        loop.quit();
+    });
+    app.ListenForNewerViewer([&] {
+        LOG(INFO) << "Closing the viewer for a newer one";
+        loop.quit();
+    });
+    loop.exec();
+    close(signalFd);
     app.ExitInstance();
     CLogSetup::Shutdown();
     return 0;

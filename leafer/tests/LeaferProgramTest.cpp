@@ -2,7 +2,7 @@
 // folders in a temporary tree and a recording stub as the browser opener.
 #include "CourseServer.h"
 #include "HttpTestClient.h"
-#include "ProcessLauncher.h"
+#include "TestProcess.h"
 #include "VersionNote.h"
 #include "WebServer.h"
 
@@ -181,9 +181,7 @@ TEST_F(LeaferProgramTest, ServesTheCourseInstallsItselfAndOpensTheBrowser)
     const std::string entry = m_tree.PathOf("data/applications/tavro-leafer.desktop");
     ASSERT_TRUE(std::filesystem::exists(entry));
     EXPECT_NE(std::string::npos, ReadFileText(entry).find("Exec=\"" + installed + "\" %f\n"));
-    if (CProcessLauncher::RunAndWait({"sh", "-c", "command -v desktop-file-validate >/dev/null"}, 5000) == 0) {
-        EXPECT_EQ(0, CProcessLauncher::RunAndWait({"desktop-file-validate", entry}, 10000));
-    }
+    EXPECT_EQ(0, RunProgram({"desktop-file-validate", entry}));
 
     // SIGTERM ends it cleanly and frees the port.
     ASSERT_EQ(0, kill(viewer.Pid(), SIGTERM));

@@ -1,6 +1,6 @@
 #include "ViewerInstaller.h"
 
-#include "ProcessLauncher.h"
+#include "TestProcess.h"
 #include "VersionNote.h"
 
 #include "TempTree.h"
@@ -19,17 +19,11 @@ extern char** environ;
 
 namespace {
 
-bool HaveDesktopFileValidate()
-{
-    return CProcessLauncher::RunAndWait({"sh", "-c", "command -v desktop-file-validate >/dev/null"}, 5000) == 0;
-}
-
 // desktop-file-validate prints nothing and exits 0 for a valid entry.
-bool ValidatesCleanly(const std::string& entryPath, const std::string& outputPath)
+bool ValidatesCleanly(const std::string& entryPath)
 {
-    int status = CProcessLauncher::RunAndWait(
-        {"sh", "-c", "desktop-file-validate \"$0\" >\"$1\" 2>&1", entryPath, outputPath}, 10000);
-    return status == 0 && ReadFileText(outputPath).empty();
+    std::string output;
+    return RunProgram({"desktop-file-validate", entryPath}, &output) == 0 && output.empty();
 }
 
 mode_t ModeOf(const std::string& path)
@@ -137,9 +131,7 @@ TEST_F(ViewerInstallerTest, DesktopEntryOpensHtmlWithTheInstalledCopy)
               "NoDisplay=true\n"
               "Terminal=false\n",
               ReadFileText(EntryPath()));
-    if (!HaveDesktopFileValidate())
-        GTEST_SKIP() << "desktop-file-validate is not installed (scripts/install-deps.sh installs it)";
-    EXPECT_TRUE(ValidatesCleanly(EntryPath(), m_tree.PathOf("validate.txt"))) << ReadFileText(m_tree.PathOf("validate.txt"));
+    EXPECT_TRUE(ValidatesCleanly(EntryPath()));
 }
 
 TEST_F(ViewerInstallerTest, ExecArgumentQuotingSurvivesSpecialCharacters)
@@ -162,14 +154,12 @@ TEST_F(ViewerInstallerTest, ExecArgumentQuotingSurvivesSpecialCharacters)
     for (const Case& c : cases)
         EXPECT_EQ(c.quoted, CViewerInstaller::QuoteExecArgument(c.path)) << c.path;
 
-    if (!HaveDesktopFileValidate())
-        GTEST_SKIP() << "desktop-file-validate is not installed";
     for (const Case& c : cases) {
         if (!c.quoted)
             continue;
         std::string entry = m_tree.PathOf("entry.desktop");
         m_tree.WriteFile("entry.desktop", CViewerInstaller::DesktopEntryText(c.path));
-        EXPECT_TRUE(ValidatesCleanly(entry, m_tree.PathOf("validate.txt")))
+        EXPECT_TRUE(ValidatesCleanly(entry))
             << c.path << ": " << ReadFileText(m_tree.PathOf("validate.txt"));
     }
 }
