@@ -1,0 +1,3 @@
+#include "GuiTestSupport.h"
+
+TEST_F(CGuiTest, Placeholder) { SUCCEED(); }
