@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -29,6 +30,9 @@ public:
         static int argc = 1;
         static char name[] = "tavro_window_tests";
         static char* argv[] = {name, nullptr};
+        // These tests draw off-screen; CTest's list of variables for them
+        // currently loses the platform setting, so make sure of it here.
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
         m_app = std::make_unique<CGuiApplication>(argc, argv);
     }
     void TearDown() override { m_app.reset(); }
