@@ -126,7 +126,7 @@ void CWindowWidget::RunPaintCycle()
     // background shows the parent underneath.
     const QRegion nonClient = QRegion(rect()).subtracted(m_clientRect);
     const QRegion cleared = frame ? region.united(nonClient) : region;
-    {
+    if (!m_contentFromLayeredUpdate) {
         QPainter painter(&m_surface);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         for (const QRect& r : cleared) {

@@ -48,6 +48,8 @@ public:
     bool m_destroying = false;
     bool m_enabled = true;
     BYTE m_layeredAlpha = 255;
+    // Content set by UpdateLayeredWindow: painting does not clear it.
+    bool m_contentFromLayeredUpdate = false;
     bool m_hasColourKey = false;
     COLORREF m_colourKey = 0;
     WPARAM m_sizeState = SIZE_RESTORED;

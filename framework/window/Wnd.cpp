@@ -936,6 +936,7 @@ BOOL CWnd::UpdateLayeredWindow(const CDC* source, const POINT* sourcePoint, cons
     }
     widget->ApplyGeometry(geometry);
     widget->m_layeredAlpha = constantAlpha;
+    widget->m_contentFromLayeredUpdate = true;
     if (source != nullptr && source->TargetImage() != nullptr) {
         const QPoint from = sourcePoint == nullptr ? QPoint() : QPoint(sourcePoint->x, sourcePoint->y);
         QPainter painter(&widget->Surface());

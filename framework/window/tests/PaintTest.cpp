@@ -125,6 +125,10 @@ TEST_F(CPaintTest, LayeredWindowsKeepPerPixelAlphaAndTheirConstantAlpha)
     CRect window;
     wnd.GetWindowRect(&window);
     EXPECT_EQ(window, CRect(30, 40, 70, 80));
+    // Painting a layered window keeps what the layered update put there.
+    wnd.ShowWindow(SW_SHOWNA);
+    wnd.Invalidate();
+    wnd.UpdateWindow();
     EXPECT_EQ(PixelAt(wnd.GetSurface(), 5, 5), QColor(255, 0, 0));
     EXPECT_EQ(PixelAt(wnd.GetSurface(), 30, 5).alpha(), 0);
     ASSERT_TRUE(wnd.SetLayeredWindowAttributes(0, 255, LWA_ALPHA));
