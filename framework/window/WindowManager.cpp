@@ -104,6 +104,16 @@ std::vector<HWND> CWindowManager::OwnedBy(HWND owner) const
     return owned;
 }
 
+std::vector<HWND> CWindowManager::AllHandles() const
+{
+    std::vector<HWND> handles;
+    std::lock_guard lock(m_handleMutex);
+    for (const auto& entry : m_handles) {
+        handles.push_back(entry.first);
+    }
+    return handles;
+}
+
 void CWindowManager::SetReflectHandled(bool handled) { g_reflectHandled = handled; }
 
 bool CWindowManager::ReflectHandled() { return g_reflectHandled; }

@@ -35,6 +35,7 @@ public:
     int LiveCount() const;
     // Top-level windows owned by a window.
     std::vector<HWND> OwnedBy(HWND owner) const;
+    std::vector<HWND> AllHandles() const;
 
     // Messages.
     LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

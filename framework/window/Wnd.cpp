@@ -43,6 +43,19 @@ std::vector<CWindowWidget*> ChildWindowsOf(const CWindowWidget* widget)
     return children;
 }
 
+CaptionObserver& Observer()
+{
+    static CaptionObserver observer;
+    return observer;
+}
+
+void NotifyCaption(const CWindowWidget* widget, const std::string& caption)
+{
+    if (widget != nullptr && widget->isWindow() && Observer()) {
+        Observer()(widget->Handle(), caption);
+    }
+}
+
 QRect ScreenGeometry()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -137,6 +150,7 @@ BOOL CWnd::CreateWindowObject(DWORD exStyle, const std::string& text, DWORD styl
     }
     widget->m_created = true;
     widget->SendSizeMessage();
+    NotifyCaption(widget, widget->m_text);
     if (style & WS_VISIBLE) {
         ShowWindow((exStyle & WS_EX_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
     }
@@ -170,6 +184,7 @@ BOOL CWnd::DestroyWindow()
     widget->StopAllTimers();
     widget->hide();
     Router().WindowDestroyed(hwnd);
+    NotifyCaption(widget, std::string());
     if (!widget->m_chain.empty()) {
         widget->m_chain.back()->CallWindowProc(WM_NCDESTROY, 0, 0);
     }
@@ -369,6 +384,9 @@ LRESULT CWnd::ClassWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_SETTEXT:
         widget->m_text = lParam == 0 ? std::string() : std::string(reinterpret_cast<const char*>(lParam));
+        if (widget->m_created) {
+            NotifyCaption(widget, widget->m_text);
+        }
         return TRUE;
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(widget->m_text.size());
@@ -1175,3 +1193,27 @@ void PostQuitMessage(int exitCode) { QCoreApplication::exit(exitCode); }
 int RunMessageLoop() { return QCoreApplication::exec(); }
 
 int LiveWindowCount() { return Manager().LiveCount(); }
+
+std::vector<HWND> TopLevelWindows()
+{
+    std::vector<HWND> windows;
+    for (HWND hwnd : Manager().AllHandles()) {
+        const CWindowWidget* widget = WidgetOf(hwnd);
+        if (widget != nullptr && widget->isWindow() && !widget->m_destroying) {
+            windows.push_back(hwnd);
+        }
+    }
+    return windows;
+}
+
+HWND FindTopLevelWindow(const std::string& caption)
+{
+    for (HWND hwnd : TopLevelWindows()) {
+        if (WidgetOf(hwnd)->m_text == caption) {
+            return hwnd;
+        }
+    }
+    return nullptr;
+}
+
+void SetCaptionObserver(CaptionObserver observer) { Observer() = std::move(observer); }

@@ -7,8 +7,10 @@
 
 #include <QImage>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CWindowWidget;
 class QWidget;
@@ -213,3 +215,11 @@ void PostQuitMessage(int exitCode);
 int RunMessageLoop();
 // The number of windows alive (tests check that none leaked).
 int LiveWindowCount();
+// Top-level windows of this program, and the first with an exact caption.
+std::vector<HWND> TopLevelWindows();
+HWND FindTopLevelWindow(const std::string& caption);
+// Called on the GUI thread whenever a top-level window gets a caption
+// (creation, WM_SETTEXT) and, with an empty caption, when it is destroyed.
+// The IPC layer uses it to publish findable windows. One observer; null removes it.
+using CaptionObserver = std::function<void(HWND, const std::string&)>;
+void SetCaptionObserver(CaptionObserver observer);

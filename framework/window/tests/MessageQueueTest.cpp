@@ -201,7 +201,7 @@ public:
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == OCM_COMMAND && HIWORD(wParam) == m_handledCode) {
+        if (message == OCM_COMMAND && static_cast<UINT>(HIWORD(wParam)) == m_handledCode) {
             m_received.push_back({message, wParam, lParam});
             return 0;
         }
@@ -275,6 +275,45 @@ TEST_F(CMessageQueueTest, SubclassingPutsTheNewObjectFirstAndDefaultReachesThePr
     EXPECT_EQ(CWnd::FromHandle(original.m_hWnd), &original);
     ::SendMessage(original.m_hWnd, WM_PROBE_A, 0, 0);
     EXPECT_EQ(log, (std::vector<std::string>{"original"}));
+}
+
+TEST_F(CMessageQueueTest, CaptionsArePublishedAndCopyDataReachesTheWindow)
+{
+    std::vector<std::pair<HWND, std::string>> published;
+    SetCaptionObserver([&published](HWND hwnd, const std::string& caption) { published.emplace_back(hwnd, caption); });
+    CProbeWnd wnd({WM_COPYDATA});
+    std::string received;
+    wnd.m_handler = [&received](CProbeWnd&, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+        if (message == WM_COPYDATA) {
+            const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+            received.assign(static_cast<const char*>(data->lpData), data->cbData);
+            return TRUE;
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(wnd.CreateEx(0, "录课助手", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    CProbeWnd child;
+    ASSERT_TRUE(child.CreateChild(wnd, 0, 0, 5, 5));
+    wnd.SetWindowText("Lectern");
+    EXPECT_EQ(FindTopLevelWindow("Lectern"), wnd.m_hWnd);
+    EXPECT_EQ(FindTopLevelWindow("录课助手"), nullptr);
+
+    // What an IPC receiver does on the GUI thread with a message from another program.
+    const std::string payload = "course=7";
+    COPYDATASTRUCT data;
+    data.dwData = 1;
+    data.cbData = static_cast<DWORD>(payload.size());
+    data.lpData = payload.data();
+    EXPECT_EQ(::SendMessage(FindTopLevelWindow("Lectern"), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)), TRUE);
+    EXPECT_EQ(received, payload);
+
+    const HWND hwnd = wnd.m_hWnd;
+    child.DestroyWindow();
+    wnd.DestroyWindow();
+    SetCaptionObserver(nullptr);
+    const std::vector<std::pair<HWND, std::string>> expected = {
+        {hwnd, "录课助手"}, {hwnd, "Lectern"}, {hwnd, ""}};
+    EXPECT_EQ(published, expected) << "child windows publish nothing";
 }
 
 } // namespace
