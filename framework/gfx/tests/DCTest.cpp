@@ -1,5 +1,6 @@
 #include "Bitmap.h"
 #include "DC.h"
+#include "Image.h"
 #include "Rgn.h"
 
 #include <gtest/gtest.h>
@@ -176,6 +177,43 @@ TEST(DCTest, TextMetricsDescribeTheSelectedFont)
     EXPECT_EQ(metrics.tmOverhang, 0);
     EXPECT_EQ(canvas.DC().GetDeviceCaps(LOGPIXELSY), 96);
     EXPECT_FALSE(canvas.DC().IsPrinting());
+}
+
+TEST(DCTest, ImagesDrawWholeScaledOrFromASourceRectangle)
+{
+    QImage picture(2, 2, QImage::Format_ARGB32);
+    picture.setPixelColor(0, 0, QColor(255, 0, 0));
+    picture.setPixelColor(1, 0, QColor(0, 255, 0));
+    picture.setPixelColor(0, 1, QColor(0, 0, 255));
+    picture.setPixelColor(1, 1, QColor(0, 0, 0, 0));
+    CImage image;
+    image.SetImage(picture);
+    struct Case
+    {
+        const char* name;
+        std::function<void(CDC&)> draw;
+        QPoint at;
+        QColor expected;
+    };
+    const std::vector<Case> cases = {
+        {"whole at a point", [&](CDC& dc) { dc.DrawImage(image, 3, 3); }, {4, 3}, QColor(0, 255, 0)},
+        {"scaled into a rectangle", [&](CDC& dc) { dc.DrawImage(image, CRect(0, 0, 20, 20)); }, {2, 17}, QColor(0, 0, 255)},
+        {"source rectangle scaled", [&](CDC& dc) { dc.DrawImage(image, CRect(0, 0, 20, 20), CRect(1, 0, 2, 1)); },
+         {10, 10}, QColor(0, 255, 0)},
+        {"transparent pixels blend", [&](CDC& dc) { dc.DrawImage(image, CRect(0, 0, 20, 20)); }, {18, 18},
+         QColor(9, 9, 9)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMemoryCanvas canvas(20, 20);
+        canvas.DC().FillSolidRect(CRect(0, 0, 20, 20), RGB(9, 9, 9));
+        c.draw(canvas.DC());
+        EXPECT_EQ(canvas.At(c.at.x(), c.at.y()), c.expected);
+    }
+    CImage empty;
+    CMemoryCanvas canvas(4, 4);
+    canvas.DC().DrawImage(empty, CRect(0, 0, 4, 4));
+    EXPECT_EQ(canvas.At(1, 1).alpha(), 0);
 }
 
 TEST(DCTest, HollowRectanglesDrawOnlyTheirOutline)
