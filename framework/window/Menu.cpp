@@ -4,7 +4,9 @@
 #include "WindowManager.h"
 #include "Wnd.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
+#include <QKeyEvent>
 
 #include <map>
 
@@ -15,12 +17,45 @@ std::map<HMENU, CMenu*> g_menus;
 std::uintptr_t g_nextMenu = 0x100;
 CMenuTracking* g_tracking = nullptr;
 
+// While a menu is open it has the keyboard.
+class CMenuKeyFilter : public QObject
+{
+public:
+    explicit CMenuKeyFilter(CMenuTracking& tracking) : m_tracking(tracking) {}
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        if (event->type() == QEvent::KeyRelease) {
+            return true;
+        }
+        if (event->type() != QEvent::KeyPress) {
+            return false;
+        }
+        return m_tracking.HandleKey(static_cast<QKeyEvent*>(event)->key());
+    }
+
+private:
+    CMenuTracking& m_tracking;
+};
+
 class CTrackingGuard
 {
 public:
-    explicit CTrackingGuard(CMenuTracking& tracking) { g_tracking = &tracking; }
+    explicit CTrackingGuard(CMenuTracking& tracking)
+    {
+        g_tracking = &tracking;
+        tracking.keyFilter = std::make_unique<CMenuKeyFilter>(tracking);
+        QCoreApplication::instance()->installEventFilter(tracking.keyFilter.get());
+    }
     ~CTrackingGuard()
     {
+        QCoreApplication::instance()->removeEventFilter(g_tracking->keyFilter.get());
+        g_tracking->keyFilter.reset();
         g_tracking->CloseFrom(0);
         g_tracking = nullptr;
     }

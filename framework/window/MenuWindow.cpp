@@ -28,6 +28,47 @@ void CMenuTracking::End(UINT_PTR command)
     }
 }
 
+bool CMenuTracking::HandleKey(int key)
+{
+    if (levels.empty()) {
+        return false;
+    }
+    CMenuWindow& deepest = *levels.back();
+    switch (key) {
+    case Qt::Key_Escape:
+        if (levels.size() > 1) {
+            CloseFrom(static_cast<int>(levels.size()) - 1);
+        } else {
+            End(0);
+        }
+        return true;
+    case Qt::Key_Up:
+        deepest.MoveHot(-1);
+        return true;
+    case Qt::Key_Down:
+        deepest.MoveHot(1);
+        return true;
+    case Qt::Key_Left:
+        if (levels.size() > 1) {
+            CloseFrom(static_cast<int>(levels.size()) - 1);
+        }
+        return true;
+    case Qt::Key_Right:
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        const int before = static_cast<int>(levels.size());
+        deepest.ChooseHot();
+        // A sub-menu item opens its menu with the first item highlighted.
+        if (!ended && static_cast<int>(levels.size()) > before) {
+            levels.back()->MoveHot(1);
+        }
+        return true;
+    }
+    default:
+        return true; // the menu has the keyboard while it is open
+    }
+}
+
 void CMenuTracking::CloseFrom(int level)
 {
     while (static_cast<int>(levels.size()) > level) {
@@ -207,6 +248,23 @@ void CMenuWindow::SetHot(int index)
     }
 }
 
+void CMenuWindow::MoveHot(int step)
+{
+    const auto& items = m_menu.Items();
+    const int count = static_cast<int>(items.size());
+    int index = m_hot;
+    for (int tries = 0; tries < count; ++tries) {
+        index = index < 0 ? (step > 0 ? 0 : count - 1) : (index + step + count) % count;
+        const UINT flags = items[static_cast<std::size_t>(index)].flags;
+        if (!(flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED))) {
+            m_hot = index;
+            m_tracking.CloseFrom(m_level + 1);
+            Invalidate(FALSE);
+            return;
+        }
+    }
+}
+
 void CMenuWindow::Choose(int index)
 {
     const auto& items = m_menu.Items();
@@ -214,7 +272,12 @@ void CMenuWindow::Choose(int index)
         return;
     }
     const CMenu::Item& item = items[static_cast<std::size_t>(index)];
-    if (item.popup != nullptr || (item.flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED))) {
+    if (item.flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED)) {
+        return;
+    }
+    if (item.popup != nullptr) {
+        m_hot = -1;
+        SetHot(index);
         return;
     }
     m_tracking.End(item.id);

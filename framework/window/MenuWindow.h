@@ -2,6 +2,7 @@
 
 #include "Wnd.h"
 
+#include <memory>
 #include <vector>
 
 class CMenu;
@@ -17,6 +18,10 @@ public:
     BOOL Open(int x, int y, CWnd* owner);
     int ItemAt(int y) const;
     CRect ItemRect(int index) const;
+    // Keyboard: move the highlight over selectable items, choose it.
+    void MoveHot(int step);
+    void ChooseHot() { Choose(m_hot); }
+    int Hot() const { return m_hot; }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -44,8 +49,11 @@ struct CMenuTracking
     bool ended = false;
     class QEventLoop* loop = nullptr;
     std::vector<std::unique_ptr<CMenuWindow>> levels;
+    std::unique_ptr<class QObject> keyFilter;
 
     void End(UINT_PTR command);
+    // Esc closes, Up/Down move, Enter chooses, Right opens and Left closes a sub-menu.
+    bool HandleKey(int key);
     void OpenLevel(CMenu& menu, int level, int x, int y);
     void CloseFrom(int level);
 };

@@ -3,6 +3,7 @@
 #include "MenuWindow.h"
 #include "ProbeWnd.h"
 
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -90,6 +91,44 @@ TEST_F(CMenuTest, TheChosenCommandIsReturnedOrPostedToTheOwner)
     });
     EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 100, 100, &m_owner), 0);
     EXPECT_EQ(CMenu::TrackingWindow(0), nullptr);
+}
+
+TEST_F(CMenuTest, TheKeyboardMovesChoosesAndCloses)
+{
+    CMenu nested;
+    nested.CreatePopupMenu();
+    nested.AppendMenu(MF_STRING, ID_NESTED, "Nested");
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, ID_FIRST, "First");
+    menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING | MF_GRAYED, 503, "Greyed");
+    menu.AppendMenu(MF_STRING, ID_SECOND, "Second");
+    menu.AppendMenu(MF_POPUP, &nested, "More");
+    struct Case
+    {
+        const char* name;
+        std::vector<int> keys;
+        BOOL expected;
+    };
+    const std::vector<Case> cases = {
+        {"down twice skips separator and greyed item", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, ID_SECOND},
+        {"up wraps to the last item and right opens it",
+         {Qt::Key_Up, Qt::Key_Right, Qt::Key_Return}, ID_NESTED},
+        {"left closes the sub-menu only", {Qt::Key_Up, Qt::Key_Right, Qt::Key_Left, Qt::Key_Up, Qt::Key_Return},
+         ID_SECOND},
+        {"escape", {Qt::Key_Down, Qt::Key_Escape}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTimer::singleShot(20, [this, &c] {
+            for (int key : c.keys) {
+                QTest::keyClick(m_owner.GetWidget(), static_cast<Qt::Key>(key));
+            }
+        });
+        EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 100, 100, &m_owner), c.expected);
+        EXPECT_EQ(CMenu::TrackingWindow(0), nullptr);
+    }
 }
 
 TEST_F(CMenuTest, SubMenusOpenOnHoverAndReturnTheirCommands)
