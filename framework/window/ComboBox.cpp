@@ -400,6 +400,8 @@ LRESULT CComboBox::ClassWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     }
+    case WM_GETDLGCODE:
+        return m_dropped && (wParam == VK_ESCAPE || wParam == VK_RETURN) ? DLGC_WANTALLKEYS : 0;
     case WM_KEYDOWN:
         if (wParam == VK_ESCAPE || wParam == VK_RETURN) {
             Drop(false);

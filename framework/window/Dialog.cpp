@@ -202,6 +202,10 @@ BOOL CDialog::PreTranslateMessage(MSG* msg)
     if (target == nullptr || target->GetTopLevelParent() != this) {
         return FALSE;
     }
+    // A control may keep the keys (an open combo box closes its list with them).
+    if (msg->hwnd != m_hWnd && (::SendMessage(msg->hwnd, WM_GETDLGCODE, msg->wParam, 0) & DLGC_WANTALLKEYS)) {
+        return FALSE;
+    }
     // The dialog keys work whether or not the dialog has buttons.
     const int id = msg->wParam == VK_RETURN ? IDOK : IDCANCEL;
     const CWnd* button = GetDlgItem(static_cast<UINT>(id));

@@ -39,6 +39,7 @@ constexpr UINT WM_NCDESTROY = 0x0082;
 constexpr UINT WM_NCCALCSIZE = 0x0083;
 constexpr UINT WM_NCHITTEST = 0x0084;
 constexpr UINT WM_NCPAINT = 0x0085;
+constexpr UINT WM_GETDLGCODE = 0x0087;
 constexpr UINT WM_NCMOUSEMOVE = 0x00A0;
 constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
 constexpr UINT WM_NCLBUTTONUP = 0x00A2;
@@ -146,6 +147,9 @@ constexpr DWORD DS_SETFONT = 0x0040;
 constexpr DWORD DS_MODALFRAME = 0x0080;
 constexpr DWORD DS_FIXEDSYS = 0x0008;
 constexpr DWORD DS_CENTER = 0x0800;
+
+// WM_GETDLGCODE answers: the control wants the dialog keys itself.
+constexpr LRESULT DLGC_WANTALLKEYS = 0x0004;
 
 // Hit-test codes.
 constexpr LRESULT HTERROR = -2;

@@ -1,3 +1,4 @@
+#include "ComboBox.h"
 #include "Dialog.h"
 #include "GuiTestSupport.h"
 #include "ProbeWnd.h"
@@ -114,6 +115,24 @@ TEST_F(CDialogTest, DoModalReturnsHowTheDialogEnded)
         EXPECT_EQ(dialog.m_initCalls, 1);
         EXPECT_EQ(dialog.m_hWnd, nullptr);
     }
+}
+
+TEST_F(CDialogTest, AnOpenComboBoxKeepsEscForItsList)
+{
+    CComboBox combo;
+    int closedBeforeEnd = -1;
+    CScriptedDialog dialog(TEMPLATE_PLAIN, nullptr, [&](CScriptedDialog& d) {
+        ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_HASSTRINGS, CRect(10, 10, 150, 150), &d, 9));
+        combo.AddString("one");
+        combo.SetFocus();
+        combo.ShowDropDown(TRUE);
+        PressKey(combo, Qt::Key_Escape); // closes the list only
+        closedBeforeEnd = combo.GetDroppedState() ? 0 : 1;
+        EXPECT_TRUE(d.IsWindowVisible());
+        PressKey(combo, Qt::Key_Escape); // now cancels the dialog
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(closedBeforeEnd, 1);
 }
 
 TEST_F(CDialogTest, TemplatesAreSizedInDialogUnits)
