@@ -2,6 +2,7 @@
 
 #include "Wnd.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>

@@ -58,6 +58,30 @@ TEST_F(CTopLevelTest, TopmostAndOwnedWindowsStayAbove)
     EXPECT_FALSE(IsWindow(ownedHandle));
 }
 
+TEST_F(CTopLevelTest, FocusMessagesNameTheOtherWindow)
+{
+    CProbeWnd top({WM_SETFOCUS, WM_KILLFOCUS});
+    ASSERT_TRUE(top.CreateTop(0, 0, 100, 100));
+    CProbeWnd first({WM_SETFOCUS, WM_KILLFOCUS});
+    CProbeWnd second({WM_SETFOCUS, WM_KILLFOCUS});
+    ASSERT_TRUE(first.CreateChild(top, 0, 0, 10, 10));
+    ASSERT_TRUE(second.CreateChild(top, 20, 0, 10, 10));
+    EXPECT_EQ(first.SetFocus(), nullptr);
+    EXPECT_EQ(CWnd::GetFocus(), &first);
+    EXPECT_EQ(second.SetFocus(), &first);
+    ASSERT_EQ(first.Count(WM_KILLFOCUS), 1);
+    EXPECT_EQ(first.Last(WM_KILLFOCUS)->wParam, reinterpret_cast<WPARAM>(second.m_hWnd));
+    ASSERT_EQ(second.Count(WM_SETFOCUS), 1);
+    EXPECT_EQ(second.Last(WM_SETFOCUS)->wParam, reinterpret_cast<WPARAM>(first.m_hWnd));
+    // Disabling or destroying the focus window takes the focus away.
+    top.EnableWindow(FALSE);
+    EXPECT_EQ(CWnd::GetFocus(), nullptr);
+    top.EnableWindow(TRUE);
+    first.SetFocus();
+    first.DestroyWindow();
+    EXPECT_EQ(CWnd::GetFocus(), nullptr);
+}
+
 // Answers message boxes at once and remembers what they said.
 class CRecordingPresenter : public IMessageBoxPresenter
 {
