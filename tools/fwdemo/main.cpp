@@ -6,10 +6,12 @@
 #include "GuiApplication.h"
 #include "RoundBadge.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
+#include <QWidget>
 
 #include <cstdio>
 #include <cstring>
@@ -24,6 +26,13 @@ constexpr int DIALOG_Y = 40;
 
 bool SaveScreenshot(const std::string& path)
 {
+    // Make sure every window has reached the X server before reading the screen.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible()) {
+            window->repaint();
+        }
+    }
+    QCoreApplication::processEvents();
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen != nullptr && screen->grabWindow(0).save(QString::fromStdString(path), "PNG");
 }
