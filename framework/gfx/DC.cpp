@@ -8,8 +8,12 @@
 
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScreen>
+
+#include <cmath>
 
 namespace {
 
@@ -620,6 +624,22 @@ CSize CDC::GetTextExtent(const std::string& text) const
 {
     const QFontMetrics metrics(GetCurrentFont().GetQFont());
     return CSize(metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height());
+}
+
+CSize CDC::MeasureString(const std::string& text) const
+{
+    const QFontMetricsF metrics(GetCurrentFont().GetQFont());
+    return CSize(static_cast<int>(std::ceil(metrics.horizontalAdvance(QString::fromStdString(text)))),
+                 static_cast<int>(std::ceil(metrics.lineSpacing())));
+}
+
+CRect CDC::GetTextPathBounds(const std::string& text) const
+{
+    const QFont& font = GetCurrentFont().GetQFont();
+    QPainterPath path;
+    path.addText(0, QFontMetricsF(font).ascent(), font, QString::fromStdString(text));
+    const QRect bounds = path.boundingRect().toAlignedRect();
+    return bounds.isEmpty() ? CRect() : FromQRect(bounds);
 }
 
 bool CDC::GetTextMetrics(TEXTMETRIC* textMetrics) const

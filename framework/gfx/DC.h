@@ -153,6 +153,10 @@ public:
     int DrawText(const std::string& text, const RECT& rect, unsigned format);
     bool TextOut(int x, int y, const std::string& text);
     CSize GetTextExtent(const std::string& text) const;
+    // The advance and line height of a text, rounded up (for centring a string in a box).
+    CSize MeasureString(const std::string& text) const;
+    // The bounds of the glyph outlines of a text laid out from (0, 0) as its top-left.
+    CRect GetTextPathBounds(const std::string& text) const;
     bool GetTextMetrics(TEXTMETRIC* metrics) const;
     const CFont& GetCurrentFont() const;
 

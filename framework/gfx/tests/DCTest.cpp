@@ -176,6 +176,15 @@ TEST(DCTest, TextMetricsDescribeTheSelectedFont)
     EXPECT_GT(metrics.tmAveCharWidth, 0);
     EXPECT_EQ(metrics.tmOverhang, 0);
     EXPECT_EQ(canvas.DC().GetDeviceCaps(LOGPIXELSY), 96);
+    // String measures: the outline lies inside the measured box; more text is wider.
+    const CSize measured = canvas.DC().MeasureString("第1/3页");
+    const CRect outline = canvas.DC().GetTextPathBounds("第1/3页");
+    EXPECT_FALSE(outline.IsRectEmpty());
+    EXPECT_LE(outline.right, measured.cx + 1);
+    EXPECT_LE(outline.bottom, measured.cy + 1);
+    EXPECT_GE(outline.top, 0);
+    EXPECT_GT(canvas.DC().MeasureString("第1/30页").cx, measured.cx);
+    EXPECT_TRUE(canvas.DC().GetTextPathBounds("").IsRectEmpty());
     EXPECT_FALSE(canvas.DC().IsPrinting());
 }
 
