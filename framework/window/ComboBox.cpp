@@ -16,7 +16,8 @@ constexpr UINT LIST_ID = 1000;
 
 CComboBox::~CComboBox()
 {
-    if (m_hWnd != nullptr) {
+    // A subclassing object leaves the window to its creator (the base destructor unsubclasses).
+    if (OwnsWindow()) {
         DestroyWindow();
     }
 }

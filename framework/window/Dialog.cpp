@@ -65,7 +65,8 @@ std::unique_ptr<CWnd> MakeControl(const std::string& className)
 
 CDialog::~CDialog()
 {
-    if (m_hWnd != nullptr) {
+    // A subclassing object leaves the window to its creator (the base destructor unsubclasses).
+    if (OwnsWindow()) {
         DestroyWindow();
     }
 }

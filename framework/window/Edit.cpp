@@ -106,10 +106,11 @@ CEdit::CEdit() : m_bridge(std::make_unique<CEditBridge>(*this)) {}
 
 CEdit::~CEdit()
 {
-    if (m_hWnd != nullptr && m_lineEdit != nullptr) {
-        m_lineEdit->removeEventFilter(m_bridge.get());
-    }
-    if (m_hWnd != nullptr) {
+    // A subclassing object leaves the window to its creator (the base destructor unsubclasses).
+    if (OwnsWindow()) {
+        if (m_lineEdit != nullptr) {
+            m_lineEdit->removeEventFilter(m_bridge.get());
+        }
         DestroyWindow();
     }
 }

@@ -16,7 +16,8 @@ constexpr COLORREF HIGHLIGHT_COLOUR = RGB(0, 120, 215);
 
 CListBox::~CListBox()
 {
-    if (m_hWnd != nullptr && GetSafeHwnd() != nullptr) {
+    // A subclassing object leaves the window to its creator (the base destructor unsubclasses).
+    if (OwnsWindow()) {
         DestroyWindow();
     }
 }

@@ -94,7 +94,8 @@ void CMenuTracking::OpenLevel(CMenu& menu, int level, int x, int y)
 
 CMenuWindow::~CMenuWindow()
 {
-    if (m_hWnd != nullptr) {
+    // A subclassing object leaves the window to its creator (the base destructor unsubclasses).
+    if (OwnsWindow()) {
         DestroyWindow();
     }
 }

@@ -76,7 +76,7 @@ CWnd::~CWnd()
     if (widget == nullptr) {
         return;
     }
-    if (!widget->m_chain.empty() && widget->m_chain.front() == this) {
+    if (OwnsWindow()) {
         DestroyWindow();
     } else {
         UnsubclassWindow();
@@ -84,6 +84,12 @@ CWnd::~CWnd()
 }
 
 CWindowWidget* CWnd::Widget() const { return WidgetOf(m_hWnd); }
+
+bool CWnd::OwnsWindow() const
+{
+    const CWindowWidget* widget = Widget();
+    return widget != nullptr && !widget->m_chain.empty() && widget->m_chain.front() == this;
+}
 
 QWidget* CWnd::GetWidget() const { return Widget(); }
 

@@ -157,6 +157,8 @@ protected:
     virtual void PreSubclassWindow() {}
     // Called after the window is gone; objects that own themselves delete here.
     virtual void PostNcDestroy() {}
+    // Whether this object created the window (and so destroys it when it goes).
+    bool OwnsWindow() const;
     // Marks a reflected notification as not handled by the control.
     static void ReflectNotHandled();
     // Creates the layer's window for this object (used by CreateEx and the dialogs).

@@ -89,6 +89,30 @@ TEST_F(CComboBoxTest, PickingFromTheDropListSelectsAndNotifies)
     combo.DestroyWindow();
 }
 
+TEST_F(CComboBoxTest, ASubclassGoingAwayLeavesThePartsToTheCombo)
+{
+    CComboBox combo;
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN | CBS_HASSTRINGS, CRect(10, 10, 160, 200), &m_parent, 40));
+    COMBOBOXINFO info;
+    ASSERT_TRUE(combo.GetComboBoxInfo(&info));
+    {
+        CWatchedList list;
+        CEdit edit;
+        ASSERT_TRUE(list.SubclassWindow(info.hwndList));
+        ASSERT_TRUE(edit.SubclassWindow(info.hwndItem));
+        combo.AddString("kept");
+        EXPECT_EQ(list.GetCount(), 1) << "the subclass reads the creator's items";
+    }
+    EXPECT_TRUE(IsWindow(info.hwndList));
+    EXPECT_TRUE(IsWindow(info.hwndItem));
+    EXPECT_EQ(combo.GetCount(), 1);
+    combo.ShowDropDown(TRUE);
+    EXPECT_TRUE(IsWindowVisible(info.hwndList));
+    combo.ShowDropDown(FALSE);
+    combo.DestroyWindow();
+    EXPECT_FALSE(IsWindow(info.hwndList));
+}
+
 TEST_F(CComboBoxTest, AClickOutsideClosesTheListWithoutAChange)
 {
     CComboBox combo;
