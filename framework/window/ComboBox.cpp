@@ -45,13 +45,16 @@ int CComboBox::SetCurSel(int index) { return static_cast<int>(SendMessage(CB_SET
 int CComboBox::GetLBText(int index, std::string& text) const
 {
     auto* self = const_cast<CComboBox*>(this);
-    COMBOBOXINFO info;
-    if (!GetComboBoxInfo(&info)) {
+    const LRESULT length = self->SendMessage(CB_GETLBTEXTLEN, static_cast<WPARAM>(index));
+    if (length < 0) {
+        text.clear();
         return CB_ERR;
     }
-    auto* list = dynamic_cast<CListBox*>(CWnd::FromHandle(info.hwndList));
-    (void)self;
-    return list == nullptr ? CB_ERR : list->GetText(index, text);
+    std::string buffer(static_cast<std::size_t>(length) + 1, '\0');
+    self->SendMessage(CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buffer.data()));
+    buffer.resize(static_cast<std::size_t>(length));
+    text = buffer;
+    return static_cast<int>(length);
 }
 ULONG_PTR CComboBox::GetItemData(int index) const
 {
@@ -345,6 +348,7 @@ LRESULT CComboBox::ClassWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return result;
     }
     case CB_GETLBTEXT: return m_list.SendMessage(LB_GETTEXT, wParam, lParam);
+    case CB_GETLBTEXTLEN: return m_list.SendMessage(LB_GETTEXTLEN, wParam);
     case CB_GETITEMDATA: return m_list.SendMessage(LB_GETITEMDATA, wParam);
     case CB_SETITEMDATA: return m_list.SendMessage(LB_SETITEMDATA, wParam, lParam);
     case CB_SETITEMHEIGHT:
