@@ -191,14 +191,12 @@ void CComboBox::Drop(bool show)
 
 void CComboBox::Pick(int index)
 {
-    const int before = m_list.m_selection;
     if (index >= 0) {
         m_list.m_selection = index;
         SetFieldText(index);
     }
     Drop(false);
     if (index >= 0 && IsWindow(m_hWnd)) {
-        (void)before;
         NotifyParent(CBN_SELCHANGE);
     }
 }

@@ -186,6 +186,58 @@ TEST_F(CMouseTest, HoverComesAfterTheHoverTimeInsideTheHoverRectangle)
     }
 }
 
+// A window whose client area ends 8 pixels before its right edge, like the
+// paged list whose image scroll bar lives in that strip.
+class CStripWindow : public CProbeWnd
+{
+public:
+    CStripWindow() : CProbeWnd({WM_MOUSEMOVE, WM_NCMOUSEMOVE, WM_LBUTTONDOWN, WM_NCLBUTTONDOWN}) {}
+    bool m_stripIsClient = false;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_NCCALCSIZE) {
+            auto* params = reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam);
+            params->rgrc[0].right -= 8;
+            return 0;
+        }
+        if (message == WM_NCHITTEST && m_stripIsClient) {
+            const LRESULT hit = CProbeWnd::WindowProc(message, wParam, lParam);
+            return hit == HTNOWHERE ? HTCLIENT : hit;
+        }
+        return CProbeWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST_F(CMouseTest, TheHitTestDecidesBetweenClientAndNonClientMessages)
+{
+    for (const bool stripIsClient : {false, true}) {
+        SCOPED_TRACE(stripIsClient ? "strip turned into client" : "default hit test");
+        CStripWindow wnd;
+        wnd.m_stripIsClient = stripIsClient;
+        ASSERT_TRUE(wnd.CreateTop(450, 350, 100, 60));
+        CRect client;
+        wnd.GetClientRect(&client);
+        EXPECT_EQ(client.Width(), 92);
+        const QPoint strip(450 + 96, 350 + 30);
+        MouseMove(wnd, strip);
+        MousePress(wnd, strip);
+        MouseRelease(wnd, strip);
+        if (stripIsClient) {
+            ASSERT_EQ(wnd.Count(WM_LBUTTONDOWN), 1);
+            EXPECT_EQ(GET_X_LPARAM(wnd.Last(WM_LBUTTONDOWN)->lParam), 96) << "x lies past the client width";
+            EXPECT_EQ(wnd.Count(WM_NCMOUSEMOVE), 0);
+        } else {
+            ASSERT_EQ(wnd.Count(WM_NCLBUTTONDOWN), 1);
+            EXPECT_EQ(static_cast<LRESULT>(wnd.Last(WM_NCLBUTTONDOWN)->wParam), HTNOWHERE);
+            EXPECT_EQ(GET_X_LPARAM(wnd.Last(WM_NCLBUTTONDOWN)->lParam), strip.x()) << "screen coordinates";
+            EXPECT_EQ(wnd.Count(WM_NCMOUSEMOVE), 1);
+            EXPECT_EQ(wnd.Count(WM_LBUTTONDOWN), 0);
+        }
+    }
+}
+
 TEST_F(CMouseTest, CaptureRoutesEveryMouseMessageToItsWindow)
 {
     m_left.SetCapture();
