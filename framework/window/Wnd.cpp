@@ -805,6 +805,42 @@ void CWnd::CenterWindow(CWnd* alternateOwner)
     }
 }
 
+void CWnd::BringWindowToTop()
+{
+    CWnd* top = GetTopLevelParent();
+    CWindowWidget* widget = top == nullptr ? nullptr : top->Widget();
+    if (widget == nullptr) {
+        return;
+    }
+    widget->raise();
+    Router().BringToTop(top->m_hWnd);
+}
+
+BOOL CWnd::SetForegroundWindow()
+{
+    CWnd* top = GetTopLevelParent();
+    CWindowWidget* widget = top == nullptr ? nullptr : top->Widget();
+    if (widget == nullptr) {
+        return FALSE;
+    }
+    BringWindowToTop();
+    widget->activateWindow();
+    return TRUE;
+}
+
+BOOL CWnd::IsChild(const CWnd* wnd) const
+{
+    const CWindowWidget* self = Widget();
+    const CWindowWidget* other = wnd == nullptr ? nullptr : wnd->Widget();
+    for (const CWindowWidget* current = ParentWindowOf(other); current != nullptr && self != nullptr;
+         current = ParentWindowOf(current)) {
+        if (current == self) {
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
 void CWnd::InvalidateRect(const RECT* rect, BOOL erase)
 {
     CWindowWidget* widget = Widget();

@@ -97,6 +97,10 @@ public:
     // insertAfter: nullptr (top), HWND_TOPMOST or HWND_NOTOPMOST.
     BOOL SetWindowPos(const CWnd* insertAfter, int x, int y, int width, int height, UINT flags);
     void CenterWindow(CWnd* alternateOwner = nullptr);
+    // Raises the top-level window (and its owned windows); SetForegroundWindow also activates it.
+    void BringWindowToTop();
+    BOOL SetForegroundWindow();
+    BOOL IsChild(const CWnd* wnd) const;
     static const CWnd* const HWND_TOPMOST;
     static const CWnd* const HWND_NOTOPMOST;
     static const CWnd* const HWND_TOP;

@@ -48,6 +48,14 @@ TEST_F(CTopLevelTest, TopmostAndOwnedWindowsStayAbove)
     owner.SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     EXPECT_EQ(WindowFromPoint({110, 110}), owned.m_hWnd) << "raising the owner keeps the owned window above it";
     EXPECT_EQ(WindowFromPoint({140, 140}), owner.m_hWnd);
+    // Bringing the owner to the foreground keeps the topmost window above it.
+    CProbeWnd child;
+    ASSERT_TRUE(child.CreateChild(owner, 0, 0, 10, 10));
+    EXPECT_TRUE(owner.IsChild(&child));
+    EXPECT_FALSE(child.IsChild(&owner));
+    EXPECT_FALSE(owner.IsChild(&owned)) << "an owned window is no child";
+    EXPECT_TRUE(child.SetForegroundWindow());
+    EXPECT_EQ(WindowFromPoint({70, 70}), topmost.m_hWnd);
     EXPECT_TRUE(topmost.GetWidget()->windowFlags() & Qt::Tool);
     EXPECT_TRUE(topmost.GetWidget()->windowFlags() & Qt::WindowStaysOnTopHint);
     topmost.SetWindowPos(CWnd::HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
