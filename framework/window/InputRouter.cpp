@@ -217,8 +217,7 @@ void CInputRouter::HandleWheel(CWindowWidget* /*receiver*/, QWheelEvent* event)
     Manager().Deliver(msg);
 }
 
-void CInputRouter::DeliverMouse(HWND target, LRESULT hit, UINT clientMessage, WPARAM keys, const QPoint& global,
-                                WPARAM /*extraHigh*/)
+void CInputRouter::DeliverMouse(HWND target, LRESULT hit, UINT clientMessage, WPARAM keys, const QPoint& global)
 {
     CWindowWidget* widget = Manager().Find(target);
     if (widget == nullptr) {

@@ -70,8 +70,7 @@ public:
 private:
     CInputRouter();
     HWND Descend(CWindowWidget* widget, const QPoint& global, LRESULT* hit);
-    void DeliverMouse(HWND target, LRESULT hit, UINT clientMessage, WPARAM keys, const QPoint& global,
-                      WPARAM extraHigh = 0);
+    void DeliverMouse(HWND target, LRESULT hit, UINT clientMessage, WPARAM keys, const QPoint& global);
     void UpdateTracking(HWND target, bool client, const QPoint& global);
     void OnHoverTimeout();
     void ClosePopupsOutside(HWND target);

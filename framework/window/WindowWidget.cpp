@@ -269,8 +269,6 @@ void CWindowWidget::resizeEvent(QResizeEvent* /*event*/)
     }
 }
 
-void CWindowWidget::moveEvent(QMoveEvent* /*event*/) {}
-
 void CWindowWidget::closeEvent(QCloseEvent* event)
 {
     // The desktop's close button: the window decides through WM_SYSCOMMAND / WM_CLOSE.
