@@ -1,0 +1,67 @@
+#pragma once
+
+#include "Edit.h"
+#include "ListBox.h"
+
+// Private message of the layer: fills a COMBOBOXINFO (lParam).
+constexpr UINT CB_FW_GETCOMBOBOXINFO = WM_USER + 0x3F01;
+
+// A combo box of the layer's own: a selection field (an edit part with
+// CBS_DROPDOWN, drawn by the combo with CBS_DROPDOWNLIST) and a drop list,
+// a top-level list box owned by the combo that closes on a click outside.
+// Both parts are ordinary windows of the layer, so they can be subclassed
+// (GetComboBoxInfo gives their handles). Owner-drawn items are measured and
+// drawn by the combo's parent (ODT_COMBOBOX), reaching the combo's own
+// MeasureItem/DrawItem first.
+class CComboBox : public CWnd
+{
+public:
+    CComboBox() = default;
+    ~CComboBox() override;
+
+    BOOL CreateEx(DWORD exStyle, const std::string& text, DWORD style, const RECT& rect, CWnd* parent,
+                  UINT id) override;
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) { return CreateEx(0, "", style, rect, parent, id); }
+
+    int AddString(const std::string& text);
+    int InsertString(int index, const std::string& text);
+    int DeleteString(int index);
+    void ResetContent();
+    int GetCount() const;
+    int GetCurSel() const;
+    int SetCurSel(int index);
+    int GetLBText(int index, std::string& text) const;
+    ULONG_PTR GetItemData(int index) const;
+    int SetItemData(int index, ULONG_PTR data);
+    int SetItemHeight(int index, int height);
+    int GetItemHeight(int index) const;
+    void ShowDropDown(BOOL show = TRUE);
+    BOOL GetDroppedState() const;
+    BOOL GetComboBoxInfo(COMBOBOXINFO* info) const;
+
+    virtual void DrawItem(DRAWITEMSTRUCT* item);
+    virtual void MeasureItem(MEASUREITEMSTRUCT* item);
+    virtual void DeleteItem(DELETEITEMSTRUCT* item);
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT ClassWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    bool HasEdit() const;
+    CRect ButtonRect() const;
+    void Layout();
+    void ResizeToField();
+    void Drop(bool show);
+    void Pick(int index);
+    void SetFieldText(int index);
+    void NotifyParent(UINT code);
+    LRESULT ForwardOwnerDraw(UINT message, WPARAM wParam, LPARAM lParam);
+    void Paint();
+
+    CEdit m_edit;
+    CListBox m_list;
+    int m_fieldHeight = 0;
+    int m_dropHeight = 100;
+    bool m_dropped = false;
+};

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "DialogTemplate.h"
+#include "Wnd.h"
+
+#include <memory>
+#include <vector>
+
+class QEventLoop;
+
+// A dialog made from a template: modal through DoModal (a nested loop with
+// the owner disabled, returning the EndDialog code) or modeless through
+// Create. Enter ends it with IDOK and Esc with IDCANCEL (even without
+// buttons); WM_CLOSE ends it with IDCANCEL. Destroying a modal dialog inside
+// its own loop ends the loop with IDCANCEL.
+class CDialog : public CWnd
+{
+public:
+    CDialog() = default;
+    CDialog(UINT templateId, CWnd* parent = nullptr) : m_templateId(templateId), m_pParentWnd(parent) {}
+    ~CDialog() override;
+
+    virtual INT_PTR DoModal();
+    BOOL Create(UINT templateId, CWnd* parent = nullptr);
+    void EndDialog(int result);
+    BOOL PreTranslateMessage(MSG* msg) override;
+
+    virtual BOOL OnInitDialog();
+    virtual void OnOK();
+    virtual void OnCancel();
+    bool IsModalLoopRunning() const { return m_loop != nullptr; }
+
+    // Ends every modal loop running now with IDCANCEL (test watchdogs).
+    static void AbortAllModalLoops();
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT ClassWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    UINT m_templateId = 0;
+    CWnd* m_pParentWnd = nullptr;
+
+private:
+    BOOL CreateFromTemplate(CWnd* owner);
+    void CreateTemplateControls(const CDialogTemplate& dialogTemplate);
+
+    QEventLoop* m_loop = nullptr;
+    int m_result = IDCANCEL;
+    bool m_ended = false;
+    bool m_modal = false;
+    std::vector<std::unique_ptr<CWnd>> m_templateControls;
+    CFont m_font;
+};
+
+// The dialog with the program's look; the same behaviour.
+class CDialogEx : public CDialog
+{
+public:
+    using CDialog::CDialog;
+};

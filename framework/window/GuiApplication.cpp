@@ -1,0 +1,26 @@
+#include "GuiApplication.h"
+
+#include <QApplication>
+
+#include <clocale>
+#include <cstdlib>
+
+void CGuiApplication::PrepareEnvironment()
+{
+    ::setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
+    ::setenv("QT_SCALE_FACTOR", "1", 1);
+    ::setenv("QT_FONT_DPI", "96", 1);
+    ::unsetenv("QT_SCREEN_SCALE_FACTORS");
+}
+
+CGuiApplication::CGuiApplication(int& argc, char** argv)
+{
+    PrepareEnvironment();
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    m_app = std::make_unique<QApplication>(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+CGuiApplication::~CGuiApplication() = default;
+
+int CGuiApplication::Run() { return QApplication::exec(); }

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Wnd.h"
+
+#include <memory>
+#include <vector>
+
+class CMenu;
+struct CMenuTracking;
+
+// The window that shows one level of a tracked popup menu.
+class CMenuWindow : public CWnd
+{
+public:
+    CMenuWindow(CMenu& menu, int level, CMenuTracking& tracking) : m_menu(menu), m_level(level), m_tracking(tracking) {}
+    ~CMenuWindow() override;
+
+    BOOL Open(int x, int y, CWnd* owner);
+    int ItemAt(int y) const;
+    CRect ItemRect(int index) const;
+    // Keyboard: move the highlight over selectable items, choose it.
+    void MoveHot(int step);
+    void ChooseHot() { Choose(m_hot); }
+    int Hot() const { return m_hot; }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void Measure();
+    void Paint();
+    void SetHot(int index);
+    void Choose(int index);
+
+    CMenu& m_menu;
+    int m_level;
+    CMenuTracking& m_tracking;
+    std::vector<int> m_heights;
+    int m_width = 0;
+    int m_hot = -1;
+};
+
+// The state of one TrackPopupMenu call.
+struct CMenuTracking
+{
+    HWND owner = nullptr;
+    UINT flags = 0;
+    UINT_PTR result = 0;
+    bool ended = false;
+    class QEventLoop* loop = nullptr;
+    std::vector<std::unique_ptr<CMenuWindow>> levels;
+    std::unique_ptr<class QObject> keyFilter;
+
+    void End(UINT_PTR command);
+    // Esc closes, Up/Down move, Enter chooses, Right opens and Left closes a sub-menu.
+    bool HandleKey(int key);
+    void OpenLevel(CMenu& menu, int level, int x, int y);
+    void CloseFrom(int level);
+};

@@ -1,0 +1,75 @@
+#include "MessageBox.h"
+
+#include "Wnd.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+
+class CQtMessageBoxPresenter : public IMessageBoxPresenter
+{
+public:
+    int Present(HWND owner, const std::string& text, const std::string& caption, UINT type) override
+    {
+        QMessageBox box;
+        if (CWnd* wnd = CWnd::FromHandle(owner)) {
+            box.setParent(wnd->GetTopLevelParent()->GetWidget(), Qt::Dialog);
+        }
+        box.setWindowTitle(QString::fromStdString(caption));
+        box.setText(QString::fromStdString(text));
+        switch (type & 0xF0) {
+        case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
+        case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+        case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
+        case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+        default: break;
+        }
+        switch (type & 0xF) {
+        case MB_OKCANCEL:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            break;
+        case MB_YESNO:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            break;
+        default:
+            box.setStandardButtons(QMessageBox::Ok);
+            break;
+        }
+        switch (box.exec()) {
+        case QMessageBox::Ok: return IDOK;
+        case QMessageBox::Yes: return IDYES;
+        case QMessageBox::No: return IDNO;
+        default: return IDCANCEL;
+        }
+    }
+};
+
+std::shared_ptr<IMessageBoxPresenter>& Presenter()
+{
+    static std::shared_ptr<IMessageBoxPresenter> presenter = std::make_shared<CQtMessageBoxPresenter>();
+    return presenter;
+}
+
+} // namespace
+
+std::shared_ptr<IMessageBoxPresenter> SetMessageBoxPresenter(std::shared_ptr<IMessageBoxPresenter> presenter)
+{
+    std::shared_ptr<IMessageBoxPresenter> previous = Presenter();
+    Presenter() = presenter != nullptr ? std::move(presenter) : std::make_shared<CQtMessageBoxPresenter>();
+    return previous;
+}
+
+int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type)
+{
+    const std::shared_ptr<IMessageBoxPresenter> presenter = Presenter();
+    return presenter->Present(owner, text, caption, type);
+}
+
+int AfxMessageBox(const std::string& text, UINT type)
+{
+    const CWnd* focus = CWnd::GetFocus();
+    const CWnd* top = focus == nullptr ? nullptr : focus->GetTopLevelParent();
+    return MessageBox(top == nullptr ? nullptr : top->m_hWnd, text, QCoreApplication::applicationName().toStdString(),
+                      type);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Wnd.h"
+
+// A static control: shows its text. Without SS_NOTIFY it is transparent to
+// the mouse (the window below gets the input), as the dialogs rely on.
+class CStatic : public CWnd
+{
+public:
+    BOOL CreateEx(DWORD exStyle, const std::string& text, DWORD style, const RECT& rect, CWnd* parent,
+                  UINT id) override;
+    BOOL Create(const std::string& text, DWORD style, const RECT& rect, CWnd* parent, UINT id = 0xFFFF)
+    {
+        return CreateEx(0, text, style, rect, parent, id);
+    }
+
+protected:
+    LRESULT ClassWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};

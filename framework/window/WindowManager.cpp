@@ -1,0 +1,278 @@
+#include "WindowManager.h"
+
+#include "Menu.h"
+#include "Wnd.h"
+#include "WindowWidget.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMetaObject>
+#include <QThread>
+
+namespace {
+
+const QEvent::Type DRAIN_EVENT = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+// Set by TryReflect before a reflected notification is sent, cleared by the
+// control's default processing when nothing handled it. GUI thread only.
+bool g_reflectHandled = false;
+
+// Messages dispatched now; a nested loop continues from the front of it so
+// posted messages keep their order. GUI thread only.
+std::deque<MSG> g_batch;
+
+bool IsControlColour(UINT message)
+{
+    return message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX || message == WM_CTLCOLORSTATIC ||
+           message == WM_CTLCOLORBTN;
+}
+
+} // namespace
+
+CWindowManager& CWindowManager::Instance()
+{
+    static CWindowManager* instance = new CWindowManager();
+    return *instance;
+}
+
+CWindowManager::CWindowManager()
+{
+    if (QCoreApplication::instance() != nullptr) {
+        moveToThread(QCoreApplication::instance()->thread());
+    }
+    m_guiThread = std::this_thread::get_id();
+}
+
+bool CWindowManager::IsGuiThread() const
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app != nullptr && QThread::currentThread() == app->thread();
+}
+
+HWND CWindowManager::Register(CWindowWidget* widget)
+{
+    std::lock_guard lock(m_handleMutex);
+    const HWND hwnd = reinterpret_cast<HWND>(m_nextHandle);
+    m_nextHandle += 4;
+    m_handles[hwnd] = widget;
+    return hwnd;
+}
+
+void CWindowManager::Unregister(HWND hwnd)
+{
+    {
+        std::lock_guard lock(m_handleMutex);
+        m_handles.erase(hwnd);
+    }
+    std::lock_guard lock(m_queueMutex);
+    for (auto it = m_pendingTimers.begin(); it != m_pendingTimers.end();) {
+        it = it->first == hwnd ? m_pendingTimers.erase(it) : std::next(it);
+    }
+}
+
+CWindowWidget* CWindowManager::Find(HWND hwnd) const
+{
+    if (hwnd == nullptr) {
+        return nullptr;
+    }
+    std::lock_guard lock(m_handleMutex);
+    const auto found = m_handles.find(hwnd);
+    return found == m_handles.end() ? nullptr : found->second;
+}
+
+bool CWindowManager::Exists(HWND hwnd) const
+{
+    std::lock_guard lock(m_handleMutex);
+    return hwnd != nullptr && m_handles.count(hwnd) != 0;
+}
+
+int CWindowManager::LiveCount() const
+{
+    std::lock_guard lock(m_handleMutex);
+    return static_cast<int>(m_handles.size());
+}
+
+std::vector<HWND> CWindowManager::OwnedBy(HWND owner) const
+{
+    std::vector<HWND> owned;
+    std::lock_guard lock(m_handleMutex);
+    for (const auto& [hwnd, widget] : m_handles) {
+        if (widget->m_owner == owner && owner != nullptr) {
+            owned.push_back(hwnd);
+        }
+    }
+    return owned;
+}
+
+std::vector<HWND> CWindowManager::AllHandles() const
+{
+    std::vector<HWND> handles;
+    std::lock_guard lock(m_handleMutex);
+    for (const auto& entry : m_handles) {
+        handles.push_back(entry.first);
+    }
+    return handles;
+}
+
+void CWindowManager::SetReflectHandled(bool handled) { g_reflectHandled = handled; }
+
+bool CWindowManager::ReflectHandled() { return g_reflectHandled; }
+
+bool CWindowManager::TryReflect(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    HWND child = nullptr;
+    if (message == WM_COMMAND) {
+        child = reinterpret_cast<HWND>(lParam);
+    } else if (message == WM_DRAWITEM && lParam != 0) {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (item->CtlType == ODT_MENU) {
+            return CMenu::ReflectOwnerDraw(message, lParam, result);
+        }
+        child = item->hwndItem;
+    } else if (message == WM_MEASUREITEM && lParam != 0) {
+        const auto* item = reinterpret_cast<const MEASUREITEMSTRUCT*>(lParam);
+        if (item->CtlType == ODT_MENU) {
+            return CMenu::ReflectOwnerDraw(message, lParam, result);
+        }
+        child = item->hwndItem;
+    } else if (message == WM_DELETEITEM && lParam != 0) {
+        child = reinterpret_cast<const DELETEITEMSTRUCT*>(lParam)->hwndItem;
+    } else if (IsControlColour(message)) {
+        child = reinterpret_cast<HWND>(lParam);
+    } else {
+        return false;
+    }
+    CWindowWidget* childWidget = Find(child);
+    if (child == hwnd || childWidget == nullptr || childWidget->Top() == nullptr) {
+        return false;
+    }
+    const bool saved = g_reflectHandled;
+    g_reflectHandled = true;
+    const LRESULT reflected = childWidget->Top()->CallWindowProc(OCM_BASE + message, wParam, lParam);
+    const bool handled = g_reflectHandled;
+    g_reflectHandled = saved;
+    if (handled) {
+        *result = reflected;
+    }
+    return handled;
+}
+
+LRESULT CWindowManager::Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!IsGuiThread()) {
+        // A worker's send waits for the GUI thread to dispatch it.
+        LRESULT result = 0;
+        if (!Exists(hwnd) || QCoreApplication::instance() == nullptr) {
+            return 0;
+        }
+        QMetaObject::invokeMethod(
+            this, [&] { result = Send(hwnd, message, wParam, lParam); }, Qt::BlockingQueuedConnection);
+        return result;
+    }
+    CWindowWidget* widget = Find(hwnd);
+    if (widget == nullptr || widget->Top() == nullptr) {
+        return 0;
+    }
+    LRESULT result = 0;
+    if (TryReflect(hwnd, message, wParam, lParam, &result)) {
+        return result;
+    }
+    return widget->Top()->CallWindowProc(message, wParam, lParam);
+}
+
+bool CWindowManager::Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!Exists(hwnd)) {
+        return false;
+    }
+    bool wake = false;
+    {
+        std::lock_guard lock(m_queueMutex);
+        m_posted.push_back(MSG{hwnd, message, wParam, lParam, {}});
+        wake = !std::exchange(m_wakePending, true);
+    }
+    if (wake && QCoreApplication::instance() != nullptr) {
+        QCoreApplication::postEvent(this, new QEvent(DRAIN_EVENT));
+    }
+    return true;
+}
+
+void CWindowManager::PostTimer(HWND hwnd, UINT_PTR id)
+{
+    {
+        std::lock_guard lock(m_queueMutex);
+        if (!m_pendingTimers.insert({hwnd, id}).second) {
+            return; // one WM_TIMER per timer waits at a time
+        }
+    }
+    Post(hwnd, WM_TIMER, id, 0);
+}
+
+void CWindowManager::ForgetTimer(HWND hwnd, UINT_PTR id)
+{
+    std::lock_guard lock(m_queueMutex);
+    m_pendingTimers.erase({hwnd, id});
+}
+
+bool CWindowManager::PreTranslate(MSG& msg)
+{
+    HWND current = msg.hwnd;
+    while (current != nullptr) {
+        CWindowWidget* widget = Find(current);
+        if (widget == nullptr) {
+            return false;
+        }
+        CWnd* wnd = widget->Top();
+        if (wnd != nullptr && wnd->PreTranslateMessage(&msg)) {
+            return true;
+        }
+        widget = Find(current); // the hook may have destroyed the window
+        if (widget == nullptr || !(widget->m_style & WS_CHILD) || widget->parentWidget() == nullptr) {
+            return false;
+        }
+        const auto* parent = dynamic_cast<const CWindowWidget*>(widget->parentWidget());
+        current = parent == nullptr ? nullptr : parent->Handle();
+    }
+    return false;
+}
+
+void CWindowManager::Deliver(MSG& msg)
+{
+    if (!Exists(msg.hwnd) || PreTranslate(msg)) {
+        return;
+    }
+    Send(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+}
+
+void CWindowManager::DrainPosted()
+{
+    {
+        std::lock_guard lock(m_queueMutex);
+        m_wakePending = false;
+        while (!m_posted.empty()) {
+            g_batch.push_back(m_posted.front());
+            m_posted.pop_front();
+        }
+    }
+    while (!g_batch.empty()) {
+        MSG msg = g_batch.front();
+        g_batch.pop_front();
+        if (msg.message == WM_TIMER) {
+            ForgetTimer(msg.hwnd, msg.wParam);
+            const CWindowWidget* widget = Find(msg.hwnd);
+            if (widget == nullptr || !widget->HasTimer(msg.wParam)) {
+                continue; // killed after it fired
+            }
+        }
+        Deliver(msg);
+    }
+}
+
+bool CWindowManager::event(QEvent* event)
+{
+    if (event->type() == DRAIN_EVENT) {
+        DrainPosted();
+        return true;
+    }
+    return QObject::event(event);
+}

@@ -1,0 +1,1261 @@
+#include "Wnd.h"
+
+#include "InputRouter.h"
+#include "WindowManager.h"
+#include "WindowWidget.h"
+
+#include "GfxQt.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+CWindowManager& Manager() { return CWindowManager::Instance(); }
+CInputRouter& Router() { return CInputRouter::Instance(); }
+
+CWindowWidget* WidgetOf(HWND hwnd) { return Manager().Find(hwnd); }
+
+CWnd* ObjectOf(CWindowWidget* widget) { return widget == nullptr ? nullptr : widget->Top(); }
+
+CWindowWidget* ParentWindowOf(const CWindowWidget* widget)
+{
+    if (widget == nullptr || widget->isWindow()) {
+        return nullptr;
+    }
+    return dynamic_cast<CWindowWidget*>(widget->parentWidget());
+}
+
+std::vector<CWindowWidget*> ChildWindowsOf(const CWindowWidget* widget)
+{
+    std::vector<CWindowWidget*> children;
+    for (QObject* object : widget->children()) {
+        auto* child = dynamic_cast<CWindowWidget*>(object);
+        if (child != nullptr && !child->isWindow() && !child->m_destroying) {
+            children.push_back(child);
+        }
+    }
+    return children;
+}
+
+CaptionObserver& Observer()
+{
+    static CaptionObserver observer;
+    return observer;
+}
+
+void NotifyCaption(const CWindowWidget* widget, const std::string& caption)
+{
+    if (widget != nullptr && widget->isWindow() && Observer()) {
+        Observer()(widget->Handle(), caption);
+    }
+}
+
+QRect ScreenGeometry()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen == nullptr ? QRect(0, 0, 800, 600) : screen->geometry();
+}
+
+} // namespace
+
+const CWnd* const CWnd::HWND_TOPMOST = reinterpret_cast<const CWnd*>(static_cast<std::intptr_t>(-1));
+const CWnd* const CWnd::HWND_NOTOPMOST = reinterpret_cast<const CWnd*>(static_cast<std::intptr_t>(-2));
+const CWnd* const CWnd::HWND_TOP = nullptr;
+
+CWnd::CWnd() = default;
+
+CWnd::~CWnd()
+{
+    CWindowWidget* widget = Widget();
+    if (widget == nullptr) {
+        return;
+    }
+    if (OwnsWindow()) {
+        DestroyWindow();
+    } else {
+        UnsubclassWindow();
+    }
+}
+
+CWindowWidget* CWnd::Widget() const { return WidgetOf(m_hWnd); }
+
+bool CWnd::OwnsWindow() const
+{
+    const CWindowWidget* widget = Widget();
+    return widget != nullptr && !widget->m_chain.empty() && widget->m_chain.front() == this;
+}
+
+QWidget* CWnd::GetWidget() const { return Widget(); }
+
+CWnd* CWnd::FromHandle(HWND hwnd) { return ObjectOf(WidgetOf(hwnd)); }
+
+BOOL CWnd::CreateEx(DWORD exStyle, const std::string& text, DWORD style, const RECT& rect, CWnd* parent, UINT id)
+{
+    return CreateWindowObject(exStyle, text, style, rect, parent, id, "Window");
+}
+
+BOOL CWnd::CreateWindowObject(DWORD exStyle, const std::string& text, DWORD style, const RECT& rect, CWnd* parent,
+                              UINT id, const char* className)
+{
+    if (m_hWnd != nullptr || QCoreApplication::instance() == nullptr) {
+        return FALSE;
+    }
+    const bool child = style & WS_CHILD;
+    CWindowWidget* parentWidget = parent == nullptr ? nullptr : parent->Widget();
+    if (child && parentWidget == nullptr) {
+        return FALSE;
+    }
+    QWidget* hostParent = parentWidget;
+    HWND owner = nullptr;
+    Qt::WindowFlags flags = Qt::Widget;
+    if (!child) {
+        // A top-level window; its parent argument is its owner, which it stays above.
+        // Qt keeps it above the owner's top-level window; the layer remembers the exact owner.
+        CWnd* ownerTop = parent == nullptr ? nullptr : parent->GetTopLevelParent();
+        hostParent = ownerTop == nullptr ? nullptr : ownerTop->Widget();
+        owner = parent == nullptr ? nullptr : parent->m_hWnd;
+        flags = (exStyle & WS_EX_TOOLWINDOW) ? Qt::Tool : Qt::Window;
+        if ((style & WS_CAPTION) != WS_CAPTION) {
+            flags |= Qt::FramelessWindowHint;
+        }
+        if (exStyle & WS_EX_TOPMOST) {
+            flags |= Qt::WindowStaysOnTopHint;
+        }
+        if (exStyle & WS_EX_NOACTIVATE) {
+            flags |= Qt::WindowDoesNotAcceptFocus;
+        }
+    }
+    auto* widget = new CWindowWidget(style & ~WS_VISIBLE, exStyle, id, hostParent, flags);
+    widget->m_chain.push_back(this);
+    widget->m_owner = owner;
+    widget->m_text = text;
+    widget->m_className = className;
+    widget->m_enabled = !(style & WS_DISABLED);
+    widget->hide();
+    m_hWnd = widget->Handle();
+
+    const CRect r(rect);
+    QPoint topLeft(r.left, r.top);
+    if (child) {
+        topLeft += parentWidget->ClientOrigin();
+    }
+    widget->ApplyGeometry(QRect(topLeft, QSize(std::max(0, r.Width()), std::max(0, r.Height()))));
+    if (Manager().Send(m_hWnd, WM_CREATE, 0, 0) == -1) {
+        DestroyWindow();
+        return FALSE;
+    }
+    widget = Widget();
+    if (widget == nullptr) {
+        return FALSE;
+    }
+    widget->m_created = true;
+    widget->SendSizeMessage();
+    NotifyCaption(widget, widget->m_text);
+    if (style & WS_VISIBLE) {
+        ShowWindow((exStyle & WS_EX_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
+    }
+    return TRUE;
+}
+
+BOOL CWnd::DestroyWindow()
+{
+    CWindowWidget* widget = Widget();
+    if (widget == nullptr || widget->m_destroying) {
+        return FALSE;
+    }
+    const HWND hwnd = m_hWnd;
+    for (HWND owned : Manager().OwnedBy(hwnd)) {
+        if (CWnd* wnd = FromHandle(owned)) {
+            wnd->DestroyWindow();
+        }
+    }
+    Manager().Send(hwnd, WM_DESTROY, 0, 0);
+    widget = WidgetOf(hwnd);
+    if (widget == nullptr) {
+        return TRUE;
+    }
+    widget->m_destroying = true;
+    for (CWindowWidget* child : ChildWindowsOf(widget)) {
+        child->m_destroying = false;
+        if (CWnd* wnd = child->Top()) {
+            wnd->DestroyWindow();
+        }
+    }
+    widget->StopAllTimers();
+    widget->hide();
+    Router().WindowDestroyed(hwnd);
+    NotifyCaption(widget, std::string());
+    if (!widget->m_chain.empty()) {
+        widget->m_chain.back()->CallWindowProc(WM_NCDESTROY, 0, 0);
+    }
+    for (CDC* dc : widget->m_liveDCs) {
+        dc->AttachImage(nullptr, QPoint(), QRegion());
+    }
+    widget->m_liveDCs.clear();
+    Manager().Unregister(hwnd);
+    const std::vector<CWnd*> chain = widget->m_chain;
+    widget->m_chain.clear();
+    for (CWnd* wnd : chain) {
+        wnd->m_hWnd = nullptr;
+    }
+    if (!widget->isWindow()) {
+        widget->setParent(nullptr);
+    }
+    widget->deleteLater();
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        (*it)->PostNcDestroy(); // NOTE: may delete the object
+    }
+    return TRUE;
+}
+
+BOOL CWnd::SubclassWindow(HWND hwnd)
+{
+    CWindowWidget* widget = WidgetOf(hwnd);
+    if (widget == nullptr || m_hWnd != nullptr) {
+        return FALSE;
+    }
+    widget->m_chain.push_back(this);
+    m_hWnd = hwnd;
+    PreSubclassWindow();
+    return TRUE;
+}
+
+BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent)
+{
+    CWnd* item = parent == nullptr ? nullptr : parent->GetDlgItem(id);
+    return item != nullptr && SubclassWindow(item->m_hWnd);
+}
+
+HWND CWnd::UnsubclassWindow()
+{
+    CWindowWidget* widget = Widget();
+    const HWND hwnd = m_hWnd;
+    if (widget != nullptr) {
+        auto& chain = widget->m_chain;
+        chain.erase(std::remove(chain.begin(), chain.end(), this), chain.end());
+    }
+    m_hWnd = nullptr;
+    return hwnd;
+}
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return Manager().Send(m_hWnd, message, wParam, lParam);
+}
+
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return Manager().Post(m_hWnd, message, wParam, lParam) ? TRUE : FALSE;
+}
+
+BOOL CWnd::PreTranslateMessage(MSG* /*msg*/) { return FALSE; }
+
+LRESULT CWnd::CallWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const MSG saved = m_current;
+    m_current = MSG{m_hWnd, message, wParam, lParam, {}};
+    const LRESULT result = WindowProc(message, wParam, lParam);
+    m_current = saved;
+    return result;
+}
+
+LRESULT CWnd::Default()
+{
+    return DefWindowProc(m_current.message, m_current.wParam, m_current.lParam);
+}
+
+LRESULT CWnd::WindowProc(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) { return Default(); }
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CWindowWidget* widget = Widget();
+    if (widget != nullptr) {
+        const auto& chain = widget->m_chain;
+        const auto self = std::find(chain.begin(), chain.end(), this);
+        if (self != chain.end() && self != chain.begin()) {
+            return (*(self - 1))->CallWindowProc(message, wParam, lParam);
+        }
+    }
+    return ClassWindowProc(message, wParam, lParam);
+}
+
+void CWnd::ReflectNotHandled() { CWindowManager::SetReflectHandled(false); }
+
+LRESULT CWnd::ClassWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CWindowWidget* widget = Widget();
+    if (message >= OCM_BASE && message < OCM_BASE + 0x1000) {
+        ReflectNotHandled();
+        return 0;
+    }
+    if (widget == nullptr) {
+        return 0;
+    }
+    switch (message) {
+    case WM_NCCALCSIZE: {
+        auto* params = reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam);
+        if (params == nullptr) {
+            return 0;
+        }
+        CRect& r = static_cast<CRect&>(params->rgrc[0]);
+        if (widget->m_style & WS_BORDER) {
+            r.DeflateRect(1, 1);
+        }
+        if (widget->m_style & WS_VSCROLL) {
+            if (widget->m_exStyle & WS_EX_LEFTSCROLLBAR) {
+                r.left += VSCROLL_WIDTH_PX;
+            } else {
+                r.right -= VSCROLL_WIDTH_PX;
+            }
+        }
+        return 0;
+    }
+    case WM_NCHITTEST: {
+        const QPoint local = widget->mapFromGlobal(QPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+        if (widget->ClientRect().contains(local)) {
+            return HTCLIENT;
+        }
+        if (!widget->rect().contains(local)) {
+            return HTNOWHERE;
+        }
+        if (widget->m_style & WS_VSCROLL) {
+            const QRect client = widget->ClientRect();
+            const QRect bar = (widget->m_exStyle & WS_EX_LEFTSCROLLBAR)
+                                  ? QRect(client.left() - VSCROLL_WIDTH_PX, client.top(), VSCROLL_WIDTH_PX, client.height())
+                                  : QRect(client.right() + 1, client.top(), VSCROLL_WIDTH_PX, client.height());
+            if (bar.contains(local)) {
+                return HTVSCROLL;
+            }
+        }
+        return (widget->m_style & WS_BORDER) ? HTBORDER : HTNOWHERE;
+    }
+    case WM_NCPAINT: {
+        if (widget->m_style & WS_BORDER) {
+            CWindowDC dc(this);
+            CBrush frame(RGB(130, 135, 144));
+            dc.FrameRect(CRect(0, 0, widget->width(), widget->height()), &frame);
+        }
+        return 0;
+    }
+    case WM_ERASEBKGND: {
+        auto* dc = reinterpret_cast<CDC*>(wParam);
+        if (dc == nullptr || !widget->m_hasBackground) {
+            return 0;
+        }
+        CRect box;
+        dc->GetClipBox(&box);
+        dc->FillSolidRect(box, widget->m_background);
+        return 1;
+    }
+    case WM_PAINT: {
+        CPaintDC dc(this);
+        return 0;
+    }
+    case WM_SETCURSOR:
+        ::SetCursor(LOWORD(static_cast<std::uintptr_t>(lParam)) == HTCLIENT && widget->m_classCursor != nullptr
+                        ? widget->m_classCursor
+                        : LoadCursor(nullptr, IDC_ARROW));
+        return TRUE;
+    case WM_CLOSE:
+        DestroyWindow();
+        return 0;
+    case WM_SYSCOMMAND:
+        switch (wParam & 0xFFF0) {
+        case SC_MINIMIZE: ShowWindow(SW_MINIMIZE); break;
+        case SC_MAXIMIZE: ShowWindow(SW_SHOWMAXIMIZED); break;
+        case SC_RESTORE: ShowWindow(SW_RESTORE); break;
+        case SC_CLOSE: SendMessage(WM_CLOSE); break;
+        default: break;
+        }
+        return 0;
+    case WM_NCLBUTTONDOWN:
+        if (static_cast<LRESULT>(wParam) == HTCAPTION) {
+            CWnd* top = GetTopLevelParent();
+            if (top != nullptr) {
+                Router().BeginCaptionDrag(top->m_hWnd, QPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+            }
+        }
+        return 0;
+    case WM_MOUSEWHEEL:
+        // Unhandled wheel turns go to the parent.
+        if (CWnd* parent = GetParent()) {
+            return parent->SendMessage(message, wParam, lParam);
+        }
+        return 0;
+    case WM_SETTEXT:
+        widget->m_text = lParam == 0 ? std::string() : std::string(reinterpret_cast<const char*>(lParam));
+        if (widget->m_created) {
+            NotifyCaption(widget, widget->m_text);
+        }
+        return TRUE;
+    case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(widget->m_text.size());
+    case WM_GETTEXT: {
+        auto* buffer = reinterpret_cast<char*>(lParam);
+        if (buffer == nullptr || wParam == 0) {
+            return 0;
+        }
+        const std::size_t count = std::min<std::size_t>(widget->m_text.size(), wParam - 1);
+        std::memcpy(buffer, widget->m_text.data(), count);
+        buffer[count] = '\0';
+        return static_cast<LRESULT>(count);
+    }
+    case WM_SETFONT:
+        widget->m_font = reinterpret_cast<const CFont*>(wParam);
+        if (lParam != 0) {
+            Invalidate();
+        }
+        return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(widget->m_font);
+    default:
+        return 0;
+    }
+}
+
+CWnd* CWnd::GetParent() const
+{
+    CWindowWidget* widget = Widget();
+    if (widget == nullptr) {
+        return nullptr;
+    }
+    if (widget->isWindow()) {
+        return FromHandle(widget->m_owner);
+    }
+    return ObjectOf(ParentWindowOf(widget));
+}
+
+CWnd* CWnd::GetOwner() const
+{
+    CWindowWidget* widget = Widget();
+    if (widget == nullptr) {
+        return nullptr;
+    }
+    return widget->isWindow() ? FromHandle(widget->m_owner) : GetParent();
+}
+
+CWnd* CWnd::GetTopLevelParent() const
+{
+    CWindowWidget* widget = Widget();
+    while (widget != nullptr && !widget->isWindow()) {
+        widget = ParentWindowOf(widget);
+    }
+    return ObjectOf(widget);
+}
+
+CWnd* CWnd::GetDlgItem(UINT id) const
+{
+    CWindowWidget* widget = Widget();
+    if (widget == nullptr) {
+        return nullptr;
+    }
+    for (CWindowWidget* child : ChildWindowsOf(widget)) {
+        if (child->m_id == id) {
+            return child->Top();
+        }
+    }
+    return nullptr;
+}
+
+UINT CWnd::GetDlgCtrlID() const
+{
+    const CWindowWidget* widget = Widget();
+    return widget == nullptr ? 0 : widget->m_id;
+}
+
+void CWnd::SetDlgCtrlID(UINT id)
+{
+    if (CWindowWidget* widget = Widget()) {
+        widget->m_id = id;
+    }
+}
+
+DWORD CWnd::GetStyle() const
+{
+    const CWindowWidget* widget = Widget();
+    if (widget == nullptr) {
+        return 0;
+    }
+    return widget->m_style | (widget->isHidden() ? 0 : WS_VISIBLE) | (widget->m_enabled ? 0 : WS_DISABLED);
+}
+
+DWORD CWnd::GetExStyle() const
+{
+    const CWindowWidget* widget = Widget();
+    return widget == nullptr ? 0 : widget->m_exStyle;
+}
+
+BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT flags)
+{
+    CWindowWidget* widget = Widget();
+    if (widget == nullptr) {
+        return FALSE;
+    }
+    widget->m_style = (widget->m_style & ~remove) | (add & ~WS_VISIBLE);
+    if (flags & SWP_FRAMECHANGED) {
+        SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    }
+    return TRUE;
+}
+
+BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT flags)
+{
+    CWindowWidget* widget = Widget();
+    if (widget == nullptr) {
+        return FALSE;
+    }
+    const DWORD before = widget->m_exStyle;
+    widget->m_exStyle = (before & ~remove) | add;
+    if (widget->isWindow() && (add & WS_EX_LAYERED) && !(before & WS_EX_LAYERED)) {
+        widget->setAttribute(Qt::WA_TranslucentBackground);
+    }
+    if (flags & SWP_FRAMECHANGED) {
+        SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    }
+    return TRUE;
+}
+
+void CWnd::SetWindowText(const std::string& text)
+{
+    SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+std::string CWnd::GetWindowText() const
+{
+    auto* self = const_cast<CWnd*>(this);
+    const LRESULT length = self->SendMessage(WM_GETTEXTLENGTH);
+    if (length <= 0) {
+        return {};
+    }
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    const LRESULT copied = self->SendMessage(WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<std::size_t>(std::max<LRESULT>(0, copied)));
+    return text;
+}
+
+void CWnd::SetFont(const CFont* font, BOOL redraw)
+{
+    SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw);
+}
+
+const CFont* CWnd::GetFont() const
+{
+    return reinterpret_cast<const CFont*>(const_cast<CWnd*>(this)->SendMessage(WM_GETFONT));
+}
+
+BOOL CWnd::IsWindowVisible() const
+{
+    const CWindowWidget* widget = Widget();
+    return widget != nullptr && widget->isVisible();
+}
+
+BOOL CWnd::IsWindowEnabled() const
+{
+    const CWindowWidget* widget = Widget();
+    return widget != nullptr && widget->m_enabled;
+}
+
+BOOL CWnd::EnableWindow(BOOL enable)
+{
+    CWindowWidget* widget = Widget();
+    if (widget == nullptr) {
+        return FALSE;
+    }
+    const bool wasDisabled = !widget->m_enabled;
+    if (widget->m_enabled != static_cast<bool>(enable)) {
+        widget->m_enabled = enable;
+        if (!enable && Router().GetFocus() != nullptr) {
+            CWindowWidget* focus = WidgetOf(Router().GetFocus());
+            if (focus != nullptr && (focus == widget || widget->isAncestorOf(focus))) {
+                Router().SetFocus(nullptr);
+            }
+        }
+        SendMessage(WM_ENABLE, enable);
+    }
+    return wasDisabled;
+}
+
+BOOL CWnd::ShowWindow(int command)
+{
+    CWindowWidget* widget = Widget();
+    if (widget == nullptr) {
+        return FALSE;
+    }
+    const HWND hwnd = m_hWnd;
+    const bool wasVisible = !widget->isHidden();
+    const auto setSizeState = [&](WPARAM state) {
+        if (widget->m_sizeState != state) {
+            widget->m_sizeState = state;
+            widget->SendSizeMessage();
+        }
+    };
+    switch (command) {
+    case SW_HIDE:
+        if (wasVisible) {
+            SendMessage(WM_SHOWWINDOW, FALSE, 0);
+            if ((widget = WidgetOf(hwnd)) != nullptr) {
+                widget->hide();
+            }
+        }
+        return wasVisible;
+    case SW_MINIMIZE:
+        if (widget->isWindow()) {
+            widget->showMinimized();
+            setSizeState(SIZE_MINIMIZED);
+        }
+        return wasVisible;
+    case SW_SHOWMAXIMIZED:
+        if (widget->isWindow()) {
+            widget->showMaximized();
+            setSizeState(SIZE_MAXIMIZED);
+        }
+        return wasVisible;
+    case SW_RESTORE:
+        if (widget->isWindow()) {
+            widget->showNormal();
+            setSizeState(SIZE_RESTORED);
+        }
+        return wasVisible;
+    default:
+        break;
+    }
+    if (!wasVisible) {
+        SendMessage(WM_SHOWWINDOW, TRUE, 0);
+        widget = WidgetOf(hwnd);
+        if (widget == nullptr) {
+            return FALSE;
+        }
+    }
+    if (widget->isWindow()) {
+        const bool activate = command != SW_SHOWNA && command != SW_SHOWNOACTIVATE &&
+                              !(widget->m_exStyle & WS_EX_NOACTIVATE);
+        widget->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
+        widget->show();
+        widget->raise();
+        Router().BringToTop(hwnd);
+        if (activate) {
+            widget->activateWindow();
+        }
+    } else {
+        widget->show();
+    }
+    return wasVisible;
+}
+
+BOOL CWnd::IsIconic() const
+{
+    const CWindowWidget* widget = Widget();
+    return widget != nullptr && widget->m_sizeState == SIZE_MINIMIZED;
+}
+
+void CWnd::GetClientRect(RECT* rect) const
+{
+    const CWindowWidget* widget = Widget();
+    if (rect == nullptr) {
+        return;
+    }
+    *rect = widget == nullptr ? CRect() : CRect(0, 0, widget->ClientRect().width(), widget->ClientRect().height());
+}
+
+void CWnd::GetWindowRect(RECT* rect) const
+{
+    const CWindowWidget* widget = Widget();
+    if (rect == nullptr) {
+        return;
+    }
+    if (widget == nullptr) {
+        *rect = CRect();
+        return;
+    }
+    const QPoint origin = widget->mapToGlobal(QPoint(0, 0));
+    *rect = CRect(origin.x(), origin.y(), origin.x() + widget->width(), origin.y() + widget->height());
+}
+
+void CWnd::ClientToScreen(POINT* point) const
+{
+    const CWindowWidget* widget = Widget();
+    if (widget == nullptr || point == nullptr) {
+        return;
+    }
+    const QPoint global = widget->mapToGlobal(widget->ClientOrigin() + QPoint(point->x, point->y));
+    *point = {global.x(), global.y()};
+}
+
+void CWnd::ClientToScreen(RECT* rect) const
+{
+    if (rect == nullptr) {
+        return;
+    }
+    POINT topLeft{rect->left, rect->top};
+    POINT bottomRight{rect->right, rect->bottom};
+    ClientToScreen(&topLeft);
+    ClientToScreen(&bottomRight);
+    *rect = CRect(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
+}
+
+void CWnd::ScreenToClient(POINT* point) const
+{
+    const CWindowWidget* widget = Widget();
+    if (widget == nullptr || point == nullptr) {
+        return;
+    }
+    const QPoint local = widget->mapFromGlobal(QPoint(point->x, point->y)) - widget->ClientOrigin();
+    *point = {local.x(), local.y()};
+}
+
+void CWnd::ScreenToClient(RECT* rect) const
+{
+    if (rect == nullptr) {
+        return;
+    }
+    POINT topLeft{rect->left, rect->top};
+    POINT bottomRight{rect->right, rect->bottom};
+    ScreenToClient(&topLeft);
+    ScreenToClient(&bottomRight);
+    *rect = CRect(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
+}
+
+void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint)
+{
+    SetWindowPos(nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+}
+
+void CWnd::MoveWindow(const RECT& rect, BOOL repaint)
+{
+    const CRect r(rect);
+    MoveWindow(r.left, r.top, r.Width(), r.Height(), repaint);
+}
+
+BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int width, int height, UINT flags)
+{
+    CWindowWidget* widget = Widget();
+    if (widget == nullptr) {
+        return FALSE;
+    }
+    const HWND hwnd = m_hWnd;
+    if (!(flags & SWP_NOZORDER) && widget->isWindow() &&
+        (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST)) {
+        const bool topmost = insertAfter == HWND_TOPMOST;
+        const bool changed = static_cast<bool>(widget->m_exStyle & WS_EX_TOPMOST) != topmost;
+        widget->m_exStyle = topmost ? (widget->m_exStyle | WS_EX_TOPMOST) : (widget->m_exStyle & ~WS_EX_TOPMOST);
+        if (changed) {
+            const bool visible = widget->isVisible();
+            widget->setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
+            if (visible) {
+                widget->show();
+            }
+        }
+    }
+    QPoint position = widget->pos();
+    if (!(flags & SWP_NOMOVE)) {
+        position = QPoint(x, y);
+        if (CWindowWidget* parent = ParentWindowOf(widget)) {
+            position += parent->ClientOrigin();
+        }
+    }
+    const QSize size = (flags & SWP_NOSIZE) ? widget->size() : QSize(std::max(0, width), std::max(0, height));
+    widget->ApplyGeometry(QRect(position, size));
+    if ((widget = WidgetOf(hwnd)) == nullptr) {
+        return TRUE;
+    }
+    if (flags & SWP_FRAMECHANGED) {
+        const QRect before = widget->ClientRect();
+        widget->RecalculateClientRect();
+        widget->Invalidate(QRegion(widget->rect()), true, true);
+        if (before.size() != widget->ClientRect().size()) {
+            widget->SendSizeMessage();
+        }
+    }
+    if (!(flags & SWP_NOZORDER) && insertAfter != HWND_NOTOPMOST && widget->isVisible()) {
+        widget->raise();
+        if (widget->isWindow()) {
+            Router().BringToTop(hwnd);
+        }
+    }
+    if (flags & SWP_SHOWWINDOW) {
+        ShowWindow((flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
+    } else if (flags & SWP_HIDEWINDOW) {
+        ShowWindow(SW_HIDE);
+    }
+    return TRUE;
+}
+
+void CWnd::CenterWindow(CWnd* alternateOwner)
+{
+    CWindowWidget* widget = Widget();
+    if (widget == nullptr) {
+        return;
+    }
+    CWnd* reference = alternateOwner != nullptr ? alternateOwner : GetOwner();
+    QRect area = ScreenGeometry();
+    if (reference != nullptr && reference->IsWindowVisible()) {
+        CRect r;
+        reference->GetWindowRect(&r);
+        area = ToQRect(r);
+    }
+    const QPoint topLeft = area.center() - QPoint(widget->width() / 2, widget->height() / 2);
+    if (widget->isWindow()) {
+        SetWindowPos(nullptr, topLeft.x(), topLeft.y(), 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    }
+}
+
+void CWnd::BringWindowToTop()
+{
+    CWnd* top = GetTopLevelParent();
+    CWindowWidget* widget = top == nullptr ? nullptr : top->Widget();
+    if (widget == nullptr) {
+        return;
+    }
+    widget->raise();
+    Router().BringToTop(top->m_hWnd);
+}
+
+BOOL CWnd::SetForegroundWindow()
+{
+    CWnd* top = GetTopLevelParent();
+    CWindowWidget* widget = top == nullptr ? nullptr : top->Widget();
+    if (widget == nullptr) {
+        return FALSE;
+    }
+    BringWindowToTop();
+    widget->activateWindow();
+    return TRUE;
+}
+
+BOOL CWnd::IsChild(const CWnd* wnd) const
+{
+    const CWindowWidget* self = Widget();
+    const CWindowWidget* other = wnd == nullptr ? nullptr : wnd->Widget();
+    for (const CWindowWidget* current = ParentWindowOf(other); current != nullptr && self != nullptr;
+         current = ParentWindowOf(current)) {
+        if (current == self) {
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+void CWnd::InvalidateRect(const RECT* rect, BOOL erase)
+{
+    CWindowWidget* widget = Widget();
+    if (widget == nullptr) {
+        return;
+    }
+    QRegion region(widget->ClientRect());
+    if (rect != nullptr) {
+        region = region.intersected(ToQRect(*rect).translated(widget->ClientOrigin()));
+    }
+    widget->Invalidate(region, erase, false);
+}
+
+void CWnd::InvalidateRgn(const CRgn* region, BOOL erase)
+{
+    CWindowWidget* widget = Widget();
+    if (widget == nullptr) {
+        return;
+    }
+    QRegion area(widget->ClientRect());
+    if (region != nullptr) {
+        area = area.intersected(region->Region().translated(widget->ClientOrigin()));
+    }
+    widget->Invalidate(area, erase, false);
+}
+
+void CWnd::ValidateRect(const RECT* rect)
+{
+    CWindowWidget* widget = Widget();
+    if (widget == nullptr) {
+        return;
+    }
+    widget->Validate(rect == nullptr ? QRegion(widget->rect())
+                                     : QRegion(ToQRect(*rect).translated(widget->ClientOrigin())));
+}
+
+void CWnd::UpdateWindow()
+{
+    CWindowWidget* widget = Widget();
+    if (widget != nullptr && widget->isVisible()) {
+        widget->RunPaintCycle();
+    }
+}
+
+BOOL CWnd::RedrawWindow(const RECT* rect, const CRgn* region, UINT flags)
+{
+    CWindowWidget* widget = Widget();
+    if (widget == nullptr) {
+        return FALSE;
+    }
+    if (flags & RDW_INVALIDATE) {
+        QRegion area = (flags & RDW_FRAME) ? QRegion(widget->rect()) : QRegion(widget->ClientRect());
+        if (rect != nullptr) {
+            area = area.intersected(ToQRect(*rect).translated(widget->ClientOrigin()));
+        } else if (region != nullptr) {
+            area = area.intersected(region->Region().translated(widget->ClientOrigin()));
+        }
+        widget->Invalidate(area, flags & RDW_ERASE, flags & RDW_FRAME);
+    }
+    if (flags & RDW_ALLCHILDREN) {
+        for (CWindowWidget* child : ChildWindowsOf(widget)) {
+            if (CWnd* wnd = child->Top()) {
+                wnd->RedrawWindow(nullptr, nullptr, flags);
+            }
+        }
+    }
+    if (flags & RDW_UPDATENOW) {
+        UpdateWindow();
+    }
+    return TRUE;
+}
+
+BOOL CWnd::GetUpdateRect(RECT* rect) const
+{
+    const CWindowWidget* widget = Widget();
+    if (widget == nullptr) {
+        return FALSE;
+    }
+    const QRect box = widget->PendingRegion().boundingRect().translated(-widget->ClientOrigin());
+    if (rect != nullptr) {
+        *rect = box.isEmpty() ? CRect() : FromQRect(box);
+    }
+    return !box.isEmpty();
+}
+
+CDC* CWnd::GetDC()
+{
+    CWindowWidget* widget = Widget();
+    auto* dc = new CDC();
+    if (widget != nullptr) {
+        dc->AttachImage(&widget->Surface(), widget->ClientOrigin(), QRegion(widget->ClientRect()),
+                        [widget](const QRect& r) { widget->SurfaceTouched(r); });
+        widget->m_liveDCs.push_back(dc);
+    }
+    return dc;
+}
+
+CDC* CWnd::GetWindowDC()
+{
+    CWindowWidget* widget = Widget();
+    auto* dc = new CDC();
+    if (widget != nullptr) {
+        dc->AttachImage(&widget->Surface(), QPoint(0, 0), QRegion(widget->rect()),
+                        [widget](const QRect& r) { widget->SurfaceTouched(r); });
+        widget->m_liveDCs.push_back(dc);
+    }
+    return dc;
+}
+
+int CWnd::ReleaseDC(CDC* dc)
+{
+    if (dc == nullptr) {
+        return 0;
+    }
+    if (CWindowWidget* widget = Widget()) {
+        auto& dcs = widget->m_liveDCs;
+        dcs.erase(std::remove(dcs.begin(), dcs.end(), dc), dcs.end());
+    }
+    delete dc;
+    return 1;
+}
+
+int CWnd::SetWindowRgn(const CRgn* region, BOOL redraw)
+{
+    CWindowWidget* widget = Widget();
+    if (widget == nullptr) {
+        return 0;
+    }
+    if (region == nullptr || region->IsEmpty()) {
+        widget->clearMask();
+    } else {
+        widget->setMask(region->Region());
+    }
+    if (redraw) {
+        widget->update();
+    }
+    return 1;
+}
+
+BOOL CWnd::UpdateLayeredWindow(const CDC* source, const POINT* sourcePoint, const POINT* position,
+                               const SIZE* size, BYTE constantAlpha)
+{
+    CWindowWidget* widget = Widget();
+    if (widget == nullptr || !(widget->m_exStyle & WS_EX_LAYERED) || !widget->isWindow()) {
+        return FALSE;
+    }
+    QRect geometry = widget->geometry();
+    if (position != nullptr) {
+        geometry.moveTopLeft(QPoint(position->x, position->y));
+    }
+    if (size != nullptr) {
+        geometry.setSize(QSize(size->cx, size->cy));
+    }
+    widget->ApplyGeometry(geometry);
+    widget->m_layeredAlpha = constantAlpha;
+    widget->m_contentFromLayeredUpdate = true;
+    if (source != nullptr && source->TargetImage() != nullptr) {
+        const QPoint from = sourcePoint == nullptr ? QPoint() : QPoint(sourcePoint->x, sourcePoint->y);
+        QPainter painter(&widget->Surface());
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QPoint(0, 0), *source->TargetImage(), QRect(from, widget->size()));
+    }
+    widget->update();
+    return TRUE;
+}
+
+BOOL CWnd::SetLayeredWindowAttributes(COLORREF key, BYTE alpha, DWORD flags)
+{
+    CWindowWidget* widget = Widget();
+    if (widget == nullptr || !(widget->m_exStyle & WS_EX_LAYERED)) {
+        return FALSE;
+    }
+    if (flags & LWA_ALPHA) {
+        widget->m_layeredAlpha = alpha;
+    }
+    widget->m_hasColourKey = flags & LWA_COLORKEY;
+    widget->m_colourKey = key;
+    if (widget->m_hasColourKey) {
+        widget->ApplyColourKeyMask();
+    }
+    widget->update();
+    return TRUE;
+}
+
+BYTE CWnd::GetLayeredAlpha() const
+{
+    const CWindowWidget* widget = Widget();
+    return widget == nullptr ? 0 : widget->m_layeredAlpha;
+}
+
+CWnd* CWnd::SetCapture() { return FromHandle(Router().SetCapture(m_hWnd)); }
+CWnd* CWnd::SetFocus() { return FromHandle(Router().SetFocus(m_hWnd)); }
+CWnd* CWnd::GetFocus() { return FromHandle(Router().GetFocus()); }
+CWnd* CWnd::GetCapture() { return FromHandle(Router().GetCapture()); }
+BOOL CWnd::ReleaseCapture() { return Router().ReleaseCapture(); }
+
+UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapseMs)
+{
+    CWindowWidget* widget = Widget();
+    if (widget == nullptr) {
+        return 0;
+    }
+    widget->StartTimer(id, elapseMs);
+    return id;
+}
+
+BOOL CWnd::KillTimer(UINT_PTR id)
+{
+    CWindowWidget* widget = Widget();
+    return widget != nullptr && widget->StopTimer(id);
+}
+
+BOOL CWnd::GetScrollInfo(int bar, SCROLLINFO* info, UINT mask) const
+{
+    const CWindowWidget* widget = Widget();
+    if (widget == nullptr || info == nullptr || bar != SB_VERT) {
+        return FALSE;
+    }
+    const SCROLLINFO& state = widget->m_vScroll;
+    if (mask & SIF_RANGE) {
+        info->nMin = state.nMin;
+        info->nMax = state.nMax;
+    }
+    if (mask & SIF_PAGE) {
+        info->nPage = state.nPage;
+    }
+    if (mask & SIF_POS) {
+        info->nPos = state.nPos;
+    }
+    if (mask & SIF_TRACKPOS) {
+        info->nTrackPos = state.nTrackPos;
+    }
+    info->fMask = mask;
+    return TRUE;
+}
+
+BOOL CWnd::SetScrollInfo(int bar, const SCROLLINFO* info, BOOL /*redraw*/)
+{
+    CWindowWidget* widget = Widget();
+    if (widget == nullptr || info == nullptr || bar != SB_VERT) {
+        return FALSE;
+    }
+    SCROLLINFO& state = widget->m_vScroll;
+    if (info->fMask & SIF_RANGE) {
+        state.nMin = info->nMin;
+        state.nMax = std::max(info->nMin, info->nMax);
+    }
+    if (info->fMask & SIF_PAGE) {
+        state.nPage = info->nPage;
+    }
+    if (info->fMask & SIF_POS) {
+        state.nPos = info->nPos;
+    }
+    const int highest = std::max(state.nMin, state.nMax - std::max(0, static_cast<int>(state.nPage)) + 1);
+    state.nPos = std::clamp(state.nPos, state.nMin, highest);
+    state.nTrackPos = state.nPos;
+    return state.nPos;
+}
+
+int CWnd::GetScrollPos(int bar) const
+{
+    SCROLLINFO info;
+    return GetScrollInfo(bar, &info, SIF_POS) ? info.nPos : 0;
+}
+
+const QImage& CWnd::GetSurface() const
+{
+    static const QImage empty;
+    CWindowWidget* widget = Widget();
+    return widget == nullptr ? empty : widget->Surface();
+}
+
+QImage CWnd::RenderWindow() const
+{
+    CWindowWidget* widget = Widget();
+    if (widget == nullptr) {
+        return {};
+    }
+    return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+CPaintDC::CPaintDC(CWnd* wnd) : m_wnd(wnd)
+{
+    CWindowWidget* widget = wnd == nullptr ? nullptr : WidgetOf(wnd->m_hWnd);
+    if (widget == nullptr) {
+        return;
+    }
+    QRegion area = widget->m_paintRegion;
+    if (area.isEmpty()) {
+        // Painting outside the layer's cycle: take and validate what is pending.
+        area = widget->PendingRegion().intersected(widget->ClientRect());
+        widget->Validate(area);
+    }
+    AttachImage(&widget->Surface(), widget->ClientOrigin(), area,
+                [widget](const QRect& r) { widget->SurfaceTouched(r); });
+    m_rcPaint = area.isEmpty() ? CRect() : FromQRect(area.boundingRect().translated(-widget->ClientOrigin()));
+}
+
+CPaintDC::~CPaintDC() = default;
+
+CClientDC::CClientDC(CWnd* wnd)
+{
+    CWindowWidget* widget = wnd == nullptr ? nullptr : WidgetOf(wnd->m_hWnd);
+    if (widget != nullptr) {
+        AttachImage(&widget->Surface(), widget->ClientOrigin(), QRegion(widget->ClientRect()),
+                    [widget](const QRect& r) { widget->SurfaceTouched(r); });
+    }
+}
+
+CWindowDC::CWindowDC(CWnd* wnd)
+{
+    CWindowWidget* widget = wnd == nullptr ? nullptr : WidgetOf(wnd->m_hWnd);
+    if (widget != nullptr) {
+        AttachImage(&widget->Surface(), QPoint(0, 0), QRegion(widget->rect()),
+                    [widget](const QRect& r) { widget->SurfaceTouched(r); });
+    }
+}
+
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return Manager().Send(hwnd, message, wParam, lParam);
+}
+
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return Manager().Post(hwnd, message, wParam, lParam) ? TRUE : FALSE;
+}
+
+BOOL IsWindow(HWND hwnd) { return Manager().Exists(hwnd); }
+
+BOOL IsWindowVisible(HWND hwnd)
+{
+    const CWnd* wnd = CWnd::FromHandle(hwnd);
+    return wnd != nullptr && wnd->IsWindowVisible();
+}
+
+HWND GetParent(HWND hwnd)
+{
+    const CWnd* wnd = CWnd::FromHandle(hwnd);
+    const CWnd* parent = wnd == nullptr ? nullptr : wnd->GetParent();
+    return parent == nullptr ? nullptr : parent->m_hWnd;
+}
+
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* track) { return Router().TrackMouseEvent(track); }
+
+HWND WindowFromPoint(POINT screenPoint) { return Router().WindowFromPoint(QPoint(screenPoint.x, screenPoint.y)); }
+
+BOOL GetCursorPos(POINT* point)
+{
+    if (point == nullptr) {
+        return FALSE;
+    }
+    const QPoint cursor = Router().CursorPos();
+    *point = {cursor.x(), cursor.y()};
+    return TRUE;
+}
+
+HCURSOR LoadCursor(void* /*instance*/, int cursorId)
+{
+    return reinterpret_cast<HCURSOR>(static_cast<std::uintptr_t>(cursorId));
+}
+
+HCURSOR SetCursor(HCURSOR cursor) { return Router().SetCursor(cursor); }
+
+int GetSystemMetrics(int index)
+{
+    switch (index) {
+    case SM_CXSCREEN: return ScreenGeometry().width();
+    case SM_CYSCREEN: return ScreenGeometry().height();
+    case SM_CXVSCROLL: return VSCROLL_WIDTH_PX;
+    case SM_CYCAPTION: return CAPTION_HEIGHT_PX;
+    case SM_CXMOUSEHOVER:
+    case SM_CYMOUSEHOVER: return HOVER_RECT_PX;
+    default: return 0;
+    }
+}
+
+BOOL SystemParametersInfo(UINT action, UINT /*param*/, void* value, UINT /*winIni*/)
+{
+    if (value == nullptr) {
+        return FALSE;
+    }
+    switch (action) {
+    case SPI_GETWHEELSCROLLLINES: *static_cast<UINT*>(value) = WHEEL_SCROLL_LINES; return TRUE;
+    case SPI_GETMOUSEHOVERTIME: *static_cast<UINT*>(value) = HOVER_TIME_MS; return TRUE;
+    default: return FALSE;
+    }
+}
+
+void PostQuitMessage(int exitCode) { QCoreApplication::exit(exitCode); }
+
+int RunMessageLoop() { return QCoreApplication::exec(); }
+
+int LiveWindowCount() { return Manager().LiveCount(); }
+
+std::vector<HWND> TopLevelWindows()
+{
+    std::vector<HWND> windows;
+    for (HWND hwnd : Manager().AllHandles()) {
+        const CWindowWidget* widget = WidgetOf(hwnd);
+        if (widget != nullptr && widget->isWindow() && !widget->m_destroying) {
+            windows.push_back(hwnd);
+        }
+    }
+    return windows;
+}
+
+HWND FindTopLevelWindow(const std::string& caption)
+{
+    for (HWND hwnd : TopLevelWindows()) {
+        if (WidgetOf(hwnd)->m_text == caption) {
+            return hwnd;
+        }
+    }
+    return nullptr;
+}
+
+void SetCaptionObserver(CaptionObserver observer) { Observer() = std::move(observer); }

@@ -1,0 +1,231 @@
+#pragma once
+
+#include "DC.h"
+#include "Font.h"
+#include "Rgn.h"
+#include "WindowTypes.h"
+
+#include <QImage>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CWindowWidget;
+class QWidget;
+
+// A window of the suite. The object wraps a window that Create makes (or
+// that SubclassWindow takes over); messages reach it through WindowProc, the
+// one place each class dispatches them. A class handles the messages it
+// wants in its WindowProc switch and passes the rest to its base class;
+// handlers call Default() for the default processing of the message being
+// handled. The window itself (a QWidget with a retained ARGB surface) belongs
+// to the layer; this object may be an embedded member of its owner.
+//
+// NOTE: DestroyWindow may run PostNcDestroy, which lets self-owned windows
+// delete themselves; do not touch members after it.
+class CWnd
+{
+public:
+    CWnd();
+    virtual ~CWnd();
+    CWnd(const CWnd&) = delete;
+    CWnd& operator=(const CWnd&) = delete;
+
+    HWND m_hWnd = nullptr;
+
+    HWND GetSafeHwnd() const { return m_hWnd; }
+    // The object on top of the window's procedure chain, or null.
+    static CWnd* FromHandle(HWND hwnd);
+
+    // Creation. A window without WS_CHILD is a top-level window; its parent
+    // argument is then its owner. The rectangle is in the parent's client
+    // coordinates (screen coordinates for top-level windows).
+    virtual BOOL CreateEx(DWORD exStyle, const std::string& text, DWORD style, const RECT& rect, CWnd* parent,
+                          UINT id);
+    BOOL Create(const std::string& text, DWORD style, const RECT& rect, CWnd* parent, UINT id = 0)
+    {
+        return CreateEx(0, text, style, rect, parent, id);
+    }
+    virtual BOOL DestroyWindow();
+    // Takes over an existing window: this object receives its messages first
+    // and Default() passes them on to the previous object.
+    BOOL SubclassWindow(HWND hwnd);
+    BOOL SubclassDlgItem(UINT id, CWnd* parent);
+    HWND UnsubclassWindow();
+
+    // Messages.
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    virtual BOOL PreTranslateMessage(MSG* msg);
+    LRESULT Default();
+    // Entry point of every message into this object (keeps Default() working).
+    LRESULT CallWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    const MSG& CurrentMessage() const { return m_current; }
+
+    // Window state.
+    CWnd* GetParent() const;
+    CWnd* GetOwner() const;
+    CWnd* GetTopLevelParent() const;
+    CWnd* GetDlgItem(UINT id) const;
+    UINT GetDlgCtrlID() const;
+    void SetDlgCtrlID(UINT id);
+    DWORD GetStyle() const;
+    DWORD GetExStyle() const;
+    BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0);
+    BOOL ModifyStyleEx(DWORD remove, DWORD add, UINT flags = 0);
+    void SetWindowText(const std::string& text);
+    std::string GetWindowText() const;
+    void SetFont(const CFont* font, BOOL redraw = TRUE);
+    const CFont* GetFont() const;
+    BOOL IsWindowVisible() const;
+    BOOL IsWindowEnabled() const;
+    BOOL EnableWindow(BOOL enable = TRUE);
+    BOOL ShowWindow(int command);
+    BOOL IsIconic() const;
+
+    // Geometry.
+    void GetClientRect(RECT* rect) const;
+    void GetWindowRect(RECT* rect) const; // screen coordinates
+    void ClientToScreen(POINT* point) const;
+    void ClientToScreen(RECT* rect) const;
+    void ScreenToClient(POINT* point) const;
+    void ScreenToClient(RECT* rect) const;
+    void MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE);
+    void MoveWindow(const RECT& rect, BOOL repaint = TRUE);
+    // insertAfter: nullptr (top), HWND_TOPMOST or HWND_NOTOPMOST.
+    BOOL SetWindowPos(const CWnd* insertAfter, int x, int y, int width, int height, UINT flags);
+    void CenterWindow(CWnd* alternateOwner = nullptr);
+    // Raises the top-level window (and its owned windows); SetForegroundWindow also activates it.
+    void BringWindowToTop();
+    BOOL SetForegroundWindow();
+    BOOL IsChild(const CWnd* wnd) const;
+    static const CWnd* const HWND_TOPMOST;
+    static const CWnd* const HWND_NOTOPMOST;
+    static const CWnd* const HWND_TOP;
+
+    // Painting.
+    void InvalidateRect(const RECT* rect, BOOL erase = TRUE);
+    void Invalidate(BOOL erase = TRUE) { InvalidateRect(nullptr, erase); }
+    void InvalidateRgn(const CRgn* region, BOOL erase = TRUE);
+    void ValidateRect(const RECT* rect);
+    void UpdateWindow();
+    BOOL RedrawWindow(const RECT* rect = nullptr, const CRgn* region = nullptr,
+                      UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+    BOOL GetUpdateRect(RECT* rect) const;
+    // A DC for the client area (GetDC) or the whole window (GetWindowDC);
+    // free it with ReleaseDC. Drawing lands in the retained surface at once.
+    CDC* GetDC();
+    CDC* GetWindowDC();
+    int ReleaseDC(CDC* dc);
+
+    // Window shape and translucency.
+    int SetWindowRgn(const CRgn* region, BOOL redraw);
+    BOOL UpdateLayeredWindow(const CDC* source, const POINT* sourcePoint, const POINT* position, const SIZE* size,
+                             BYTE constantAlpha);
+    BOOL SetLayeredWindowAttributes(COLORREF key, BYTE alpha, DWORD flags);
+    BYTE GetLayeredAlpha() const;
+
+    // Input.
+    CWnd* SetCapture();
+    CWnd* SetFocus();
+    static CWnd* GetFocus();
+    static CWnd* GetCapture();
+    static BOOL ReleaseCapture();
+
+    // Timers by (window, id): WM_TIMER is posted and coalesced.
+    UINT_PTR SetTimer(UINT_PTR id, UINT elapseMs);
+    BOOL KillTimer(UINT_PTR id);
+
+    // Scroll state without a drawn system bar.
+    BOOL GetScrollInfo(int bar, SCROLLINFO* info, UINT mask = SIF_ALL) const;
+    BOOL SetScrollInfo(int bar, const SCROLLINFO* info, BOOL redraw = TRUE);
+    int GetScrollPos(int bar) const;
+
+    // The retained surface (whole window) and the window as it appears with
+    // its children composited over it. For tests and layered updates.
+    const QImage& GetSurface() const;
+    QImage RenderWindow() const;
+    QWidget* GetWidget() const;
+
+protected:
+    // Dispatches a message of this class to its On... handlers; the base
+    // passes unknown messages to Default().
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // The default processing: the previous object of a subclassed window, or
+    // the window class's own behaviour (ClassWindowProc).
+    virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // The behaviour of the window's class (plain window, edit, list box, ...).
+    virtual LRESULT ClassWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    virtual void PreSubclassWindow() {}
+    // Called after the window is gone; objects that own themselves delete here.
+    virtual void PostNcDestroy() {}
+    // Whether this object created the window (and so destroys it when it goes).
+    bool OwnsWindow() const;
+    // Marks a reflected notification as not handled by the control.
+    static void ReflectNotHandled();
+    // Creates the layer's window for this object (used by CreateEx and the dialogs).
+    BOOL CreateWindowObject(DWORD exStyle, const std::string& text, DWORD style, const RECT& rect, CWnd* parent,
+                            UINT id, const char* className);
+    CWindowWidget* Widget() const;
+
+private:
+    friend class CWindowWidget;
+    friend class CWindowManager;
+    MSG m_current;
+};
+
+// A paint DC: BeginPaint on construction, EndPaint on destruction.
+class CPaintDC : public CDC
+{
+public:
+    explicit CPaintDC(CWnd* wnd);
+    ~CPaintDC() override;
+    RECT m_rcPaint;
+
+private:
+    CWnd* m_wnd;
+};
+
+// A DC on the client area for as long as the object lives.
+class CClientDC : public CDC
+{
+public:
+    explicit CClientDC(CWnd* wnd);
+};
+
+// A DC on the whole window (non-client area included).
+class CWindowDC : public CDC
+{
+public:
+    explicit CWindowDC(CWnd* wnd);
+};
+
+// Free functions with the usual names, for code that holds handles.
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+// Callable from any thread; a message for a window that is gone is dropped.
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+BOOL IsWindow(HWND hwnd);
+BOOL IsWindowVisible(HWND hwnd);
+HWND GetParent(HWND hwnd);
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* track);
+HWND WindowFromPoint(POINT screenPoint);
+BOOL GetCursorPos(POINT* point);
+HCURSOR LoadCursor(void* instance, int cursorId);
+HCURSOR SetCursor(HCURSOR cursor);
+int GetSystemMetrics(int index);
+BOOL SystemParametersInfo(UINT action, UINT param, void* value, UINT winIni);
+// Posts WM_QUIT-like end to the outermost loop run by RunMessageLoop.
+void PostQuitMessage(int exitCode);
+int RunMessageLoop();
+// The number of windows alive (tests check that none leaked).
+int LiveWindowCount();
+// Top-level windows of this program, and the first with an exact caption.
+std::vector<HWND> TopLevelWindows();
+HWND FindTopLevelWindow(const std::string& caption);
+// Called on the GUI thread whenever a top-level window gets a caption
+// (creation, WM_SETTEXT) and, with an empty caption, when it is destroyed.
+// The IPC layer uses it to publish findable windows. One observer; null removes it.
+using CaptionObserver = std::function<void(HWND, const std::string&)>;
+void SetCaptionObserver(CaptionObserver observer);

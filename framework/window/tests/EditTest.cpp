@@ -1,0 +1,231 @@
+#include "Edit.h"
+#include "GuiTestSupport.h"
+#include "ProbeWnd.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+#include <QWidget>
+
+namespace {
+
+// An edit that lets only digits (and control characters) through, the way
+// the page-jump and number boxes filter WM_CHAR.
+class CDigitsEdit : public CEdit
+{
+public:
+    std::vector<UINT> m_chars;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_CHAR) {
+            m_chars.push_back(static_cast<UINT>(wParam));
+            if (wParam >= 0x20 && (wParam < '0' || wParam > '9')) {
+                return 0;
+            }
+        }
+        return CEdit::WindowProc(message, wParam, lParam);
+    }
+};
+
+// An edit that paints itself with its own colours (reflected WM_CTLCOLOREDIT).
+class CColouredEdit : public CEdit
+{
+public:
+    const CBrush* CtlColor(CDC* dc, UINT /*type*/) override
+    {
+        dc->SetTextColor(RGB(10, 20, 30));
+        return &m_brush;
+    }
+    CBrush m_brush{RGB(250, 240, 200)};
+};
+
+QLineEdit* LineEditOf(CWnd& edit) { return qobject_cast<QLineEdit*>(edit.GetWidget()->focusProxy()); }
+
+class CEditTest : public CGuiTest
+{
+protected:
+    void SetUp() override
+    {
+        CGuiTest::SetUp();
+        ASSERT_TRUE(m_parent.CreateTop(50, 50, 300, 120));
+    }
+    void TearDown() override
+    {
+        m_parent.DestroyWindow();
+        CGuiTest::TearDown();
+    }
+    CProbeWnd m_parent{{WM_COMMAND, WM_CTLCOLOREDIT}};
+};
+
+TEST_F(CEditTest, ASubclassFiltersCharactersBeforeTheEditSeesThem)
+{
+    CDigitsEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 200, 34), &m_parent, 100));
+    edit.SetFocus();
+    QLineEdit* line = LineEditOf(edit);
+    ASSERT_NE(line, nullptr);
+    QTest::keyClicks(line, "a1b2-3");
+    EXPECT_EQ(edit.GetWindowText(), "123");
+    QTest::keyClick(line, Qt::Key_Backspace);
+    EXPECT_EQ(edit.GetWindowText(), "12");
+    EXPECT_EQ(edit.m_chars, (std::vector<UINT>{'a', '1', 'b', '2', '-', '3', 0x08}));
+    // Arrow keys move the caret without characters.
+    QTest::keyClick(line, Qt::Key_Left);
+    QTest::keyClick(line, Qt::Key_7);
+    EXPECT_EQ(edit.GetWindowText(), "172");
+    edit.DestroyWindow();
+}
+
+TEST_F(CEditTest, CommittedInputMethodTextArrivesAsOneCharPerCharacter)
+{
+    struct Case
+    {
+        const char* name;
+        QString commit;
+        std::vector<UINT> chars;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"Chinese", QString::fromUtf8("微软雅黑"), {0x5FAE, 0x8F6F, 0x96C5, 0x9ED1}, ""},
+        {"mixed with digits", QString::fromUtf8("第2页"), {0x7B2C, '2', 0x9875}, "2"},
+        {"outside the basic plane", QString::fromUcs4(U"\U00020000"), {0x20000}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The digits edit keeps only digits; a plain edit would take everything.
+        CDigitsEdit filtered;
+        ASSERT_TRUE(filtered.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 200, 34), &m_parent, 100));
+        CEdit plain;
+        ASSERT_TRUE(plain.Create(WS_CHILD | WS_VISIBLE, CRect(10, 50, 200, 74), &m_parent, 101));
+        QInputMethodEvent preedit(QStringLiteral("wei"), {});
+        QCoreApplication::sendEvent(LineEditOf(filtered), &preedit);
+        EXPECT_TRUE(filtered.m_chars.empty()) << "composition text is no character yet";
+        QInputMethodEvent commit;
+        commit.setCommitString(c.commit);
+        QCoreApplication::sendEvent(LineEditOf(filtered), &commit);
+        EXPECT_EQ(filtered.m_chars, c.chars);
+        EXPECT_EQ(filtered.GetWindowText(), c.text);
+        QInputMethodEvent commitPlain;
+        commitPlain.setCommitString(c.commit);
+        QCoreApplication::sendEvent(LineEditOf(plain), &commitPlain);
+        EXPECT_EQ(plain.GetWindowText(), c.commit.toStdString());
+        filtered.DestroyWindow();
+        plain.DestroyWindow();
+    }
+}
+
+TEST_F(CEditTest, ReadOnlyEditsIgnoreTypingAndPasteButKeepTheirText)
+{
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 200, 34), &m_parent, 100));
+    edit.SetWindowText("fixed");
+    QGuiApplication::clipboard()->setText("pasted");
+    EXPECT_TRUE(edit.SetReadOnly(TRUE));
+    EXPECT_TRUE(edit.GetStyle() & ES_READONLY);
+    QTest::keyClicks(LineEditOf(edit), "xy");
+    edit.Paste();
+    EXPECT_EQ(edit.GetWindowText(), "fixed");
+    edit.SetReadOnly(FALSE);
+    edit.SetSel(0, -1);
+    edit.Paste();
+    EXPECT_EQ(edit.GetWindowText(), "pasted");
+    edit.SetSel(1, 3);
+    int start = -1;
+    int end = -1;
+    edit.GetSel(start, end);
+    EXPECT_EQ(start, 1);
+    EXPECT_EQ(end, 3);
+    edit.DestroyWindow();
+}
+
+TEST_F(CEditTest, ChangesAndFocusAreNotifiedToTheParent)
+{
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 200, 34), &m_parent, 77));
+    m_parent.Clear();
+    edit.SetFocus();
+    edit.SetWindowText("abc");
+    m_parent.SetFocus();
+    std::vector<int> codes;
+    for (const auto& r : m_parent.m_received) {
+        if (r.message == WM_COMMAND && LOWORD(r.wParam) == 77) {
+            codes.push_back(HIWORD(r.wParam));
+        }
+    }
+    EXPECT_EQ(codes, (std::vector<int>{static_cast<int>(EN_SETFOCUS), static_cast<int>(EN_CHANGE),
+                                       static_cast<int>(EN_KILLFOCUS)}));
+    edit.DestroyWindow();
+}
+
+TEST_F(CEditTest, ColoursComeFromTheControlFirstThenTheParent)
+{
+    CBrush parentBrush(RGB(0, 60, 0));
+    m_parent.m_handler = [&parentBrush](CProbeWnd&, UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
+        if (message == WM_CTLCOLOREDIT) {
+            reinterpret_cast<CDC*>(wParam)->SetTextColor(RGB(255, 255, 0));
+            return reinterpret_cast<LRESULT>(&parentBrush);
+        }
+        return std::nullopt;
+    };
+    CEdit plain;
+    ASSERT_TRUE(plain.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 200, 34), &m_parent, 1));
+    CColouredEdit own;
+    ASSERT_TRUE(own.Create(WS_CHILD | WS_VISIBLE, CRect(10, 50, 200, 74), &m_parent, 2));
+    m_parent.Clear();
+    plain.UpdateWindow();
+    own.UpdateWindow();
+    EXPECT_EQ(m_parent.Count(WM_CTLCOLOREDIT), 1) << "only the plain edit asks its parent";
+    EXPECT_EQ(LineEditOf(plain)->palette().color(QPalette::Base), QColor(0, 60, 0));
+    EXPECT_EQ(LineEditOf(plain)->palette().color(QPalette::Text), QColor(255, 255, 0));
+    EXPECT_EQ(LineEditOf(own)->palette().color(QPalette::Base), QColor(250, 240, 200));
+    EXPECT_EQ(LineEditOf(own)->palette().color(QPalette::Text), QColor(10, 20, 30));
+    plain.DestroyWindow();
+    own.DestroyWindow();
+}
+
+TEST_F(CEditTest, KeysBecomeVirtualKeyCodes)
+{
+    struct Case
+    {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        UINT virtualKey;
+        std::vector<UINT> chars;
+    };
+    const std::vector<Case> cases = {
+        {Qt::Key_Return, Qt::NoModifier, VK_RETURN, {0x0D}},
+        {Qt::Key_Backspace, Qt::NoModifier, VK_BACK, {0x08}},
+        {Qt::Key_Escape, Qt::NoModifier, VK_ESCAPE, {0x1B}},
+        {Qt::Key_7, Qt::NoModifier, '7', {'7'}},
+        {Qt::Key_7, Qt::KeypadModifier, VK_NUMPAD0 + 7, {'7'}},
+        {Qt::Key_A, Qt::NoModifier, 'A', {'a'}},
+        {Qt::Key_V, Qt::ControlModifier, 'V', {0x16}},
+        {Qt::Key_Left, Qt::NoModifier, VK_LEFT, {}},
+        {Qt::Key_Delete, Qt::NoModifier, VK_DELETE, {}},
+    };
+    CProbeWnd target({WM_KEYDOWN, WM_CHAR});
+    ASSERT_TRUE(target.CreateTop(0, 0, 50, 50));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        target.Clear();
+        QTest::keyClick(target.GetWidget(), static_cast<Qt::Key>(c.key), c.modifiers);
+        // Modifier keys come down first; the key itself is the last WM_KEYDOWN.
+        std::vector<UINT> downs;
+        std::vector<UINT> chars;
+        for (const auto& r : target.m_received) {
+            (r.message == WM_CHAR ? chars : downs).push_back(static_cast<UINT>(r.wParam));
+        }
+        ASSERT_FALSE(downs.empty());
+        EXPECT_EQ(downs.back(), c.virtualKey);
+        EXPECT_EQ(downs.size(), c.modifiers & Qt::ControlModifier ? 2u : 1u);
+        EXPECT_EQ(chars, c.chars);
+    }
+}
+
+} // namespace

@@ -1,0 +1,202 @@
+#include "GuiTestSupport.h"
+#include "Menu.h"
+#include "MenuWindow.h"
+#include "ProbeWnd.h"
+
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+constexpr UINT ID_FIRST = 501;
+constexpr UINT ID_SECOND = 502;
+constexpr UINT ID_NESTED = 601;
+
+// Clicks an item of a menu level once the menu is up.
+void ClickItemLater(int level, int index, Qt::MouseButton button = Qt::LeftButton)
+{
+    QTimer::singleShot(20, [level, index, button] {
+        auto* window = dynamic_cast<CMenuWindow*>(CWnd::FromHandle(CMenu::TrackingWindow(level)));
+        ASSERT_NE(window, nullptr);
+        const CRect item = window->ItemRect(index);
+        const QPoint at = ScreenPoint(*window, item.left + 5, item.top + item.Height() / 2);
+        MouseMove(*window, at);
+        MousePress(*window, at, button);
+        MouseRelease(*window, at, button);
+    });
+}
+
+// A menu that measures and draws its owner-drawn items itself.
+class CSkinnedMenu : public CMenu
+{
+public:
+    int m_drawn = 0;
+    void MeasureItem(MEASUREITEMSTRUCT* item) override
+    {
+        item->itemHeight = 30;
+        item->itemWidth = 120;
+    }
+    void DrawItem(DRAWITEMSTRUCT* item) override
+    {
+        ++m_drawn;
+        item->hDC->FillSolidRect(item->rcItem, (item->itemState & ODS_SELECTED) ? RGB(0, 0, 255) : RGB(240, 240, 240));
+    }
+};
+
+class CMenuTest : public CGuiTest
+{
+protected:
+    void SetUp() override
+    {
+        CGuiTest::SetUp();
+        ASSERT_TRUE(m_owner.CreateTop(50, 50, 400, 300));
+    }
+    void TearDown() override
+    {
+        m_owner.DestroyWindow();
+        CGuiTest::TearDown();
+    }
+    CProbeWnd m_owner{{WM_COMMAND, WM_MEASUREITEM, WM_DRAWITEM}};
+};
+
+TEST_F(CMenuTest, TheChosenCommandIsReturnedOrPostedToTheOwner)
+{
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    menu.AppendMenu(MF_STRING, ID_FIRST, "First");
+    menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING, ID_SECOND, "Second");
+    menu.AppendMenu(MF_STRING | MF_GRAYED, 503, "Greyed");
+
+    ClickItemLater(0, 2);
+    EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 100, 100, &m_owner), static_cast<BOOL>(ID_SECOND));
+    EXPECT_EQ(m_owner.Count(WM_COMMAND), 0);
+
+    ClickItemLater(0, 0, Qt::RightButton);
+    EXPECT_TRUE(menu.TrackPopupMenu(TPM_RIGHTBUTTON, 100, 100, &m_owner));
+    ASSERT_TRUE(PumpUntil([&] { return m_owner.Count(WM_COMMAND) == 1; }));
+    EXPECT_EQ(LOWORD(m_owner.Last(WM_COMMAND)->wParam), static_cast<int>(ID_FIRST));
+
+    // Separators and greyed items choose nothing; a click outside closes the menu.
+    QTimer::singleShot(20, [] {
+        auto* window = dynamic_cast<CMenuWindow*>(CWnd::FromHandle(CMenu::TrackingWindow(0)));
+        ASSERT_NE(window, nullptr);
+        for (int index : {1, 3}) {
+            const CRect item = window->ItemRect(index);
+            MousePress(*window, ScreenPoint(*window, 5, item.top + 2));
+            MouseRelease(*window, ScreenPoint(*window, 5, item.top + 2));
+        }
+        EXPECT_NE(CMenu::TrackingWindow(0), nullptr);
+        MousePress(*window, QPoint(700, 500));
+    });
+    EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 100, 100, &m_owner), 0);
+    EXPECT_EQ(CMenu::TrackingWindow(0), nullptr);
+}
+
+TEST_F(CMenuTest, TheKeyboardMovesChoosesAndCloses)
+{
+    CMenu nested;
+    nested.CreatePopupMenu();
+    nested.AppendMenu(MF_STRING, ID_NESTED, "Nested");
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, ID_FIRST, "First");
+    menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING | MF_GRAYED, 503, "Greyed");
+    menu.AppendMenu(MF_STRING, ID_SECOND, "Second");
+    menu.AppendMenu(MF_POPUP, &nested, "More");
+    struct Case
+    {
+        const char* name;
+        std::vector<int> keys;
+        BOOL expected;
+    };
+    const std::vector<Case> cases = {
+        {"down twice skips separator and greyed item", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, ID_SECOND},
+        {"up wraps to the last item and right opens it",
+         {Qt::Key_Up, Qt::Key_Right, Qt::Key_Return}, ID_NESTED},
+        {"left closes the sub-menu only", {Qt::Key_Up, Qt::Key_Right, Qt::Key_Left, Qt::Key_Up, Qt::Key_Return},
+         ID_SECOND},
+        {"escape", {Qt::Key_Down, Qt::Key_Escape}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTimer::singleShot(20, [this, &c] {
+            for (int key : c.keys) {
+                QTest::keyClick(m_owner.GetWidget(), static_cast<Qt::Key>(key));
+            }
+        });
+        EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 100, 100, &m_owner), c.expected);
+        EXPECT_EQ(CMenu::TrackingWindow(0), nullptr);
+    }
+}
+
+TEST_F(CMenuTest, SubMenusOpenOnHoverAndReturnTheirCommands)
+{
+    CMenu nested;
+    nested.CreatePopupMenu();
+    nested.AppendMenu(MF_STRING, ID_NESTED, "Nested");
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, ID_FIRST, "First");
+    menu.AppendMenu(MF_POPUP, &nested, "More");
+    QTimer::singleShot(20, [] {
+        auto* top = dynamic_cast<CMenuWindow*>(CWnd::FromHandle(CMenu::TrackingWindow(0)));
+        ASSERT_NE(top, nullptr);
+        const CRect more = top->ItemRect(1);
+        MouseMove(*top, ScreenPoint(*top, 10, more.top + 3));
+        ASSERT_NE(CMenu::TrackingWindow(1), nullptr) << "the sub-menu did not open";
+        ClickItemLater(1, 0);
+    });
+    EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 100, 100, &m_owner), static_cast<BOOL>(ID_NESTED));
+}
+
+TEST_F(CMenuTest, OwnerDrawnItemsGoToTheMenuObjectFirstThenTheOwner)
+{
+    struct Case
+    {
+        const char* name;
+        bool skinned;
+    };
+    for (const Case& c : {Case{"menu draws itself", true}, Case{"owner draws", false}}) {
+        SCOPED_TRACE(c.name);
+        m_owner.Clear();
+        m_owner.m_handler = [](CProbeWnd&, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+            if (message == WM_MEASUREITEM) {
+                auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+                EXPECT_EQ(item->CtlType, ODT_MENU);
+                item->itemHeight = 24;
+                item->itemWidth = 90;
+                return TRUE;
+            }
+            return std::nullopt;
+        };
+        CSkinnedMenu skinned;
+        CMenu plain;
+        CMenu& menu = c.skinned ? static_cast<CMenu&>(skinned) : plain;
+        menu.CreatePopupMenu();
+        menu.AppendOwnerDrawItem(0, ID_FIRST, 0x1234);
+        menu.AppendOwnerDrawItem(0, ID_SECOND, 0x5678);
+        int height = 0;
+        QTimer::singleShot(20, [&height] {
+            CWnd* window = CWnd::FromHandle(CMenu::TrackingWindow(0));
+            ASSERT_NE(window, nullptr);
+            window->UpdateWindow();
+            CRect rect;
+            window->GetWindowRect(&rect);
+            height = rect.Height();
+            CMenu::EndTracking();
+        });
+        EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 100, 100, &m_owner), 0);
+        const int rowHeight = c.skinned ? 30 : 24;
+        EXPECT_EQ(height, 2 * rowHeight + 4);
+        EXPECT_EQ(m_owner.Count(WM_MEASUREITEM), c.skinned ? 0 : 2);
+        if (c.skinned) {
+            EXPECT_EQ(skinned.m_drawn, 2);
+        } else {
+            ASSERT_GE(m_owner.Count(WM_DRAWITEM), 2);
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,319 @@
+#include "GuiTestSupport.h"
+#include "ProbeWnd.h"
+#include "WindowManager.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+constexpr UINT WM_PROBE_A = WM_USER + 1;
+constexpr UINT WM_PROBE_B = WM_USER + 2;
+constexpr UINT WM_PROBE_C = WM_USER + 3;
+
+class CMessageQueueTest : public CGuiTest
+{
+};
+
+TEST_F(CMessageQueueTest, SentMessagesRunAtOncePostedOnesInOrderLater)
+{
+    CProbeWnd wnd({WM_PROBE_A, WM_PROBE_B, WM_PROBE_C});
+    ASSERT_TRUE(wnd.CreateTop(10, 10, 100, 100, WS_POPUP));
+    EXPECT_TRUE(wnd.PostMessage(WM_PROBE_A, 1, 2));
+    EXPECT_EQ(wnd.SendMessage(WM_PROBE_B), 0);
+    EXPECT_TRUE(wnd.PostMessage(WM_PROBE_C));
+    EXPECT_EQ(wnd.Messages(), (std::vector<UINT>{WM_PROBE_B}));
+    ASSERT_TRUE(PumpUntil([&] { return wnd.m_received.size() == 3; }));
+    EXPECT_EQ(wnd.Messages(), (std::vector<UINT>{WM_PROBE_B, WM_PROBE_A, WM_PROBE_C}));
+    EXPECT_EQ(wnd.m_received[1].wParam, 1u);
+    EXPECT_EQ(wnd.m_received[1].lParam, 2);
+}
+
+TEST_F(CMessageQueueTest, MessagesForADestroyedWindowAreDropped)
+{
+    struct Case
+    {
+        const char* name;
+        bool destroyBeforeDrain; // post first, destroy, then let the queue run
+    };
+    for (const Case& c : {Case{"posted then destroyed", true}, Case{"posted after destruction", false}}) {
+        SCOPED_TRACE(c.name);
+        CProbeWnd wnd({WM_PROBE_A});
+        ASSERT_TRUE(wnd.CreateTop(10, 10, 50, 50, WS_POPUP));
+        const HWND hwnd = wnd.m_hWnd;
+        if (c.destroyBeforeDrain) {
+            EXPECT_TRUE(::PostMessage(hwnd, WM_PROBE_A, 0, 0));
+            wnd.DestroyWindow();
+        } else {
+            wnd.DestroyWindow();
+            EXPECT_FALSE(::PostMessage(hwnd, WM_PROBE_A, 0, 0));
+        }
+        EXPECT_FALSE(IsWindow(hwnd));
+        PumpFor(30);
+        EXPECT_EQ(wnd.Count(WM_PROBE_A), 0);
+        EXPECT_EQ(::SendMessage(hwnd, WM_PROBE_A, 0, 0), 0);
+    }
+}
+
+TEST_F(CMessageQueueTest, WorkerThreadPostsArriveOnTheGuiThreadInOrder)
+{
+    constexpr int COUNT = 200;
+    CProbeWnd wnd({WM_PROBE_A});
+    std::vector<bool> onGuiThread;
+    wnd.m_handler = [&](CProbeWnd&, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message == WM_PROBE_A) {
+            onGuiThread.push_back(QThread::currentThread() == QCoreApplication::instance()->thread());
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(wnd.CreateTop(10, 10, 50, 50, WS_POPUP));
+    const HWND hwnd = wnd.m_hWnd;
+    std::thread worker([hwnd] {
+        for (int i = 0; i < COUNT; ++i) {
+            ::PostMessage(hwnd, WM_PROBE_A, static_cast<WPARAM>(i), 0);
+        }
+    });
+    worker.join();
+    ASSERT_TRUE(PumpUntil([&] { return wnd.m_received.size() == COUNT; }));
+    for (int i = 0; i < COUNT; ++i) {
+        EXPECT_EQ(wnd.m_received[static_cast<std::size_t>(i)].wParam, static_cast<WPARAM>(i));
+    }
+    EXPECT_EQ(std::count(onGuiThread.begin(), onGuiThread.end(), true), COUNT);
+
+    // A worker's post to a window that is gone is refused.
+    wnd.DestroyWindow();
+    std::atomic<BOOL> accepted{TRUE};
+    std::thread late([&] { accepted = ::PostMessage(hwnd, WM_PROBE_A, 0, 0); });
+    late.join();
+    EXPECT_FALSE(accepted.load());
+}
+
+TEST_F(CMessageQueueTest, PreTranslateWalksFromTheTargetUpItsParents)
+{
+    struct Case
+    {
+        const char* name;
+        int eater; // 0 = none, 1 = grandchild, 2 = child, 3 = top
+        std::vector<std::string> walk;
+        bool delivered;
+    };
+    const std::vector<Case> cases = {
+        {"nobody eats", 0, {"grandchild", "child", "top"}, true},
+        {"child eats", 2, {"grandchild", "child"}, false},
+        {"target eats", 1, {"grandchild"}, false},
+        {"top eats", 3, {"grandchild", "child", "top"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CProbeWnd top({WM_PROBE_A});
+        CProbeWnd child({WM_PROBE_A});
+        CProbeWnd grandchild({WM_PROBE_A});
+        ASSERT_TRUE(top.CreateTop(0, 0, 200, 200, WS_POPUP));
+        ASSERT_TRUE(child.CreateChild(top, 10, 10, 100, 100));
+        ASSERT_TRUE(grandchild.CreateChild(child, 10, 10, 50, 50));
+        std::vector<std::string> walk;
+        const auto hook = [&](const char* name, int level) {
+            return [&walk, &c, name, level](MSG* msg) -> BOOL {
+                if (msg->message != WM_PROBE_A) {
+                    return FALSE;
+                }
+                walk.push_back(name);
+                return c.eater == level ? TRUE : FALSE;
+            };
+        };
+        grandchild.m_preTranslate = hook("grandchild", 1);
+        child.m_preTranslate = hook("child", 2);
+        top.m_preTranslate = hook("top", 3);
+        grandchild.PostMessage(WM_PROBE_A);
+        PumpUntil([&] { return walk.size() >= c.walk.size() && (grandchild.Count(WM_PROBE_A) > 0 || !c.delivered); });
+        PumpFor(10);
+        EXPECT_EQ(walk, c.walk);
+        EXPECT_EQ(grandchild.Count(WM_PROBE_A), c.delivered ? 1 : 0);
+        EXPECT_EQ(child.Count(WM_PROBE_A), 0);
+    }
+}
+
+TEST_F(CMessageQueueTest, TimersArriveByIdAndStopWhenKilledOrDestroyed)
+{
+    CProbeWnd wnd({WM_TIMER});
+    ASSERT_TRUE(wnd.CreateTop(0, 0, 50, 50, WS_POPUP));
+    EXPECT_EQ(wnd.SetTimer(7, 10), 7u);
+    EXPECT_EQ(wnd.SetTimer(8, 15), 8u);
+    ASSERT_TRUE(PumpUntil([&] {
+        int seven = 0;
+        int eight = 0;
+        for (const auto& r : wnd.m_received) {
+            seven += r.wParam == 7 ? 1 : 0;
+            eight += r.wParam == 8 ? 1 : 0;
+        }
+        return seven >= 3 && eight >= 2;
+    }));
+    EXPECT_TRUE(wnd.KillTimer(7));
+    EXPECT_FALSE(wnd.KillTimer(7));
+    PumpFor(20);
+    wnd.Clear();
+    PumpFor(60);
+    for (const auto& r : wnd.m_received) {
+        EXPECT_EQ(r.wParam, 8u) << "a killed timer fired";
+    }
+    EXPECT_GT(wnd.Count(WM_TIMER), 0);
+    const HWND hwnd = wnd.m_hWnd;
+    wnd.DestroyWindow();
+    wnd.Clear();
+    PumpFor(40);
+    EXPECT_EQ(wnd.Count(WM_TIMER), 0);
+    EXPECT_FALSE(IsWindow(hwnd));
+}
+
+TEST_F(CMessageQueueTest, PendingTimerMessagesCoalesceAndDieWithTheirTimer)
+{
+    CProbeWnd wnd({WM_TIMER});
+    ASSERT_TRUE(wnd.CreateTop(0, 0, 50, 50, WS_POPUP));
+    wnd.SetTimer(1, 100000);
+    wnd.SetTimer(2, 100000);
+    CWindowManager& manager = CWindowManager::Instance();
+    // Three expiries of timer 1 before the queue runs give one message.
+    manager.PostTimer(wnd.m_hWnd, 1);
+    manager.PostTimer(wnd.m_hWnd, 1);
+    manager.PostTimer(wnd.m_hWnd, 1);
+    // Timer 2 expires, then is killed before its message is delivered.
+    manager.PostTimer(wnd.m_hWnd, 2);
+    wnd.KillTimer(2);
+    manager.DrainPosted();
+    ASSERT_EQ(wnd.Count(WM_TIMER), 1);
+    EXPECT_EQ(wnd.m_received[0].wParam, 1u);
+    // After delivery the next expiry posts again.
+    manager.PostTimer(wnd.m_hWnd, 1);
+    manager.DrainPosted();
+    EXPECT_EQ(wnd.Count(WM_TIMER), 2);
+}
+
+// A control that answers its own reflected notification.
+class CSelfNotifyingControl : public CProbeWnd
+{
+public:
+    CSelfNotifyingControl() : CProbeWnd({OCM_COMMAND}) {}
+    UINT m_handledCode = EN_KILLFOCUS;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == OCM_COMMAND && static_cast<UINT>(HIWORD(wParam)) == m_handledCode) {
+            m_received.push_back({message, wParam, lParam});
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST_F(CMessageQueueTest, NotificationsReachTheControlBeforeItsParent)
+{
+    CProbeWnd parent({WM_COMMAND});
+    ASSERT_TRUE(parent.CreateTop(0, 0, 200, 200, WS_POPUP));
+    CSelfNotifyingControl control;
+    ASSERT_TRUE(control.CreateChild(parent, 0, 0, 50, 20, 55));
+    struct Case
+    {
+        UINT code;
+        bool parentSees;
+    };
+    for (const Case& c : {Case{EN_KILLFOCUS, false}, Case{EN_CHANGE, true}}) {
+        parent.Clear();
+        control.Clear();
+        parent.SendMessage(WM_COMMAND, MAKEWPARAM(55, static_cast<int>(c.code)),
+                           reinterpret_cast<LPARAM>(control.m_hWnd));
+        EXPECT_EQ(parent.Count(WM_COMMAND), c.parentSees ? 1 : 0) << c.code;
+        EXPECT_EQ(control.Count(OCM_COMMAND), c.parentSees ? 0 : 1) << c.code;
+    }
+}
+
+// Records which object saw a message, in order.
+class CChainLink : public CWnd
+{
+public:
+    CChainLink(std::string name, std::vector<std::string>& log) : m_name(std::move(name)), m_log(log) {}
+    bool m_swallow = false;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_PROBE_A) {
+            m_log.push_back(m_name);
+            if (m_swallow) {
+                return 5;
+            }
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+
+private:
+    std::string m_name;
+    std::vector<std::string>& m_log;
+};
+
+TEST_F(CMessageQueueTest, SubclassingPutsTheNewObjectFirstAndDefaultReachesThePrevious)
+{
+    std::vector<std::string> log;
+    CChainLink original("original", log);
+    ASSERT_TRUE(original.CreateEx(0, "", WS_POPUP, CRect(0, 0, 20, 20), nullptr, 0));
+    {
+        CChainLink subclass("subclass", log);
+        ASSERT_TRUE(subclass.SubclassWindow(original.m_hWnd));
+        EXPECT_EQ(CWnd::FromHandle(original.m_hWnd), &subclass);
+        ::SendMessage(original.m_hWnd, WM_PROBE_A, 0, 0);
+        EXPECT_EQ(log, (std::vector<std::string>{"subclass", "original"}));
+        log.clear();
+        subclass.m_swallow = true;
+        EXPECT_EQ(::SendMessage(original.m_hWnd, WM_PROBE_A, 0, 0), 5);
+        EXPECT_EQ(log, (std::vector<std::string>{"subclass"}));
+        log.clear();
+    }
+    // The subclass went away with its object; the window lives on.
+    EXPECT_EQ(CWnd::FromHandle(original.m_hWnd), &original);
+    ::SendMessage(original.m_hWnd, WM_PROBE_A, 0, 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"original"}));
+}
+
+TEST_F(CMessageQueueTest, CaptionsArePublishedAndCopyDataReachesTheWindow)
+{
+    std::vector<std::pair<HWND, std::string>> published;
+    SetCaptionObserver([&published](HWND hwnd, const std::string& caption) { published.emplace_back(hwnd, caption); });
+    CProbeWnd wnd({WM_COPYDATA});
+    std::string received;
+    wnd.m_handler = [&received](CProbeWnd&, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+        if (message == WM_COPYDATA) {
+            const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+            received.assign(static_cast<const char*>(data->lpData), data->cbData);
+            return TRUE;
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(wnd.CreateEx(0, "录课助手", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    CProbeWnd child;
+    ASSERT_TRUE(child.CreateChild(wnd, 0, 0, 5, 5));
+    wnd.SetWindowText("Lectern");
+    EXPECT_EQ(FindTopLevelWindow("Lectern"), wnd.m_hWnd);
+    EXPECT_EQ(FindTopLevelWindow("录课助手"), nullptr);
+
+    // What an IPC receiver does on the GUI thread with a message from another program.
+    const std::string payload = "course=7";
+    COPYDATASTRUCT data;
+    data.dwData = 1;
+    data.cbData = static_cast<DWORD>(payload.size());
+    data.lpData = payload.data();
+    EXPECT_EQ(::SendMessage(FindTopLevelWindow("Lectern"), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)), TRUE);
+    EXPECT_EQ(received, payload);
+
+    const HWND hwnd = wnd.m_hWnd;
+    child.DestroyWindow();
+    wnd.DestroyWindow();
+    SetCaptionObserver(nullptr);
+    const std::vector<std::pair<HWND, std::string>> expected = {
+        {hwnd, "录课助手"}, {hwnd, "Lectern"}, {hwnd, ""}};
+    EXPECT_EQ(published, expected) << "child windows publish nothing";
+}
+
+} // namespace

@@ -1,0 +1,125 @@
+#include "GuiTestSupport.h"
+#include "MessageBox.h"
+#include "ProbeWnd.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace {
+
+class CTopLevelTest : public CGuiTest
+{
+};
+
+TEST_F(CTopLevelTest, MetricsMatchTheLayoutsFigures)
+{
+    struct Case
+    {
+        int index;
+        int value;
+    };
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    for (const Case& c : {Case{SM_CYCAPTION, 22}, Case{SM_CXVSCROLL, 17}, Case{SM_CXMOUSEHOVER, 4},
+                          Case{SM_CYMOUSEHOVER, 4}, Case{SM_CXSCREEN, screen.width()},
+                          Case{SM_CYSCREEN, screen.height()}}) {
+        EXPECT_EQ(GetSystemMetrics(c.index), c.value) << c.index;
+    }
+    UINT value = 0;
+    ASSERT_TRUE(SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, &value, 0));
+    EXPECT_EQ(value, 3u);
+    ASSERT_TRUE(SystemParametersInfo(SPI_GETMOUSEHOVERTIME, 0, &value, 0));
+    EXPECT_EQ(value, 400u);
+}
+
+TEST_F(CTopLevelTest, TopmostAndOwnedWindowsStayAbove)
+{
+    // Three windows over the same point, shown in an order that would put the plain one on top.
+    CProbeWnd owner;
+    CProbeWnd owned;
+    CProbeWnd topmost;
+    ASSERT_TRUE(topmost.CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 100, 100),
+                                 nullptr, 0));
+    ASSERT_TRUE(owner.CreateTop(50, 50, 100, 100));
+    ASSERT_TRUE(owned.CreateEx(0, "", WS_POPUP | WS_VISIBLE, CRect(60, 60, 120, 120), &owner, 0));
+    EXPECT_EQ(owned.GetOwner(), &owner);
+    EXPECT_EQ(WindowFromPoint({70, 70}), topmost.m_hWnd);
+    EXPECT_EQ(WindowFromPoint({110, 110}), owned.m_hWnd);
+    owner.SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(WindowFromPoint({110, 110}), owned.m_hWnd) << "raising the owner keeps the owned window above it";
+    EXPECT_EQ(WindowFromPoint({140, 140}), owner.m_hWnd);
+    // Bringing the owner to the foreground keeps the topmost window above it.
+    CProbeWnd child;
+    ASSERT_TRUE(child.CreateChild(owner, 0, 0, 10, 10));
+    EXPECT_TRUE(owner.IsChild(&child));
+    EXPECT_FALSE(child.IsChild(&owner));
+    EXPECT_FALSE(owner.IsChild(&owned)) << "an owned window is no child";
+    EXPECT_TRUE(child.SetForegroundWindow());
+    EXPECT_EQ(WindowFromPoint({70, 70}), topmost.m_hWnd);
+    EXPECT_TRUE(topmost.GetWidget()->windowFlags() & Qt::Tool);
+    EXPECT_TRUE(topmost.GetWidget()->windowFlags() & Qt::WindowStaysOnTopHint);
+    topmost.SetWindowPos(CWnd::HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_FALSE(topmost.GetExStyle() & WS_EX_TOPMOST);
+    // Destroying the owner takes the owned window with it.
+    const HWND ownedHandle = owned.m_hWnd;
+    owner.DestroyWindow();
+    EXPECT_FALSE(IsWindow(ownedHandle));
+}
+
+TEST_F(CTopLevelTest, FocusMessagesNameTheOtherWindow)
+{
+    CProbeWnd top({WM_SETFOCUS, WM_KILLFOCUS});
+    ASSERT_TRUE(top.CreateTop(0, 0, 100, 100));
+    CProbeWnd first({WM_SETFOCUS, WM_KILLFOCUS});
+    CProbeWnd second({WM_SETFOCUS, WM_KILLFOCUS});
+    ASSERT_TRUE(first.CreateChild(top, 0, 0, 10, 10));
+    ASSERT_TRUE(second.CreateChild(top, 20, 0, 10, 10));
+    EXPECT_EQ(first.SetFocus(), nullptr);
+    EXPECT_EQ(CWnd::GetFocus(), &first);
+    EXPECT_EQ(second.SetFocus(), &first);
+    ASSERT_EQ(first.Count(WM_KILLFOCUS), 1);
+    EXPECT_EQ(first.Last(WM_KILLFOCUS)->wParam, reinterpret_cast<WPARAM>(second.m_hWnd));
+    ASSERT_EQ(second.Count(WM_SETFOCUS), 1);
+    EXPECT_EQ(second.Last(WM_SETFOCUS)->wParam, reinterpret_cast<WPARAM>(first.m_hWnd));
+    // Disabling or destroying the focus window takes the focus away.
+    top.EnableWindow(FALSE);
+    EXPECT_EQ(CWnd::GetFocus(), nullptr);
+    top.EnableWindow(TRUE);
+    first.SetFocus();
+    first.DestroyWindow();
+    EXPECT_EQ(CWnd::GetFocus(), nullptr);
+}
+
+// Answers message boxes at once and remembers what they said.
+class CRecordingPresenter : public IMessageBoxPresenter
+{
+public:
+    int Present(HWND owner, const std::string& text, const std::string& /*caption*/, UINT type) override
+    {
+        m_owner = owner;
+        m_text = text;
+        m_type = type;
+        return m_answer;
+    }
+    HWND m_owner = nullptr;
+    std::string m_text;
+    UINT m_type = 0;
+    int m_answer = IDYES;
+};
+
+TEST_F(CTopLevelTest, MessageBoxesGoThroughTheReplaceablePresenter)
+{
+    auto presenter = std::make_shared<CRecordingPresenter>();
+    const auto previous = SetMessageBoxPresenter(presenter);
+    CProbeWnd owner;
+    ASSERT_TRUE(owner.CreateTop(0, 0, 50, 50));
+    EXPECT_EQ(MessageBox(owner.m_hWnd, "删除课程?", "Lectern", MB_YESNO | MB_ICONQUESTION), IDYES);
+    EXPECT_EQ(presenter->m_owner, owner.m_hWnd);
+    EXPECT_EQ(presenter->m_text, "删除课程?");
+    presenter->m_answer = IDOK;
+    EXPECT_EQ(AfxMessageBox("名称不能为空", MB_ICONWARNING), IDOK);
+    EXPECT_EQ(presenter->m_type, MB_ICONWARNING);
+    SetMessageBoxPresenter(previous);
+}
+
+} // namespace
