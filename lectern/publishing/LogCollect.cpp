@@ -7,6 +7,9 @@
 #include "LecternGlobals.h"
 #include "TextCodec.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QThread>
 #include <QTimer>
 #include <glog/logging.h>
 #include <json/json.h>
@@ -241,6 +244,14 @@ void CLogCollect::CollectSystemInfo()
         computer.screenWidth = m_computer.screenWidth;
         computer.screenHeight = m_computer.screenHeight;
     }
+    // Screens may only be asked on the GUI thread.
+    auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (application != nullptr && QThread::currentThread() == application->thread()) {
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            computer.screenWidth = screen->size().width();
+            computer.screenHeight = screen->size().height();
+        }
+    }
     SetComputerDescription(computer);
 }
 
@@ -384,18 +395,24 @@ std::vector<LogEvent> CLogCollect::SendBatch(const std::string& url, const std::
             failed.push_back(event);
             continue;
         }
-        HttpRequest request;
-        request.url = url + UrlEncodeLog(BuildMessage(event));
-        request.limits = m_options.limits;
-        request.redirects = RedirectPolicy::Follow;
-        request.stop = &m_stop;
-        HttpReply reply = CHttpTransport::Perform(request);
-        if (reply.status != 200) {
+        if (Send(url + UrlEncodeLog(BuildMessage(event)), std::string()) != 200) {
             failed.push_back(event);
             LOG(INFO) << "操作日志提交失败";
         }
     }
     return failed;
+}
+
+int CLogCollect::Send(const std::string& url, const std::string& token)
+{
+    HttpRequest request;
+    request.url = url;
+    if (!token.empty())
+        request.headers.push_back("token: " + token);
+    request.limits = m_options.limits;
+    request.redirects = RedirectPolicy::Follow;
+    request.stop = &m_stop;
+    return CHttpTransport::Perform(request).status;
 }
 
 void CLogCollect::Shutdown()

@@ -84,7 +84,9 @@ public:
     std::string Url() const;
 
     // Reads the computer description (user, addresses, system, memory,
-    // disks, processor) and prepares the texts of every message.
+    // disks, processor; the primary screen when called on the thread of a
+    // running QGuiApplication) and prepares the texts of every message, with
+    // the version g_AppVersion holds now.
     void CollectSystemInfo();
     void SetComputerDescription(const ComputerDescription& description);
     // The primary screen's size in pixels, read by the GUI.
@@ -111,6 +113,11 @@ public:
     // pending events to the buffer file. Runs at exit for the program's
     // collector.
     void FlushPending();
+
+    // One GET of url, redirects followed, within the collector's limits;
+    // "token: " + token is sent when token is not empty. Returns the HTTP
+    // status, 0 when no reply came.
+    int Send(const std::string& url, const std::string& token);
 
     // The one-line JSON text sent for an event.
     std::string BuildMessage(const LogEvent& event) const;
