@@ -3,6 +3,9 @@
 // event interface.
 #include "SampleControl.h"
 
+#include "ComRegistration.h"
+#include "ComRuntime.h"
+
 #include "ComExports.h"
 #include "ComModule.h"
 #include "ComObject.h"
@@ -83,8 +86,10 @@ private:
     std::int32_t m_count = 0;
 };
 
+const CLSID THIS_CLSID = SampleCounterClsid(SAMPLE_VARIANT);
+
 const bool g_sampleClassAdded = [] {
-    CComModule::Instance().AddClass(CLSID_SampleCounter, [](const IID& iid, void** object) {
+    CComModule::Instance().AddClass(THIS_CLSID, [](const IID& iid, void** object) {
         auto* counter = new CSampleCounter();
         HRESULT hr = counter->QueryInterface(iid, object);
         counter->Release();
@@ -93,7 +98,47 @@ const bool g_sampleClassAdded = [] {
     return true;
 }();
 
+ComTypeLibRegistration TypeLib(const std::string& path)
+{
+    return ComTypeLibRegistration { LIBID_SampleCounter, "1.0", "Sample Counter module", path,
+        { { DIID_SampleCounter, "_DSampleCounter" }, { DIID_SampleCounterEvents, "_DSampleCounterEvents" } } };
+}
+
+std::string ThisLibrary()
+{
+    return CComRuntime::ModulePathOf(reinterpret_cast<const void*>(&TypeLib));
+}
+
 } // namespace
+
+COM_EXPORT HRESULT DllRegisterServer()
+{
+    const std::string path = ThisLibrary();
+    if (FAILED(CComRegistration::RegisterTypeLib(TypeLib(path))))
+        return SELFREG_E_TYPELIB;
+    ComClassRegistration entry;
+    entry.Clsid = THIS_CLSID;
+    entry.ProgId = SampleCounterProgId(SAMPLE_VARIANT);
+    entry.TypeName = "Sample Counter";
+    entry.LibraryPath = path;
+    entry.IsControl = true;
+    entry.MiscStatus = 0x20191;
+    entry.TypeLib = LIBID_SampleCounter;
+    if (FAILED(CComRegistration::RegisterClass(entry)))
+        return SELFREG_E_CLASS;
+    if (SUCCEEDED(CComRegistration::RegisterCategory(CATID_SampleSafeForScripting, "Controls that are safely scriptable")))
+        CComRegistration::RegisterClassImplCategory(THIS_CLSID, CATID_SampleSafeForScripting);
+    return S_OK;
+}
+
+COM_EXPORT HRESULT DllUnregisterServer()
+{
+    if (FAILED(CComRegistration::UnregisterTypeLib(TypeLib(ThisLibrary()))))
+        return SELFREG_E_TYPELIB;
+    if (FAILED(CComRegistration::UnregisterClass(THIS_CLSID, SampleCounterProgId(SAMPLE_VARIANT))))
+        return SELFREG_E_CLASS;
+    return S_OK;
+}
 
 COM_EXPORT HRESULT DllGetClassObject(const CLSID& clsid, const IID& iid, void** object)
 {
