@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MessageReceiver.h"
+#include "MessageTypes.h"
 #include "UniqueFd.h"
 
 #include <atomic>
@@ -21,11 +22,8 @@ constexpr UINT MOD_CONTROL = 0x0002;
 constexpr UINT MOD_SHIFT = 0x0004;
 constexpr UINT MOD_WIN = 0x0008;
 
-// Virtual key codes of the keys a hotkey can use: F1 is VK_F1, F24 is
-// VK_F1 + 23; digits and capital letters are their ASCII codes.
-constexpr UINT VK_F1 = 0x70;
-constexpr UINT VK_F9 = 0x78;
-constexpr UINT VK_F10 = 0x79;
+// The keys a hotkey can use: F1 is VK_F1 (MessageTypes.h), F24 is VK_F1 + 23;
+// digits and capital letters are their ASCII codes.
 
 // Watches the X desktop for a program: global hotkeys and changes of the
 // foreground (active) window. One watcher thread with its own xcb connection

@@ -20,6 +20,12 @@ constexpr UINT WM_DEVICECHANGE = 0x0219;
 constexpr UINT WM_HOTKEY = 0x0312;
 constexpr UINT WM_USER = 0x0400;
 
+// Virtual key codes of the function keys (the recorder's hotkeys are F9 and
+// F10).
+constexpr UINT VK_F1 = 0x70;
+constexpr UINT VK_F9 = 0x78;
+constexpr UINT VK_F10 = 0x79;
+
 // The payload of WM_COPYDATA: lpData points to cbData bytes owned by the
 // sender for the duration of the call.
 struct COPYDATASTRUCT

@@ -331,7 +331,7 @@ constexpr UINT VK_ADD = 0x6B;
 constexpr UINT VK_SUBTRACT = 0x6D;
 constexpr UINT VK_DECIMAL = 0x6E;
 constexpr UINT VK_DIVIDE = 0x6F;
-constexpr UINT VK_F1 = 0x70;
+// VK_F1 .. VK_F10: MessageTypes.h.
 
 // System metrics and parameters.
 constexpr int SM_CXSCREEN = 0;

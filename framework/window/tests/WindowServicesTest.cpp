@@ -1,0 +1,69 @@
+#include "DesktopWatcher.h"
+#include "GuiTestSupport.h"
+#include "ProbeWnd.h"
+#include "WindowEndpoint.h"
+#include "WindowMessageReceiver.h"
+
+#include "TestProcess.h"
+
+#include <future>
+#include <string>
+
+namespace {
+
+class WindowServicesTest : public CGuiTest
+{
+};
+
+TEST_F(WindowServicesTest, AHotkeyReachesTheRegisteringWindow)
+{
+    CProbeWnd window({ WM_HOTKEY });
+    ASSERT_TRUE(window.CreateTop(10, 10, 100, 80));
+    {
+        CWindowMessageReceiver receiver(window);
+        CDesktopWatcher watcher;
+        ASSERT_TRUE(watcher.Start()) << "needs the X server that test.sh starts";
+        ASSERT_TRUE(watcher.RegisterHotKey(receiver, 0x2003, 0, VK_F9));
+
+        ASSERT_EQ(RunProgram({ "xdotool", "key", "ctrl+F9" }), 0);
+        PumpFor(300);
+        EXPECT_EQ(window.Count(WM_HOTKEY), 0) << "Ctrl+F9 is not F9";
+
+        ASSERT_EQ(RunProgram({ "xdotool", "key", "F9" }), 0);
+        ASSERT_TRUE(PumpUntil([&] { return window.Count(WM_HOTKEY) == 1; }, 3000));
+        EXPECT_EQ(window.Last(WM_HOTKEY)->wParam, 0x2003u);
+        watcher.UnregisterHotKey(receiver, 0x2003);
+    }
+    window.DestroyWindow();
+}
+
+TEST_F(WindowServicesTest, AnotherProgramsMessageRunsThroughTheMessageMap)
+{
+    CProbeWnd window({ WM_COPYDATA });
+    window.m_handler = [](CProbeWnd&, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+        if (message != WM_COPYDATA)
+            return std::nullopt;
+        const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        return static_cast<LRESULT>(data->dwData * 1000 + data->cbData);
+    };
+    ASSERT_TRUE(window.CreateTop(10, 10, 100, 80));
+    {
+        CWindowMessageReceiver receiver(window);
+        CWindowEndpoint endpoint(" 铭 学 ", receiver);
+        ASSERT_TRUE(endpoint.Listen());
+
+        std::string output;
+        auto sender = std::async(std::launch::async, [&output] {
+            return RunProgram({ TAVRO_IPC_SEND, " 铭 学 ", "0x4a", "3", "&1数学" }, &output);
+        });
+        ASSERT_TRUE(PumpUntil([&] { return sender.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; },
+            5000));
+        EXPECT_EQ(sender.get(), 0) << output;
+        ASSERT_EQ(window.Count(WM_COPYDATA), 1);
+        // "&1数学" is 8 bytes in UTF-8, and its NUL is counted.
+        EXPECT_NE(output.find("3009"), std::string::npos) << "the reply of the message map: " << output;
+    }
+    window.DestroyWindow();
+}
+
+} // namespace
