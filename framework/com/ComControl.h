@@ -1,0 +1,63 @@
+#pragma once
+
+#include "ComObject.h"
+#include "ConnectionPoint.h"
+#include "DispatchTable.h"
+#include "IOleObject.h"
+#include "IPropertyPage.h"
+
+#include "Wnd.h"
+
+#include <memory>
+#include <vector>
+
+// The base of a control component: a dispatch interface written as a table,
+// one event interface, a child window in the host's window that paints
+// through OnDraw, and property pages. Worker threads reach the control only
+// by posting messages to its window (PostToControl); they arrive on the
+// control's thread in OnControlMessage, where events are fired.
+class CComControl : public CComObject<IDispatch, IConnectionPointContainer, IOleObject, ISpecifyPropertyPages>
+{
+public:
+    HRESULT GetIDsOfNames(const std::vector<std::string>& names, std::vector<DISPID>& ids) override;
+    HRESULT Invoke(DISPID id, std::uint16_t flags, DISPPARAMS& params, CVariant* result, UINT* argError) override;
+    HRESULT FindConnectionPoint(const IID& iid, IConnectionPoint** point) override;
+    HRESULT DoVerb(std::int32_t verb, CWnd* parent, const RECT& position) override;
+    HRESULT SetObjectRects(const RECT& position) override;
+    HRESULT GetWindow(CWnd** window) override;
+    HRESULT Close() override;
+    HRESULT GetPages(std::vector<CLSID>& pages) override;
+
+    // Thread-safe: queues a message for the control's window; false when the
+    // control has no window (the message is then dropped).
+    bool PostToControl(UINT message, WPARAM wParam, LPARAM lParam);
+
+protected:
+    explicit CComControl(const IID& eventInterface);
+    ~CComControl() override;
+
+    void* FindInterface(const IID& iid) override;
+
+    // Paints the control; the default fills it black.
+    virtual void OnDraw(CDC& dc, const CRect& bounds);
+    // Messages of WM_USER and above posted to the control's window.
+    virtual LRESULT OnControlMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    virtual std::vector<CLSID> PropertyPages() const { return {}; }
+    // The caption of the property frame.
+    virtual std::string TypeName() const { return "Control"; }
+
+    void FireEvent(DISPID id, const std::vector<CVariant>& args) { m_events.Fire(id, args); }
+    void InvalidateControl();
+    CWnd* ControlWindow() const;
+
+    CDispatchTable m_dispatch;
+
+private:
+    class CControlWindow;
+
+    CConnectionPoint m_events;
+    std::unique_ptr<CControlWindow> m_window;
+    // The window handle for posts from other threads; guarded by m_windowLock.
+    std::mutex m_windowLock;
+    HWND m_postTarget = nullptr;
+};

@@ -1,0 +1,148 @@
+#include "ComControlHost.h"
+#include "ComLibrary.h"
+#include "ComObject.h"
+#include "IConnectionPoint.h"
+#include "SampleWindowControl.h"
+
+#include "Dialog.h"
+#include "GuiTestSupport.h"
+#include "Messages.h"
+#include "ProbeWnd.h"
+#include "WindowWidget.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+
+#include <thread>
+
+namespace {
+
+// Records the events it receives and the thread they arrive on.
+class CThreadSink final : public CComObject<IDispatch>
+{
+public:
+    HRESULT GetIDsOfNames(const std::vector<std::string>&, std::vector<DISPID>&) override { return E_NOTIMPL; }
+    HRESULT Invoke(DISPID id, std::uint16_t, DISPPARAMS& params, CVariant*, UINT*) override
+    {
+        Ids.push_back(id);
+        Values.push_back(params.rgvarg.empty() ? 0 : params.rgvarg[0].I4());
+        Threads.push_back(std::this_thread::get_id());
+        return S_OK;
+    }
+    std::vector<DISPID> Ids;
+    std::vector<std::int32_t> Values;
+    std::vector<std::thread::id> Threads;
+
+protected:
+    void* FindInterface(const IID& iid) override { return iid == IID_IDispatch ? static_cast<IDispatch*>(this) : nullptr; }
+};
+
+class HostingTest : public CGuiTest
+{
+protected:
+    CComPtr<IUnknown> MakeControl()
+    {
+        CComLibrary* library = CComLibrary::Load(SAMPLE_WINDOW_CONTROL_PATH);
+        EXPECT_NE(library, nullptr);
+        CComPtr<IUnknown> control;
+        if (library != nullptr)
+            EXPECT_EQ(library->CreateInstance(CLSID_SampleWindowControl, IID_IUnknown, control.ReceiveVoid()), S_OK);
+        return control;
+    }
+};
+
+TEST_F(HostingTest, PlacesTheControlInTheHostWindowHiddenOrShownAndTearsItDown)
+{
+    CProbeWnd host;
+    ASSERT_TRUE(host.CreateTop(50, 50, 320, 300));
+    {
+        CComControlHost site;
+        ASSERT_EQ(site.Attach(MakeControl().Get(), host, CRect(10, 238, 34, 262), false), S_OK);
+        CWnd* window = site.Window();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->GetParent(), &host);
+        EXPECT_FALSE(window->IsWindowVisible());
+        CRect placed;
+        window->GetWindowRect(&placed);
+        host.ScreenToClient(&placed);
+        EXPECT_EQ(placed, CRect(10, 238, 34, 262));
+
+        ASSERT_EQ(site.Attach(MakeControl().Get(), host, CRect(20, 20, 120, 80), true), S_OK);
+        ASSERT_TRUE(site.Window()->IsWindowVisible());
+        site.Window()->UpdateWindow();
+        PumpFor(50);
+        QImage picture = host.RenderWindow();
+        EXPECT_EQ(QColor(picture.pixel(70, 50)), QColor(255, 0, 0)) << "the control paints itself";
+        EXPECT_NE(QColor(picture.pixel(200, 200)), QColor(255, 0, 0));
+
+        ASSERT_EQ(site.Move(CRect(0, 0, 10, 10)), S_OK);
+        site.Destroy();
+        EXPECT_EQ(site.Window(), nullptr);
+    }
+    host.DestroyWindow();
+}
+
+TEST_F(HostingTest, AWorkersPostBecomesAnEventOnTheControlsThread)
+{
+    CProbeWnd host;
+    ASSERT_TRUE(host.CreateTop(50, 50, 200, 200));
+    {
+        CComControlHost site;
+        ASSERT_EQ(site.Attach(MakeControl().Get(), host, CRect(0, 0, 50, 50), false), S_OK);
+        auto container = ComQuery<IConnectionPointContainer>(site.Dispatch(), IID_IConnectionPointContainer);
+        ASSERT_TRUE(container);
+        CComPtr<IConnectionPoint> point;
+        ASSERT_EQ(container->FindConnectionPoint(DIID_SampleWindowEvents, point.Receive()), S_OK);
+        auto sink = CComPtr<CThreadSink>::Adopt(new CThreadSink());
+        DWORD cookie = 0;
+        ASSERT_EQ(point->Advise(sink.Get(), &cookie), S_OK);
+
+        DISPPARAMS params;
+        params.rgvarg.push_back(CVariant(std::int32_t(42)));
+        CVariant result;
+        ASSERT_EQ(site.Dispatch()->Invoke(DISPID_SAMPLE_POSTTICK, DISPATCH_METHOD, params, &result, nullptr), S_OK);
+        EXPECT_EQ(result.I4(), 0);
+        EXPECT_TRUE(sink->Ids.empty()) << "the event waits for the control's thread";
+        ASSERT_TRUE(PumpUntil([&] { return sink->Ids.size() == 1; }));
+        EXPECT_EQ(sink->Values[0], 42);
+        EXPECT_EQ(sink->Threads[0], std::this_thread::get_id());
+
+        site.Destroy();
+        params.rgvarg.clear();
+        params.rgvarg.push_back(CVariant(std::int32_t(7)));
+    }
+    host.DestroyWindow();
+}
+
+TEST_F(HostingTest, ThePropertiesVerbShowsTheControlsPage)
+{
+    CProbeWnd host;
+    ASSERT_TRUE(host.CreateTop(50, 50, 200, 200));
+    {
+        CComControlHost site;
+        ASSERT_EQ(site.Attach(MakeControl().Get(), host, CRect(0, 0, 50, 50), false), S_OK);
+
+        std::string caption;
+        std::vector<std::string> texts;
+        QTimer::singleShot(200, [&] {
+            auto* frame = dynamic_cast<CDialog*>(CWnd::FromHandle(FindTopLevelWindow("Sample Control")));
+            if (frame == nullptr || !frame->IsModalLoopRunning())
+                return;
+            caption = frame->GetWindowText();
+            for (auto* widget : frame->GetWidget()->findChildren<CWindowWidget*>()) {
+                if (CWnd* child = CWnd::FromHandle(widget->Handle()))
+                    texts.push_back(child->GetWindowText());
+            }
+            frame->EndDialog(IDOK);
+        });
+        EXPECT_EQ(site.ShowProperties(), S_OK);
+        EXPECT_EQ(caption, "Sample Control");
+        EXPECT_NE(std::find(texts.begin(), texts.end(), SAMPLE_PAGE_TEXT), texts.end()) << "the page's placeholder text";
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "General"), texts.end()) << "the page's tab";
+    }
+    host.DestroyWindow();
+}
+
+} // namespace

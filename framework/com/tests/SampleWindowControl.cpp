@@ -1,0 +1,79 @@
+// A control with a window: paints itself red, turns a worker thread's post
+// into an event on its own thread, and has one property page.
+#include "SampleWindowControl.h"
+
+#include "ComControl.h"
+#include "ComExports.h"
+#include "ComModule.h"
+#include "ComPropertyPage.h"
+
+#include "Messages.h"
+
+#include <thread>
+
+namespace {
+
+const UINT WM_SAMPLE_TICK = WM_USER + 200;
+
+class CSampleWindowControl final : public CComControl
+{
+public:
+    CSampleWindowControl() : CComControl(DIID_SampleWindowEvents)
+    {
+        m_dispatch.AddMethod(DISPID_SAMPLE_POSTTICK, "PostTick", VT_I4, { VT_I4 },
+            [this](std::vector<CVariant>& args, CVariant& result) {
+                std::int32_t value = args[0].I4();
+                bool posted = false;
+                std::thread worker([&] { posted = PostToControl(WM_SAMPLE_TICK, static_cast<WPARAM>(value), 0); });
+                worker.join();
+                result = CVariant(static_cast<std::int32_t>(posted ? 0 : -1));
+                return S_OK;
+            });
+    }
+
+protected:
+    void OnDraw(CDC& dc, const CRect& bounds) override { dc.FillSolidRect(bounds, RGB(255, 0, 0)); }
+
+    LRESULT OnControlMessage(UINT message, WPARAM wParam, LPARAM) override
+    {
+        if (message == WM_SAMPLE_TICK)
+            FireEvent(DISPID_SAMPLE_ONTICK, { CVariant(static_cast<std::int32_t>(wParam)) });
+        return 0;
+    }
+
+    std::vector<CLSID> PropertyPages() const override { return { CLSID_SampleWindowPage }; }
+    std::string TypeName() const override { return "Sample Control"; }
+};
+
+class CSamplePage final : public CComPropertyPage
+{
+public:
+    CSamplePage() : CComPropertyPage("General", SIZE { 300, 80 }, SAMPLE_PAGE_TEXT) {}
+};
+
+template <typename T>
+HRESULT CreateObject(const IID& iid, void** object)
+{
+    auto* created = new T();
+    HRESULT hr = created->QueryInterface(iid, object);
+    created->Release();
+    return hr;
+}
+
+const bool g_classesAdded = [] {
+    CComModule::Instance().AddClass(CLSID_SampleWindowControl, CreateObject<CSampleWindowControl>);
+    CComModule::Instance().AddClass(CLSID_SampleWindowPage, CreateObject<CSamplePage>);
+    return true;
+}();
+
+} // namespace
+
+COM_EXPORT HRESULT DllGetClassObject(const CLSID& clsid, const IID& iid, void** object)
+{
+    return CComModule::Instance().GetClassObject(clsid, iid, object);
+}
+
+COM_EXPORT HRESULT DllCanUnloadNow()
+{
+    return CComModule::Instance().CanUnloadNow();
+}
