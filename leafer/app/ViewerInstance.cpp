@@ -18,12 +18,18 @@ bool CViewerInstance::CloseOlderAndClaim()
     if (m_lock)
         return true;
 
-    if (auto older = CRemoteWindow::FindWindow(WINDOW_CAPTION)) {
-        LOG(INFO) << "Asking the running viewer to close";
-        older->PostMessage(WM_CLOSE, 0, 0);
-    }
+    // The running viewer may have taken the lock but not yet be listening
+    // (it listens once its event loop runs), so the request is repeated
+    // until it has been delivered.
+    bool asked = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_FOR_OLDER_MS);
     while (!(m_lock = CSingleInstanceLock::TryAcquire(INSTANCE_NAME))) {
+        if (!asked) {
+            if (auto older = CRemoteWindow::FindWindow(WINDOW_CAPTION)) {
+                LOG(INFO) << "Asking the running viewer to close";
+                asked = older->PostMessage(WM_CLOSE, 0, 0) == EIpcResult::Ok;
+            }
+        }
         if (std::chrono::steady_clock::now() >= deadline) {
             LOG(WARNING) << "The running viewer did not close in time";
             return false;
