@@ -1,5 +1,7 @@
 #include "Guid.h"
 
+#include "TextEscape.h"
+
 #include <cstdio>
 
 std::string GuidToString(const GUID& guid)
@@ -13,23 +15,12 @@ std::string GuidToString(const GUID& guid)
 
 namespace {
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Reads count hex digits at text[at]; false when any is not a hex digit.
 bool ReadHex(std::string_view text, size_t at, size_t count, std::uint64_t& value)
 {
     value = 0;
     for (size_t i = 0; i < count; ++i) {
-        int digit = HexValue(text[at + i]);
+        int digit = CTextEscape::HexDigitValue(text[at + i]);
         if (digit < 0)
             return false;
         value = value << 4 | static_cast<std::uint64_t>(digit);

@@ -1,5 +1,7 @@
 #include "MediaReplies.h"
 
+#include "TextEscape.h"
+
 #include <optional>
 
 namespace {
@@ -94,16 +96,5 @@ bool CMediaReplies::IsMediaXmlUrl(std::string_view path)
 
 std::string CMediaReplies::XmlEscape(std::string_view text)
 {
-    std::string escaped;
-    for (char c : text) {
-        switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        case '\'': escaped += "&apos;"; break;
-        default: escaped += c;
-        }
-    }
-    return escaped;
+    return CTextEscape::Markup(text);
 }

@@ -1,6 +1,7 @@
 #include "UrlMapper.h"
 
 #include "TextCodec.h"
+#include "TextEscape.h"
 
 #include <glog/logging.h>
 
@@ -11,17 +12,6 @@
 #include <vector>
 
 namespace {
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // realpath(3) into a string; errno tells why on failure.
 std::optional<std::string> RealPath(const std::string& path)
@@ -114,8 +104,8 @@ std::optional<std::string> CUrlMapper::PercentDecode(std::string_view text)
         }
         if (i + 2 >= text.size())
             return std::nullopt;
-        int high = HexValue(text[i + 1]);
-        int low = HexValue(text[i + 2]);
+        int high = CTextEscape::HexDigitValue(text[i + 1]);
+        int low = CTextEscape::HexDigitValue(text[i + 2]);
         if (high < 0 || low < 0)
             return std::nullopt;
         decoded += static_cast<char>(high * 16 + low);

@@ -5,6 +5,8 @@
 #include "WebReply.h"
 #include "WebRequest.h"
 
+#include "TextEscape.h"
+
 #include <glog/logging.h>
 #include <microhttpd.h>
 
@@ -66,18 +68,7 @@ MHD_Result CollectHeader(void* target, MHD_ValueKind, const char* name, const ch
 
 std::string HtmlEscape(std::string_view text)
 {
-    std::string escaped;
-    for (char c : text) {
-        switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        case '\'': escaped += "&#39;"; break;
-        default: escaped += c;
-        }
-    }
-    return escaped;
+    return CTextEscape::Markup(text);
 }
 
 const char* StatusTitle(int status)

@@ -6,6 +6,7 @@
 #include "FileOperation.h"
 #include "Path.h"
 #include "TextCodec.h"
+#include "TextEscape.h"
 
 #include <glog/logging.h>
 #include <pugixml.hpp>
@@ -82,18 +83,7 @@ std::string StyleSheet(PageVariant variant)
 // pieces are escaped. Names without these characters come out unchanged.
 std::string EscapeHtml(std::string_view text)
 {
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        default: escaped += c; break;
-        }
-    }
-    return escaped;
+    return CTextEscape::Markup(text, CTextEscape::EQuotes::DoubleOnly);
 }
 
 // The whole catalogue page as UTF-8; it is stored as GB18030 bytes.

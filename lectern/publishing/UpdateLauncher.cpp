@@ -1,6 +1,7 @@
 #include "UpdateLauncher.h"
 
 #include "Process.h"
+#include "TextEscape.h"
 
 #include <glog/logging.h>
 
@@ -13,22 +14,7 @@ namespace {
 // left out, so the element stays well-formed.
 std::string XmlEscape(const std::string& text)
 {
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        case '\'': escaped += "&apos;"; break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r')
-                break;
-            escaped += c;
-        }
-    }
-    return escaped;
+    return CTextEscape::Markup(text, CTextEscape::EQuotes::DoubleAndSingle, CTextEscape::EControls::Drop);
 }
 
 std::string Element(const char* name, const std::string& value)

@@ -1,5 +1,7 @@
 #include "CloudStubServer.h"
 
+#include "TextEscape.h"
+
 #include <arpa/inet.h>
 #include <microhttpd.h>
 #include <netinet/in.h>
@@ -11,17 +13,6 @@ namespace {
 
 constexpr std::size_t MAX_BODY_BYTES = 64u * 1024 * 1024;
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Percent-decoding; plusIsSpace for form-style query values.
 std::string Decode(const std::string& text, bool plusIsSpace)
 {
@@ -29,8 +20,8 @@ std::string Decode(const std::string& text, bool plusIsSpace)
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '+' && plusIsSpace) {
             decoded.push_back(' ');
-        } else if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
-            decoded.push_back(static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2])));
+        } else if (text[i] == '%' && i + 2 < text.size() && CTextEscape::HexDigitValue(text[i + 1]) >= 0 && CTextEscape::HexDigitValue(text[i + 2]) >= 0) {
+            decoded.push_back(static_cast<char>(CTextEscape::HexDigitValue(text[i + 1]) * 16 + CTextEscape::HexDigitValue(text[i + 2])));
             i += 2;
         } else {
             decoded.push_back(text[i]);
