@@ -15,6 +15,7 @@
 #include "LogEvent.h"
 
 #include "DataFolder.h"
+#include "DirectoryWalker.h"
 #include "FileOperation.h"
 #include "LogSetup.h"
 #include "Path.h"
@@ -26,6 +27,10 @@
 #include <glog/logging.h>
 
 #include <QApplication>
+
+#include <sys/stat.h>
+
+#include <ctime>
 
 CLecternApp theApp;
 
@@ -40,6 +45,21 @@ CLecternApp::~CLecternApp() = default;
 std::string CLecternApp::LogFolder()
 {
     return CDataFolder::GetSubFolder("log");
+}
+
+void CLecternApp::CleanUpOldLogs()
+{
+    const std::time_t now = std::time(nullptr);
+    DirectoryWalker walker(LogFolder());
+    bool isFolder = false;
+    std::string path;
+    while (walker.Next(&isFolder, path, false)) {
+        struct stat info {};
+        if (isFolder || ::lstat(path.c_str(), &info) != 0)
+            continue;
+        if (now - info.st_mtime > LOG_KEEP_SECONDS && !CFileOperation().DeletePath(path))
+            LOG(WARNING) << "Cannot delete the old log " << path;
+    }
 }
 
 void CLecternApp::InitLog()
@@ -93,6 +113,7 @@ bool CLecternApp::InitInstance()
     // and the library, and keep the usage events not yet sent.
     SaveConfigXML();
     SaveCourseXML();
+    CleanUpOldLogs();
     CLogCollect::GetInstance().Shutdown();
     return false;
 }

@@ -64,6 +64,10 @@ public:
     const std::string& AppDataPath() const { return m_strAppDataPath; }
     // Where the logs are written and old logs are cleaned up.
     static std::string LogFolder();
+    // Deletes the files of the log folder (not its sub-folders) last changed
+    // more than LOG_KEEP_SECONDS ago; part of the clean-up at close.
+    static void CleanUpOldLogs();
+    static constexpr long LOG_KEEP_SECONDS = 7 * 24 * 3600;
 
     CWnd* m_pMainWnd = nullptr;
 

@@ -29,6 +29,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -286,6 +288,16 @@ TEST_F(LecternProgramTest, ASecondStartShowsTheBoxAndLeavesTheFirstAndItsFilesAl
         "<Path>" + m_tree.PathOf("courses/Algebra") + "</Path><Status>3</Status><PublishURL>http://share/1</PublishURL>"
         "</Course></SingCourseList><MultiCourseList/></CourseList>\n");
 
+    // Logs of last month go at close, this week's stay.
+    m_tree.WriteFile("home/.local/share/Tavro/log/log_old", "old\n");
+    m_tree.WriteFile("home/.local/share/Tavro/log/log_recent", "recent\n");
+    m_tree.MakeFolder("home/.local/share/Tavro/log/kept folder");
+    const timespec times[2] = { { std::time(nullptr) - 8 * 24 * 3600, 0 }, { std::time(nullptr) - 8 * 24 * 3600, 0 } };
+    ::utimensat(AT_FDCWD, (LogFolder() + "/log_old").c_str(), times, 0);
+    ::utimensat(AT_FDCWD, (LogFolder() + "/kept folder").c_str(), times, 0);
+    const timespec recentTimes[2] = { { std::time(nullptr) - 6 * 24 * 3600, 0 }, { std::time(nullptr) - 6 * 24 * 3600, 0 } };
+    ::utimensat(AT_FDCWD, (LogFolder() + "/log_recent").c_str(), recentTimes, 0);
+
     CLecternProcess first(Environment());
     ASSERT_TRUE(first.Started());
     ASSERT_TRUE(WaitFor(MainWindowIsThere, 20s));
@@ -320,6 +332,9 @@ TEST_F(LecternProgramTest, ASecondStartShowsTheBoxAndLeavesTheFirstAndItsFilesAl
     EXPECT_STREQ(course.child("Name").text().as_string(), "Algebra");
     EXPECT_EQ(course.child("Status").text().as_int(), 3);
     EXPECT_STREQ(course.child("PublishURL").text().as_string(), "http://share/1");
+    EXPECT_FALSE(fs::exists(LogFolder() + "/log_old"));
+    EXPECT_TRUE(fs::exists(LogFolder() + "/log_recent"));
+    EXPECT_TRUE(fs::exists(LogFolder() + "/kept folder"));
 
     // The start was queued as a usage event and kept for a later send.
     const std::vector<LogEvent> pending = CLogCollect::ParseBufferRecords(ReadFileText(DataFile("logcol")));
