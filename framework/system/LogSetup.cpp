@@ -9,6 +9,9 @@
 
 namespace {
 bool g_logInitialised = false;
+// glog keeps the pointer it is given as the program's name, so the text must
+// outlive the call.
+std::string g_programName;
 }
 
 void CLogSetup::Init(const std::string& programName, const std::string& folder)
@@ -17,7 +20,8 @@ void CLogSetup::Init(const std::string& programName, const std::string& folder)
     std::filesystem::create_directories(folder, ignored);
 
     if (!g_logInitialised) {
-        google::InitGoogleLogging(programName.c_str());
+        g_programName = programName;
+        google::InitGoogleLogging(g_programName.c_str());
         g_logInitialised = true;
     }
     FLAGS_logbufsecs = 0;

@@ -1,0 +1,41 @@
+#include "ComponentRegistrar.h"
+
+#include "Path.h"
+#include "Process.h"
+
+#include <glog/logging.h>
+
+#include <unistd.h>
+
+const std::vector<std::string>& CComponentRegistrar::ComponentFileNames()
+{
+    static const std::vector<std::string> NAMES = { "Slidewire.so", "Glimpse.so", "Tapedeck.so" };
+    return NAMES;
+}
+
+std::vector<std::string> CComponentRegistrar::RegisterComponents(const std::string& programFolder)
+{
+    std::vector<std::string> started;
+    const std::string tool = CPath::Join(programFolder, TOOL_NAME);
+    if (::access(tool.c_str(), X_OK) != 0) {
+        LOG(WARNING) << "No " << TOOL_NAME << " in " << programFolder << "; the components are not registered.";
+        return started;
+    }
+    for (const std::string& name : ComponentFileNames()) {
+        const std::string library = CPath::Join(programFolder, name);
+        if (::access(library.c_str(), R_OK) != 0) {
+            LOG(INFO) << name << " is not in the program folder; its registration is skipped.";
+            continue;
+        }
+        ProcessStartInfo info;
+        info.Program = tool;
+        info.Arguments = { "/s", library };
+        info.Show = EShowWindow::Hidden;
+        if (!CProcess::StartDetached(info)) {
+            LOG(WARNING) << "Cannot start " << tool << " for " << name;
+            continue;
+        }
+        started.push_back(library);
+    }
+    return started;
+}

@@ -1,0 +1,207 @@
+#include "LecternApp.h"
+
+#include "ComponentRegistrar.h"
+#include "EndSignalWatcher.h"
+#include "LecternDlg.h"
+#include "MessageBoxLog.h"
+
+#include "AppVersion.h"
+#include "CourseLibraryFile.h"
+#include "LecternGlobals.h"
+#include "SettingsFile.h"
+
+#include "EndpointSettings.h"
+#include "LogCollect.h"
+#include "LogEvent.h"
+
+#include "DataFolder.h"
+#include "DirectoryWalker.h"
+#include "FileOperation.h"
+#include "LogSetup.h"
+#include "Path.h"
+#include "TimeText.h"
+
+#include "GuiApplication.h"
+#include "MessageBox.h"
+
+#include <glog/logging.h>
+
+#include <QApplication>
+
+#include <sys/stat.h>
+
+#include <ctime>
+
+CLecternApp theApp;
+
+// Construction does nothing: theApp is built while the program's globals
+// are still being built, in an order across files that nobody controls
+// (g_ExeDir set here could be emptied again by its own constructor). Run sets
+// them up first thing instead.
+CLecternApp::CLecternApp() = default;
+
+CLecternApp::~CLecternApp() = default;
+
+std::string CLecternApp::LogFolder()
+{
+    return CDataFolder::GetSubFolder("log");
+}
+
+void CLecternApp::CleanUpOldLogs()
+{
+    const std::time_t now = std::time(nullptr);
+    DirectoryWalker walker(LogFolder());
+    bool isFolder = false;
+    std::string path;
+    while (walker.Next(&isFolder, path, false)) {
+        struct stat info {};
+        if (isFolder || ::lstat(path.c_str(), &info) != 0)
+            continue;
+        if (now - info.st_mtime > LOG_KEEP_SECONDS && !CFileOperation().DeletePath(path))
+            LOG(WARNING) << "Cannot delete the old log " << path;
+    }
+}
+
+void CLecternApp::InitLog()
+{
+    // One log folder in the data folder: the program folder may be read-only
+    // and the working folder may be anything ("/", the home folder).
+    CLogSetup::Init(INSTANCE_NAME, LogFolder());
+}
+
+int CLecternApp::Run(int argc, char** argv)
+{
+    g_ExeDir = CFileOperation().GetExeFolder();
+    InitLog();
+    int exitCode = EXIT_NORMAL;
+    {
+        CGuiApplication gui(argc, argv);
+        QCoreApplication::setApplicationName(INSTANCE_NAME);
+        CMessageBoxLog::InstallFromEnvironment();
+        m_endSignals = std::make_unique<CEndSignalWatcher>([this](int signalNumber) { OnEndSignal(signalNumber); });
+        InitInstance();
+        exitCode = ExitInstance();
+        m_endSignals.reset();
+    }
+    CLogSetup::Shutdown();
+    return exitCode;
+}
+
+bool CLecternApp::InitInstance()
+{
+    // Nothing before this check may write a file: a second copy leaves the
+    // first one's settings, library and logs alone.
+    m_instanceLock = CSingleInstanceLock::TryAcquire(INSTANCE_NAME);
+    if (!m_instanceLock) {
+        AfxMessageBox(ALREADY_RUNNING_TEXT, MB_OK);
+        m_exitCode = EXIT_ALREADY_RUNNING;
+        return false;
+    }
+
+    RegisterComponents();
+    ShowSplash();
+    g_AppVersion = GetAppVersion();
+    LOG(INFO) << "App Version: " << g_AppVersion;
+    InitAppDataPath();
+    LoadConfigXML();
+    LoadCourseXML();
+    StartUsageEvents();
+
+    RunMainWindow();
+
+    // What the main window's clean-up does when it closes: keep the settings
+    // and the library, and keep the usage events not yet sent.
+    SaveConfigXML();
+    SaveCourseXML();
+    CleanUpOldLogs();
+    CLogCollect::GetInstance().Shutdown();
+    return false;
+}
+
+int CLecternApp::ExitInstance()
+{
+    FreeCourseLists();
+    return m_exitCode;
+}
+
+void CLecternApp::RegisterComponents()
+{
+    CComponentRegistrar::RegisterComponents(g_ExeDir);
+}
+
+void CLecternApp::ShowSplash()
+{
+    // The splash window arrives with its own window class; until then the
+    // start-up shows none and HideSplash has nothing to close.
+}
+
+void CLecternApp::HideSplash()
+{
+    if (!m_pSplash)
+        return;
+    m_pSplash->Close();
+    LOG(INFO) << "hiderslash";
+    m_pSplash.reset();
+}
+
+std::string CLecternApp::GetAppVersion()
+{
+    LOG(INFO) << "CLecternApp::GetAppVersion";
+    return CurrentAppVersion();
+}
+
+void CLecternApp::InitAppDataPath()
+{
+    LOG(INFO) << "Init app data path.";
+    m_strAppDataPath = CDataFolder::Get();
+    LOG(INFO) << "App data path: " << m_strAppDataPath;
+}
+
+void CLecternApp::LoadConfigXML()
+{
+    CSettingsFile::Load(m_strAppDataPath, g_ExeDir);
+}
+
+void CLecternApp::SaveConfigXML()
+{
+    CSettingsFile::Save(m_strAppDataPath);
+}
+
+void CLecternApp::LoadCourseXML()
+{
+    CCourseLibraryFile::Load(m_strAppDataPath);
+}
+
+void CLecternApp::SaveCourseXML()
+{
+    CCourseLibraryFile::Save(m_strAppDataPath);
+}
+
+void CLecternApp::StartUsageEvents()
+{
+    CLogCollect& collector = CLogCollect::GetInstance();
+    collector.SetUrl(CEndpointSettings::Load().StatisticsUrlPrefix());
+    collector.Start();
+    collector.AddEvent(LogEvent { "appstart", "null", CurrentTimeString() });
+}
+
+void CLecternApp::RunMainWindow()
+{
+    CLecternDlg::RegisterTemplate();
+    CLecternDlg dialog;
+    m_pMainWnd = &dialog;
+    dialog.DoModal();
+    m_pMainWnd = nullptr;
+}
+
+void CLecternApp::OnEndSignal(int signalNumber)
+{
+    LOG(INFO) << "Closing on signal " << signalNumber;
+    if (m_pMainWnd != nullptr && m_pMainWnd->GetSafeHwnd() != nullptr) {
+        m_pMainWnd->PostMessage(WM_CLOSE, 0, 0);
+        return;
+    }
+    // Before the main window (a message box of the start-up): close what is
+    // open, so the start-up ends.
+    QApplication::closeAllWindows();
+}

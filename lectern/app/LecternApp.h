@@ -1,0 +1,90 @@
+#pragma once
+
+#include "SingleInstanceLock.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class CEndSignalWatcher;
+class CWnd;
+
+// Stands for the splash window shown while the recorder starts; the main
+// window closes it through CLecternApp::HideSplash.
+class ISplashWindow
+{
+public:
+    virtual ~ISplashWindow() = default;
+    virtual void Close() = 0;
+};
+
+// The recorder's application object (theApp). It runs the whole life of the
+// process: one copy per user, registration of the companion components, the
+// log and the data folder, the settings and the course library, the usage
+// event "appstart", then the main window modally; when that ends, the
+// settings and the library are saved and the program ends.
+class CLecternApp
+{
+public:
+    static constexpr const char* INSTANCE_NAME = "Lectern";
+    static constexpr const char* ALREADY_RUNNING_TEXT = "检测到铭学已在运行";
+    // Exit codes of the process.
+    static constexpr int EXIT_NORMAL = 0;
+    static constexpr int EXIT_ALREADY_RUNNING = 1;
+
+    CLecternApp();
+    ~CLecternApp();
+    CLecternApp(const CLecternApp&) = delete;
+    CLecternApp& operator=(const CLecternApp&) = delete;
+
+    // The program: g_ExeDir, the log, Qt, InitInstance and ExitInstance.
+    // Returns the process's exit code.
+    int Run(int argc, char** argv);
+
+    // Start-up and the modal main window. Always FALSE: when it returns, the
+    // program ends.
+    bool InitInstance();
+    // Frees the course lists; returns the exit code.
+    int ExitInstance();
+
+    // The version of this build, "%d.%d.%d" of the first, second and fourth
+    // version numbers.
+    static std::string GetAppVersion();
+
+    // Closes the splash window, once; called by the main window.
+    void HideSplash();
+
+    void LoadConfigXML();
+    void SaveConfigXML();
+    void LoadCourseXML();
+    void SaveCourseXML();
+
+    // The data folder with a trailing separator (config.xml, courses.xml),
+    // known once InitInstance has set it.
+    const std::string& AppDataPath() const { return m_strAppDataPath; }
+    // Where the logs are written and old logs are cleaned up.
+    static std::string LogFolder();
+    // Deletes the files of the log folder (not its sub-folders) last changed
+    // more than LOG_KEEP_SECONDS ago; part of the clean-up at close.
+    static void CleanUpOldLogs();
+    static constexpr long LOG_KEEP_SECONDS = 7 * 24 * 3600;
+
+    CWnd* m_pMainWnd = nullptr;
+
+private:
+    void InitLog();
+    void RegisterComponents();
+    void ShowSplash();
+    void InitAppDataPath();
+    void StartUsageEvents();
+    void RunMainWindow();
+    void OnEndSignal(int signalNumber);
+
+    std::optional<CSingleInstanceLock> m_instanceLock;
+    std::unique_ptr<ISplashWindow> m_pSplash;
+    std::unique_ptr<CEndSignalWatcher> m_endSignals;
+    std::string m_strAppDataPath;
+    int m_exitCode = EXIT_NORMAL;
+};
+
+extern CLecternApp theApp;

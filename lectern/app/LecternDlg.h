@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Dialog.h"
+#include "MessageReceiver.h"
+#include "WindowEndpoint.h"
+
+#include <memory>
+
+// The recorder's main window, captioned " 铭 学 ". Other programs of the
+// suite find it by that caption (the presentation add-in, the clip editor,
+// the updater) and send it messages. This first form is a plain dialog: it
+// ends when it gets WM_CLOSE (its close button, another program, the end
+// signals); Enter and Esc do not close the recorder. The recording, library
+// and publishing views are built on it.
+class CLecternDlg : public CDialogEx, public IMessageReceiver
+{
+public:
+    static constexpr UINT IDD = 102;
+    static constexpr const char* CAPTION = " 铭 学 ";
+
+    explicit CLecternDlg(CWnd* parent = nullptr);
+    ~CLecternDlg() override;
+
+    // The dialog's template; registered once before the first DoModal.
+    static void RegisterTemplate();
+
+    BOOL OnInitDialog() override;
+    void OnOK() override {}
+    void OnCancel() override {}
+
+    LRESULT ReceiveMessage(UINT message, WPARAM wParam, LPARAM lParam, EMessageDelivery delivery) override;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void OnClose();
+    void OnDestroy();
+
+    std::unique_ptr<CWindowEndpoint> m_endpoint;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+// Unattended runs (the program tests, scripted checks): when the variable
+// TAVRO_MESSAGE_BOX_LOG names a file, message boxes are not shown. Each box
+// appends one line "<caption>\t<text>" to that file and is answered at once
+// with its first button (OK or Yes), so a run never waits for a click that
+// cannot come.
+class CMessageBoxLog
+{
+public:
+    static constexpr const char* VARIABLE = "TAVRO_MESSAGE_BOX_LOG";
+
+    // Installs the logging presenter when the variable is set; returns
+    // whether it did.
+    static bool InstallFromEnvironment();
+};

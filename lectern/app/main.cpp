@@ -1,0 +1,14 @@
+// Lectern: the recorder program. The application object theApp runs it.
+#include "EndSignalWatcher.h"
+#include "LecternApp.h"
+
+#include <csignal>
+
+int main(int argc, char** argv)
+{
+    // Before any thread starts, so that every thread inherits the mask and
+    // the end signals reach the program only through its event loop.
+    CEndSignalWatcher::BlockEndSignals();
+    std::signal(SIGPIPE, SIG_IGN);
+    return theApp.Run(argc, argv);
+}

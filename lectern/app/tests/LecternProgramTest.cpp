@@ -1,0 +1,384 @@
+// The recorder program as a desktop starts it: a private XDG tree, Qt's
+// offscreen platform, message boxes answered into a file, the statistics
+// address on a loopback port nobody serves. Its main window is reached
+// through its caption like any other program of the suite reaches it.
+#include "LecternApp.h"
+#include "LecternDlg.h"
+#include "MessageBoxLog.h"
+
+#include "AppVersion.h"
+#include "SavePathChooser.h"
+
+#include "LogCollect.h"
+
+#include "MessageTypes.h"
+#include "RemoteWindow.h"
+
+#include "TempTree.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::HasSubstr;
+
+template <typename Condition>
+bool WaitFor(Condition condition, std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+// One run of the program; killed when a test leaves it running.
+class CLecternProcess
+{
+public:
+    explicit CLecternProcess(const std::vector<std::string>& environment, std::string program = LECTERN_PROGRAM)
+    {
+        char* argv[] = { program.data(), nullptr };
+        std::vector<std::string> envText = environment;
+        std::vector<char*> envp;
+        for (std::string& text : envText)
+            envp.push_back(text.data());
+        envp.push_back(nullptr);
+        if (::posix_spawn(&m_pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
+            m_pid = -1;
+    }
+    ~CLecternProcess()
+    {
+        if (m_pid > 0 && !m_exitCode) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    CLecternProcess(const CLecternProcess&) = delete;
+    CLecternProcess& operator=(const CLecternProcess&) = delete;
+
+    bool Started() const { return m_pid > 0; }
+    void Signal(int signalNumber) const { ::kill(m_pid, signalNumber); }
+
+    // The exit code once the program has ended within limit (128 + signal
+    // when a signal ended it); -1 when it still runs.
+    int WaitForExit(std::chrono::milliseconds limit)
+    {
+        int status = 0;
+        const bool ended = WaitFor([&] { return m_exitCode || ::waitpid(m_pid, &status, WNOHANG) == m_pid; }, limit);
+        if (!ended)
+            return -1;
+        if (!m_exitCode)
+            m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return *m_exitCode;
+    }
+
+private:
+    pid_t m_pid = -1;
+    std::optional<int> m_exitCode;
+};
+
+struct FileStamp
+{
+    bool exists = false;
+    timespec modified {};
+    bool operator==(const FileStamp& other) const
+    {
+        return exists == other.exists && modified.tv_sec == other.modified.tv_sec &&
+               modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+
+FileStamp StampOf(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return {};
+    return { true, info.st_mtim };
+}
+
+std::set<std::string> NamesIn(const std::string& folder)
+{
+    std::set<std::string> names;
+    std::error_code ignored;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ignored))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// Every log file of the folder, one after the other.
+std::string LogText(const std::string& folder)
+{
+    std::string text;
+    for (const std::string& name : NamesIn(folder)) {
+        if (name.rfind("log_", 0) == 0 && fs::is_regular_file(folder + "/" + name))
+            text += ReadFileText(folder + "/" + name);
+    }
+    return text;
+}
+
+// The element paths of a document in document order, with their texts.
+void CollectElements(pugi::xml_node node, const std::string& prefix, std::vector<std::string>& out)
+{
+    for (pugi::xml_node child : node.children()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        const std::string path = prefix + "/" + child.name();
+        if (child.first_child().type() == pugi::node_element)
+            CollectElements(child, path, out);
+        else
+            out.push_back(path + "=" + child.text().as_string());
+    }
+}
+
+std::string ExpectedVersionText()
+{
+    int parts[4] = {};
+    std::istringstream in(TAVRO_PROJECT_VERSION);
+    char dot = 0;
+    in >> parts[0] >> dot >> parts[1] >> dot >> parts[2] >> dot >> parts[3];
+    return FormatAppVersion(parts[0], parts[1], parts[2], parts[3]);
+}
+
+class LecternProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_tree.MakeFolder("home");
+        m_tree.MakeFolder("run");
+        ::chmod(m_tree.PathOf("run").c_str(), 0700);
+        // A fresh account: not even the parents of the data folder exist.
+        m_dataHome = m_tree.PathOf("home/.local/share");
+        m_dataFolder = m_dataHome + "/Tavro/";
+        // The save path the program chooses is computed here from the same home.
+        const char* home = std::getenv("HOME");
+        m_savedHome = home != nullptr ? std::optional<std::string>(home) : std::nullopt;
+        ::setenv("HOME", m_tree.PathOf("home").c_str(), 1);
+    }
+    void TearDown() override
+    {
+        if (m_savedHome)
+            ::setenv("HOME", m_savedHome->c_str(), 1);
+        else
+            ::unsetenv("HOME");
+    }
+
+    std::vector<std::string> Environment() const
+    {
+        const char* path = std::getenv("PATH");
+        return {
+            "HOME=" + m_tree.PathOf("home"),
+            "XDG_DATA_HOME=" + m_dataHome,
+            "XDG_RUNTIME_DIR=" + m_tree.PathOf("run"),
+            "PATH=" + std::string(path != nullptr ? path : "/usr/bin:/bin"),
+            "LC_ALL=C.UTF-8",
+            "QT_QPA_PLATFORM=offscreen",
+            std::string(CMessageBoxLog::VARIABLE) + "=" + BoxLogPath(),
+            // Reports stay pending (nobody serves this port, and the first
+            // send is minutes away), so they are kept in the buffer file at exit.
+            "TAVRO_STATISTICS=http://127.0.0.1:9",
+        };
+    }
+
+    std::string BoxLogPath() const { return m_tree.PathOf("boxes.txt"); }
+    std::string DataFile(const std::string& name) const { return m_dataFolder + name; }
+    std::string LogFolder() const { return m_dataFolder + "log"; }
+
+    static bool MainWindowIsThere() { return CRemoteWindow::FindWindow(CLecternDlg::CAPTION).has_value(); }
+
+    CTempTree m_tree;
+    std::string m_dataHome;
+    std::string m_dataFolder;
+    std::optional<std::string> m_savedHome;
+};
+
+TEST_F(LecternProgramTest, FirstStartOpensTheWindowAndWritesTheDefaultSettingsWhenItCloses)
+{
+    ASSERT_FALSE(MainWindowIsThere()) << "another recorder of this user is running";
+    CLecternProcess lectern(Environment());
+    ASSERT_TRUE(lectern.Started());
+    ASSERT_TRUE(WaitFor(MainWindowIsThere, 20s)) << "the window \"" << CLecternDlg::CAPTION << "\" never appeared";
+    // Settings are written when the window closes, not at start.
+    EXPECT_FALSE(fs::exists(DataFile("config.xml")));
+
+    ASSERT_EQ(CRemoteWindow(CLecternDlg::CAPTION).PostMessage(WM_CLOSE, 0, 0), EIpcResult::Ok);
+    ASSERT_EQ(lectern.WaitForExit(20s), CLecternApp::EXIT_NORMAL);
+    EXPECT_FALSE(MainWindowIsThere());
+
+    const std::string config = ReadFileText(DataFile("config.xml"));
+    EXPECT_EQ(config.substr(0, config.find('\n')), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    EXPECT_THAT(config, HasSubstr("\n\t<course>\n\t\t<SingCourse>\n\t\t\t<SavePath>"));
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(config.c_str()));
+    const std::string savePath = CSavePathChooser::DefaultSavePath();
+    std::vector<std::string> elements;
+    CollectElements(document, "", elements);
+    const std::vector<std::string> expected = {
+        "/config/course/SingCourse/SavePath=" + savePath,
+        "/config/course/SingCourse/CourseDir=",
+        "/config/course/SingCourse/ChapterDir=",
+        "/config/course/SingCourse/CourseName=",
+        "/config/course/SingCourse/ChapterName=",
+        "/config/course/SingCourse/TeacherName=",
+        "/config/course/MultiCourse/SavePath=" + savePath,
+        "/config/course/MultiCourse/CourseDir=",
+        "/config/course/MultiCourse/ChapterDir=",
+        "/config/course/MultiCourse/CourseName=",
+        "/config/course/MultiCourse/ChapterName=",
+        "/config/course/MultiCourse/TeacherName=",
+        "/config/course/Style=0",
+        "/config/media/VideoDev=",
+        "/config/media/AudioDev=",
+        "/config/setting/StartCount=0",
+        "/config/setting/ShowShortcut=0",
+        "/config/setting/ShowQuitConfirm=0",
+    };
+    EXPECT_EQ(elements, expected);
+
+    const std::string courses = ReadFileText(DataFile("courses.xml"));
+    EXPECT_EQ(courses.substr(0, courses.find('\n')), "<?xml version=\"1.0\" encoding=\"GB2312\"?>");
+
+    const std::string log = LogText(LogFolder());
+    for (const std::string& line : { "App Version: " + ExpectedVersionText(), std::string("Init app data path."),
+             "App data path: " + m_dataFolder, std::string("CLecternApp::LoadConfigXML"),
+             std::string("Failed to load config XML. Use default values."), std::string("CLecternApp::LoadCourseXML"),
+             std::string("Save config success."), std::string("Save courses xml success.") })
+        EXPECT_THAT(log, HasSubstr("] " + line + "\n")) << line;
+
+    // No box was shown on a normal start.
+    EXPECT_FALSE(fs::exists(BoxLogPath()));
+}
+
+TEST_F(LecternProgramTest, ASecondStartShowsTheBoxAndLeavesTheFirstAndItsFilesAlone)
+{
+    ASSERT_FALSE(MainWindowIsThere()) << "another recorder of this user is running";
+    m_tree.MakeFolder("courses/Algebra");
+    m_tree.WriteFile("home/.local/share/Tavro/config.xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config><course><SingCourse><SavePath>/srv/课程/</SavePath>"
+        "<TeacherName>张老师</TeacherName></SingCourse><MultiCourse><SavePath>/srv/课程/</SavePath></MultiCourse>"
+        "<Style>1</Style></course><setting><StartCount>5</StartCount></setting></config>\n");
+    m_tree.WriteFile("home/.local/share/Tavro/courses.xml",
+        "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<CourseList><SingCourseList><Course><Name>Algebra</Name>"
+        "<Path>" + m_tree.PathOf("courses/Algebra") + "</Path><Status>3</Status><PublishURL>http://share/1</PublishURL>"
+        "</Course></SingCourseList><MultiCourseList/></CourseList>\n");
+
+    // Logs of last month go at close, this week's stay.
+    m_tree.WriteFile("home/.local/share/Tavro/log/log_old", "old\n");
+    m_tree.WriteFile("home/.local/share/Tavro/log/log_recent", "recent\n");
+    m_tree.MakeFolder("home/.local/share/Tavro/log/kept folder");
+    const timespec times[2] = { { std::time(nullptr) - 8 * 24 * 3600, 0 }, { std::time(nullptr) - 8 * 24 * 3600, 0 } };
+    ::utimensat(AT_FDCWD, (LogFolder() + "/log_old").c_str(), times, 0);
+    ::utimensat(AT_FDCWD, (LogFolder() + "/kept folder").c_str(), times, 0);
+    const timespec recentTimes[2] = { { std::time(nullptr) - 6 * 24 * 3600, 0 }, { std::time(nullptr) - 6 * 24 * 3600, 0 } };
+    ::utimensat(AT_FDCWD, (LogFolder() + "/log_recent").c_str(), recentTimes, 0);
+
+    CLecternProcess first(Environment());
+    ASSERT_TRUE(first.Started());
+    ASSERT_TRUE(WaitFor(MainWindowIsThere, 20s));
+    const FileStamp configBefore = StampOf(DataFile("config.xml"));
+    const FileStamp coursesBefore = StampOf(DataFile("courses.xml"));
+    const std::set<std::string> logsBefore = NamesIn(LogFolder());
+    ASSERT_TRUE(configBefore.exists && coursesBefore.exists);
+
+    CLecternProcess second(Environment());
+    ASSERT_TRUE(second.Started());
+    EXPECT_EQ(second.WaitForExit(20s), CLecternApp::EXIT_ALREADY_RUNNING);
+    EXPECT_EQ(ReadFileText(BoxLogPath()), std::string("Lectern\t") + CLecternApp::ALREADY_RUNNING_TEXT + "\n");
+    EXPECT_EQ(StampOf(DataFile("config.xml")), configBefore);
+    EXPECT_EQ(StampOf(DataFile("courses.xml")), coursesBefore);
+    // Not even a log file of its own.
+    EXPECT_EQ(NamesIn(LogFolder()), logsBefore);
+    EXPECT_TRUE(MainWindowIsThere());
+
+    // The desktop session ends: the first one closes as its close button
+    // would, keeping what it loaded.
+    first.Signal(SIGTERM);
+    ASSERT_EQ(first.WaitForExit(20s), CLecternApp::EXIT_NORMAL);
+    pugi::xml_document config;
+    ASSERT_TRUE(config.load_file(DataFile("config.xml").c_str()));
+    EXPECT_STREQ(config.select_node("/config/course/SingCourse/TeacherName").node().text().as_string(), "张老师");
+    EXPECT_STREQ(config.select_node("/config/course/MultiCourse/SavePath").node().text().as_string(), "/srv/课程/");
+    EXPECT_EQ(config.select_node("/config/course/Style").node().text().as_int(), 1);
+    EXPECT_EQ(config.select_node("/config/setting/StartCount").node().text().as_int(), 5);
+    pugi::xml_document courses;
+    ASSERT_TRUE(courses.load_file(DataFile("courses.xml").c_str()));
+    pugi::xml_node course = courses.select_node("/CourseList/SingCourseList/Course").node();
+    EXPECT_STREQ(course.child("Name").text().as_string(), "Algebra");
+    EXPECT_EQ(course.child("Status").text().as_int(), 3);
+    EXPECT_STREQ(course.child("PublishURL").text().as_string(), "http://share/1");
+    EXPECT_FALSE(fs::exists(LogFolder() + "/log_old"));
+    EXPECT_TRUE(fs::exists(LogFolder() + "/log_recent"));
+    EXPECT_TRUE(fs::exists(LogFolder() + "/kept folder"));
+
+    // The start was queued as a usage event and kept for a later send.
+    const std::vector<LogEvent> pending = CLogCollect::ParseBufferRecords(ReadFileText(DataFile("logcol")));
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].eventName, "appstart");
+    EXPECT_EQ(pending[0].eventDesc, "null");
+    EXPECT_FALSE(pending[0].beginTime.empty());
+}
+
+TEST_F(LecternProgramTest, RegistersTheComponentsBesideTheProgramAndTakesTheInstallersSavePathOnce)
+{
+    ASSERT_FALSE(MainWindowIsThere()) << "another recorder of this user is running";
+    // An installed copy of its own, with a registration tool that records
+    // its runs and the installer's marker beside the program.
+    m_tree.MakeFolder("opt/tavro");
+    const std::string programFolder = m_tree.PathOf("opt/tavro");
+    fs::copy_file(LECTERN_PROGRAM, programFolder + "/Lectern");
+    m_tree.WriteFile("opt/tavro/regsvr",
+        "#!/bin/sh\nprintf '%s|%s|%s|%s\\n' \"$#\" \"$1\" \"$2\" \"$TAVRO_SHOW_WINDOW\" >> \"$(dirname \"$0\")/runs.txt\"\n");
+    ::chmod((programFolder + "/regsvr").c_str(), 0755);
+    for (const char* library : { "Slidewire.so", "Glimpse.so", "Tapedeck.so" })
+        m_tree.WriteFile(std::string("opt/tavro/") + library, "");
+    m_tree.WriteFile("opt/tavro/SavePath", "  /srv/教学/课程 \r\nsecond line\n");
+
+    CLecternProcess lectern(Environment(), programFolder + "/Lectern");
+    ASSERT_TRUE(lectern.Started());
+    ASSERT_TRUE(WaitFor(MainWindowIsThere, 20s));
+    std::vector<std::string> runs;
+    WaitFor([&] {
+        std::istringstream in(ReadFileText(programFolder + "/runs.txt"));
+        runs.clear();
+        for (std::string line; std::getline(in, line);)
+            runs.push_back(line);
+        return runs.size() >= 3;
+    }, 10s);
+    EXPECT_THAT(runs, ::testing::UnorderedElementsAre("2|/s|" + programFolder + "/Slidewire.so|0",
+                          "2|/s|" + programFolder + "/Glimpse.so|0", "2|/s|" + programFolder + "/Tapedeck.so|0"));
+
+    ASSERT_EQ(CRemoteWindow(CLecternDlg::CAPTION).PostMessage(WM_CLOSE, 0, 0), EIpcResult::Ok);
+    ASSERT_EQ(lectern.WaitForExit(20s), CLecternApp::EXIT_NORMAL);
+    pugi::xml_document config;
+    ASSERT_TRUE(config.load_file(DataFile("config.xml").c_str()));
+    EXPECT_STREQ(config.select_node("/config/course/SingCourse/SavePath").node().text().as_string(), "/srv/教学/课程/");
+    EXPECT_FALSE(fs::exists(programFolder + "/SavePath")) << "the marker is used once";
+}
+
+} // namespace
