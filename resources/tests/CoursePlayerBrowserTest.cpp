@@ -1,4 +1,4 @@
-#include "ChildProcess.h"
+#include "TestChildProcess.h"
 #include "PackageWriter.h"
 
 #include "FileOperation.h"
@@ -89,7 +89,7 @@ protected:
     {
         std::vector<std::string> argv = { "ffmpeg", "-v", "error", "-nostdin", "-y" };
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        return RunProgram(argv, m_log, 120000) == 0;
+        return RunTestProgram(argv, m_log, 120000) == 0;
     }
 
     // Screen and camera recordings as the recorders leave them: H.264 in MP4
@@ -160,7 +160,7 @@ TEST_F(CoursePlayerBrowserTest, CatalogueChapterPlayerAndPhoneViewWorkInChromium
     const std::string opened = m_tree.PathOf("opened.txt");
     m_tree.WriteFile("opener.sh", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + opened + "\"\n");
     fs::permissions(m_tree.PathOf("opener.sh"), fs::perms::owner_all);
-    CChildProcess server;
+    CTestChildProcess server;
     ASSERT_TRUE(server.Start({ viewer, course + "/index.htm" }, m_tree.PathOf("viewer.log"),
         { "HOME=" + m_tree.PathOf("home"), "XDG_DATA_HOME=" + m_tree.PathOf("data"),
             "XDG_RUNTIME_DIR=" + m_tree.PathOf("run"), "TAVRO_OPENER=" + m_tree.PathOf("opener.sh") }));
@@ -174,7 +174,7 @@ TEST_F(CoursePlayerBrowserTest, CatalogueChapterPlayerAndPhoneViewWorkInChromium
     ASSERT_FALSE(origin.empty()) << "the viewer never opened the browser";
     ASSERT_EQ(origin.rfind("http://127.0.0.1:", 0), 0u) << origin;
 
-    int exitCode = RunProgram({ "node", E2E_FOLDER + "/course-player.mjs", sample, origin }, m_log, 240000,
+    int exitCode = RunTestProgram({ "node", E2E_FOLDER + "/course-player.mjs", sample, origin }, m_log, 240000,
         { "TAVRO_E2E_PROFILE_PARENT=" + m_tree.Root() });
     EXPECT_EQ(exitCode, 0) << "the browser checks failed; their output follows";
     server.Stop();

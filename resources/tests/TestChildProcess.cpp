@@ -1,4 +1,4 @@
-#include "ChildProcess.h"
+#include "TestChildProcess.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -24,12 +24,12 @@ std::optional<int> ExitCodeOf(int status)
 
 } // namespace
 
-CChildProcess::~CChildProcess()
+CTestChildProcess::~CTestChildProcess()
 {
     Stop();
 }
 
-bool CChildProcess::Start(const std::vector<std::string>& argv, const std::string& outputFile,
+bool CTestChildProcess::Start(const std::vector<std::string>& argv, const std::string& outputFile,
     const std::vector<std::string>& extraEnvironment)
 {
     if (argv.empty() || m_pid > 0)
@@ -70,7 +70,7 @@ bool CChildProcess::Start(const std::vector<std::string>& argv, const std::strin
     return true;
 }
 
-std::optional<int> CChildProcess::Wait(int timeoutMs)
+std::optional<int> CTestChildProcess::Wait(int timeoutMs)
 {
     if (m_pid <= 0)
         return m_exitCode;
@@ -93,7 +93,7 @@ std::optional<int> CChildProcess::Wait(int timeoutMs)
     }
 }
 
-void CChildProcess::Stop()
+void CTestChildProcess::Stop()
 {
     if (m_pid <= 0)
         return;
@@ -104,10 +104,10 @@ void CChildProcess::Stop()
     Wait(3000);
 }
 
-int RunProgram(const std::vector<std::string>& argv, const std::string& outputFile, int timeoutMs,
+int RunTestProgram(const std::vector<std::string>& argv, const std::string& outputFile, int timeoutMs,
     const std::vector<std::string>& extraEnvironment)
 {
-    CChildProcess child;
+    CTestChildProcess child;
     if (!child.Start(argv, outputFile, extraEnvironment))
         return -1;
     std::optional<int> code = child.Wait(timeoutMs);

@@ -9,13 +9,13 @@
 // A program that a test starts and owns: its output (stdout and stderr) goes
 // to a file, every wait is bounded, and a program still running when the
 // object goes away is stopped (SIGTERM, then SIGKILL) and reaped.
-class CChildProcess
+class CTestChildProcess
 {
 public:
-    CChildProcess() = default;
-    ~CChildProcess();
-    CChildProcess(const CChildProcess&) = delete;
-    CChildProcess& operator=(const CChildProcess&) = delete;
+    CTestChildProcess() = default;
+    ~CTestChildProcess();
+    CTestChildProcess(const CTestChildProcess&) = delete;
+    CTestChildProcess& operator=(const CTestChildProcess&) = delete;
 
     // Starts argv[0] (looked up in PATH) with the caller's environment plus
     // the NAME=value texts of extraEnvironment. False when it cannot start.
@@ -36,5 +36,5 @@ private:
 
 // Runs a program to its end within timeoutMs and gives its exit code; -1 when
 // it could not start or had to be stopped. Its output goes to outputFile.
-int RunProgram(const std::vector<std::string>& argv, const std::string& outputFile, int timeoutMs,
+int RunTestProgram(const std::vector<std::string>& argv, const std::string& outputFile, int timeoutMs,
     const std::vector<std::string>& extraEnvironment = {});
