@@ -84,6 +84,10 @@ public:
     // of the block and around line breaks.
     void CollapseContentWhitespace();
     std::string PlainText() const;
+    // The text of each laid-out line (after wrapping and ellipsis) and the
+    // widest line's width, from the last layout.
+    std::vector<std::string> LaidOutLines() const;
+    double LaidOutWidth() const;
 
     // Property setters; the next Measure and Arrange lay the tree out again.
     void SetWidth(int width);

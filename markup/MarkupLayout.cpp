@@ -301,9 +301,13 @@ QSize CMarkupElement::MeasureGrid(QSize available)
         autoRows[r] = std::max(autoRows[r], size.height());
         autoColumns[c] = std::max(autoColumns[c], size.width());
     };
-    const auto trackSpace = [](const STrack& track, int resolved) {
-        return track.unit == STrack::EUnit::Pixel ? static_cast<int>(track.value)
-                                                  : (track.unit == STrack::EUnit::Auto ? INFINITE_SIZE : resolved);
+    // The space a child gets along an axis: a pixel track's size, unbounded
+    // for auto tracks (and for star tracks on an unbounded axis), else the star share.
+    const auto trackSpace = [](const STrack& track, int resolved, int axisSpace) {
+        if (track.unit == STrack::EUnit::Pixel) {
+            return static_cast<int>(track.value);
+        }
+        return track.unit == STrack::EUnit::Auto || axisSpace >= INFINITE_SIZE ? INFINITE_SIZE : resolved;
     };
 
     // Children outside star tracks first: they decide the auto tracks.
@@ -311,7 +315,8 @@ QSize CMarkupElement::MeasureGrid(QSize available)
         const STrack& row = rows[static_cast<size_t>(ClampIndex(child->m_gridRow, rows.size()))];
         const STrack& column = columns[static_cast<size_t>(ClampIndex(child->m_gridColumn, columns.size()))];
         if (!isStar(row, available.height()) && !isStar(column, available.width())) {
-            measureChild(*child, trackSpace(column, INFINITE_SIZE), trackSpace(row, INFINITE_SIZE));
+            measureChild(*child, trackSpace(column, INFINITE_SIZE, available.width()),
+                         trackSpace(row, INFINITE_SIZE, available.height()));
         }
     }
     const std::vector<int> columnSizes = ResolveTracks(columns, autoColumns, available.width());
@@ -320,7 +325,8 @@ QSize CMarkupElement::MeasureGrid(QSize available)
         const size_t r = static_cast<size_t>(ClampIndex(child->m_gridRow, rows.size()));
         const size_t c = static_cast<size_t>(ClampIndex(child->m_gridColumn, columns.size()));
         if (isStar(rows[r], available.height()) || isStar(columns[c], available.width())) {
-            measureChild(*child, trackSpace(columns[c], columnSizes[c]), trackSpace(rows[r], rowSizes[r]));
+            measureChild(*child, trackSpace(columns[c], columnSizes[c], available.width()),
+                         trackSpace(rows[r], rowSizes[r], available.height()));
         }
     }
 

@@ -194,3 +194,26 @@ void CMarkupElement::RenderText(QPainter& painter) const
     }
     painter.restore();
 }
+
+std::vector<std::string> CMarkupElement::LaidOutLines() const
+{
+    std::vector<std::string> lines;
+    for (const auto& layout : m_textLines) {
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            lines.push_back(layout->text().mid(line.textStart(), line.textLength()).toStdString());
+        }
+    }
+    return lines;
+}
+
+double CMarkupElement::LaidOutWidth() const
+{
+    qreal widest = 0;
+    for (const auto& layout : m_textLines) {
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            widest = std::max(widest, layout->lineAt(i).naturalTextWidth());
+        }
+    }
+    return widest;
+}
