@@ -57,6 +57,7 @@ public:
     static int LiveCount();
 
     void AddRef() { ++m_references; }
+    int References() const { return m_references; }
     // Drops one reference; the tree is deleted with the last one.
     void Release();
 

@@ -72,6 +72,9 @@ BOOL CTitleTip::Create(CWnd* owner)
         return FALSE;
     }
     if (QWidget* widget = GetWidget()) {
+        // A tool-tip window: never activated when shown, so the program keeps
+        // its focus, and input-transparent instead of grabbing the pointer.
+        widget->setWindowFlags((widget->windowFlags() & ~Qt::WindowType_Mask) | Qt::ToolTip);
         widget->setAttribute(Qt::WA_TransparentForMouseEvents, true);
         widget->setAttribute(Qt::WA_ShowWithoutActivating, true);
         widget->setWindowFlag(Qt::WindowTransparentForInput, true);
