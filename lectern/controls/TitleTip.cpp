@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QApplicationStateChangeEvent>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QPainterPath>
@@ -16,7 +17,8 @@ const COLORREF TEXT_COLOUR = RGB(84, 88, 91);
 constexpr int TEXT_PIXELS = 14;
 } // namespace
 
-// Hides the bubble on any key or button press and when the program loses the focus.
+// Hides the shown bubble on any key or button press and when the program
+// loses the focus. It lives as long as the bubble's window.
 class CTitleTip::CInputWatch : public QObject
 {
 public:
@@ -30,27 +32,31 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        switch (event->type()) {
-        case QEvent::KeyPress:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::ApplicationDeactivate:
-            m_pending = true;
-            break;
-        default:
-            break;
-        }
-        if (m_pending) {
-            m_pending = false;
-            // Hiding removes this filter: do it after the event is delivered.
+        if (EndsTheBubble(*event) && m_tip.GetSafeHwnd() != nullptr && m_tip.IsWindowVisible()) {
+            // After the event has been delivered where it was going.
             QMetaObject::invokeMethod(this, [this] { m_tip.Hide(); }, Qt::QueuedConnection);
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    static bool EndsTheBubble(const QEvent& event)
+    {
+        switch (event.type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::ApplicationDeactivate:
+            return true;
+        case QEvent::ApplicationStateChange:
+            return static_cast<const QApplicationStateChangeEvent&>(event).applicationState() !=
+                   Qt::ApplicationActive;
+        default:
+            return false;
+        }
+    }
+
     CTitleTip& m_tip;
-    bool m_pending = false;
 };
 
 CTitleTip::CTitleTip()
@@ -80,6 +86,7 @@ BOOL CTitleTip::Create(CWnd* owner)
         widget->setWindowFlag(Qt::WindowTransparentForInput, true);
         widget->setWindowFlag(Qt::WindowDoesNotAcceptFocus, true);
     }
+    m_watch = std::make_unique<CInputWatch>(*this);
     return TRUE;
 }
 
@@ -171,9 +178,6 @@ void CTitleTip::Show(const RECT& ownerClientRect)
                  SWP_SHOWWINDOW | SWP_NOACTIVATE);
     Invalidate(FALSE);
     SetTimer(POLL_TIMER, POLL_MS);
-    if (!m_watch) {
-        m_watch = std::make_unique<CInputWatch>(*this);
-    }
 }
 
 void CTitleTip::Hide()
@@ -182,7 +186,6 @@ void CTitleTip::Hide()
         return;
     }
     KillTimer(POLL_TIMER);
-    m_watch.reset();
     if (IsWindowVisible()) {
         ShowWindow(SW_HIDE);
     }
