@@ -237,6 +237,10 @@ bool CMarkupParser::ReadAttributes(std::vector<SAttribute>& attributes, bool& se
 
 bool CMarkupParser::OpenElement(const std::string& name, const std::vector<SAttribute>& attributes)
 {
+    if (m_stack.size() >= MAX_DEPTH) {
+        VLOG(1) << "markup: nested deeper than " << MAX_DEPTH;
+        return false;
+    }
     if (m_stack.empty()) {
         if (m_rootClosed) {
             VLOG(1) << "markup: a second root";

@@ -23,6 +23,9 @@ public:
     using SBrush = markup::SBrush;
     using STrack = markup::STrack;
 
+    // Deeper trees are refused: layout, rendering and release recurse.
+    static constexpr size_t MAX_DEPTH = 256;
+
     explicit CMarkupParser(const CMarkupContext* context) : m_context(context) {}
 
     // The root element (no references yet), or null.

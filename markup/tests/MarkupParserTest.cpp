@@ -1,7 +1,11 @@
 #include "MarkupParser.h"
 #include "MarkupTestSupport.h"
 
+#include <QPainter>
+
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace {
 
@@ -262,6 +266,72 @@ TEST(MarkupValuesTest, GradientStopsOutsideTheUnitRangeAreInterpolated)
     EXPECT_EQ(before[0].colour, QColor(100, 100, 100));
     EXPECT_EQ(before[1].offset, 0.5);
     EXPECT_EQ(before[2].colour, QColor(150, 150, 150));
+}
+
+} // namespace
+
+namespace {
+
+TEST(MarkupParserTest, DeepNestingIsRefused)
+{
+    CMarkupContext context;
+    const auto nested = [](size_t depth) {
+        std::string text;
+        for (size_t i = 0; i < depth; ++i) {
+            text += "<StackPanel>";
+        }
+        for (size_t i = 0; i < depth; ++i) {
+            text += "</StackPanel>";
+        }
+        return text;
+    };
+    CMarkupElement* deep = markup::Parse(context, nested(CMarkupParser::MAX_DEPTH));
+    EXPECT_NE(deep, nullptr);
+    markup::Release(deep);
+    const int live = CMarkupElement::LiveCount();
+    EXPECT_EQ(markup::Parse(context, nested(100000)), nullptr);
+    EXPECT_EQ(CMarkupElement::LiveCount(), live);
+}
+
+// Damaged texts (bytes dropped, doubled or replaced) never crash the engine,
+// and whatever parses lays out within the size limits.
+TEST(MarkupParserTest, DamagedTextsAreHandled)
+{
+    CMarkupContext context;
+    const std::vector<SCorpusEntry> corpus = LoadCorpus("C:\\Tavro");
+    std::mt19937 random(20261217);
+    const char replacements[] = "<>/='\"&;# \t-9aZ";
+    int parsed = 0;
+    for (int round = 0; round < 400; ++round) {
+        std::string text = corpus[random() % corpus.size()].markup;
+        for (int edit = 0; edit < 3; ++edit) {
+            const size_t at = random() % text.size();
+            switch (random() % 3) {
+            case 0: text.erase(at, 1 + random() % 8); break;
+            case 1: text.insert(at, text.substr(at, 1 + random() % 8)); break;
+            default: text[at] = replacements[random() % (sizeof replacements - 1)]; break;
+            }
+            if (text.empty()) {
+                text = "<";
+            }
+        }
+        CMarkupElement* root = markup::Parse(context, text);
+        if (root == nullptr) {
+            continue;
+        }
+        ++parsed;
+        QImage image(120, 60, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        markup::DrawingContext dc{&painter};
+        const QSize desired = markup::Measure(root, dc, 120, 60);
+        EXPECT_LE(desired.width(), 120);
+        EXPECT_LE(desired.height(), 60);
+        markup::Arrange(root, QRect(0, 0, 120, 60));
+        EXPECT_LE(std::abs(root->Bounds().right()), markup::SIZE_LIMIT + 1);
+        markup::Render(root, dc);
+        markup::Release(root);
+    }
+    EXPECT_GT(parsed, 0) << "some damage leaves a parsable text";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "GuiTestSupport.h"
 #include "TempTree.h"
 
+#include <QApplicationStateChangeEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QKeyEvent>
@@ -209,6 +210,13 @@ TEST_F(MarkupStaticTest, BubbleHidesOnKeysAndButtons)
     ASSERT_TRUE(BubbleVisible()) << "shown again on the next move";
     MousePress(m_frame, ScreenPoint(m_frame, 5, 5));
     MouseRelease(m_frame, ScreenPoint(m_frame, 5, 5));
+    EXPECT_TRUE(PumpUntil([&] { return !BubbleVisible(); }, 2000));
+
+    // The program losing the focus.
+    MouseMove(m_frame, ScreenPoint(*m_static, 30, 10));
+    ASSERT_TRUE(BubbleVisible());
+    QApplicationStateChangeEvent inactive(Qt::ApplicationInactive);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &inactive);
     EXPECT_TRUE(PumpUntil([&] { return !BubbleVisible(); }, 2000));
 }
 
