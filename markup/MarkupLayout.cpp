@@ -42,38 +42,56 @@ int ClampIndex(int index, size_t count)
 
 // Track sizes along one axis of a grid: pixel tracks keep their size, auto
 // tracks the largest desired size of their children, star tracks share what
-// is left of the given space by weight (or act as auto when the space is unbounded).
-std::vector<int> ResolveTracks(const std::vector<STrack>& tracks, const std::vector<int>& autoSizes, int space)
+// is left of the given space by weight but never get less than their
+// children want (or act as auto when the space is unbounded).
+std::vector<int> ResolveTracks(const std::vector<STrack>& tracks, const std::vector<int>& contentSizes, int space)
 {
     std::vector<int> sizes(tracks.size(), 0);
-    double starWeight = 0.0;
+    std::vector<size_t> stars;
     int used = 0;
     for (size_t i = 0; i < tracks.size(); ++i) {
         if (tracks[i].unit == STrack::EUnit::Pixel) {
             sizes[i] = static_cast<int>(tracks[i].value);
         } else if (tracks[i].unit == STrack::EUnit::Auto || space >= INFINITE_SIZE) {
-            sizes[i] = autoSizes[i];
+            sizes[i] = contentSizes[i];
         } else {
-            starWeight += tracks[i].value;
+            stars.push_back(i);
             continue;
         }
         used += sizes[i];
     }
-    if (starWeight > 0.0) {
-        const int remaining = std::max(0, space - used);
-        // Hand out whole pixels; the last star track takes the rounding rest.
-        int given = 0;
-        int lastStar = -1;
-        for (size_t i = 0; i < tracks.size(); ++i) {
-            if (tracks[i].unit == STrack::EUnit::Star) {
-                sizes[i] = static_cast<int>(std::floor(remaining * tracks[i].value / starWeight));
-                given += sizes[i];
-                lastStar = static_cast<int>(i);
+    int remaining = std::max(0, space - used);
+    // Stars whose share is below their content take their content and leave the rest to the others.
+    bool changed = true;
+    while (changed && !stars.empty()) {
+        changed = false;
+        double weight = 0.0;
+        for (const size_t i : stars) {
+            weight += tracks[i].value;
+        }
+        for (auto it = stars.begin(); it != stars.end(); ++it) {
+            const double share = weight > 0 ? remaining * tracks[*it].value / weight : 0.0;
+            if (share < contentSizes[*it]) {
+                sizes[*it] = contentSizes[*it];
+                remaining = std::max(0, remaining - sizes[*it]);
+                stars.erase(it);
+                changed = true;
+                break;
             }
         }
-        if (lastStar >= 0) {
-            sizes[static_cast<size_t>(lastStar)] += remaining - given;
+    }
+    if (!stars.empty()) {
+        // Whole pixels; the last star track takes the rounding rest.
+        double weight = 0.0;
+        for (const size_t i : stars) {
+            weight += tracks[i].value;
         }
+        int given = 0;
+        for (const size_t i : stars) {
+            sizes[i] = weight > 0 ? static_cast<int>(std::floor(remaining * tracks[i].value / weight)) : 0;
+            given += sizes[i];
+        }
+        sizes[stars.back()] += remaining - given;
     }
     return sizes;
 }

@@ -153,6 +153,25 @@ TEST_F(MarkupLayoutTest, GridSharesStarsAndSizesAutoTracks)
     EXPECT_EQ(At(root, {0})->Bounds().width(), 40);
 }
 
+TEST_F(MarkupLayoutTest, DeviceLabelGridClampsIndexesAndSizesStarColumnsByContent)
+{
+    CMarkupElement* root = LayOutCorpus("device-labels", 200, 40);
+    ASSERT_NE(root, nullptr);
+    CMarkupElement* grid = At(root, {0});
+    const QSize text0 = At(root, {0, 2})->DesiredSize();
+    const QSize text1 = At(root, {0, 3})->DesiredSize();
+    // Star columns and rows never get less than their content: column 0 is as
+    // wide as the icons (15 + 2), column 1 as the labels; row 0 as high as its label.
+    const int column0 = 17;
+    const int row0 = std::max(12, text0.height());
+    EXPECT_EQ(grid->Bounds().width(), column0 + std::max(text0.width(), text1.width()));
+    EXPECT_EQ(grid->Bounds().height(), 40);
+    EXPECT_EQ(At(root, {0, 0})->Bounds(), QRect(2, -5 + (row0 + 5 - 17) / 2, 15, 17));
+    EXPECT_EQ(At(root, {0, 1})->Bounds(), QRect(2, row0 + 7, 15, 17)) << "row 2 is the last row";
+    EXPECT_EQ(At(root, {0, 2})->Bounds().topLeft(), QPoint(column0 + 11, 6)) << "column 2 is the last column";
+    EXPECT_EQ(At(root, {0, 3})->Bounds().topLeft(), QPoint(column0 + 11, row0 + 12));
+}
+
 TEST_F(MarkupLayoutTest, CanvasIsZeroSizedAndDoesNotClip)
 {
     CMarkupElement* root = LayOutCorpus("page-jump-label", 200, 30);
