@@ -160,6 +160,13 @@ public:
     bool GetTextMetrics(TEXTMETRIC* metrics) const;
     const CFont& GetCurrentFont() const;
 
+    // Opens a painter on the target with this DC's clip region and origin
+    // applied, for drawing the DC's own calls do not cover (false when there
+    // is nothing to draw into); MarkDrawn then reports the logical rectangle
+    // drawn, as the DC's own calls do.
+    bool OpenPainter(QPainter& painter) const { return BeginPainter(painter); }
+    void MarkDrawn(const RECT& logical) const { Touch(ToDevice(logical)); }
+
     // CLR_INVALID from GetPixel.
     static constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 

@@ -1,0 +1,280 @@
+#include "TitleTip.h"
+
+#include "Image.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QApplicationStateChangeEvent>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QPainterPath>
+#include <QWidget>
+
+#include <cmath>
+
+namespace {
+const COLORREF TEXT_COLOUR = RGB(84, 88, 91);
+constexpr int TEXT_PIXELS = 14;
+} // namespace
+
+// Hides the shown bubble on any key or button press and when the program
+// loses the focus. It lives as long as the bubble's window.
+class CTitleTip::CInputWatch : public QObject
+{
+public:
+    explicit CInputWatch(CTitleTip& tip) : m_tip(tip) { QCoreApplication::instance()->installEventFilter(this); }
+    ~CInputWatch() override
+    {
+        if (QCoreApplication::instance() != nullptr) {
+            QCoreApplication::instance()->removeEventFilter(this);
+        }
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (EndsTheBubble(*event) && m_tip.GetSafeHwnd() != nullptr && m_tip.IsWindowVisible()) {
+            // After the event has been delivered where it was going.
+            QMetaObject::invokeMethod(this, [this] { m_tip.Hide(); }, Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static bool EndsTheBubble(const QEvent& event)
+    {
+        switch (event.type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::ApplicationDeactivate:
+            return true;
+        case QEvent::ApplicationStateChange:
+            return static_cast<const QApplicationStateChangeEvent&>(event).applicationState() !=
+                   Qt::ApplicationActive;
+        default:
+            return false;
+        }
+    }
+
+    CTitleTip& m_tip;
+};
+
+CTitleTip::CTitleTip()
+{
+    m_font.CreatePixelFont(TEXT_PIXELS, "微软雅黑");
+}
+
+CTitleTip::~CTitleTip()
+{
+    m_watch.reset();
+    DestroyWindow();
+}
+
+BOOL CTitleTip::Create(CWnd* owner)
+{
+    m_owner = owner;
+    if (!CreateWindowObject(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "", WS_POPUP, CRect(0, 0, 1, 1), nullptr, 0,
+                            "ZTitleTip")) {
+        return FALSE;
+    }
+    if (QWidget* widget = GetWidget()) {
+        // A tool-tip window: never activated when shown, so the program keeps
+        // its focus, and input-transparent instead of grabbing the pointer.
+        widget->setWindowFlags((widget->windowFlags() & ~Qt::WindowType_Mask) | Qt::ToolTip);
+        widget->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+        widget->setAttribute(Qt::WA_ShowWithoutActivating, true);
+        widget->setWindowFlag(Qt::WindowTransparentForInput, true);
+        widget->setWindowFlag(Qt::WindowDoesNotAcceptFocus, true);
+    }
+    m_watch = std::make_unique<CInputWatch>(*this);
+    return TRUE;
+}
+
+void CTitleTip::SetBackgroundImage(const std::string& path)
+{
+    CImage image;
+    image.Load(path);
+    m_background = image.Image();
+    m_backgroundSize = m_background.isNull() ? CSize(0, 0) : CSize(m_background.width(), m_background.height());
+}
+
+void CTitleTip::SetContentImage(const std::string& path)
+{
+    m_content = QImage();
+    m_contentFailed = false;
+    CImage image;
+    if (!image.Load(path)) {
+        m_contentFailed = QFile::exists(QString::fromStdString(path));
+        return;
+    }
+    m_content = image.Image();
+}
+
+void CTitleTip::SetText(const std::string& text, int width, int height)
+{
+    m_text = text;
+    m_bubbleSize = CSize(width, height);
+}
+
+void CTitleTip::SetMargins(int left, int top, int right, int bottom)
+{
+    m_marginLeft = left;
+    m_marginTop = top;
+    m_marginRight = right;
+    m_marginBottom = bottom;
+}
+
+void CTitleTip::SetPointer(int x, int y, int width, int height)
+{
+    m_pointerSource = CRect(x, y, x + width, y + height);
+}
+
+CSize CTitleTip::ContentSize() const
+{
+    const bool hasImage = !m_content.isNull();
+    if (m_contentFailed || (hasImage && !m_text.empty()) || (!hasImage && m_text.empty())) {
+        return CSize(0, 0);
+    }
+    if (hasImage) {
+        return CSize(m_content.width() + m_marginLeft + m_marginRight,
+                     m_content.height() + m_marginTop + m_marginBottom);
+    }
+    QPainterPath path;
+    path.addText(0, 0, m_font.GetQFont(), QString::fromStdString(m_text));
+    const double textWidth = path.boundingRect().width();
+    const double lineHeight = QFontMetricsF(m_font.GetQFont()).lineSpacing();
+    return CSize(static_cast<int>(textWidth + m_marginLeft + m_marginRight + 20),
+                 static_cast<int>(lineHeight + m_marginTop + m_marginBottom + 5));
+}
+
+void CTitleTip::Show(const RECT& ownerClientRect)
+{
+    const CRect control(ownerClientRect);
+    if (control.IsRectEmpty() || GetSafeHwnd() == nullptr || IsWindowVisible() || m_owner == nullptr) {
+        return;
+    }
+    CRect hover(control.left, control.top, control.right + 1, control.bottom + 1);
+    m_owner->ClientToScreen(&hover);
+    m_hoverRect = hover;
+    if (CWnd::GetFocus() == nullptr) {
+        return;
+    }
+    CRect screenControl(control);
+    m_owner->ClientToScreen(&screenControl);
+
+    const CSize size = ContentSize();
+    if (size.cx <= 0 || size.cy <= 0) {
+        return;
+    }
+    const SBubblePlacement placement = ComputeBubbleRect(screenControl, size, m_placement,
+                                                         GetSystemMetrics(SM_CXSCREEN), m_pointerSource.Width());
+    if (!placement.shown) {
+        return;
+    }
+    m_windowRect = placement.rect;
+    m_bubbleSize = placement.rect.Size();
+    m_pointerX = placement.pointerX;
+    SetWindowPos(HWND_TOPMOST, m_windowRect.left, m_windowRect.top - 1, m_windowRect.Width(), m_windowRect.Height(),
+                 SWP_SHOWWINDOW | SWP_NOACTIVATE);
+    Invalidate(FALSE);
+    SetTimer(POLL_TIMER, POLL_MS);
+}
+
+void CTitleTip::Hide()
+{
+    if (GetSafeHwnd() == nullptr) {
+        return;
+    }
+    KillTimer(POLL_TIMER);
+    if (IsWindowVisible()) {
+        ShowWindow(SW_HIDE);
+    }
+}
+
+void CTitleTip::HideIfCursorOutside()
+{
+    if (GetSafeHwnd() == nullptr || !IsWindowVisible()) {
+        return;
+    }
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    if (!m_hoverRect.PtInRect(cursor)) {
+        Hide();
+    }
+}
+
+LRESULT CTitleTip::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_TIMER:
+        if (wParam == POLL_TIMER) {
+            HideIfCursorOutside();
+            return 0;
+        }
+        break;
+    case WM_NCHITTEST:
+        return HTTRANSPARENT;
+    case WM_ERASEBKGND:
+        return TRUE;
+    case WM_PAINT:
+        OnPaint();
+        return 0;
+    default:
+        break;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+void CTitleTip::OnPaint()
+{
+    CPaintDC dc(this);
+    const int W = m_bubbleSize.cx;
+    const int H = m_bubbleSize.cy;
+    const int L = m_marginLeft;
+    const int R = m_marginRight;
+    const int T = m_marginTop;
+    const int B = m_marginBottom;
+    const int IW = m_backgroundSize.cx;
+    const int IH = m_backgroundSize.cy;
+    const int PX = m_pointerX;
+    const int SX = m_pointerSource.left;
+    const int SY = m_pointerSource.top;
+    const int PW = m_pointerSource.Width();
+    struct SPiece
+    {
+        int x, y, w, h, sx, sy, sw, sh;
+    };
+    // Pointer, four corners, top edge around the pointer, left, bottom, right, centre.
+    const SPiece pieces[] = {
+        {PX, 0, PW, T, SX, SY, PW, T},
+        {0, 0, L, T, 0, 0, L, T},
+        {W - R, 0, R, T, IW - R, 0, R, T},
+        {0, H - B, L, B, 0, IH - B, L, B},
+        {W - R, H - B, R, B, IW - R, IH - B, R, B},
+        {L, 0, PX - L, T, L, 0, SX - L, T},
+        {PX + PW, 0, W - R - PX - PW, T, SX + PW, 0, IW - PW - R - SX, T},
+        {0, T, L, H - T - B, 0, T, L, IH - T - B},
+        {L, H - B, W - L - R, B, L, IH - B, IW - L - R, B},
+        {W - R, T, R, H - T - B, IW - R, T, R, IH - T - B},
+        {L, T, W - L - R, H - T - B, L, T, IW - L - R - 1, IH - T - B - 1},
+    };
+    if (!m_background.isNull()) {
+        for (const SPiece& p : pieces) {
+            if (p.w <= 0 || p.h <= 0 || p.sw <= 0 || p.sh <= 0) {
+                continue;
+            }
+            dc.DrawImage(m_background, CRect(p.x, p.y, p.x + p.w, p.y + p.h),
+                         CRect(p.sx, p.sy, p.sx + p.sw, p.sy + p.sh));
+        }
+    }
+    if (!m_content.isNull()) {
+        dc.DrawImage(m_content, CRect(L, T, L + m_content.width(), T + m_content.height()),
+                     CRect(0, 0, m_content.width(), m_content.height()));
+        return;
+    }
+    CRect inner(L, T, W - R, H - B);
+    dc.SelectObject(&m_font);
+    dc.SetTextColor(TEXT_COLOUR);
+    dc.SetBkMode(TRANSPARENT);
+    dc.DrawText(m_text, &inner, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+}

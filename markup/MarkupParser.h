@@ -1,0 +1,72 @@
+#pragma once
+
+#include "MarkupElement.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CMarkupContext;
+
+// A hand-written, tolerant reader of the markup the programs write:
+// attributes in single or double quotes with optional blanks around '=' and
+// none required between them, a repeated attribute (the last wins), the five
+// named entities and numeric ones, a bare '&' kept as it is, comments and
+// processing instructions skipped. Element names are case-sensitive.
+// Unknown attributes and values that do not convert are skipped (logged);
+// structural faults (unclosed or mismatched tags, unknown elements, property
+// elements on the wrong type, no root or two roots) fail the whole text.
+class CMarkupParser
+{
+public:
+    using SBrush = markup::SBrush;
+    using STrack = markup::STrack;
+
+    // Deeper trees are refused: layout, rendering and release recurse.
+    static constexpr size_t MAX_DEPTH = 256;
+
+    explicit CMarkupParser(const CMarkupContext* context) : m_context(context) {}
+
+    // The root element (no references yet), or null.
+    std::unique_ptr<CMarkupElement> Parse(std::string_view utf8);
+
+    // Replaces the entity references of a text (an '&' that starts none stays).
+    static std::string DecodeEntities(std::string_view text);
+
+private:
+    enum class EFrame { Element, BrushProperty, TrackProperty, Gradient, GradientStop, Definition, Run, LineBreak };
+    struct SFrame
+    {
+        EFrame type;
+        std::string name;
+        CMarkupElement* element = nullptr; // the element the frame belongs to
+        SBrush* brush = nullptr;
+        std::vector<STrack>* tracks = nullptr;
+        size_t inlineIndex = 0;
+    };
+    struct SAttribute
+    {
+        std::string name;
+        std::string value;
+    };
+
+    bool ParseTag();
+    bool ParseClosingTag();
+    bool ReadName(std::string& name);
+    bool ReadAttributes(std::vector<SAttribute>& attributes, bool& selfClosing);
+    bool OpenElement(const std::string& name, const std::vector<SAttribute>& attributes);
+    bool OpenInChildFrame(const std::string& name, const std::vector<SAttribute>& attributes, SFrame& frame);
+    bool OpenVisual(EMarkupKind kind, const std::string& name, const std::vector<SAttribute>& attributes);
+    void CloseFrame(const SFrame& frame);
+    bool HandleText(std::string_view raw);
+    void SkipBlanks();
+    bool SkipPast(std::string_view terminator);
+
+    const CMarkupContext* m_context;
+    std::string_view m_text;
+    size_t m_pos = 0;
+    std::vector<SFrame> m_stack;
+    std::unique_ptr<CMarkupElement> m_root;
+    bool m_rootClosed = false;
+};
