@@ -49,9 +49,15 @@ CaptionObserver& Observer()
     return observer;
 }
 
-void NotifyCaption(const CWindowWidget* widget, const std::string& caption)
+// A top-level window's caption is also the title the desktop shows (task
+// bar, window list), and observers learn of it.
+void NotifyCaption(CWindowWidget* widget, const std::string& caption)
 {
-    if (widget != nullptr && widget->isWindow() && Observer()) {
+    if (widget == nullptr || !widget->isWindow()) {
+        return;
+    }
+    widget->setWindowTitle(QString::fromStdString(caption));
+    if (Observer()) {
         Observer()(widget->Handle(), caption);
     }
 }

@@ -123,3 +123,19 @@ TEST_F(CTopLevelTest, MessageBoxesGoThroughTheReplaceablePresenter)
 }
 
 } // namespace
+
+TEST_F(CTopLevelTest, TheCaptionIsTheTitleTheDesktopShows)
+{
+    CProbeWnd window;
+    ASSERT_TRUE(window.CreateEx(0, " 铭 学 ", WS_POPUP | WS_VISIBLE, CRect(0, 0, 100, 80), nullptr, 0));
+    EXPECT_EQ(window.GetWidget()->windowTitle().toStdString(), " 铭 学 ");
+    window.SetWindowText("岚桥");
+    EXPECT_EQ(window.GetWidget()->windowTitle().toStdString(), "岚桥");
+
+    CProbeWnd child;
+    ASSERT_TRUE(child.CreateChild(window, 0, 0, 10, 10));
+    child.SetWindowText("child text");
+    EXPECT_EQ(window.GetWidget()->windowTitle().toStdString(), "岚桥") << "a child's text is no title";
+    child.DestroyWindow();
+    window.DestroyWindow();
+}
