@@ -47,8 +47,9 @@ protected:
         CComLibrary* library = CComLibrary::Load(SAMPLE_WINDOW_CONTROL_PATH);
         EXPECT_NE(library, nullptr);
         CComPtr<IUnknown> control;
-        if (library != nullptr)
+        if (library != nullptr) {
             EXPECT_EQ(library->CreateInstance(CLSID_SampleWindowControl, IID_IUnknown, control.ReceiveVoid()), S_OK);
+        }
         return control;
     }
 };
