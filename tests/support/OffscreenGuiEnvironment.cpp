@@ -7,14 +7,16 @@
 
 namespace {
 
-// Fonts and images need a GUI application; these tests draw off-screen.
-class CGfxEnvironment : public ::testing::Environment
+// Fonts and pictures need a GUI application; the tests that add this file to
+// their sources draw off-screen. (A source file rather than a library member,
+// so that the linker keeps the registration.)
+class COffscreenGuiEnvironment : public ::testing::Environment
 {
 public:
     void SetUp() override
     {
         static int argc = 1;
-        static char name[] = "tavro_gfx_tests";
+        static char name[] = "tavro_tests";
         static char* argv[] = {name, nullptr};
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
         ::setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
@@ -27,6 +29,6 @@ private:
     std::unique_ptr<QGuiApplication> m_app;
 };
 
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new CGfxEnvironment);
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new COffscreenGuiEnvironment);
 
 } // namespace
