@@ -1,5 +1,7 @@
 #include "LogCollect.h"
 
+#include "FixedComputer.h"
+
 #include "CloudStubProcess.h"
 #include "LecternGlobals.h"
 #include "Process.h"
@@ -16,22 +18,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-ComputerDescription FixedComputer()
-{
-    ComputerDescription computer;
-    computer.loginId = "teacher";
-    computer.ip = "10.0.0.5";
-    computer.mac = "02-FC-00-00-00-01";
-    computer.os = "Debian 12";
-    computer.totalPhy = "2048 MB";
-    computer.disk = "100GB";
-    computer.cpuName = "CPU";
-    computer.processType = "AMD X8664 Processor";
-    computer.screenWidth = 1920;
-    computer.screenHeight = 1080;
-    return computer;
-}
 
 // The usage requests the stub received, oldest first.
 std::vector<Json::Value> StatisticsRequests(CCloudStubProcess& stub)

@@ -1,5 +1,7 @@
 #include "LogCollect.h"
 
+#include "FixedComputer.h"
+
 #include "LecternGlobals.h"
 #include "TempTree.h"
 
@@ -16,22 +18,6 @@ namespace {
 // The collector URL of a port nothing listens on: the offline and disabled
 // paths must never reach it.
 const char UNUSED_URL[] = "http://127.0.0.1:9/1.was?info=";
-
-ComputerDescription FixedComputer()
-{
-    ComputerDescription computer;
-    computer.loginId = "teacher";
-    computer.ip = "10.0.0.5";
-    computer.mac = "02-FC-00-00-00-01";
-    computer.os = "Debian 12";
-    computer.totalPhy = "2048 MB";
-    computer.disk = "100GB";
-    computer.cpuName = "CPU";
-    computer.processType = "AMD X8664 Processor";
-    computer.screenWidth = 1920;
-    computer.screenHeight = 1080;
-    return computer;
-}
 
 bool FileExists(const std::string& path)
 {
