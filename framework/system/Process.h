@@ -9,8 +9,9 @@
 
 // How the started program should show its first window. Linux has no such
 // start parameter, so it travels in the child's environment as
-// TAVRO_SHOW_WINDOW=0 or 1; the suite's window layer honours it, other
-// programs ignore it.
+// TAVRO_SHOW_WINDOW=0 or 1; the suite's window layer honours it for the
+// first plain show of a program's main (overlapped) window, as a start-up
+// show parameter does; other programs ignore it.
 enum class EShowWindow
 {
     Shown,

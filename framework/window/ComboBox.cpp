@@ -44,17 +44,7 @@ int CComboBox::GetCurSel() const { return static_cast<int>(const_cast<CComboBox*
 int CComboBox::SetCurSel(int index) { return static_cast<int>(SendMessage(CB_SETCURSEL, static_cast<WPARAM>(index))); }
 int CComboBox::GetLBText(int index, std::string& text) const
 {
-    auto* self = const_cast<CComboBox*>(this);
-    const LRESULT length = self->SendMessage(CB_GETLBTEXTLEN, static_cast<WPARAM>(index));
-    if (length < 0) {
-        text.clear();
-        return CB_ERR;
-    }
-    std::string buffer(static_cast<std::size_t>(length) + 1, '\0');
-    self->SendMessage(CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buffer.data()));
-    buffer.resize(static_cast<std::size_t>(length));
-    text = buffer;
-    return static_cast<int>(length);
+    return ReadItemText(CB_GETLBTEXTLEN, CB_GETLBTEXT, index, text, CB_ERR);
 }
 ULONG_PTR CComboBox::GetItemData(int index) const
 {

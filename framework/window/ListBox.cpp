@@ -57,17 +57,7 @@ int CListBox::SetCurSel(int index) { return static_cast<int>(SendMessage(LB_SETC
 
 int CListBox::GetText(int index, std::string& text) const
 {
-    auto* self = const_cast<CListBox*>(this);
-    const LRESULT length = self->SendMessage(LB_GETTEXTLEN, static_cast<WPARAM>(index));
-    if (length < 0) {
-        text.clear();
-        return LB_ERR;
-    }
-    std::string buffer(static_cast<std::size_t>(length) + 1, '\0');
-    self->SendMessage(LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buffer.data()));
-    buffer.resize(static_cast<std::size_t>(length));
-    text = buffer;
-    return static_cast<int>(length);
+    return ReadItemText(LB_GETTEXTLEN, LB_GETTEXT, index, text, LB_ERR);
 }
 
 ULONG_PTR CListBox::GetItemData(int index) const

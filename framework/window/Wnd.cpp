@@ -1,6 +1,7 @@
 #include "Wnd.h"
 
 #include "InputRouter.h"
+#include "StartShowState.h"
 #include "WindowManager.h"
 #include "WindowWidget.h"
 
@@ -545,6 +546,21 @@ std::string CWnd::GetWindowText() const
     return text;
 }
 
+int CWnd::ReadItemText(UINT lengthMessage, UINT copyMessage, int index, std::string& text, int errorValue) const
+{
+    auto* self = const_cast<CWnd*>(this);
+    const LRESULT length = self->SendMessage(lengthMessage, static_cast<WPARAM>(index));
+    if (length < 0) {
+        text.clear();
+        return errorValue;
+    }
+    std::string buffer(static_cast<std::size_t>(length) + 1, '\0');
+    self->SendMessage(copyMessage, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buffer.data()));
+    buffer.resize(static_cast<std::size_t>(length));
+    text = buffer;
+    return static_cast<int>(length);
+}
+
 void CWnd::SetFont(const CFont* font, BOOL redraw)
 {
     SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw);
@@ -592,6 +608,9 @@ BOOL CWnd::ShowWindow(int command)
     CWindowWidget* widget = Widget();
     if (widget == nullptr) {
         return FALSE;
+    }
+    if (widget->isWindow() && (GetStyle() & WS_POPUP) == 0) {
+        command = CStartShowState::ForThisProcess().Apply(command);
     }
     const HWND hwnd = m_hWnd;
     const bool wasVisible = !widget->isHidden();

@@ -163,6 +163,10 @@ protected:
     virtual void PostNcDestroy() {}
     // Whether this object created the window (and so destroys it when it goes).
     bool OwnsWindow() const;
+    // Reads item index's text through a length message and a copy message
+    // (LB_GETTEXTLEN/LB_GETTEXT, CB_GETLBTEXTLEN/CB_GETLBTEXT); returns the
+    // length, or errorValue (text emptied) when there is no such item.
+    int ReadItemText(UINT lengthMessage, UINT copyMessage, int index, std::string& text, int errorValue) const;
     // Marks a reflected notification as not handled by the control.
     static void ReflectNotHandled();
     // Creates the layer's window for this object (used by CreateEx and the dialogs).

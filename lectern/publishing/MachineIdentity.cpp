@@ -3,6 +3,7 @@
 #include "Digest.h"
 
 #include "Path.h"
+#include "TextEscape.h"
 
 #include <algorithm>
 #include <cctype>
@@ -43,17 +44,10 @@ std::string Trim(std::string_view text)
     return std::string(text.substr(begin, end - begin));
 }
 
+// A space in a hex serial counts as a zero digit.
 int HexValue(char c)
 {
-    if (IsSpace(c))
-        return 0;
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    return IsSpace(c) ? 0 : CTextEscape::HexDigitValue(c);
 }
 
 // The whole content of a small file, or empty when it cannot be read.

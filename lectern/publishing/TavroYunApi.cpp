@@ -87,22 +87,20 @@ void CTavroYunApi::Authorize(std::string& text, int& state, const std::atomic<bo
 
 HttpReply CTavroYunApi::HttpGet(const std::string& url, const std::string& token, const std::atomic<bool>* stop)
 {
-    HttpRequest request;
-    request.url = url;
-    request.method = HttpMethod::Get;
-    if (!token.empty())
-        request.headers.push_back(TokenHeader(token));
-    request.redirects = token.empty() ? RedirectPolicy::Follow : RedirectPolicy::SameOrigin;
-    request.limits = { m_timeouts.connectSeconds, m_timeouts.totalSeconds, 0, 0 };
-    request.stop = stop;
-    return CHttpTransport::Perform(request);
+    return BodilessRequest(HttpMethod::Get, url, token, stop);
 }
 
 HttpReply CTavroYunApi::HttpPost(const std::string& url, const std::string& token, const std::atomic<bool>* stop)
 {
+    return BodilessRequest(HttpMethod::EmptyPost, url, token, stop);
+}
+
+HttpReply CTavroYunApi::BodilessRequest(HttpMethod method, const std::string& url, const std::string& token,
+    const std::atomic<bool>* stop)
+{
     HttpRequest request;
     request.url = url;
-    request.method = HttpMethod::EmptyPost;
+    request.method = method;
     if (!token.empty())
         request.headers.push_back(TokenHeader(token));
     request.redirects = token.empty() ? RedirectPolicy::Follow : RedirectPolicy::SameOrigin;

@@ -91,6 +91,8 @@ public:
     const std::string& UserName() const { return m_strUserName; }
 
 private:
+    HttpReply BodilessRequest(HttpMethod method, const std::string& url, const std::string& token,
+        const std::atomic<bool>* stop);
     HttpReply BodyPost(const std::string& url, IRequestBody& body, long totalSeconds, bool lowSpeedLimit,
         const std::atomic<bool>* stop);
     bool IsOnline() const;

@@ -1,10 +1,13 @@
 #include "GuiTestSupport.h"
 #include "MessageBox.h"
 #include "ProbeWnd.h"
+#include "StartShowState.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+
+#include <vector>
 
 namespace {
 
@@ -120,6 +123,34 @@ TEST_F(CTopLevelTest, MessageBoxesGoThroughTheReplaceablePresenter)
     EXPECT_EQ(AfxMessageBox("名称不能为空", MB_ICONWARNING), IDOK);
     EXPECT_EQ(presenter->m_type, MB_ICONWARNING);
     SetMessageBoxPresenter(previous);
+}
+
+// A program started hidden hides the first plain show of its main window;
+// only that first request is changed.
+TEST_F(CTopLevelTest, StartShowStateChangesOnlyTheFirstPlainShow)
+{
+    struct Case
+    {
+        const char* variable;
+        std::vector<int> requests;
+        std::vector<int> carriedOut;
+    };
+    const Case cases[] = {
+        {"0", {SW_SHOW, SW_SHOW}, {SW_HIDE, SW_SHOW}},
+        {"0", {SW_SHOWNORMAL, SW_SHOWNORMAL}, {SW_HIDE, SW_SHOWNORMAL}},
+        {"0", {SW_SHOWMAXIMIZED, SW_SHOW}, {SW_SHOWMAXIMIZED, SW_SHOW}},
+        {"0", {SW_HIDE, SW_SHOW}, {SW_HIDE, SW_SHOW}},
+        {"1", {SW_SHOW, SW_SHOW}, {SW_SHOW, SW_SHOW}},
+        {nullptr, {SW_SHOW}, {SW_SHOW}},
+    };
+    for (const Case& c : cases) {
+        CStartShowState state(c.variable);
+        std::vector<int> carriedOut;
+        for (int request : c.requests) {
+            carriedOut.push_back(state.Apply(request));
+        }
+        EXPECT_EQ(carriedOut, c.carriedOut) << (c.variable ? c.variable : "(unset)") << " " << c.requests.front();
+    }
 }
 
 } // namespace
