@@ -1,6 +1,9 @@
 #include "LecternDlg.h"
 
 #include "LecternApp.h"
+#include "LecternGlobals.h"
+
+#include "EndpointSettings.h"
 
 #include <glog/logging.h>
 
@@ -27,11 +30,27 @@ void CLecternDlg::RegisterTemplate()
 BOOL CLecternDlg::OnInitDialog()
 {
     CDialogEx::OnInitDialog();
+    if (CheckForUpdate() != 0) {
+        EndDialog(IDCANCEL);
+        return TRUE;
+    }
     m_endpoint = std::make_unique<CWindowEndpoint>(CAPTION, *this);
     if (!m_endpoint->Listen())
         LOG(WARNING) << "Other programs cannot reach the main window (its caption is taken or no socket).";
     theApp.HideSplash();
     return TRUE;
+}
+
+int CLecternDlg::CheckForUpdate()
+{
+    if (!m_pUpdateLauncher) {
+        UpdateLauncherOptions options;
+        options.pageUrl = CEndpointSettings::Load().UpdatePageUrl();
+        options.updaterPath = g_ExeDir + "/Upkeep";
+        options.hideSplash = [] { theApp.HideSplash(); };
+        m_pUpdateLauncher = std::make_unique<CUpdateLauncher>(std::move(options));
+    }
+    return m_pUpdateLauncher->CheckForUpdate();
 }
 
 LRESULT CLecternDlg::ReceiveMessage(UINT message, WPARAM wParam, LPARAM lParam, EMessageDelivery delivery)

@@ -2,6 +2,7 @@
 
 #include "Dialog.h"
 #include "MessageReceiver.h"
+#include "UpdateLauncher.h"
 #include "WindowEndpoint.h"
 
 #include <memory>
@@ -10,8 +11,9 @@
 // suite find it by that caption (the presentation add-in, the clip editor,
 // the updater) and send it messages. This first form is a plain dialog: it
 // ends when it gets WM_CLOSE (its close button, another program, the end
-// signals); Enter and Esc do not close the recorder. The recording, library
-// and publishing views are built on it.
+// signals); Enter and Esc do not close the recorder. At start it checks for
+// a newer version first and ends at once when that update is forced. The
+// recording, library and publishing views are built on it.
 class CLecternDlg : public CDialogEx, public IMessageReceiver
 {
 public:
@@ -28,6 +30,11 @@ public:
     void OnOK() override {}
     void OnCancel() override {}
 
+    // The start-up update step: asks the update page and hands a newer
+    // version to the updater. 1 when the update is forced (the dialog then
+    // ends), 0 otherwise.
+    int CheckForUpdate();
+
     LRESULT ReceiveMessage(UINT message, WPARAM wParam, LPARAM lParam, EMessageDelivery delivery) override;
 
 protected:
@@ -38,4 +45,5 @@ private:
     void OnDestroy();
 
     std::unique_ptr<CWindowEndpoint> m_endpoint;
+    std::unique_ptr<CUpdateLauncher> m_pUpdateLauncher;
 };

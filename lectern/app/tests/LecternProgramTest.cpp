@@ -11,6 +11,8 @@
 
 #include "LogCollect.h"
 
+#include "CloudStubProcess.h"
+
 #include "MessageTypes.h"
 #include "RemoteWindow.h"
 
@@ -203,6 +205,8 @@ protected:
             // Reports stay pending (nobody serves this port, and the first
             // send is minutes away), so they are kept in the buffer file at exit.
             "TAVRO_STATISTICS=http://127.0.0.1:9",
+            // The update check is refused at once.
+            "TAVRO_UPDATE_SITE=http://127.0.0.1:9",
         };
     }
 
@@ -379,6 +383,55 @@ TEST_F(LecternProgramTest, RegistersTheComponentsBesideTheProgramAndTakesTheInst
     ASSERT_TRUE(config.load_file(DataFile("config.xml").c_str()));
     EXPECT_STREQ(config.select_node("/config/course/SingCourse/SavePath").node().text().as_string(), "/srv/教学/课程/");
     EXPECT_FALSE(fs::exists(programFolder + "/SavePath")) << "the marker is used once";
+}
+
+
+// An installed copy of the program with an updater that records its
+// arguments; the update page says whether the new version is forced.
+TEST_F(LecternProgramTest, ANewerVersionGoesToTheUpdaterAndAForcedOneEndsTheProgram)
+{
+    ASSERT_FALSE(MainWindowIsThere()) << "another recorder of this user is running";
+    CCloudStubProcess cloud;
+    ASSERT_TRUE(cloud.IsRunning());
+    m_tree.MakeFolder("opt/tavro");
+    const std::string programFolder = m_tree.PathOf("opt/tavro");
+    fs::copy_file(LECTERN_PROGRAM, programFolder + "/Lectern");
+    m_tree.WriteFile("opt/tavro/Upkeep",
+        "#!/bin/sh\nprintf '%s\\n%s\\n' \"$#\" \"$1\" > \"$(dirname \"$0\")/upkeep.tmp\"\n"
+        "mv \"$(dirname \"$0\")/upkeep.tmp\" \"$(dirname \"$0\")/upkeep.txt\"\n");
+    ::chmod((programFolder + "/Upkeep").c_str(), 0755);
+    const std::string updaterRecord = programFolder + "/upkeep.txt";
+    std::vector<std::string> environment = Environment();
+    environment.back() = "TAVRO_UPDATE_SITE=" + cloud.BaseUrl();
+
+    struct Case
+    {
+        const char* force;
+        const char* isForceElement;
+        bool programEnds;
+    };
+    for (const Case& c : { Case{ "", "<is_force>false</is_force>", false },
+                           Case{ "1", "<is_force>true</is_force>", true } }) {
+        fs::remove(updaterRecord);
+        ASSERT_TRUE(cloud.SetUpdateDescription(std::string("{\"curAppVersion\":\"99.0.0\",")
+            + "\"desc\":\"2026-12-01$$99.0.0$$Better\",\"enforeUpdate\":\"" + c.force + "\","
+            + "\"isImportant\":\"\",\"apkUrl\":\"https://dl.tavro.test/setup\",\"appSize\":\"9MB\"}"));
+        CLecternProcess lectern(environment, programFolder + "/Lectern");
+        ASSERT_TRUE(lectern.Started());
+        ASSERT_TRUE(WaitFor([&] { return fs::exists(updaterRecord); }, 20s)) << c.force;
+        const std::string record = ReadFileText(updaterRecord);
+        EXPECT_EQ(record.substr(0, 2), "1\n") << "one argument: " << record;
+        EXPECT_THAT(record, HasSubstr(c.isForceElement));
+        EXPECT_THAT(record, HasSubstr("<exepath>" + programFolder + "/Lectern</exepath>"));
+        if (c.programEnds) {
+            EXPECT_EQ(lectern.WaitForExit(20s), CLecternApp::EXIT_NORMAL);
+            EXPECT_FALSE(MainWindowIsThere());
+        } else {
+            ASSERT_TRUE(WaitFor(MainWindowIsThere, 20s)) << "an unforced update lets the program go on";
+            ASSERT_EQ(CRemoteWindow(CLecternDlg::CAPTION).PostMessage(WM_CLOSE, 0, 0), EIpcResult::Ok);
+            EXPECT_EQ(lectern.WaitForExit(20s), CLecternApp::EXIT_NORMAL);
+        }
+    }
 }
 
 } // namespace
