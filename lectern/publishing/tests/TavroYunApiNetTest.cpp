@@ -386,6 +386,7 @@ TEST_F(TavroYunApiNetTest, UploadsAFileBlockWiseAndSharesIt)
     EXPECT_EQ(request["path"], "/api/shares/moxcreate");
     EXPECT_EQ(request["rawQuery"], "dirname=&basenames=math&shortId=true");
     EXPECT_EQ(request["headers"]["token"], token);
+    EXPECT_EQ(request["headers"]["content-length"], "0");
     Json::Value shareReply;
     ASSERT_TRUE(Json::Reader().parse(share.body, shareReply));
     EXPECT_FALSE(shareReply["shareid"].asString().empty());
