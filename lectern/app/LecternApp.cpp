@@ -19,6 +19,7 @@
 #include "FileOperation.h"
 #include "LogSetup.h"
 #include "Path.h"
+#include "Process.h"
 #include "TimeText.h"
 
 #include "GuiApplication.h"
@@ -147,7 +148,7 @@ void CLecternApp::HideSplash()
 std::string CLecternApp::GetAppVersion()
 {
     LOG(INFO) << "CLecternApp::GetAppVersion";
-    return CurrentAppVersion();
+    return AppVersionOfFile(CProcess::CurrentExecutablePath());
 }
 
 void CLecternApp::InitAppDataPath()

@@ -1,11 +1,18 @@
 #include "AppVersion.h"
 
+#include "VersionNote.h"
+
+#include <optional>
+
 std::string FormatAppVersion(int major, int minor, int /*patch*/, int build)
 {
     return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(build);
 }
 
-std::string CurrentAppVersion()
+std::string AppVersionOfFile(const std::string& path)
 {
-    return FormatAppVersion(TAVRO_VERSION_MAJOR, TAVRO_VERSION_MINOR, TAVRO_VERSION_PATCH, TAVRO_VERSION_TWEAK);
+    const std::optional<CVersionNote::Version> version = CVersionNote::ReadFileVersion(path);
+    if (!version)
+        return std::string();
+    return FormatAppVersion((*version)[0], (*version)[1], (*version)[2], (*version)[3]);
 }
