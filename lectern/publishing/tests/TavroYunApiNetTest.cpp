@@ -4,12 +4,12 @@
 #include "TavroYunApi.h"
 
 #include "CloudStubProcess.h"
+#include "CloudTestData.h"
 #include "DigestText.h"
 
 #include <glog/logging.h>
 #include <gtest/gtest.h>
 #include <json/json.h>
-#include <nettle/sha1.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -23,20 +23,9 @@
 
 namespace {
 
+using namespace cloudtest;
+
 using Clock = std::chrono::steady_clock;
-
-const char SITE_CODE[] = "gyhtjdanrk";
-const char SECRET_DIGEST[] = "5ebe2294ecd0e0f08eab7690d2a6ee69"; // HashHex("secret")
-
-Sha1Digest Sha1Of(std::string_view bytes)
-{
-    sha1_ctx context;
-    sha1_init(&context);
-    sha1_update(&context, bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()));
-    Sha1Digest digest {};
-    sha1_digest(&context, digest.size(), digest.data());
-    return digest;
-}
 
 std::string Bytes(const Sha1Digest& digest)
 {
@@ -52,15 +41,6 @@ std::string HexOf(std::string_view bytes)
         text.push_back(DIGITS[c & 0x0F]);
     }
     return text;
-}
-
-std::string RandomBytes(std::size_t size, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::string bytes(size, '\0');
-    for (char& c : bytes)
-        c = static_cast<char>(random() & 0xFF);
-    return bytes;
 }
 
 // The blocks of a file as the upload task cuts it: 512 KiB each, the last

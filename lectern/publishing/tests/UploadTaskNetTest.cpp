@@ -3,13 +3,13 @@
 #include "UploadTask.h"
 
 #include "CloudStubProcess.h"
+#include "CloudTestData.h"
 #include "DigestText.h"
 #include "LogCollect.h"
 #include "TempTree.h"
 
 #include <gtest/gtest.h>
 #include <json/json.h>
-#include <nettle/sha1.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,31 +24,12 @@
 
 namespace {
 
+using namespace cloudtest;
+
 using namespace std::chrono_literals;
 using Clock = UploadTaskOptions::Clock;
 
-const char SITE_CODE[] = "gyhtjdanrk";
-const char SECRET_DIGEST[] = "5ebe2294ecd0e0f08eab7690d2a6ee69"; // HashHex("secret")
 const char SHARE_PAGE[] = "https://share.tavro.test";
-
-std::string RandomBytes(std::size_t size, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::string bytes(size, '\0');
-    for (char& c : bytes)
-        c = static_cast<char>(random() & 0xFF);
-    return bytes;
-}
-
-Sha1Digest Sha1Of(std::string_view bytes)
-{
-    sha1_ctx context;
-    sha1_init(&context);
-    sha1_update(&context, bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()));
-    Sha1Digest digest {};
-    sha1_digest(&context, digest.size(), digest.data());
-    return digest;
-}
 
 // The hash a file is offered by, worked out here from its content: SHA-1 over
 // the SHA-1 of each 512 KiB block (the last holding the rest, maybe nothing).
