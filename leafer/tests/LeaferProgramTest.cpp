@@ -7,87 +7,21 @@
 #include "WebServer.h"
 
 #include "TempTree.h"
+#include "TestChildProcess.h"
+#include "WaitFor.h"
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
-#include <thread>
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// Polls until condition holds or the time is up.
-template <typename Condition>
-bool WaitFor(Condition condition, std::chrono::milliseconds limit)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
-
-// One started viewer process; killed if a test leaves it running.
-class CViewerProcess
-{
-public:
-    CViewerProcess(const std::string& program, const std::vector<std::string>& arguments,
-                   const std::vector<std::string>& environment)
-    {
-        std::vector<std::string> argvText = {program};
-        argvText.insert(argvText.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& text : argvText)
-            argv.push_back(text.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> envText = environment;
-        std::vector<char*> envp;
-        for (std::string& text : envText)
-            envp.push_back(text.data());
-        envp.push_back(nullptr);
-        if (posix_spawn(&m_pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
-            m_pid = -1;
-    }
-    ~CViewerProcess()
-    {
-        if (m_pid > 0 && !m_exited) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-
-    bool Started() const { return m_pid > 0; }
-    pid_t Pid() const { return m_pid; }
-
-    // The exit code once the process ended within limit; -1 otherwise.
-    int WaitForExit(std::chrono::milliseconds limit)
-    {
-        int status = 0;
-        bool ended = WaitFor([&] { return m_exited || waitpid(m_pid, &status, WNOHANG) == m_pid; }, limit);
-        if (!ended)
-            return -1;
-        if (!m_exited) {
-            m_exited = true;
-            m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        return m_exitCode;
-    }
-
-private:
-    pid_t m_pid = -1;
-    bool m_exited = false;
-    int m_exitCode = -1;
-};
 
 class LeaferProgramTest : public testing::Test
 {
@@ -158,8 +92,8 @@ bool IsPortFree(int port)
 TEST_F(LeaferProgramTest, ServesTheCourseInstallsItselfAndOpensTheBrowser)
 {
     bool defaultPortFree = IsPortFree(CCourseServer::DEFAULT_PORT);
-    CViewerProcess viewer(LEAFER_PROGRAM, {m_tree.PathOf("lib/c1/001/Flarebox/index.html")}, Environment());
-    ASSERT_TRUE(viewer.Started());
+    CTestChildProcess viewer;
+    ASSERT_TRUE(viewer.Start({LEAFER_PROGRAM, m_tree.PathOf("lib/c1/001/Flarebox/index.html")}, Environment()));
     std::vector<std::string> urls = BrowserUrls(1);
     ASSERT_EQ(1u, urls.size());
     int port = PortOf(urls[0]);
@@ -184,8 +118,8 @@ TEST_F(LeaferProgramTest, ServesTheCourseInstallsItselfAndOpensTheBrowser)
     EXPECT_EQ(0, RunProgram({"desktop-file-validate", entry}));
 
     // SIGTERM ends it cleanly and frees the port.
-    ASSERT_EQ(0, kill(viewer.Pid(), SIGTERM));
-    EXPECT_EQ(0, viewer.WaitForExit(5s));
+    ASSERT_TRUE(viewer.Signal(SIGTERM));
+    EXPECT_EQ(0, viewer.Wait(5s));
     int fd = CWebServer::OpenListeningSocket(port, 1);
     EXPECT_GE(fd, 0);
     if (fd >= 0)
@@ -200,25 +134,28 @@ TEST_F(LeaferProgramTest, BusyDefaultPortMovesTheViewerToTheNextPort)
             close(held);
         GTEST_SKIP() << "another program uses port 8108 or 8109";
     }
-    CViewerProcess viewer(LEAFER_PROGRAM, {m_tree.PathOf("lib/c2/index.htm")}, Environment());
+    CTestChildProcess viewer;
+    viewer.Start({LEAFER_PROGRAM, m_tree.PathOf("lib/c2/index.htm")}, Environment());
     std::vector<std::string> urls = BrowserUrls(1);
     close(held);
     ASSERT_EQ(1u, urls.size());
     EXPECT_EQ("http://127.0.0.1:8109", urls[0]);
     EXPECT_EQ("<html>course two</html>", HttpGet(8109, "/c2/index.htm", "127.0.0.1:8109").m_body);
-    kill(viewer.Pid(), SIGTERM);
-    EXPECT_EQ(0, viewer.WaitForExit(5s));
+    viewer.Signal(SIGTERM);
+    EXPECT_EQ(0, viewer.Wait(5s));
 }
 
 TEST_F(LeaferProgramTest, SecondViewerMakesTheFirstGiveUpItsPort)
 {
-    CViewerProcess first(LEAFER_PROGRAM, {m_tree.PathOf("lib/c1/001/Flarebox/index.html")}, Environment());
+    CTestChildProcess first;
+    first.Start({LEAFER_PROGRAM, m_tree.PathOf("lib/c1/001/Flarebox/index.html")}, Environment());
     std::vector<std::string> urls = BrowserUrls(1);
     ASSERT_EQ(1u, urls.size());
     int firstPort = PortOf(urls[0]);
 
-    CViewerProcess second(LEAFER_PROGRAM, {m_tree.PathOf("lib/c2/index.htm")}, Environment());
-    EXPECT_EQ(0, first.WaitForExit(6s));
+    CTestChildProcess second;
+    second.Start({LEAFER_PROGRAM, m_tree.PathOf("lib/c2/index.htm")}, Environment());
+    EXPECT_EQ(0, first.Wait(6s));
     urls = BrowserUrls(2);
     ASSERT_EQ(2u, urls.size());
     int secondPort = PortOf(urls[1]);
@@ -226,8 +163,8 @@ TEST_F(LeaferProgramTest, SecondViewerMakesTheFirstGiveUpItsPort)
     std::string host = "127.0.0.1:" + std::to_string(secondPort);
     EXPECT_EQ("http://" + host + "/c2/index.htm", HttpGet(secondPort, "/", host).Header("location"));
 
-    kill(second.Pid(), SIGINT);
-    EXPECT_EQ(0, second.WaitForExit(5s));
+    second.Signal(SIGINT);
+    EXPECT_EQ(0, second.Wait(5s));
 }
 
 TEST_F(LeaferProgramTest, WithoutPageANewerInstalledCopyTakesTheCourse)
@@ -239,19 +176,21 @@ TEST_F(LeaferProgramTest, WithoutPageANewerInstalledCopyTakesTheCourse)
     std::filesystem::create_directories(m_tree.PathOf("data/Tavro/Leafer"));
     std::filesystem::copy_file(STUB_VIEWER_NEW, installed);
 
-    CViewerProcess handing(courseViewer, {}, Environment());
-    EXPECT_EQ(0, handing.WaitForExit(10s));
+    CTestChildProcess handing;
+    handing.Start({courseViewer}, Environment());
+    EXPECT_EQ(0, handing.Wait(10s));
     ASSERT_TRUE(WaitFor([&] { return !ReadFileText(m_tree.PathOf("stub.txt")).empty(); }, 5s));
     EXPECT_EQ(m_tree.PathOf("lib/c2/index.htm") + "\n", ReadFileText(m_tree.PathOf("stub.txt")));
     EXPECT_EQ("99.0.0.0", CVersionNote::GetFileVersionString(installed)); // not overwritten by the older copy
 
     // Started with a page, the same copy serves the course itself.
-    CViewerProcess serving(courseViewer, {m_tree.PathOf("lib/c2/index.htm")}, Environment());
+    CTestChildProcess serving;
+    serving.Start({courseViewer, m_tree.PathOf("lib/c2/index.htm")}, Environment());
     std::vector<std::string> urls = BrowserUrls(1);
     ASSERT_EQ(1u, urls.size());
     EXPECT_EQ(m_tree.PathOf("lib/c2/index.htm") + "\n", ReadFileText(m_tree.PathOf("stub.txt")));
-    kill(serving.Pid(), SIGTERM);
-    EXPECT_EQ(0, serving.WaitForExit(5s));
+    serving.Signal(SIGTERM);
+    EXPECT_EQ(0, serving.Wait(5s));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "WebServer.h"
 
 #include "TempTree.h"
+#include "WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -38,12 +39,12 @@ protected:
     std::string WaitForFileText(const std::string& name, size_t lines)
     {
         std::string text;
-        for (int i = 0; i < 500; ++i) {
-            text = ReadFileText(m_tree.PathOf(name));
-            if (static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) >= lines)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        WaitFor(
+            [&] {
+                text = ReadFileText(m_tree.PathOf(name));
+                return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) >= lines;
+            },
+            std::chrono::seconds(10));
         return text;
     }
 

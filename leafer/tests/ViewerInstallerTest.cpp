@@ -4,18 +4,16 @@
 #include "VersionNote.h"
 
 #include "TempTree.h"
+#include "TestChildProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
-
-extern char** environ;
 
 namespace {
 
@@ -96,20 +94,16 @@ TEST_F(ViewerInstallerTest, CopiesUnlessTheInstalledCopyIsNewer)
 TEST_F(ViewerInstallerTest, ReplacesAnInstalledCopyWhileItRuns)
 {
     PlaceInstalled(STUB_VIEWER_OLD);
-    std::string argument0 = Installed();
-    char* argv[] = {argument0.data(), nullptr};
-    std::vector<std::string> environment = {"LEAFER_STUB_SLEEP_MS=3000"};
-    std::vector<char*> envp = {environment[0].data(), nullptr};
-    pid_t pid = -1;
-    ASSERT_EQ(0, posix_spawn(&pid, argv[0], nullptr, nullptr, argv, envp.data()));
+    CTestChildProcess running;
+    ASSERT_TRUE(running.Start({Installed()}, {"LEAFER_STUB_SLEEP_MS=3000"}));
 
     CViewerInstaller::CResult result = CViewerInstaller::InstallViewerCopy(CourseCopy(), DataHome());
     EXPECT_TRUE(result.m_copied);
     EXPECT_EQ(TAVRO_PROJECT_VERSION, CVersionNote::GetFileVersionString(Installed()));
 
-    kill(pid, SIGTERM);
-    int status = 0;
-    EXPECT_EQ(pid, waitpid(pid, &status, 0));
+    running.Signal(SIGTERM);
+    // The stub ends by itself after its sleep at the latest.
+    EXPECT_TRUE(running.Wait(std::chrono::seconds(10)).has_value());
 }
 
 TEST_F(ViewerInstallerTest, TheInstalledCopyDoesNotCopyItself)

@@ -1,8 +1,9 @@
-#include "TestChildProcess.h"
 #include "PackageWriter.h"
 
 #include "FileOperation.h"
 #include "TempTree.h"
+#include "TestChildProcess.h"
+#include "WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using namespace std::chrono_literals;
 
 const std::string TEMPLATE_FOLDER = std::string(TAVRO_BIN_DIR) + "/Template";
 const std::string E2E_FOLDER = std::string(TAVRO_SOURCE_DIR) + "/tests/e2e";
@@ -89,7 +91,7 @@ protected:
     {
         std::vector<std::string> argv = { "ffmpeg", "-v", "error", "-nostdin", "-y" };
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        return RunTestProgram(argv, m_log, 120000) == 0;
+        return CTestChildProcess::Run(argv, m_log, 120s) == 0;
     }
 
     // Screen and camera recordings as the recorders leave them: H.264 in MP4
@@ -161,20 +163,20 @@ TEST_F(CoursePlayerBrowserTest, CatalogueChapterPlayerAndPhoneViewWorkInChromium
     m_tree.WriteFile("opener.sh", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + opened + "\"\n");
     fs::permissions(m_tree.PathOf("opener.sh"), fs::perms::owner_all);
     CTestChildProcess server;
-    ASSERT_TRUE(server.Start({ viewer, course + "/index.htm" }, m_tree.PathOf("viewer.log"),
-        { "HOME=" + m_tree.PathOf("home"), "XDG_DATA_HOME=" + m_tree.PathOf("data"),
-            "XDG_RUNTIME_DIR=" + m_tree.PathOf("run"), "TAVRO_OPENER=" + m_tree.PathOf("opener.sh") }));
+    ASSERT_TRUE(server.Start({ viewer, course + "/index.htm" },
+        CTestChildProcess::EnvironmentWith({ "HOME=" + m_tree.PathOf("home"), "XDG_DATA_HOME=" + m_tree.PathOf("data"),
+            "XDG_RUNTIME_DIR=" + m_tree.PathOf("run"), "TAVRO_OPENER=" + m_tree.PathOf("opener.sh") }),
+        m_tree.PathOf("viewer.log")));
     std::string origin;
-    for (int waited = 0; waited < 10000 && origin.empty(); waited += 50) {
+    WaitFor([&] {
         std::ifstream in(opened);
         std::getline(in, origin);
-        if (origin.empty())
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+        return !origin.empty();
+    }, 10s);
     ASSERT_FALSE(origin.empty()) << "the viewer never opened the browser";
     ASSERT_EQ(origin.rfind("http://127.0.0.1:", 0), 0u) << origin;
 
-    int exitCode = RunTestProgram({ "node", E2E_FOLDER + "/course-player.mjs", sample, origin }, m_log, 240000,
+    int exitCode = CTestChildProcess::Run({ "node", E2E_FOLDER + "/course-player.mjs", sample, origin }, m_log, 240s,
         { "TAVRO_E2E_PROFILE_PARENT=" + m_tree.Root() });
     EXPECT_EQ(exitCode, 0) << "the browser checks failed; their output follows";
     server.Stop();

@@ -17,6 +17,8 @@
 #include "RemoteWindow.h"
 
 #include "TempTree.h"
+#include "TestChildProcess.h"
+#include "WaitFor.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -24,9 +26,7 @@
 #include <pugixml.hpp>
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -34,11 +34,9 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <sstream>
-#include <thread>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -46,64 +44,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using ::testing::HasSubstr;
-
-template <typename Condition>
-bool WaitFor(Condition condition, std::chrono::milliseconds limit)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
-
-// One run of the program; killed when a test leaves it running.
-class CLecternProcess
-{
-public:
-    explicit CLecternProcess(const std::vector<std::string>& environment, std::string program = LECTERN_PROGRAM)
-    {
-        char* argv[] = { program.data(), nullptr };
-        std::vector<std::string> envText = environment;
-        std::vector<char*> envp;
-        for (std::string& text : envText)
-            envp.push_back(text.data());
-        envp.push_back(nullptr);
-        if (::posix_spawn(&m_pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
-            m_pid = -1;
-    }
-    ~CLecternProcess()
-    {
-        if (m_pid > 0 && !m_exitCode) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-    }
-    CLecternProcess(const CLecternProcess&) = delete;
-    CLecternProcess& operator=(const CLecternProcess&) = delete;
-
-    bool Started() const { return m_pid > 0; }
-    void Signal(int signalNumber) const { ::kill(m_pid, signalNumber); }
-
-    // The exit code once the program has ended within limit (128 + signal
-    // when a signal ended it); -1 when it still runs.
-    int WaitForExit(std::chrono::milliseconds limit)
-    {
-        int status = 0;
-        const bool ended = WaitFor([&] { return m_exitCode || ::waitpid(m_pid, &status, WNOHANG) == m_pid; }, limit);
-        if (!ended)
-            return -1;
-        if (!m_exitCode)
-            m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        return *m_exitCode;
-    }
-
-private:
-    pid_t m_pid = -1;
-    std::optional<int> m_exitCode;
-};
 
 struct FileStamp
 {
@@ -225,14 +165,14 @@ protected:
 TEST_F(LecternProgramTest, FirstStartOpensTheWindowAndWritesTheDefaultSettingsWhenItCloses)
 {
     ASSERT_FALSE(MainWindowIsThere()) << "another recorder of this user is running";
-    CLecternProcess lectern(Environment());
-    ASSERT_TRUE(lectern.Started());
+    CTestChildProcess lectern;
+    ASSERT_TRUE(lectern.Start({ LECTERN_PROGRAM }, Environment()));
     ASSERT_TRUE(WaitFor(MainWindowIsThere, 20s)) << "the window \"" << CLecternDlg::CAPTION << "\" never appeared";
     // Settings are written when the window closes, not at start.
     EXPECT_FALSE(fs::exists(DataFile("config.xml")));
 
     ASSERT_EQ(CRemoteWindow(CLecternDlg::CAPTION).PostMessage(WM_CLOSE, 0, 0), EIpcResult::Ok);
-    ASSERT_EQ(lectern.WaitForExit(20s), CLecternApp::EXIT_NORMAL);
+    ASSERT_EQ(lectern.Wait(20s), CLecternApp::EXIT_NORMAL);
     EXPECT_FALSE(MainWindowIsThere());
 
     const std::string config = ReadFileText(DataFile("config.xml"));
@@ -302,17 +242,17 @@ TEST_F(LecternProgramTest, ASecondStartShowsTheBoxAndLeavesTheFirstAndItsFilesAl
     const timespec recentTimes[2] = { { std::time(nullptr) - 6 * 24 * 3600, 0 }, { std::time(nullptr) - 6 * 24 * 3600, 0 } };
     ::utimensat(AT_FDCWD, (LogFolder() + "/log_recent").c_str(), recentTimes, 0);
 
-    CLecternProcess first(Environment());
-    ASSERT_TRUE(first.Started());
+    CTestChildProcess first;
+    ASSERT_TRUE(first.Start({ LECTERN_PROGRAM }, Environment()));
     ASSERT_TRUE(WaitFor(MainWindowIsThere, 20s));
     const FileStamp configBefore = StampOf(DataFile("config.xml"));
     const FileStamp coursesBefore = StampOf(DataFile("courses.xml"));
     const std::set<std::string> logsBefore = NamesIn(LogFolder());
     ASSERT_TRUE(configBefore.exists && coursesBefore.exists);
 
-    CLecternProcess second(Environment());
-    ASSERT_TRUE(second.Started());
-    EXPECT_EQ(second.WaitForExit(20s), CLecternApp::EXIT_ALREADY_RUNNING);
+    CTestChildProcess second;
+    ASSERT_TRUE(second.Start({ LECTERN_PROGRAM }, Environment()));
+    EXPECT_EQ(second.Wait(20s), CLecternApp::EXIT_ALREADY_RUNNING);
     EXPECT_EQ(ReadFileText(BoxLogPath()), std::string("Lectern\t") + CLecternApp::ALREADY_RUNNING_TEXT + "\n");
     EXPECT_EQ(StampOf(DataFile("config.xml")), configBefore);
     EXPECT_EQ(StampOf(DataFile("courses.xml")), coursesBefore);
@@ -323,7 +263,7 @@ TEST_F(LecternProgramTest, ASecondStartShowsTheBoxAndLeavesTheFirstAndItsFilesAl
     // The desktop session ends: the first one closes as its close button
     // would, keeping what it loaded.
     first.Signal(SIGTERM);
-    ASSERT_EQ(first.WaitForExit(20s), CLecternApp::EXIT_NORMAL);
+    ASSERT_EQ(first.Wait(20s), CLecternApp::EXIT_NORMAL);
     pugi::xml_document config;
     ASSERT_TRUE(config.load_file(DataFile("config.xml").c_str()));
     EXPECT_STREQ(config.select_node("/config/course/SingCourse/TeacherName").node().text().as_string(), "张老师");
@@ -363,8 +303,8 @@ TEST_F(LecternProgramTest, RegistersTheComponentsBesideTheProgramAndTakesTheInst
         m_tree.WriteFile(std::string("opt/tavro/") + library, "");
     m_tree.WriteFile("opt/tavro/SavePath", "  /srv/教学/课程 \r\nsecond line\n");
 
-    CLecternProcess lectern(Environment(), programFolder + "/Lectern");
-    ASSERT_TRUE(lectern.Started());
+    CTestChildProcess lectern;
+    ASSERT_TRUE(lectern.Start({ programFolder + "/Lectern" }, Environment()));
     ASSERT_TRUE(WaitFor(MainWindowIsThere, 20s));
     std::vector<std::string> runs;
     WaitFor([&] {
@@ -378,7 +318,7 @@ TEST_F(LecternProgramTest, RegistersTheComponentsBesideTheProgramAndTakesTheInst
                           "2|/s|" + programFolder + "/Glimpse.so|0", "2|/s|" + programFolder + "/Tapedeck.so|0"));
 
     ASSERT_EQ(CRemoteWindow(CLecternDlg::CAPTION).PostMessage(WM_CLOSE, 0, 0), EIpcResult::Ok);
-    ASSERT_EQ(lectern.WaitForExit(20s), CLecternApp::EXIT_NORMAL);
+    ASSERT_EQ(lectern.Wait(20s), CLecternApp::EXIT_NORMAL);
     pugi::xml_document config;
     ASSERT_TRUE(config.load_file(DataFile("config.xml").c_str()));
     EXPECT_STREQ(config.select_node("/config/course/SingCourse/SavePath").node().text().as_string(), "/srv/教学/课程/");
@@ -416,20 +356,20 @@ TEST_F(LecternProgramTest, ANewerVersionGoesToTheUpdaterAndAForcedOneEndsTheProg
         ASSERT_TRUE(cloud.SetUpdateDescription(std::string("{\"curAppVersion\":\"99.0.0\",")
             + "\"desc\":\"2026-12-01$$99.0.0$$Better\",\"enforeUpdate\":\"" + c.force + "\","
             + "\"isImportant\":\"\",\"apkUrl\":\"https://dl.tavro.test/setup\",\"appSize\":\"9MB\"}"));
-        CLecternProcess lectern(environment, programFolder + "/Lectern");
-        ASSERT_TRUE(lectern.Started());
+        CTestChildProcess lectern;
+        ASSERT_TRUE(lectern.Start({ programFolder + "/Lectern" }, environment));
         ASSERT_TRUE(WaitFor([&] { return fs::exists(updaterRecord); }, 20s)) << c.force;
         const std::string record = ReadFileText(updaterRecord);
         EXPECT_EQ(record.substr(0, 2), "1\n") << "one argument: " << record;
         EXPECT_THAT(record, HasSubstr(c.isForceElement));
         EXPECT_THAT(record, HasSubstr("<exepath>" + programFolder + "/Lectern</exepath>"));
         if (c.programEnds) {
-            EXPECT_EQ(lectern.WaitForExit(20s), CLecternApp::EXIT_NORMAL);
+            EXPECT_EQ(lectern.Wait(20s), CLecternApp::EXIT_NORMAL);
             EXPECT_FALSE(MainWindowIsThere());
         } else {
             ASSERT_TRUE(WaitFor(MainWindowIsThere, 20s)) << "an unforced update lets the program go on";
             ASSERT_EQ(CRemoteWindow(CLecternDlg::CAPTION).PostMessage(WM_CLOSE, 0, 0), EIpcResult::Ok);
-            EXPECT_EQ(lectern.WaitForExit(20s), CLecternApp::EXIT_NORMAL);
+            EXPECT_EQ(lectern.Wait(20s), CLecternApp::EXIT_NORMAL);
         }
     }
 }
