@@ -78,8 +78,7 @@ bool CopyEntry(const fs::directory_entry& entry, const fs::path& target)
         if (fs::symlink_status(target, error).type() == fs::file_type::symlink)
             return true; // never copy through a link into another tree
         fs::create_directory(target, error);
-        CopyFolderTree(entry.path().string(), target.string());
-        return true;
+        return CopyFolderTree(entry.path().string(), target.string());
     }
     if (type == fs::file_type::symlink) {
         fs::path linkTarget = fs::read_symlink(entry.path(), error);

@@ -150,6 +150,19 @@ TEST(FileOperationTest, CopyBuildsTargetsFromTheRelativePath)
     EXPECT_EQ(ReadFileText(tree.PathOf("dst/a/src/b.txt")), "deep");
 }
 
+TEST(FileOperationTest, CopyFailsOnAFileItCannotCopyAtAnyDepth)
+{
+    // A folder in the destination where the source has a file: that file
+    // cannot be copied, whether it sits at the top or deep in a sub-folder.
+    for (const char* file : { "screen.mp4", "Flarebox/Data/screen.mp4" }) {
+        SCOPED_TRACE(file);
+        CTempTree tree;
+        tree.WriteFile(std::string("src/") + file, "recording");
+        tree.MakeFolder(std::string("dst/") + file);
+        EXPECT_FALSE(CopyFolderTree(tree.PathOf("src"), tree.PathOf("dst")));
+    }
+}
+
 TEST(FileOperationTest, CopyFromAMissingSourceCopiesNothingAndSucceeds)
 {
     CTempTree tree;
