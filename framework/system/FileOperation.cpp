@@ -90,6 +90,9 @@ bool CopyEntry(const fs::directory_entry& entry, const fs::path& target)
         return !error;
     }
     if (type == fs::file_type::regular) {
+        // A link of that name is replaced, never written through.
+        if (fs::symlink_status(target, error).type() == fs::file_type::symlink)
+            fs::remove(target, error);
         fs::copy_file(entry.path(), target, fs::copy_options::overwrite_existing, error);
         return !error;
     }

@@ -128,6 +128,9 @@ TEST(FileOperationTest, CopiesATreeKeepingModesLinksAndExistingFiles)
     ASSERT_EQ(::symlink(tree.PathOf("outside").c_str(), tree.PathOf("Template/Basic/link").c_str()), 0);
     tree.WriteFile("course/index.htm", "old");
     tree.WriteFile("course/mine.txt", "kept");
+    tree.WriteFile("Template/Basic/model/global.js", "template js");
+    tree.MakeFolder("course/model");
+    ASSERT_EQ(::symlink(tree.PathOf("outside/secret.txt").c_str(), tree.PathOf("course/model/global.js").c_str()), 0);
 
     ASSERT_TRUE(CopyFolderTree(tree.PathOf("Template/Basic"), tree.PathOf("course")));
 
@@ -138,6 +141,9 @@ TEST(FileOperationTest, CopiesATreeKeepingModesLinksAndExistingFiles)
     EXPECT_TRUE(fs::is_symlink(tree.PathOf("course/link")));
     EXPECT_EQ(fs::read_symlink(tree.PathOf("course/link")), tree.PathOf("outside"));
     EXPECT_FALSE(fs::exists(tree.PathOf("course/secret.txt")));
+    EXPECT_EQ(ReadFileText(tree.PathOf("outside/secret.txt")), "outside") << "never written through a link";
+    EXPECT_FALSE(fs::is_symlink(tree.PathOf("course/model/global.js")));
+    EXPECT_EQ(ReadFileText(tree.PathOf("course/model/global.js")), "template js");
 }
 
 TEST(FileOperationTest, CopyBuildsTargetsFromTheRelativePath)
