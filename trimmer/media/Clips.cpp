@@ -6,6 +6,7 @@
 #include "Path.h"
 #include "PrivateTempFolder.h"
 #include "Process.h"
+#include "ProcessList.h"
 
 #include <glog/logging.h>
 
@@ -21,8 +22,6 @@ namespace {
 
 const char* const SCREEN_PREFIX = "screen_";
 const char* const CAMERA_PREFIX = "ppt_";
-// A cut of a long recording takes seconds; a tool that runs this long hangs.
-const int TOOL_TIME_LIMIT_MS = 30 * 60 * 1000;
 
 bool IsNonEmptyFile(const std::string& path)
 {
@@ -109,7 +108,7 @@ void Clips::ConvertCutPosition()
     segments.push_back(KeptSegment { previous, static_cast<float>(static_cast<double>(totalLength) / 1000.0) });
 }
 
-bool Clips::CreateFFmpegProcess(const std::string& tool, const std::vector<std::string>& arguments)
+bool Clips::CreateFFmpegProcess(const std::string& tool, const std::vector<std::string>& arguments, int timeLimitMs)
 {
     LOG(INFO) << "Clips::CreateFFmpegProcess";
     std::string outputFile;
@@ -126,7 +125,9 @@ bool Clips::CreateFFmpegProcess(const std::string& tool, const std::vector<std::
         LOG(ERROR) << "CreateFFmpegProcess fail: " << tool;
         return false;
     }
-    std::optional<int> exitCode = child->Wait(TOOL_TIME_LIMIT_MS);
+    std::optional<int> exitCode = child->Wait(timeLimitMs);
+    if (!exitCode)
+        CProcessList::Terminate(child->Pid());
     std::string output = outputFile.empty() ? std::string() : ReadAndRemove(outputFile);
     if (!output.empty())
         LOG(INFO) << tool << ": " << output;

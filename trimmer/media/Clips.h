@@ -44,9 +44,14 @@ public:
     bool Trimmer();
     bool MergeVideoFragment();
 
+    // A cut of a long recording takes seconds; a tool that runs this long hangs.
+    static constexpr int TOOL_TIME_LIMIT_MS = 30 * 60 * 1000;
+
     // Runs a tool with exactly these arguments; true when it ran and exited
-    // with 0. Its output goes to the log.
-    static bool CreateFFmpegProcess(const std::string& tool, const std::vector<std::string>& arguments);
+    // with 0. Its output goes to the log. A tool still running after
+    // timeLimitMs is ended, so it cannot write into the folder afterwards.
+    static bool CreateFFmpegProcess(const std::string& tool, const std::vector<std::string>& arguments,
+        int timeLimitMs = TOOL_TIME_LIMIT_MS);
 
     // "%.5f" of value, whatever the user's locale.
     static std::string SecondsText(float value);

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -232,6 +235,19 @@ TEST_F(ClipsMediaTest, FailuresLeaveTheRecordingsAsTheyWere)
         EXPECT_FALSE(clips.ErrorText().empty());
         ExpectRecordingsUntouchedAndNothingLeft();
     }
+}
+
+TEST_F(ClipsMediaTest, AToolThatHangsIsEndedWhenItsTimeIsUp)
+{
+    const std::string pidFile = m_tree.PathOf("tool.pid");
+    const std::string tool = Script("hangs.sh", "echo $$ > \"" + pidFile + "\"\nexec sleep 60");
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Clips::CreateFFmpegProcess(tool, {}, 500));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    const pid_t pid = static_cast<pid_t>(std::stol(ReadFileText(pidFile)));
+    errno = 0;
+    EXPECT_EQ(::kill(pid, 0), -1) << "the tool still runs";
+    EXPECT_EQ(errno, ESRCH);
 }
 
 TEST_F(ClipsMediaTest, ACutOverEverythingKeepsNothingAndTouchesNothing)
