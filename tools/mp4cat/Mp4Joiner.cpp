@@ -12,6 +12,7 @@ extern "C" {
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -59,6 +60,19 @@ bool SameStream(const AVCodecParameters& left, const AVCodecParameters& right)
         && (left.extradata_size == 0 || std::memcmp(left.extradata, right.extradata, left.extradata_size) == 0);
 }
 
+// The mode the output ends with: an existing output keeps its own, a new
+// one gets what any newly written file gets (0666 less the umask), not the
+// private 0600 of a temporary file.
+mode_t OutputMode(const std::string& output)
+{
+    struct stat info {};
+    if (::stat(output.c_str(), &info) == 0)
+        return info.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
 std::string TemporaryNameBeside(const std::string& output)
 {
     std::string pattern = output + ".joining-XXXXXX";
@@ -67,6 +81,7 @@ std::string TemporaryNameBeside(const std::string& output)
     int fd = ::mkstemp(name.data());
     if (fd < 0)
         return std::string();
+    ::fchmod(fd, OutputMode(output));
     ::close(fd);
     return name.data();
 }

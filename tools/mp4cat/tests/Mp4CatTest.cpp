@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 extern "C" {
 #include <libavformat/avformat.h>
 }
@@ -72,6 +74,12 @@ bool IndexAtFront(const std::string& path)
     return moov != std::string::npos && mdat != std::string::npos && moov < mdat;
 }
 
+mode_t ModeOf(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0;
+}
+
 bool DecodesCleanly(const std::string& path)
 {
     std::string output;
@@ -104,13 +112,19 @@ TEST_F(Mp4CatTest, JoinsPartsEndToEndWithTheIndexInFront)
     EXPECT_NEAR(joined.DurationSeconds, 6.0, 0.1);
     EXPECT_TRUE(IndexAtFront(out));
     EXPECT_TRUE(DecodesCleanly(out));
+    // A new output is an ordinary file, not a private temporary one.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(ModeOf(out), 0666 & ~mask);
 }
 
 TEST_F(Mp4CatTest, AnExistingOutputIsTheFirstPart)
 {
     MakeClip(m_tree.PathOf("out.mp4"), 2, "320x240", false);
     MakeClip(m_tree.PathOf("more.mp4"), 2, "320x240", false);
+    ::chmod(m_tree.PathOf("out.mp4").c_str(), 0640);
     ASSERT_EQ(RunProgram({ MP4CAT, "-cat", m_tree.PathOf("more.mp4"), m_tree.PathOf("out.mp4") }), 0);
+    EXPECT_EQ(ModeOf(m_tree.PathOf("out.mp4")), 0640u) << "the output keeps its mode";
     Probe joined = ProbeFile(m_tree.PathOf("out.mp4"));
     EXPECT_EQ(joined.VideoPackets, 20);
     EXPECT_NEAR(joined.DurationSeconds, 4.0, 0.1);
