@@ -136,7 +136,7 @@ public:
         std::string errors;
         std::istringstream input(content.str());
         if (!Json::parseFromStream(builder, input, &root, &errors) || !root.isObject()
-            || root.get("format", "").asString() != FORMAT_NAME || !root["keys"].isObject())
+            || !root["format"].isString() || root["format"].asString() != FORMAT_NAME || !root["keys"].isObject())
             return ELoad::Damaged;
         const Json::Value& keys = root["keys"];
         for (const std::string& keyPath : keys.getMemberNames())
@@ -251,7 +251,8 @@ private:
             return std::nullopt;
         RegistryValue value;
         value.Name = name;
-        const std::string type = entry.get("type", "").asString();
+        // asString throws for an array or object: such a type is damage too.
+        const std::string type = entry["type"].isString() ? entry["type"].asString() : std::string();
         const Json::Value& data = entry["data"];
         if (type == "string" && data.isString())
         {

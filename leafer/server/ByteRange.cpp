@@ -71,10 +71,13 @@ void CByteRange::ParseHeader(std::string_view value, CWebRequest& request)
     request.m_rangeMalformed = false;
 }
 
-CByteRange CByteRange::Resolve(const CWebRequest& request, int64_t fileSize)
+CByteRange CByteRange::Resolve(const CWebRequest& request, int64_t fileSize, std::string_view lastModified)
 {
     const CByteRange whole(false, 0, fileSize);
     if (request.m_rangeMalformed || fileSize <= 0 || (!request.m_rangeStartGiven && !request.m_rangeEndGiven))
+        return whole;
+    // No entity tags are given out, so an entity tag never matches.
+    if (request.HasHeader("if-range") && (lastModified.empty() || request.Header("if-range") != lastModified))
         return whole;
     if (!request.m_rangeStartGiven) {
         // Suffix range: the last N bytes; "bytes=-0" asks for nothing.

@@ -16,7 +16,10 @@ public:
     static void ParseHeader(std::string_view value, CWebRequest& request);
 
     // The bytes to send of a file of fileSize bytes for this request.
-    static CByteRange Resolve(const CWebRequest& request, int64_t fileSize);
+    // lastModified is the file's Last-Modified text: a range sent with
+    // If-Range is served only when If-Range names exactly that date (the
+    // client's part is of this version of the file), else the whole file.
+    static CByteRange Resolve(const CWebRequest& request, int64_t fileSize, std::string_view lastModified = {});
 
     bool IsPartial() const { return m_partial; }
     int64_t Start() const { return m_start; }

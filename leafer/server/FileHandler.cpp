@@ -114,7 +114,7 @@ bool StatPageWithRange(const CWebRequest& request, int fd, struct stat& info, st
 {
     if (fstat(fd, &info) != 0)
         return false;
-    range = CByteRange::Resolve(request, info.st_size);
+    range = CByteRange::Resolve(request, info.st_size, CHttpDate::Format(info.st_mtime));
     return true;
 }
 

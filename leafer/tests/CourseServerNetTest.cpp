@@ -220,6 +220,34 @@ TEST_F(CourseServerNetTest, RangesOfAThousandByteFile)
     }
 }
 
+TEST_F(CourseServerNetTest, IfRangeKeepsARangeOnlyForTheSameVersionOfTheFile)
+{
+    // A browser that holds part of a file asks for the rest only if the file
+    // is still the one it has (If-Range with the Last-Modified it was given);
+    // for a changed file it must get the whole new file.
+    struct stat info {};
+    ASSERT_EQ(0, stat(m_tree.PathOf("courses/c1/data.bin").c_str(), &info));
+    const std::string current = CHttpDate::Format(info.st_mtime);
+    const std::string older = CHttpDate::Format(info.st_mtime - 3600);
+    struct Case
+    {
+        std::string ifRange;
+        int status;
+        const char* contentLength;
+    };
+    const Case cases[] = {
+        {current, 206, "100"},
+        {older, 200, "1000"},
+        {"\"some-etag\"", 200, "1000"},
+    };
+    for (const Case& c : cases) {
+        CHttpResponse response = Get("/c1/data.bin", "Range: bytes=0-99\r\nIf-Range: " + c.ifRange + "\r\n");
+        ASSERT_TRUE(response.m_ok) << c.ifRange;
+        EXPECT_EQ(c.status, response.m_status) << c.ifRange;
+        EXPECT_EQ(c.contentLength, response.Header("content-length")) << c.ifRange;
+    }
+}
+
 TEST_F(CourseServerNetTest, RangesBeyondFourGigabytesUseSixtyFourBitOffsets)
 {
     const int64_t size = 5LL * 1024 * 1024 * 1024 + 17;

@@ -103,7 +103,9 @@ TEST_F(RegistryTest, MalformedKeyPathsAreRefused)
 TEST_F(RegistryTest, ADamagedFileIsKeptAsideAndAFreshOneWritten)
 {
     const std::string damaged[] = {"{ not json", "[1, 2]", "{\"format\": \"other\", \"keys\": {}}",
-        "{\"format\": \"tavro-registry\", \"keys\": {\"K\": {\"v\": {\"type\": \"dword\", \"data\": -1}}}}"};
+        "{\"format\": \"tavro-registry\", \"keys\": {\"K\": {\"v\": {\"type\": \"dword\", \"data\": -1}}}}",
+        "{\"format\": {}, \"keys\": {}}",
+        "{\"format\": \"tavro-registry\", \"keys\": {\"K\": {\"v\": {\"type\": [], \"data\": \"x\"}}}}"};
     for (const std::string& content : damaged)
     {
         SCOPED_TRACE(content);
