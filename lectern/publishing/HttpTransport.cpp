@@ -218,6 +218,12 @@ HttpReply RunTransfer(const HttpRequest& request, const std::string& url, HttpMe
         // libcurl's texts name hosts and ports, never a query.
         LOG(ERROR) << "curl_easy_perform() failed: " << (errorText[0] != '\0' ? errorText : curl_easy_strerror(result));
     }
+    if (result != CURLE_OK) {
+        // A reply cut off (stopped, timed out, connection lost) after its
+        // status line is no answer of the service: it must not pass for one.
+        reply.status = 0;
+        return reply;
+    }
     reply.status = static_cast<int>(status);
     reply.body = std::move(state.body);
     reply.length = reply.body.size();

@@ -9,8 +9,8 @@
 // What every request of the cloud client returns.
 struct HttpReply
 {
-    // HTTP status of the response; 0 when no response arrived; -1 when no
-    // request could be made.
+    // HTTP status of the response; 0 when no whole response arrived (the
+    // body is then empty); -1 when no request could be made.
     int status = -1;
     // The response body as received (UTF-8 text or binary records).
     std::string body;

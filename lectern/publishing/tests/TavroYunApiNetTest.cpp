@@ -123,10 +123,41 @@ public:
     ~CSilentPeer() { close(m_socket); }
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(m_port); }
     int Port() const { return m_port; }
+    int Socket() const { return m_socket; }
 
 private:
     int m_socket = -1;
     int m_port = 0;
+};
+
+// A peer that answers one request with a 200 whose body breaks off: the
+// header promises 100 bytes, 10 come, then the connection closes.
+class CCutOffPeer
+{
+public:
+    CCutOffPeer()
+    {
+        m_thread = std::thread([this] {
+            const int connection = accept(m_listener.Socket(), nullptr, nullptr);
+            if (connection < 0)
+                return;
+            char request[4096];
+            (void)!read(connection, request, sizeof(request));
+            const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n0123456789";
+            (void)!write(connection, reply.data(), reply.size());
+            close(connection);
+        });
+    }
+    ~CCutOffPeer()
+    {
+        shutdown(m_listener.Socket(), SHUT_RDWR);
+        m_thread.join();
+    }
+    std::string Url() const { return m_listener.Url(); }
+
+private:
+    CSilentPeer m_listener;
+    std::thread m_thread;
 };
 
 // A port of 127.0.0.1 where nothing listens.
@@ -481,6 +512,15 @@ TEST_F(TavroYunApiNetTest, SilentPeerIsGivenUpWithinTheTimeLimits)
     CMemoryBody reader(body);
     EXPECT_EQ(client.BlockUploads(reader).status, 0);
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(9));
+}
+
+TEST_F(TavroYunApiNetTest, AReplyCutOffAfterItsStatusIsNoAnswer)
+{
+    CCutOffPeer peer;
+    CTavroYunApi client(peer.Url() + "/api", SITE_CODE, "teacher", SECRET_DIGEST);
+    HttpReply reply = client.QueryBlocks(Bytes(Sha1Of("x")));
+    EXPECT_EQ(reply.status, 0);
+    EXPECT_TRUE(reply.body.empty());
 }
 
 TEST_F(TavroYunApiNetTest, StopFlagAbortsARequestInFlight)
