@@ -105,6 +105,31 @@ TEST(FileOperationTest, DeletesTreesButNeverThroughLinks)
     EXPECT_TRUE(CFileOperation().DeletePath(tree.PathOf("never-was")));
 }
 
+TEST(FileOperationTest, DeletesANameWithPatternCharactersLiterally)
+{
+    // A shell or finder pattern would match the neighbours too; the name
+    // given is the only one deleted, a file or a folder alike.
+    for (const char* name : { "a*.txt", "a?.txt", "[ab].txt", "*" }) {
+        SCOPED_TRACE(name);
+        CTempTree tree;
+        const std::vector<std::string> neighbours { "a.txt", "b.txt", "ab.txt", "aa.txt", "sub/keep.txt" };
+        for (const std::string& neighbour : neighbours)
+            tree.WriteFile(neighbour, "keep");
+        if (std::string(name) == "*")
+            tree.WriteFile(std::string(name) + "/inside.txt", "gone");
+        else
+            tree.WriteFile(name, "gone");
+
+        EXPECT_TRUE(CFileOperation().DeletePath(tree.PathOf(name)));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(tree.PathOf(name))));
+        // Now nothing of that name exists: it counts as deleted, and still
+        // nothing that the pattern would match is touched.
+        EXPECT_TRUE(CFileOperation().DeletePath(tree.PathOf(name)));
+        for (const std::string& neighbour : neighbours)
+            EXPECT_TRUE(fs::exists(tree.PathOf(neighbour))) << neighbour;
+    }
+}
+
 TEST(FileOperationTest, RefusesToDeleteRootHomeOrNothing)
 {
     CTempTree tree;

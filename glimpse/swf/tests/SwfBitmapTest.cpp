@@ -136,6 +136,53 @@ TEST_F(SwfBitmapTest, BitmapWithAlphaIsLossless2WithoutColourCount)
     EXPECT_EQ(parsed.tags[0].body.size(), 7 + bitmap->compressed.size());
 }
 
+TEST_F(SwfBitmapTest, OnlyColourMappedBitmapsCarryTheColourTable)
+{
+    // Every bitmap gets a colour count and a table; only format 3 has a field
+    // that tells a reader the table is there, so the others leave it out.
+    struct Case
+    {
+        uint8_t format;
+        SwfBitmapShape::Alpha alpha;
+        size_t pixelBytes;  // of a 4 x 2 bitmap
+        size_t tableBytes;  // of a 4-colour table
+    };
+    const auto without = SwfBitmapShape::Alpha::Without;
+    const auto with = SwfBitmapShape::Alpha::With;
+    const Case cases[] = {
+        { 3, without, 8, 12 },
+        { 3, with, 8, 16 },
+        { 4, without, 16, 0 },
+        { 5, without, 32, 0 },
+        { 5, with, 32, 0 },
+    };
+    Bytes table(16);
+    Bytes pixels(32);
+    for (size_t i = 0; i < table.size(); ++i)
+        table[i] = static_cast<uint8_t>(0xC0 + i);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<uint8_t>(i + 1);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "format " << int(c.format) << (c.alpha == with ? " with alpha" : ""));
+        ResetCharacterIds();
+        SwfMovie movie;
+        SwfBitmapShape shape(0, 0, 79, 39, c.format, 4, 2, 4, c.alpha, pixels.data(), table.data());
+        movie.GetFrame(0).PlaceObject(shape);
+        Movie parsed = WriteAndRead(movie);
+
+        ASSERT_FALSE(parsed.tags.empty());
+        auto bitmap = ParseLossless(parsed.tags[0].body);
+        ASSERT_TRUE(bitmap);
+        Bytes expected(table.begin(), table.begin() + static_cast<std::ptrdiff_t>(c.tableBytes));
+        expected.insert(expected.end(), pixels.begin(), pixels.begin() + static_cast<std::ptrdiff_t>(c.pixelBytes));
+        EXPECT_EQ(bitmap->inflated, expected);
+        if (c.format == 3) {
+            EXPECT_EQ(bitmap->colorCountMinusOne, std::optional<uint8_t>(3));
+        }
+    }
+}
+
 TEST_F(SwfBitmapTest, JpegTagsFrameTheCallersData)
 {
     Bytes jpeg(1000);

@@ -6,6 +6,7 @@
 #include "SwfFrame.h"
 #include "SwfRectShape.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -194,6 +195,23 @@ TEST_F(SwfMovieTest, WritingResetsIdsAndEmptiesTheMovie)
     SwfRectShape other(0, 0, 9, 9);
     next.GetFrame(0).PlaceObject(other);
     EXPECT_EQ(other.GetId(), 1);
+}
+
+TEST_F(SwfMovieTest, NegativeFrameIndexMeansFrameZero)
+{
+    SwfMovie movie;
+    SwfRectShape shape(0, 0, 9, 9);
+    movie.GetFrame(-3).PlaceObject(shape);
+    EXPECT_EQ(movie.GetFramesUsed(), 1);
+    EXPECT_EQ(&movie.GetFrame(-1), &movie.GetFrame(0));
+    EXPECT_EQ(movie.GetFramesUsed(), 1);
+
+    Movie parsed = WriteAndRead(movie);
+    EXPECT_EQ(parsed.header.frameCount, 1);
+    auto frames = FramesOf(parsed);
+    ASSERT_EQ(frames.size(), 1u);
+    auto codes = CodesOf(frames[0]);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 26), 1) << "the shape is placed in frame 0";
 }
 
 TEST_F(SwfMovieTest, UnwritablePathIsSkippedQuietly)
