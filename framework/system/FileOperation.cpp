@@ -115,7 +115,8 @@ std::string CFileOperation::GetExeFolder() const
 bool CFileOperation::DeletePath(const std::string& path) const
 {
     std::string target = path;
-    if (!target.empty() && (target.back() == '/' || target.back() == '\\'))
+    // Only "/" separates; a trailing backslash belongs to the name.
+    if (!target.empty() && target.back() == '/')
         target.pop_back();
     if (IsProtectedPath(target))
         return false;

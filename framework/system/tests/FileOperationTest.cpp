@@ -108,8 +108,9 @@ TEST(FileOperationTest, DeletesTreesButNeverThroughLinks)
 TEST(FileOperationTest, DeletesANameWithPatternCharactersLiterally)
 {
     // A shell or finder pattern would match the neighbours too; the name
-    // given is the only one deleted, a file or a folder alike.
-    for (const char* name : { "a*.txt", "a?.txt", "[ab].txt", "*" }) {
+    // given is the only one deleted, a file or a folder alike. A backslash is
+    // part of a name here, not a separator to drop.
+    for (const char* name : { "a*.txt", "a?.txt", "[ab].txt", "*", "a.txt\\" }) {
         SCOPED_TRACE(name);
         CTempTree tree;
         const std::vector<std::string> neighbours { "a.txt", "b.txt", "ab.txt", "aa.txt", "sub/keep.txt" };
