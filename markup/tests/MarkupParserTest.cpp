@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
 
 namespace {
@@ -161,6 +162,7 @@ TEST(MarkupParserTest, EntitiesAreDecodedAndABareAmpersandStays)
         {"&bogus; &amp", "&bogus; &amp"},
         {"&#xZZ; &#; &#0; &#1114112;", "&#xZZ; &#; &#0; &#1114112;"},
         {"&&lt;", "&<"},
+        {"&#0000000065; &#00000000065;", "A &#00000000065;"}, // at most 11 characters between '&' and ';'
     };
     for (const auto& [in, out] : cases) {
         EXPECT_EQ(CMarkupParser::DecodeEntities(in), out) << in;
@@ -170,6 +172,15 @@ TEST(MarkupParserTest, EntitiesAreDecodedAndABareAmpersandStays)
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->PlainText(), "a & \"b\" & c<d>");
     markup::Release(root);
+}
+
+TEST(MarkupParserTest, ManyBareAmpersandsDecodeInLinearTime)
+{
+    // Each '&' once looked for its ';' through the whole rest of the text.
+    const std::string text(3'000'000, '&');
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(CMarkupParser::DecodeEntities(text), text);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 TEST(MarkupParserTest, ContentWhitespaceCollapsesButTheTextAttributeIsVerbatim)
