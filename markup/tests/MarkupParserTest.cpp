@@ -236,6 +236,24 @@ TEST(MarkupValuesTest, ColoursConvertInEveryWrittenForm)
     }
 }
 
+TEST(MarkupValuesTest, NumbersBeyondTheSizeLimitClampAndKeepTheirSign)
+{
+    const std::pair<const char*, int> integers[] = {
+        {"40000", markup::SIZE_LIMIT},   {"-40000", -markup::SIZE_LIMIT}, {"1e19", markup::SIZE_LIMIT},
+        {"-1e19", -markup::SIZE_LIMIT},  {"1e300", markup::SIZE_LIMIT},   {"-1e300", -markup::SIZE_LIMIT},
+        {"12", 12},
+    };
+    for (const auto& [text, value] : integers) {
+        EXPECT_EQ(markup::ParseInteger(text), value) << text;
+    }
+    const std::pair<const char*, int> lengths[] = {
+        {"1e19", markup::SIZE_LIMIT}, {"1e300", markup::SIZE_LIMIT}, {"40000.5", markup::SIZE_LIMIT}, {"2.5", 3},
+    };
+    for (const auto& [text, value] : lengths) {
+        EXPECT_EQ(markup::ParseLength(text), value) << text;
+    }
+}
+
 TEST(MarkupValuesTest, ThicknessTakesOneTwoOrFourValues)
 {
     struct SCase
