@@ -10,6 +10,8 @@ namespace markup {
 
 namespace {
 
+constexpr double MAX_STAR_WEIGHT = 1e6;
+
 struct SNamedColour
 {
     const char* name;
@@ -282,7 +284,9 @@ std::optional<STrack> ParseTrack(std::string_view text)
         if (!w || *w < 0) {
             return std::nullopt;
         }
-        return STrack{STrack::EUnit::Star, *w};
+        // Capped so that the space times a weight, and the sum of the
+        // weights, stay finite when a grid shares its space.
+        return STrack{STrack::EUnit::Star, std::min(*w, MAX_STAR_WEIGHT)};
     }
     const std::optional<int> pixels = ParseLength(value);
     if (!pixels || *pixels < 0) {
