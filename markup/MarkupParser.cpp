@@ -456,10 +456,12 @@ std::string CMarkupParser::DecodeEntities(std::string_view text)
             out += text[i++];
             continue;
         }
-        const size_t semicolon = text.find(';', i);
+        // An entity is at most 11 characters between '&' and ';': only those
+        // are searched, so a long text of bare '&'s is read in linear time.
+        const size_t length = text.substr(i + 1, 12).find(';');
+        const size_t semicolon = length == std::string_view::npos ? length : i + 1 + length;
         const std::string_view entity =
-            semicolon == std::string_view::npos || semicolon - i > 12 ? std::string_view()
-                                                                      : text.substr(i + 1, semicolon - i - 1);
+            semicolon == std::string_view::npos ? std::string_view() : text.substr(i + 1, length);
         static constexpr std::pair<const char*, char> NAMED[] = {
             {"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"apos", '\''}, {"quot", '"'}};
         bool decoded = false;

@@ -10,6 +10,8 @@ namespace markup {
 
 namespace {
 
+constexpr double MAX_STAR_WEIGHT = 1e6;
+
 struct SNamedColour
 {
     const char* name;
@@ -107,6 +109,13 @@ std::optional<EAlignment> ParseAlignment(std::string_view text, const char* star
     return std::nullopt;
 }
 
+// A whole number within +-SIZE_LIMIT. Clamped before the conversion: a
+// double beyond the range of the integer types has no integer to become.
+int ClampWholeNumber(double value)
+{
+    return static_cast<int>(std::clamp<double>(value, -SIZE_LIMIT, SIZE_LIMIT));
+}
+
 } // namespace
 
 int ClampSize(long long value)
@@ -194,7 +203,7 @@ std::optional<int> ParseInteger(std::string_view text)
     if (!number || *number != std::floor(*number)) {
         return std::nullopt;
     }
-    return ClampSize(static_cast<long long>(*number));
+    return ClampWholeNumber(*number);
 }
 
 std::optional<double> ParseNumber(std::string_view text)
@@ -257,7 +266,7 @@ std::optional<int> ParseLength(std::string_view text)
     if (!number || *number < 0) {
         return std::nullopt;
     }
-    return ClampSize(std::llround(*number));
+    return ClampWholeNumber(std::round(*number));
 }
 
 std::optional<STrack> ParseTrack(std::string_view text)
@@ -275,7 +284,9 @@ std::optional<STrack> ParseTrack(std::string_view text)
         if (!w || *w < 0) {
             return std::nullopt;
         }
-        return STrack{STrack::EUnit::Star, *w};
+        // Capped so that the space times a weight, and the sum of the
+        // weights, stay finite when a grid shares its space.
+        return STrack{STrack::EUnit::Star, std::min(*w, MAX_STAR_WEIGHT)};
     }
     const std::optional<int> pixels = ParseLength(value);
     if (!pixels || *pixels < 0) {

@@ -2,10 +2,24 @@
 
 #include "SwfBits.h"
 #include "SwfBuffer.h"
+#include "SwfTrace.h"
 
 #include <algorithm>
 
 namespace {
+
+// A 5-bit count announces at most 31 bits; SignedBits gives 31 for any
+// magnitude up to this.
+constexpr int32_t MAX_MAGNITUDE = (1 << 30) - 1;
+
+// The value itself, or the nearest one its field can hold.
+int32_t Fitted(int32_t value)
+{
+    int32_t fitted = std::clamp(value, -MAX_MAGNITUDE, MAX_MAGNITUDE);
+    if (fitted != value)
+        SwfTrace("Matrix: %d does not fit in 31 bits\n", value);
+    return fitted;
+}
 
 int PairBits(int32_t first, int32_t second)
 {
@@ -18,16 +32,16 @@ SwfMatrix::SwfMatrix(Part scale, int32_t scaleX, int32_t scaleY, Part rotate, in
     int32_t rotateSkew1, int32_t translateX, int32_t translateY)
     : m_identity(false)
     , m_hasScale(scale == Part::Present)
-    , m_scaleX(scaleX)
-    , m_scaleY(scaleY)
+    , m_scaleX(Fitted(scaleX))
+    , m_scaleY(Fitted(scaleY))
     , m_hasRotate(rotate == Part::Present)
-    , m_rotateSkew0(rotateSkew0)
-    , m_rotateSkew1(rotateSkew1)
-    , m_translateX(translateX)
-    , m_translateY(translateY)
-    , m_scaleBits(PairBits(scaleX, scaleY))
-    , m_rotateBits(PairBits(rotateSkew0, rotateSkew1))
-    , m_translateBits(PairBits(translateX, translateY))
+    , m_rotateSkew0(Fitted(rotateSkew0))
+    , m_rotateSkew1(Fitted(rotateSkew1))
+    , m_translateX(Fitted(translateX))
+    , m_translateY(Fitted(translateY))
+    , m_scaleBits(PairBits(m_scaleX, m_scaleY))
+    , m_rotateBits(PairBits(m_rotateSkew0, m_rotateSkew1))
+    , m_translateBits(PairBits(m_translateX, m_translateY))
 {
 }
 

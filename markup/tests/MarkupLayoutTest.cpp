@@ -153,6 +153,27 @@ TEST_F(MarkupLayoutTest, GridSharesStarsAndSizesAutoTracks)
     EXPECT_EQ(At(root, {0})->Bounds().width(), 40);
 }
 
+TEST_F(MarkupLayoutTest, HugeStarWeightsStillShareTheWholeWidth)
+{
+    struct SCase
+    {
+        const char* first;
+        const char* second;
+        int firstWidth;
+    };
+    const SCase cases[] = {{"1e308*", "*", 99}, {"1e308*", "1e308*", 50}};
+    for (const SCase& c : cases) {
+        markup::Release(m_root);
+        CMarkupElement* root = LayOutText(std::string("<Grid Width='100'><Grid.ColumnDefinitions><ColumnDefinition Width='")
+                                              + c.first + "'/><ColumnDefinition Width='" + c.second
+                                              + "'/></Grid.ColumnDefinitions><Rectangle/><Rectangle Grid.Column='1'/></Grid>",
+                                          100, 20);
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(At(root, {0})->Bounds(), QRect(0, 0, c.firstWidth, 20)) << c.first << " " << c.second;
+        EXPECT_EQ(At(root, {1})->Bounds(), QRect(c.firstWidth, 0, 100 - c.firstWidth, 20)) << c.first << " " << c.second;
+    }
+}
+
 TEST_F(MarkupLayoutTest, DeviceLabelGridClampsIndexesAndSizesStarColumnsByContent)
 {
     CMarkupElement* root = LayOutCorpus("device-labels", 200, 40);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
 
 namespace {
@@ -161,6 +162,7 @@ TEST(MarkupParserTest, EntitiesAreDecodedAndABareAmpersandStays)
         {"&bogus; &amp", "&bogus; &amp"},
         {"&#xZZ; &#; &#0; &#1114112;", "&#xZZ; &#; &#0; &#1114112;"},
         {"&&lt;", "&<"},
+        {"&#0000000065; &#00000000065;", "A &#00000000065;"}, // at most 11 characters between '&' and ';'
     };
     for (const auto& [in, out] : cases) {
         EXPECT_EQ(CMarkupParser::DecodeEntities(in), out) << in;
@@ -170,6 +172,15 @@ TEST(MarkupParserTest, EntitiesAreDecodedAndABareAmpersandStays)
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->PlainText(), "a & \"b\" & c<d>");
     markup::Release(root);
+}
+
+TEST(MarkupParserTest, ManyBareAmpersandsDecodeInLinearTime)
+{
+    // Each '&' once looked for its ';' through the whole rest of the text.
+    const std::string text(3'000'000, '&');
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(CMarkupParser::DecodeEntities(text), text);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 TEST(MarkupParserTest, ContentWhitespaceCollapsesButTheTextAttributeIsVerbatim)
@@ -222,6 +233,24 @@ TEST(MarkupValuesTest, ColoursConvertInEveryWrittenForm)
     }
     for (const char* bad : {"", "#", "#12", "#12345", "#GGGGGG", "notacolour", "51ACBE"}) {
         EXPECT_FALSE(markup::ParseColour(bad).has_value()) << bad;
+    }
+}
+
+TEST(MarkupValuesTest, NumbersBeyondTheSizeLimitClampAndKeepTheirSign)
+{
+    const std::pair<const char*, int> integers[] = {
+        {"40000", markup::SIZE_LIMIT},   {"-40000", -markup::SIZE_LIMIT}, {"1e19", markup::SIZE_LIMIT},
+        {"-1e19", -markup::SIZE_LIMIT},  {"1e300", markup::SIZE_LIMIT},   {"-1e300", -markup::SIZE_LIMIT},
+        {"12", 12},
+    };
+    for (const auto& [text, value] : integers) {
+        EXPECT_EQ(markup::ParseInteger(text), value) << text;
+    }
+    const std::pair<const char*, int> lengths[] = {
+        {"1e19", markup::SIZE_LIMIT}, {"1e300", markup::SIZE_LIMIT}, {"40000.5", markup::SIZE_LIMIT}, {"2.5", 3},
+    };
+    for (const auto& [text, value] : lengths) {
+        EXPECT_EQ(markup::ParseLength(text), value) << text;
     }
 }
 

@@ -156,6 +156,10 @@ TEST(SwfRecordTest, MatrixWritesOnlyThePartsItHas)
                 .Bits(-3, 3).Bits(10, 5).Bits(-300, 10).Bits(20, 10).Bytes() },
         { "translation only", SwfMatrix(Part::Omitted, 0, 0, Part::Omitted, 0, 0, 5, 0),
             BitPacker().Bits(0, 1).Bits(0, 1).Bits(4, 5).Bits(5, 4).Bits(0, 4).Bytes() },
+        { "terms beyond what 31 bits hold are clamped, never a 32-bit count in 5 bits",
+            SwfMatrix(Part::Present, INT32_MAX, INT32_MIN, Part::Present, 1 << 30, 0, -(1 << 30), 7),
+            BitPacker().Bits(1, 1).Bits(31, 5).Bits((1 << 30) - 1, 31).Bits(1 - (1 << 30), 31).Bits(1, 1).Bits(31, 5)
+                .Bits((1 << 30) - 1, 31).Bits(0, 31).Bits(31, 5).Bits(1 - (1 << 30), 31).Bits(7, 31).Bytes() },
     };
     for (const Case& c : cases)
         EXPECT_EQ(Written([&](SwfBuffer& b) { c.matrix.Write(b); }), c.expected) << c.what;

@@ -222,6 +222,28 @@ TEST_F(SwfShapeTest, FullWidthStripOfA4kScreenStaysWellFormed)
     EXPECT_EQ(y, 20);
 }
 
+TEST_F(SwfShapeTest, OnePixelStretchedOverTheScreenKeepsTheShapeReadable)
+{
+    // 76800 twips over one pixel is a 16.16 scale beyond 31 bits: it is
+    // written as the widest scale the field holds.
+    const uint8_t pixel[4] = { 0, 1, 2, 3 };
+    SwfMovie movie;
+    SwfBitmapShape shape(0, 0, 76799, 19, 5, 1, 1, 0, SwfBitmapShape::Alpha::Without, pixel, nullptr);
+    movie.GetFrame(0).PlaceObject(shape);
+    Movie parsed = WriteAndRead(movie);
+
+    const Tag* tag = FirstTag(parsed, 32);
+    ASSERT_TRUE(tag);
+    auto parsedShape = ParseDefineShape(tag->body, 3);
+    ASSERT_TRUE(parsedShape);
+    ASSERT_EQ(parsedShape->fills.size(), 2u);
+    EXPECT_EQ(parsedShape->fills[1].matrix->scaleX, (1 << 30) - 1);
+    EXPECT_EQ(parsedShape->fills[1].matrix->scaleY, 20 << 16);
+    ASSERT_FALSE(parsedShape->records.empty());
+    ASSERT_TRUE(parsedShape->records[0].moveTo);
+    EXPECT_EQ(*parsedShape->records[0].moveTo, std::make_pair(0, 0));
+}
+
 TEST_F(SwfShapeTest, TransformsGoIntoThePlacement)
 {
     SwfMovie movie;
