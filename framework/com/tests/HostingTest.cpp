@@ -118,6 +118,32 @@ TEST_F(HostingTest, AWorkersPostBecomesAnEventOnTheControlsThread)
     host.DestroyWindow();
 }
 
+TEST_F(HostingTest, AControlWhoseHostWindowWentAwayHasNoWindowUntilActivatedAgain)
+{
+    CProbeWnd first;
+    CProbeWnd second;
+    ASSERT_TRUE(first.CreateTop(50, 50, 200, 200));
+    ASSERT_TRUE(second.CreateTop(300, 50, 200, 200));
+    CComPtr<IUnknown> control = MakeControl();
+    auto object = ComQuery<IOleObject>(control.Get(), IID_IOleObject);
+    ASSERT_TRUE(object);
+    ASSERT_EQ(object->DoVerb(OLEIVERB_SHOW, &first, CRect(0, 0, 40, 40)), S_OK);
+    first.DestroyWindow(); // takes the control's child window with it
+
+    CWnd* window = nullptr;
+    EXPECT_EQ(object->GetWindow(&window), E_FAIL);
+    EXPECT_EQ(window, nullptr);
+    EXPECT_EQ(object->SetObjectRects(CRect(0, 0, 10, 10)), E_UNEXPECTED);
+
+    ASSERT_EQ(object->DoVerb(OLEIVERB_SHOW, &second, CRect(5, 5, 45, 45)), S_OK);
+    ASSERT_EQ(object->GetWindow(&window), S_OK);
+    ASSERT_NE(window->GetSafeHwnd(), nullptr);
+    EXPECT_EQ(window->GetParent(), &second);
+    EXPECT_TRUE(window->IsWindowVisible());
+    object->Close();
+    second.DestroyWindow();
+}
+
 // Runs an action on every event it receives.
 class CActionSink final : public CComObject<IDispatch>
 {
