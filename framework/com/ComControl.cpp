@@ -82,7 +82,8 @@ HRESULT CComControl::DoVerb(std::int32_t verb, CWnd* parent, const RECT& positio
         if (parent == nullptr || parent->GetSafeHwnd() == nullptr)
             return E_INVALIDARG;
         bool visible = verb != OLEIVERB_INPLACEACTIVATE;
-        if (!m_window) {
+        if (!HasWindow()) {
+            // A window that went with its host's window is made anew in the new parent.
             m_window = std::make_unique<CControlWindow>(*this);
             if (!m_window->CreateEx(0, "", WS_CHILD | WS_TABSTOP | (visible ? WS_VISIBLE : 0), position, parent, 0)) {
                 m_window.reset();
@@ -109,7 +110,7 @@ HRESULT CComControl::DoVerb(std::int32_t verb, CWnd* parent, const RECT& positio
 
 HRESULT CComControl::SetObjectRects(const RECT& position)
 {
-    if (!m_window)
+    if (!HasWindow())
         return E_UNEXPECTED;
     m_window->MoveWindow(position);
     return S_OK;
@@ -119,8 +120,8 @@ HRESULT CComControl::GetWindow(CWnd** window)
 {
     if (window == nullptr)
         return E_POINTER;
-    *window = m_window.get();
-    return m_window ? S_OK : E_FAIL;
+    *window = HasWindow() ? m_window.get() : nullptr;
+    return *window != nullptr ? S_OK : E_FAIL;
 }
 
 HRESULT CComControl::Close()
@@ -163,6 +164,11 @@ void CComControl::InvalidateControl()
 {
     if (m_window)
         m_window->Invalidate(FALSE);
+}
+
+bool CComControl::HasWindow() const
+{
+    return m_window && m_window->GetSafeHwnd() != nullptr;
 }
 
 CWnd* CComControl::ControlWindow() const

@@ -55,6 +55,10 @@ protected:
 private:
     class CControlWindow;
 
+    // Whether the control has its window: activated, and the window not
+    // destroyed with the host's window since.
+    bool HasWindow() const;
+
     CConnectionPoint m_events;
     std::unique_ptr<CControlWindow> m_window;
     // The window handle for posts from other threads; guarded by m_windowLock.

@@ -8,6 +8,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int FRAME_PX = 2;
@@ -306,6 +308,14 @@ LRESULT CMenuWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
         return 0;
+    case WM_DESTROY:
+        // Closing a level takes it out of the tracking first; a level
+        // destroyed while still open went with its owner, and the menu ends.
+        if (std::any_of(m_tracking.levels.begin(), m_tracking.levels.end(),
+                        [this](const std::unique_ptr<CMenuWindow>& level) { return level.get() == this; })) {
+            m_tracking.End(0);
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
     default:
         return CWnd::WindowProc(message, wParam, lParam);
     }

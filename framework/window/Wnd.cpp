@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -79,6 +80,9 @@ CWnd::CWnd() = default;
 
 CWnd::~CWnd()
 {
+    if (m_deletedFlag != nullptr) {
+        *m_deletedFlag = true; // a message to this object is being handled
+    }
     CWindowWidget* widget = Widget();
     if (widget == nullptr) {
         return;
@@ -265,10 +269,21 @@ BOOL CWnd::PreTranslateMessage(MSG* /*msg*/) { return FALSE; }
 
 LRESULT CWnd::CallWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    const MSG saved = m_current;
-    m_current = MSG{m_hWnd, message, wParam, lParam, {}};
+    // A handler may delete this object (a self-owned window's PostNcDestroy,
+    // or its owner dropping it): the destructor raises the flag, and then
+    // nothing here touches the object again. Outer calls learn it in turn.
+    bool deleted = false;
+    bool* const outerDeleted = std::exchange(m_deletedFlag, &deleted);
+    const MSG saved = std::exchange(m_current, MSG{m_hWnd, message, wParam, lParam, {}});
     const LRESULT result = WindowProc(message, wParam, lParam);
+    if (deleted) {
+        if (outerDeleted != nullptr) {
+            *outerDeleted = true;
+        }
+        return result;
+    }
     m_current = saved;
+    m_deletedFlag = outerDeleted;
     return result;
 }
 

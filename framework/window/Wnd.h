@@ -178,6 +178,8 @@ private:
     friend class CWindowWidget;
     friend class CWindowManager;
     MSG m_current;
+    // Set while a message to this object is handled; the destructor raises it.
+    bool* m_deletedFlag = nullptr;
 };
 
 // A paint DC: BeginPaint on construction, EndPaint on destruction.

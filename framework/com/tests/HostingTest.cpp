@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 
 #include <thread>
 
@@ -114,6 +115,85 @@ TEST_F(HostingTest, AWorkersPostBecomesAnEventOnTheControlsThread)
         params.rgvarg.clear();
         params.rgvarg.push_back(CVariant(std::int32_t(7)));
     }
+    host.DestroyWindow();
+}
+
+TEST_F(HostingTest, AControlWhoseHostWindowWentAwayHasNoWindowUntilActivatedAgain)
+{
+    CProbeWnd first;
+    CProbeWnd second;
+    ASSERT_TRUE(first.CreateTop(50, 50, 200, 200));
+    ASSERT_TRUE(second.CreateTop(300, 50, 200, 200));
+    CComPtr<IUnknown> control = MakeControl();
+    auto object = ComQuery<IOleObject>(control.Get(), IID_IOleObject);
+    ASSERT_TRUE(object);
+    ASSERT_EQ(object->DoVerb(OLEIVERB_SHOW, &first, CRect(0, 0, 40, 40)), S_OK);
+    first.DestroyWindow(); // takes the control's child window with it
+
+    CWnd* window = nullptr;
+    EXPECT_EQ(object->GetWindow(&window), E_FAIL);
+    EXPECT_EQ(window, nullptr);
+    EXPECT_EQ(object->SetObjectRects(CRect(0, 0, 10, 10)), E_UNEXPECTED);
+
+    ASSERT_EQ(object->DoVerb(OLEIVERB_SHOW, &second, CRect(5, 5, 45, 45)), S_OK);
+    ASSERT_EQ(object->GetWindow(&window), S_OK);
+    ASSERT_NE(window->GetSafeHwnd(), nullptr);
+    EXPECT_EQ(window->GetParent(), &second);
+    EXPECT_TRUE(window->IsWindowVisible());
+    object->Close();
+    second.DestroyWindow();
+}
+
+// Runs an action on every event it receives.
+class CActionSink final : public CComObject<IDispatch>
+{
+public:
+    explicit CActionSink(std::function<void()> action) : m_action(std::move(action)) {}
+    HRESULT GetIDsOfNames(const std::vector<std::string>&, std::vector<DISPID>&) override { return E_NOTIMPL; }
+    HRESULT Invoke(DISPID, std::uint16_t, DISPPARAMS&, CVariant*, UINT*) override
+    {
+        ++Calls;
+        m_action();
+        return S_OK;
+    }
+    int Calls = 0;
+
+protected:
+    void* FindInterface(const IID& iid) override { return iid == IID_IDispatch ? static_cast<IDispatch*>(this) : nullptr; }
+
+private:
+    std::function<void()> m_action;
+};
+
+TEST_F(HostingTest, TheHostMayCloseAndReleaseTheControlFromInsideItsEvent)
+{
+    CProbeWnd host;
+    ASSERT_TRUE(host.CreateTop(50, 50, 200, 200));
+    CComControlHost site;
+    ASSERT_EQ(site.Attach(MakeControl().Get(), host, CRect(0, 0, 50, 50), true), S_OK);
+    const HWND controlWindow = site.Window()->GetSafeHwnd();
+    CComPtr<IConnectionPoint> point;
+    {
+        auto container = ComQuery<IConnectionPointContainer>(site.Dispatch(), IID_IConnectionPointContainer);
+        ASSERT_TRUE(container);
+        ASSERT_EQ(container->FindConnectionPoint(DIID_SampleWindowEvents, point.Receive()), S_OK);
+    }
+    // The event arrives in the control window's own message; the host drops
+    // the control there, which destroys that window and deletes its object.
+    auto sink = CComPtr<CActionSink>::Adopt(new CActionSink([&] {
+        point.Reset();
+        site.Destroy();
+    }));
+    DWORD cookie = 0;
+    ASSERT_EQ(point->Advise(sink.Get(), &cookie), S_OK);
+    DISPPARAMS params;
+    params.rgvarg.push_back(CVariant(std::int32_t(1)));
+    CVariant result;
+    ASSERT_EQ(site.Dispatch()->Invoke(DISPID_SAMPLE_POSTTICK, DISPATCH_METHOD, params, &result, nullptr), S_OK);
+    ASSERT_TRUE(PumpUntil([&] { return sink->Calls == 1; }));
+    PumpFor(20);
+    EXPECT_EQ(site.Window(), nullptr);
+    EXPECT_FALSE(IsWindow(controlWindow));
     host.DestroyWindow();
 }
 

@@ -151,6 +151,39 @@ TEST_F(CMenuTest, SubMenusOpenOnHoverAndReturnTheirCommands)
     EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 100, 100, &m_owner), static_cast<BOOL>(ID_NESTED));
 }
 
+TEST_F(CMenuTest, DestroyingTheOwnerWhileItsMenuIsOpenEndsTheMenu)
+{
+    CMenu nested;
+    nested.CreatePopupMenu();
+    nested.AppendMenu(MF_STRING, ID_NESTED, "Nested");
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, ID_FIRST, "First");
+    menu.AppendMenu(MF_POPUP, &nested, "More");
+    for (bool subMenuOpen : {false, true}) {
+        SCOPED_TRACE(subMenuOpen ? "sub-menu open" : "one level");
+        CProbeWnd owner;
+        ASSERT_TRUE(owner.CreateTop(60, 60, 300, 200));
+        QTimer::singleShot(20, [&owner, subMenuOpen] {
+            auto* top = dynamic_cast<CMenuWindow*>(CWnd::FromHandle(CMenu::TrackingWindow(0)));
+            ASSERT_NE(top, nullptr);
+            if (subMenuOpen) {
+                MouseMove(*top, ScreenPoint(*top, 10, top->ItemRect(1).top + 3));
+                ASSERT_NE(CMenu::TrackingWindow(1), nullptr);
+            }
+            owner.DestroyWindow();
+        });
+        // Ends a menu the owner's going left open, well before the watchdog.
+        QTimer fallback;
+        fallback.setSingleShot(true);
+        QObject::connect(&fallback, &QTimer::timeout, [] { CMenu::EndTracking(); });
+        fallback.start(1000);
+        EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 100, 100, &owner), 0);
+        EXPECT_TRUE(fallback.isActive()) << "the menu stayed open without its windows";
+        EXPECT_EQ(CMenu::TrackingWindow(0), nullptr);
+    }
+}
+
 TEST_F(CMenuTest, OwnerDrawnItemsGoToTheMenuObjectFirstThenTheOwner)
 {
     struct Case

@@ -6,7 +6,9 @@
 #include <QThread>
 
 #include <atomic>
+#include <cstring>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -55,6 +57,80 @@ TEST_F(CMessageQueueTest, MessagesForADestroyedWindowAreDropped)
         PumpFor(30);
         EXPECT_EQ(wnd.Count(WM_PROBE_A), 0);
         EXPECT_EQ(::SendMessage(hwnd, WM_PROBE_A, 0, 0), 0);
+    }
+}
+
+// A window object that owns itself: it deletes itself once its window is
+// gone. The storage of a deleted object is kept, filled with a pattern, until
+// the test checks it, so a write into the dead object shows.
+class CSelfOwnedWnd : public CWnd
+{
+public:
+    explicit CSelfOwnedWnd(bool& deleted) : m_deleted(deleted) {}
+    ~CSelfOwnedWnd() override { m_deleted = true; }
+
+    static void operator delete(void* object, std::size_t size)
+    {
+        std::memset(object, DEAD_BYTE, size);
+        Graveyard().emplace_back(static_cast<unsigned char*>(object), size);
+    }
+    // Whether the storage of every deleted object still holds only the
+    // pattern; frees it.
+    static bool BuryAndCheckUntouched()
+    {
+        bool untouched = true;
+        for (const auto& [bytes, size] : Graveyard()) {
+            for (std::size_t i = 0; i < size; ++i) {
+                untouched = untouched && bytes[i] == DEAD_BYTE;
+            }
+            ::operator delete(bytes);
+        }
+        Graveyard().clear();
+        return untouched;
+    }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_PROBE_A) {
+            return SendMessage(WM_CLOSE); // closes itself from inside another of its messages
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    void PostNcDestroy() override { delete this; }
+
+private:
+    static constexpr unsigned char DEAD_BYTE = 0xDD;
+    static std::vector<std::pair<unsigned char*, std::size_t>>& Graveyard()
+    {
+        static std::vector<std::pair<unsigned char*, std::size_t>> graveyard;
+        return graveyard;
+    }
+    bool& m_deleted;
+};
+
+TEST_F(CMessageQueueTest, AWindowThatDeletesItselfInsideItsOwnMessageIsNotTouchedAfterwards)
+{
+    struct Case
+    {
+        const char* name;
+        void (*close)(HWND);
+    };
+    const std::vector<Case> cases = {
+        {"sent WM_CLOSE", [](HWND hwnd) { ::SendMessage(hwnd, WM_CLOSE, 0, 0); }},
+        {"posted WM_CLOSE", [](HWND hwnd) { ::PostMessage(hwnd, WM_CLOSE, 0, 0); }},
+        {"closed from inside another message", [](HWND hwnd) { ::SendMessage(hwnd, WM_PROBE_A, 0, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool deleted = false;
+        auto* wnd = new CSelfOwnedWnd(deleted);
+        ASSERT_TRUE(wnd->CreateEx(0, "", WS_POPUP, CRect(0, 0, 20, 20), nullptr, 0));
+        const HWND hwnd = wnd->m_hWnd;
+        c.close(hwnd);
+        EXPECT_TRUE(PumpUntil([&] { return deleted; }));
+        EXPECT_FALSE(IsWindow(hwnd));
+        EXPECT_TRUE(CSelfOwnedWnd::BuryAndCheckUntouched()) << "the layer wrote into the deleted object";
     }
 }
 
