@@ -190,7 +190,10 @@ int CUploadTask::start()
 int CUploadTask::stop()
 {
     LOG(INFO) << "CUploadTask::stop";
-    if (!m_pThread.joinable() || m_state.load() == TS_FINISHED)
+    // Only the state is read here (never the thread object), so a stop asked
+    // from inside a progress message on the worker is safe too.
+    const int current = m_state.load();
+    if (current == TS_CREATED || current == TS_FINISHED)
         return 1;
     m_bStopping.store(true);
     int state = TS_RUNNING;
