@@ -47,9 +47,9 @@ std::string Normalise(const std::string& path)
     return normalised.empty() ? "/" : normalised;
 }
 
-// A folder whose whole tree must never be served: the file system's root and
-// the user's home folder (its private files would be readable by every local
-// user through 127.0.0.1).
+// A folder whose whole tree must never be served: the file system's root,
+// the user's home folder and every folder that holds it (the home's private
+// files would be readable by every local user through 127.0.0.1).
 bool IsTooWideForRoot(const std::string& folder)
 {
     if (folder == "/")
@@ -57,7 +57,8 @@ bool IsTooWideForRoot(const std::string& folder)
     const char* home = std::getenv("HOME");
     if (home == nullptr || home[0] != '/')
         return false;
-    return Normalise(home) == folder;
+    std::string normalisedHome = Normalise(home);
+    return normalisedHome == folder || normalisedHome.rfind(folder + "/", 0) == 0;
 }
 
 } // namespace
@@ -83,12 +84,15 @@ CCourseSite CCourseLocation::ChooseSite(const std::string& pagePath)
     std::string pageFolder = CPath::Parent(page);
     std::string root = pageFolder;
     std::string folder = pageFolder;
-    for (int level = 0; level < MAX_LEVELS_ABOVE_PAGE && folder != "/"; ++level) {
+    // The climb stops below the home folder: a viewer or a manifest lying
+    // in the home folder itself does not make the home a course folder.
+    for (int level = 0; level < MAX_LEVELS_ABOVE_PAGE && !IsTooWideForRoot(folder); ++level) {
         if (IsCourseFolder(folder)) {
             std::string parent = CPath::Parent(folder);
-            // A course folder right under "/" or the home folder is served
-            // alone: its catalogue's links to sibling courses then fail, but
-            // nothing else of the user's files is exposed.
+            // A course folder right under "/", the home folder or a folder
+            // that holds the home is served alone: its catalogue's links to
+            // sibling courses then fail, but nothing else of the user's
+            // files is exposed.
             root = IsTooWideForRoot(parent) ? folder : parent;
             break;
         }

@@ -24,8 +24,9 @@ public:
     // Root and default page for an absolute page path. The course folder is
     // the nearest folder at most three levels above the page that holds
     // imsmanifest.xml or the viewer; without one the page's own folder is the
-    // root. A course folder directly in "/" or in the home folder is its own
-    // root.
+    // root. The home folder and the folders that hold it are never course
+    // folders, and a course folder directly in one of them or in "/" is its
+    // own root.
     static CCourseSite ChooseSite(const std::string& pagePath);
 
     // "index.htm", then "index.html" in folder: the full path, or "".

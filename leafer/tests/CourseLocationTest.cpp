@@ -59,18 +59,38 @@ TEST(CourseLocationTest, RootIsTheFolderAboveTheCourseFolder)
     }
 }
 
-TEST(CourseLocationTest, HomeFolderIsNeverTheRoot)
+TEST(CourseLocationTest, NeitherTheHomeFolderNorAFolderHoldingItIsTheRoot)
 {
     CTempTree tree;
-    tree.WriteFile("home/c1/imsmanifest.xml", "<manifest/>");
-    tree.WriteFile("home/c1/001/Flarebox/index.html", "player");
+    tree.WriteFile("home/u/c1/imsmanifest.xml", "<manifest/>");
+    tree.WriteFile("home/u/c1/001/Flarebox/index.html", "player");
+    // A viewer copy kept in the home folder itself.
+    tree.WriteFile("home/u/Leafer", "viewer copy");
+    tree.WriteFile("home/u/notes/page.htm", "loose page");
+    // A course beside the home folder.
+    tree.WriteFile("home/c2/imsmanifest.xml", "<manifest/>");
+    tree.WriteFile("home/c2/index.htm", "catalogue");
+
+    struct Case
+    {
+        std::string page;
+        std::string root;
+        std::string defaultPage;
+    };
+    const Case cases[] = {
+        {tree.PathOf("home/u/c1/001/Flarebox/index.html"), tree.PathOf("home/u/c1"), "001/Flarebox/index.html"},
+        {tree.PathOf("home/u/notes/page.htm"), tree.PathOf("home/u/notes"), "page.htm"},
+        {tree.PathOf("home/c2/index.htm"), tree.PathOf("home/c2"), "index.htm"},
+    };
     const char* oldHome = std::getenv("HOME");
     std::string savedHome = oldHome != nullptr ? oldHome : "";
-    setenv("HOME", tree.PathOf("home").c_str(), 1);
-    CCourseSite site = CCourseLocation::ChooseSite(tree.PathOf("home/c1/001/Flarebox/index.html"));
+    setenv("HOME", tree.PathOf("home/u").c_str(), 1);
+    for (const Case& c : cases) {
+        CCourseSite site = CCourseLocation::ChooseSite(c.page);
+        EXPECT_EQ(c.root, site.m_root) << c.page;
+        EXPECT_EQ(c.defaultPage, site.m_defaultPage) << c.page;
+    }
     setenv("HOME", savedHome.c_str(), 1);
-    EXPECT_EQ(tree.PathOf("home/c1"), site.m_root);
-    EXPECT_EQ("001/Flarebox/index.html", site.m_defaultPage);
 }
 
 TEST(CourseLocationTest, DefaultPagePrefersIndexHtm)
