@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <limits.h>
 #include <strings.h>
+#include <string_view>
 #include <system_error>
 #include <unistd.h>
 
@@ -99,6 +100,20 @@ bool CopyEntry(const fs::directory_entry& entry, const fs::path& target)
     return true; // sockets, pipes and devices are not part of a course
 }
 
+// Compares two all-digit texts by their value, of any length: no conversion
+// to a number, so a name too long for an int cannot wrap around and sort
+// before "001".
+int CompareDigitValues(const std::string& left, const std::string& right)
+{
+    std::string_view leftDigits(left);
+    std::string_view rightDigits(right);
+    leftDigits.remove_prefix(std::min(leftDigits.find_first_not_of('0'), leftDigits.size()));
+    rightDigits.remove_prefix(std::min(rightDigits.find_first_not_of('0'), rightDigits.size()));
+    if (leftDigits.size() != rightDigits.size())
+        return leftDigits.size() < rightDigits.size() ? -1 : 1;
+    return leftDigits.compare(rightDigits);
+}
+
 } // namespace
 
 std::string CFileOperation::GetExeFolder() const
@@ -174,10 +189,9 @@ bool CompareFolderEntries(const FolderEntry& left, const FolderEntry& right)
     if (left.Root != right.Root)
         return CompareIgnoringAsciiCase(left.Path, right.Path) < 0;
     if (IsNumericString(left.Title) && IsNumericString(right.Title)) {
-        int leftValue = std::atoi(left.Title.c_str());
-        int rightValue = std::atoi(right.Title.c_str());
-        if (leftValue != rightValue)
-            return leftValue < rightValue;
+        int byValue = CompareDigitValues(left.Title, right.Title);
+        if (byValue != 0)
+            return byValue < 0;
     }
     return CompareIgnoringAsciiCase(left.Title, right.Title) < 0;
 }

@@ -37,7 +37,8 @@ std::vector<std::string> Walk(const std::string& root, bool recurse)
 TEST(FileOperationTest, SortsChapterFoldersNumericallyAndNamesWithoutCase)
 {
     CTempTree tree;
-    for (const char* name : { "10", "002", "navigate", "1", "Model", "2", "1.5" })
+    for (const char* name : { "10", "002", "navigate", "1", "Model", "2", "1.5", "4294967296", "99999999999999999999",
+             "4294967297" })
         tree.MakeFolder(std::string("course/") + name);
     tree.WriteFile("course/index.htm", "");
 
@@ -46,7 +47,9 @@ TEST(FileOperationTest, SortsChapterFoldersNumericallyAndNamesWithoutCase)
     SortFolderEntries(entries);
 
     // "1.5" has the title "1"; 002 and 2 have the same value and compare as text.
-    std::vector<std::string> expected { "1", "1", "002", "2", "10", "Model", "navigate" };
+    // Names too long for an int still sort by value, after the short ones.
+    std::vector<std::string> expected { "1", "1", "002", "2", "10", "4294967296", "4294967297", "99999999999999999999",
+        "Model", "navigate" };
     EXPECT_EQ(Titles(entries), expected);
     for (const FolderEntry& entry : entries) {
         EXPECT_EQ(entry.Root, tree.PathOf("course/"));
