@@ -115,7 +115,7 @@ struct AtomWalk
     std::uint64_t lastSize = 0;
     bool lastSizeValid = true;
     std::vector<std::uint8_t> ftyp;
-    std::uint64_t copyStart = 0; // where the data after ftyp starts
+    std::uint64_t copyStart = 0; // where the data after a leading ftyp starts
 };
 
 // Walks the top-level atoms and remembers the last one. Returns false on a
@@ -143,7 +143,10 @@ bool WalkTopLevelAtoms(std::FILE* file, std::uint64_t fileSize, AtomWalk& walk)
         std::printf("%c%c%c%c %10" PRIu64 " %" PRIu64 "\n", header[4], header[5], header[6], header[7], offset, size);
         if (!walk.lastSizeValid)
             break;
-        if (IsType(header + 4, "ftyp")) {
+        // Only a file type atom that opens the file goes in front of the
+        // index; one anywhere else is copied in place with the data around
+        // it, so nothing before it is dropped.
+        if (IsType(header + 4, "ftyp") && offset == 0) {
             if (!LoadAtom(file, offset, size, fileSize, walk.ftyp, "ftyp"))
                 return false;
             walk.copyStart = offset + size;
