@@ -163,6 +163,7 @@ TEST_F(FastStartTest, FailsWithoutOutputOnBrokenOrUnsupportedIndexes)
     };
     const Case cases[] = {
         {"compressed moov", FTYP + MDAT + Atom("moov", Atom("cmov", std::string(16, '\0')))},
+        {"compressed moov with a 64-bit size", FTYP + MDAT + LargeAtom("moov", Atom("cmov", std::string(16, '\0')))},
         {"stco count past its atom", FTYP + MDAT + Moov(Stco({100, 200}, 3))},
         {"stco size past the moov", FTYP + MDAT + Atom("moov", Be32(400) + "stco" + Be32(0) + Be32(0))},
         {"32-bit chunk offset overflow", FTYP + MDAT + Moov(Stco({0xFFFFFFF0u}))},
