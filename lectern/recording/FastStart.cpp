@@ -113,9 +113,10 @@ struct AtomWalk
     std::uint8_t lastType[4] = {};
     std::uint64_t lastOffset = 0;
     std::uint64_t lastSize = 0;
+    std::uint64_t lastHeaderBytes = ATOM_HEADER_BYTES; // 16 when a 64-bit size follows the type
     bool lastSizeValid = true;
     std::vector<std::uint8_t> ftyp;
-    std::uint64_t copyStart = 0; // where the data after ftyp starts
+    std::uint64_t copyStart = 0; // where the data after a leading ftyp starts
 };
 
 // Walks the top-level atoms and remembers the last one. Returns false on a
@@ -139,11 +140,15 @@ bool WalkTopLevelAtoms(std::FILE* file, std::uint64_t fileSize, AtomWalk& walk)
         std::memcpy(walk.lastType, header + 4, 4);
         walk.lastOffset = offset;
         walk.lastSize = size;
+        walk.lastHeaderBytes = headerBytes;
         walk.lastSizeValid = size >= headerBytes;
         std::printf("%c%c%c%c %10" PRIu64 " %" PRIu64 "\n", header[4], header[5], header[6], header[7], offset, size);
         if (!walk.lastSizeValid)
             break;
-        if (IsType(header + 4, "ftyp")) {
+        // Only a file type atom that opens the file goes in front of the
+        // index; one anywhere else is copied in place with the data around
+        // it, so nothing before it is dropped.
+        if (IsType(header + 4, "ftyp") && offset == 0) {
             if (!LoadAtom(file, offset, size, fileSize, walk.ftyp, "ftyp"))
                 return false;
             walk.copyStart = offset + size;
@@ -314,7 +319,9 @@ int fast_start(const std::string& outputPath, const std::string& inputPath)
         if (!walk.lastSizeValid || !LoadAtom(in.get(), walk.lastOffset, walk.lastSize, fileSize, moov, "moov"))
             return -1;
     }
-    if (moov.size() >= 16 && IsType(&moov[12], "cmov")) {
+    // The first child's type follows the moov header and the child's size.
+    const std::uint64_t firstChildType = walk.lastHeaderBytes + 4;
+    if (moov.size() >= firstChildType + 4 && IsType(&moov[firstChildType], "cmov")) {
         std::printf("this utility does not support compressed moov atoms yet\n");
         return -1;
     }

@@ -114,6 +114,30 @@ TEST_F(FastStartTest, MovesTheIndexInFrontAndShiftsEveryChunkOffset)
     }
 }
 
+TEST_F(FastStartTest, OnlyAFileTypeAtTheStartGoesInFrontAndNoBytesAreLost)
+{
+    // A file type atom anywhere else stays with the data around it; the
+    // data before it must not be dropped while the offsets still move.
+    const auto moov = [](std::uint64_t add) { return Moov(Stco({8 + add, 40 + add})); };
+    const std::uint64_t shift = moov(0).size();
+    const struct
+    {
+        const char* name;
+        std::string input;
+        std::string output;
+    } cases[] = {
+        {"file type after the data", MDAT + FTYP + moov(0), moov(shift) + MDAT + FTYP},
+        {"a second file type after the data", FTYP + MDAT + FTYP + moov(0), FTYP + moov(shift) + MDAT + FTYP},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteInput(c.input);
+        ASSERT_EQ(fast_start(Out(), In()), 0);
+        EXPECT_EQ(ReadFileText(Out()), c.output);
+        fs::remove(Out());
+    }
+}
+
 TEST_F(FastStartTest, LeavesFilesWithoutATrailingIndexAlone)
 {
     const std::string cases[] = {
@@ -139,6 +163,7 @@ TEST_F(FastStartTest, FailsWithoutOutputOnBrokenOrUnsupportedIndexes)
     };
     const Case cases[] = {
         {"compressed moov", FTYP + MDAT + Atom("moov", Atom("cmov", std::string(16, '\0')))},
+        {"compressed moov with a 64-bit size", FTYP + MDAT + LargeAtom("moov", Atom("cmov", std::string(16, '\0')))},
         {"stco count past its atom", FTYP + MDAT + Moov(Stco({100, 200}, 3))},
         {"stco size past the moov", FTYP + MDAT + Atom("moov", Be32(400) + "stco" + Be32(0) + Be32(0))},
         {"32-bit chunk offset overflow", FTYP + MDAT + Moov(Stco({0xFFFFFFF0u}))},
