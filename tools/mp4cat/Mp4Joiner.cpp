@@ -169,6 +169,10 @@ bool CopyPart(AVFormatContext& input, CPacketWriter& writer, std::int64_t startU
     };
 
     std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
+    if (!packet) {
+        error = "out of memory";
+        return false;
+    }
     int rc = 0;
     while ((rc = av_read_frame(&input, packet.get())) >= 0) {
         const AVStream& stream = *input.streams[packet->stream_index];
@@ -190,8 +194,13 @@ bool CopyPart(AVFormatContext& input, CPacketWriter& writer, std::int64_t startU
             seen[packet->stream_index] = true;
             ++streamsSeen;
         }
-        held.emplace_back(av_packet_clone(packet.get()));
+        AVPacket* copy = av_packet_clone(packet.get());
         av_packet_unref(packet.get());
+        if (copy == nullptr) {
+            error = "out of memory";
+            return false;
+        }
+        held.emplace_back(copy);
         if (streamsSeen == input.nb_streams && !writeHeld())
             return false;
     }
