@@ -47,20 +47,6 @@ std::string Normalise(const std::string& path)
     return normalised.empty() ? "/" : normalised;
 }
 
-// A folder whose whole tree must never be served: the file system's root,
-// the user's home folder and every folder that holds it (the home's private
-// files would be readable by every local user through 127.0.0.1).
-bool IsTooWideForRoot(const std::string& folder)
-{
-    if (folder == "/")
-        return true;
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] != '/')
-        return false;
-    std::string normalisedHome = Normalise(home);
-    return normalisedHome == folder || normalisedHome.rfind(folder + "/", 0) == 0;
-}
-
 } // namespace
 
 std::string CCourseLocation::PageArgument(const std::vector<std::string>& arguments, const std::string& currentFolder)
@@ -86,14 +72,14 @@ CCourseSite CCourseLocation::ChooseSite(const std::string& pagePath)
     std::string folder = pageFolder;
     // The climb stops below the home folder: a viewer or a manifest lying
     // in the home folder itself does not make the home a course folder.
-    for (int level = 0; level < MAX_LEVELS_ABOVE_PAGE && !IsTooWideForRoot(folder); ++level) {
+    for (int level = 0; level < MAX_LEVELS_ABOVE_PAGE && !IsTooWideToServe(folder); ++level) {
         if (IsCourseFolder(folder)) {
             std::string parent = CPath::Parent(folder);
             // A course folder right under "/", the home folder or a folder
             // that holds the home is served alone: its catalogue's links to
             // sibling courses then fail, but nothing else of the user's
             // files is exposed.
-            root = IsTooWideForRoot(parent) ? folder : parent;
+            root = IsTooWideToServe(parent) ? folder : parent;
             break;
         }
         folder = CPath::Parent(folder);
@@ -102,6 +88,17 @@ CCourseSite CCourseLocation::ChooseSite(const std::string& pagePath)
     site.m_root = root;
     site.m_defaultPage = root == "/" ? page.substr(1) : page.substr(root.size() + 1);
     return site;
+}
+
+bool CCourseLocation::IsTooWideToServe(const std::string& folder)
+{
+    if (folder == "/")
+        return true;
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] != '/')
+        return false;
+    std::string normalisedHome = Normalise(home);
+    return normalisedHome == folder || normalisedHome.rfind(folder + "/", 0) == 0;
 }
 
 std::string CCourseLocation::FindDefaultPage(const std::string& folder)

@@ -31,4 +31,9 @@ public:
 
     // "index.htm", then "index.html" in folder: the full path, or "".
     static std::string FindDefaultPage(const std::string& folder);
+
+    // True for "/", the user's home folder and every folder that holds it:
+    // served, their whole tree (the home's private files among them) would
+    // be readable by every local user through 127.0.0.1.
+    static bool IsTooWideToServe(const std::string& folder);
 };

@@ -69,8 +69,9 @@ CViewerApp::EStart CViewerApp::PrepareCourse()
 CViewerApp::EStart CViewerApp::ServeCourse(const std::string& page)
 {
     CCourseSite site = CCourseLocation::ChooseSite(page);
-    if (site.m_root == "/") {
-        LOG(ERROR) << "Refusing to serve the whole file system for " << page;
+    if (CCourseLocation::IsTooWideToServe(site.m_root)) {
+        LOG(ERROR) << "Refusing to serve " << site.m_root << " (the file system, the home folder or a folder above it) for "
+                   << page;
         return EStart::NO_PAGE;
     }
     if (m_server.StartCourseServer(site.m_root, site.m_defaultPage, CCourseServer::DEFAULT_PORT) == 0)
