@@ -277,11 +277,12 @@ void CDC::Touch(const QRect& device) const
 void CDC::FillSolidRect(const RECT& rect, COLORREF colour)
 {
     m_bkColour = colour;
+    // QPainter would fill an inverted rectangle as if normalised.
+    const CRect r(rect);
     QPainter painter;
-    if (!BeginPainter(painter)) {
+    if (r.IsRectEmpty() || !BeginPainter(painter)) {
         return;
     }
-    const CRect r(rect);
     painter.fillRect(QRect(r.left, r.top, r.Width(), r.Height()), ToQColor(colour));
     painter.end();
     Touch(ToDevice(rect));
@@ -444,12 +445,12 @@ COLORREF CDC::GetPixel(int x, int y) const
 
 void CDC::ClearToTransparent(const RECT& rect)
 {
+    const CRect r(rect);
     QPainter painter;
-    if (!BeginPainter(painter)) {
+    if (r.IsRectEmpty() || !BeginPainter(painter)) {
         return;
     }
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    const CRect r(rect);
     painter.fillRect(QRect(r.left, r.top, r.Width(), r.Height()), Qt::transparent);
     painter.end();
     Touch(ToDevice(rect));
@@ -503,7 +504,8 @@ bool CDC::AlphaBlend(int x, int y, int width, int height, const CDC* source, int
                      int sourceWidth, int sourceHeight, int constantAlpha)
 {
     const QImage* image = SourceImage(source);
-    if (image == nullptr || width <= 0 || height <= 0) {
+    // QPainter reads a source size of zero or less as "to the image's edge".
+    if (image == nullptr || width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0) {
         return false;
     }
     QPainter painter;

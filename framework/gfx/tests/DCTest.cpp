@@ -121,6 +121,38 @@ TEST(DCTest, BitBltCopiesAlphaAndAlphaBlendMixes)
     EXPECT_EQ(blended.At(3, 1), QColor(200, 0, 0)) << "transparent source pixels leave the target";
 }
 
+TEST(DCTest, EmptyOrInvertedRectanglesDrawNothing)
+{
+    CMemoryCanvas source(4, 4);
+    source.DC().FillSolidRect(CRect(0, 0, 4, 4), RGB(0, 200, 0));
+    struct Case
+    {
+        const char* name;
+        std::function<bool(CDC&)> draw; // what the call reports
+    };
+    const std::vector<Case> cases = {
+        {"fill with right left of left", [](CDC& dc) { dc.FillSolidRect(CRect(6, 2, 2, 6), RGB(0, 0, 0)); return false; }},
+        {"fill with bottom above top", [](CDC& dc) { dc.FillSolidRect(CRect(2, 6, 6, 2), RGB(0, 0, 0)); return false; }},
+        {"fill of negative width", [](CDC& dc) { dc.FillSolidRect(6, 2, -4, 4, RGB(0, 0, 0)); return false; }},
+        {"clear of an inverted rectangle", [](CDC& dc) { dc.ClearToTransparent(CRect(6, 6, 2, 2)); return false; }},
+        {"blend of a zero-wide source", [&](CDC& dc) { return dc.AlphaBlend(0, 0, 8, 8, &source.DC(), 0, 0, 0, 4, 255); }},
+        {"blend of a negative-high source", [&](CDC& dc) { return dc.AlphaBlend(0, 0, 8, 8, &source.DC(), 0, 0, 4, -2, 255); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMemoryCanvas canvas(8, 8);
+        canvas.DC().FillSolidRect(CRect(0, 0, 8, 8), RGB(200, 0, 0));
+        EXPECT_FALSE(c.draw(canvas.DC()));
+        int changed = 0;
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                changed += canvas.At(x, y) != QColor(200, 0, 0) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(changed, 0);
+    }
+}
+
 TEST(DCTest, DrawTextFollowsItsFormatFlags)
 {
     CFont font;
