@@ -73,6 +73,13 @@ LRESULT CMarkupStatic::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             m_tip->HideIfCursorOutside();
         }
         return Default();
+    case WM_DESTROY:
+        // The bubble is a window of its own; without this it would stay on
+        // screen, pointing at nothing, until the cursor moved away.
+        if (m_tip) {
+            m_tip->Hide();
+        }
+        return CStatic::WindowProc(message, wParam, lParam);
     default:
         return CStatic::WindowProc(message, wParam, lParam);
     }

@@ -197,6 +197,18 @@ TEST_F(MarkupStaticTest, BubbleShowsUnderTheControlAndHidesOutsideTheHoverRectan
     EXPECT_TRUE(PumpUntil([&] { return !BubbleVisible(); }, 2000));
 }
 
+TEST_F(MarkupStaticTest, BubbleHidesWhenTheControlsWindowGoesAway)
+{
+    AttachBubble("分享到微博");
+    MouseMove(m_frame, ScreenPoint(*m_static, 10, 10));
+    ASSERT_TRUE(BubbleVisible());
+    // The dialog closes under a still cursor; the control object lives on.
+    m_frame.DestroyWindow();
+    ASSERT_EQ(m_static->GetSafeHwnd(), nullptr);
+    PumpFor(200);
+    EXPECT_FALSE(BubbleVisible());
+}
+
 TEST_F(MarkupStaticTest, BubbleHidesOnKeysAndButtons)
 {
     AttachBubble("分享到微博");
