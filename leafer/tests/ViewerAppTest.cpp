@@ -5,6 +5,7 @@
 #include "HttpTestClient.h"
 #include "WebServer.h"
 
+#include "ScopedEnv.h"
 #include "TempTree.h"
 #include "WaitFor.h"
 
@@ -87,14 +88,9 @@ TEST_F(ViewerAppTest, APageInTheHomeFolderIsNotServed)
     // Serving the page's folder would put the whole home on 127.0.0.1.
     m_tree.WriteFile("home/page.htm", "loose page");
     m_tree.WriteFile("home/.ssh/id_ed25519", "private key");
-    const char* oldHome = std::getenv("HOME");
-    const std::string savedHome = oldHome != nullptr ? oldHome : "";
-    setenv("HOME", m_tree.PathOf("home").c_str(), 1);
+    CScopedEnv home("HOME", m_tree.PathOf("home"));
     CViewerApp app({"Leafer"}, m_tree.PathOf("gone/Leafer"), m_tree.PathOf("data"));
-    const CViewerApp::EStart started = app.ServeCourse(m_tree.PathOf("home/page.htm"));
-    setenv("HOME", savedHome.c_str(), 1);
-
-    EXPECT_EQ(CViewerApp::EStart::NO_PAGE, started);
+    EXPECT_EQ(CViewerApp::EStart::NO_PAGE, app.ServeCourse(m_tree.PathOf("home/page.htm")));
     EXPECT_EQ(-1, app.ServerPort());
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ("", ReadFileText(m_tree.PathOf("browser.txt")));

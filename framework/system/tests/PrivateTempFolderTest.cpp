@@ -1,41 +1,15 @@
 #include "PrivateTempFolder.h"
 
+#include "ScopedEnv.h"
 #include "TempTree.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <optional>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-// Sets or clears an environment variable for one test and puts the old value
-// back afterwards, so later tests in the same process see the real folders.
-class CScopedEnv
-{
-public:
-    explicit CScopedEnv(const char* name) : m_name(name)
-    {
-        if (const char* value = std::getenv(name))
-            m_old = value;
-    }
-    ~CScopedEnv()
-    {
-        if (m_old)
-            ::setenv(m_name, m_old->c_str(), 1);
-        else
-            ::unsetenv(m_name);
-    }
-    CScopedEnv(const CScopedEnv&) = delete;
-    CScopedEnv& operator=(const CScopedEnv&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 class PrivateTempFolderTest : public ::testing::Test
 {

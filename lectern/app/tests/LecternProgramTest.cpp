@@ -16,6 +16,7 @@
 #include "MessageTypes.h"
 #include "RemoteWindow.h"
 
+#include "ScopedEnv.h"
 #include "TempTree.h"
 #include "TestChildProcess.h"
 #include "WaitFor.h"
@@ -34,7 +35,6 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
-#include <optional>
 #include <set>
 #include <sstream>
 
@@ -119,16 +119,7 @@ protected:
         m_dataHome = m_tree.PathOf("home/.local/share");
         m_dataFolder = m_dataHome + "/Tavro/";
         // The save path the program chooses is computed here from the same home.
-        const char* home = std::getenv("HOME");
-        m_savedHome = home != nullptr ? std::optional<std::string>(home) : std::nullopt;
         ::setenv("HOME", m_tree.PathOf("home").c_str(), 1);
-    }
-    void TearDown() override
-    {
-        if (m_savedHome)
-            ::setenv("HOME", m_savedHome->c_str(), 1);
-        else
-            ::unsetenv("HOME");
     }
 
     std::vector<std::string> Environment() const
@@ -156,10 +147,10 @@ protected:
 
     static bool MainWindowIsThere() { return CRemoteWindow::FindWindow(CLecternDlg::CAPTION).has_value(); }
 
+    CScopedEnv m_home{"HOME"}; // SetUp points HOME at the tree
     CTempTree m_tree;
     std::string m_dataHome;
     std::string m_dataFolder;
-    std::optional<std::string> m_savedHome;
 };
 
 TEST_F(LecternProgramTest, FirstStartOpensTheWindowAndWritesTheDefaultSettingsWhenItCloses)
