@@ -1,12 +1,31 @@
 #include "CourseLocation.h"
 
+#include "ScopedEnv.h"
 #include "TempTree.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
+
+// A page and the site the viewer should choose for it.
+struct SiteCase
+{
+    std::string page;
+    std::string root;
+    std::string defaultPage;
+};
+
+void ExpectSites(const std::vector<SiteCase>& cases)
+{
+    for (const SiteCase& c : cases) {
+        CCourseSite site = CCourseLocation::ChooseSite(c.page);
+        EXPECT_EQ(c.root, site.m_root) << c.page;
+        EXPECT_EQ(c.defaultPage, site.m_defaultPage) << c.page;
+    }
+}
 
 TEST(CourseLocationTest, PageArgumentJoinsWordsAndAnchorsRelativePaths)
 {
@@ -39,24 +58,13 @@ TEST(CourseLocationTest, RootIsTheFolderAboveTheCourseFolder)
     tree.WriteFile("loose/pages/page.htm", "no course");
     const std::string lib = tree.PathOf("lib");
 
-    struct Case
-    {
-        std::string page;
-        std::string root;
-        std::string defaultPage;
-    };
-    const Case cases[] = {
+    ExpectSites({
         {tree.PathOf("lib/my course/001/Flarebox/index.html"), lib, "my course/001/Flarebox/index.html"},
         {tree.PathOf("lib/my course/index.htm"), lib, "my course/index.htm"},
         {tree.PathOf("lib/viewer course/001/Flarebox/index.html"), lib, "viewer course/001/Flarebox/index.html"},
         {tree.PathOf("lib/deep/a/b/c/page.htm"), tree.PathOf("lib/deep/a/b/c"), "page.htm"},
         {tree.PathOf("loose/pages/page.htm"), tree.PathOf("loose/pages"), "page.htm"},
-    };
-    for (const Case& c : cases) {
-        CCourseSite site = CCourseLocation::ChooseSite(c.page);
-        EXPECT_EQ(c.root, site.m_root) << c.page;
-        EXPECT_EQ(c.defaultPage, site.m_defaultPage) << c.page;
-    }
+    });
 }
 
 TEST(CourseLocationTest, NeitherTheHomeFolderNorAFolderHoldingItIsTheRoot)
@@ -71,26 +79,12 @@ TEST(CourseLocationTest, NeitherTheHomeFolderNorAFolderHoldingItIsTheRoot)
     tree.WriteFile("home/c2/imsmanifest.xml", "<manifest/>");
     tree.WriteFile("home/c2/index.htm", "catalogue");
 
-    struct Case
-    {
-        std::string page;
-        std::string root;
-        std::string defaultPage;
-    };
-    const Case cases[] = {
+    CScopedEnv home("HOME", tree.PathOf("home/u"));
+    ExpectSites({
         {tree.PathOf("home/u/c1/001/Flarebox/index.html"), tree.PathOf("home/u/c1"), "001/Flarebox/index.html"},
         {tree.PathOf("home/u/notes/page.htm"), tree.PathOf("home/u/notes"), "page.htm"},
         {tree.PathOf("home/c2/index.htm"), tree.PathOf("home/c2"), "index.htm"},
-    };
-    const char* oldHome = std::getenv("HOME");
-    std::string savedHome = oldHome != nullptr ? oldHome : "";
-    setenv("HOME", tree.PathOf("home/u").c_str(), 1);
-    for (const Case& c : cases) {
-        CCourseSite site = CCourseLocation::ChooseSite(c.page);
-        EXPECT_EQ(c.root, site.m_root) << c.page;
-        EXPECT_EQ(c.defaultPage, site.m_defaultPage) << c.page;
-    }
-    setenv("HOME", savedHome.c_str(), 1);
+    });
 }
 
 TEST(CourseLocationTest, DefaultPagePrefersIndexHtm)
