@@ -53,6 +53,27 @@ protected:
         }
         return control;
     }
+
+    // The connection point of the control's events (empty, and the test
+    // failed, when it has none).
+    static CComPtr<IConnectionPoint> EventPoint(CComControlHost& site)
+    {
+        CComPtr<IConnectionPoint> point;
+        auto container = ComQuery<IConnectionPointContainer>(site.Dispatch(), IID_IConnectionPointContainer);
+        EXPECT_TRUE(container);
+        if (container) {
+            EXPECT_EQ(container->FindConnectionPoint(DIID_SampleWindowEvents, point.Receive()), S_OK);
+        }
+        return point;
+    }
+
+    // Calls the control's method that posts a tick event carrying value.
+    static HRESULT PostTick(CComControlHost& site, std::int32_t value, CVariant& result)
+    {
+        DISPPARAMS params;
+        params.rgvarg.push_back(CVariant(value));
+        return site.Dispatch()->Invoke(DISPID_SAMPLE_POSTTICK, DISPATCH_METHOD, params, &result, nullptr);
+    }
 };
 
 TEST_F(HostingTest, PlacesTheControlInTheHostWindowHiddenOrShownAndTearsItDown)
@@ -93,18 +114,14 @@ TEST_F(HostingTest, AWorkersPostBecomesAnEventOnTheControlsThread)
     {
         CComControlHost site;
         ASSERT_EQ(site.Attach(MakeControl().Get(), host, CRect(0, 0, 50, 50), false), S_OK);
-        auto container = ComQuery<IConnectionPointContainer>(site.Dispatch(), IID_IConnectionPointContainer);
-        ASSERT_TRUE(container);
-        CComPtr<IConnectionPoint> point;
-        ASSERT_EQ(container->FindConnectionPoint(DIID_SampleWindowEvents, point.Receive()), S_OK);
+        CComPtr<IConnectionPoint> point = EventPoint(site);
+        ASSERT_TRUE(point);
         auto sink = CComPtr<CThreadSink>::Adopt(new CThreadSink());
         DWORD cookie = 0;
         ASSERT_EQ(point->Advise(sink.Get(), &cookie), S_OK);
 
-        DISPPARAMS params;
-        params.rgvarg.push_back(CVariant(std::int32_t(42)));
         CVariant result;
-        ASSERT_EQ(site.Dispatch()->Invoke(DISPID_SAMPLE_POSTTICK, DISPATCH_METHOD, params, &result, nullptr), S_OK);
+        ASSERT_EQ(PostTick(site, 42, result), S_OK);
         EXPECT_EQ(result.I4(), 0);
         EXPECT_TRUE(sink->Ids.empty()) << "the event waits for the control's thread";
         ASSERT_TRUE(PumpUntil([&] { return sink->Ids.size() == 1; }));
@@ -112,8 +129,6 @@ TEST_F(HostingTest, AWorkersPostBecomesAnEventOnTheControlsThread)
         EXPECT_EQ(sink->Threads[0], std::this_thread::get_id());
 
         site.Destroy();
-        params.rgvarg.clear();
-        params.rgvarg.push_back(CVariant(std::int32_t(7)));
     }
     host.DestroyWindow();
 }
@@ -172,12 +187,8 @@ TEST_F(HostingTest, TheHostMayCloseAndReleaseTheControlFromInsideItsEvent)
     CComControlHost site;
     ASSERT_EQ(site.Attach(MakeControl().Get(), host, CRect(0, 0, 50, 50), true), S_OK);
     const HWND controlWindow = site.Window()->GetSafeHwnd();
-    CComPtr<IConnectionPoint> point;
-    {
-        auto container = ComQuery<IConnectionPointContainer>(site.Dispatch(), IID_IConnectionPointContainer);
-        ASSERT_TRUE(container);
-        ASSERT_EQ(container->FindConnectionPoint(DIID_SampleWindowEvents, point.Receive()), S_OK);
-    }
+    CComPtr<IConnectionPoint> point = EventPoint(site);
+    ASSERT_TRUE(point);
     // The event arrives in the control window's own message; the host drops
     // the control there, which destroys that window and deletes its object.
     auto sink = CComPtr<CActionSink>::Adopt(new CActionSink([&] {
@@ -186,10 +197,8 @@ TEST_F(HostingTest, TheHostMayCloseAndReleaseTheControlFromInsideItsEvent)
     }));
     DWORD cookie = 0;
     ASSERT_EQ(point->Advise(sink.Get(), &cookie), S_OK);
-    DISPPARAMS params;
-    params.rgvarg.push_back(CVariant(std::int32_t(1)));
     CVariant result;
-    ASSERT_EQ(site.Dispatch()->Invoke(DISPID_SAMPLE_POSTTICK, DISPATCH_METHOD, params, &result, nullptr), S_OK);
+    ASSERT_EQ(PostTick(site, 1, result), S_OK);
     ASSERT_TRUE(PumpUntil([&] { return sink->Calls == 1; }));
     PumpFor(20);
     EXPECT_EQ(site.Window(), nullptr);

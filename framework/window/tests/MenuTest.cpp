@@ -56,6 +56,16 @@ protected:
         m_owner.DestroyWindow();
         CGuiTest::TearDown();
     }
+    // "First", then "More" opening nested, which holds "Nested".
+    static void MakeFirstAndMore(CMenu& menu, CMenu& nested)
+    {
+        nested.CreatePopupMenu();
+        nested.AppendMenu(MF_STRING, ID_NESTED, "Nested");
+        menu.CreatePopupMenu();
+        menu.AppendMenu(MF_STRING, ID_FIRST, "First");
+        menu.AppendMenu(MF_POPUP, &nested, "More");
+    }
+
     CProbeWnd m_owner{{WM_COMMAND, WM_MEASUREITEM, WM_DRAWITEM}};
 };
 
@@ -134,12 +144,8 @@ TEST_F(CMenuTest, TheKeyboardMovesChoosesAndCloses)
 TEST_F(CMenuTest, SubMenusOpenOnHoverAndReturnTheirCommands)
 {
     CMenu nested;
-    nested.CreatePopupMenu();
-    nested.AppendMenu(MF_STRING, ID_NESTED, "Nested");
     CMenu menu;
-    menu.CreatePopupMenu();
-    menu.AppendMenu(MF_STRING, ID_FIRST, "First");
-    menu.AppendMenu(MF_POPUP, &nested, "More");
+    MakeFirstAndMore(menu, nested);
     QTimer::singleShot(20, [] {
         auto* top = dynamic_cast<CMenuWindow*>(CWnd::FromHandle(CMenu::TrackingWindow(0)));
         ASSERT_NE(top, nullptr);
@@ -154,12 +160,8 @@ TEST_F(CMenuTest, SubMenusOpenOnHoverAndReturnTheirCommands)
 TEST_F(CMenuTest, DestroyingTheOwnerWhileItsMenuIsOpenEndsTheMenu)
 {
     CMenu nested;
-    nested.CreatePopupMenu();
-    nested.AppendMenu(MF_STRING, ID_NESTED, "Nested");
     CMenu menu;
-    menu.CreatePopupMenu();
-    menu.AppendMenu(MF_STRING, ID_FIRST, "First");
-    menu.AppendMenu(MF_POPUP, &nested, "More");
+    MakeFirstAndMore(menu, nested);
     for (bool subMenuOpen : {false, true}) {
         SCOPED_TRACE(subMenuOpen ? "sub-menu open" : "one level");
         CProbeWnd owner;

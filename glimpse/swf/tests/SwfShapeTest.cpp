@@ -9,15 +9,12 @@
 
 #include <cmath>
 #include <numeric>
+#include <optional>
 
 using namespace swftest;
 using Bytes = std::vector<uint8_t>;
 
 namespace {
-
-class SwfShapeTest : public SwfTest
-{
-};
 
 const Tag* FirstTag(const Movie& movie, uint16_t code)
 {
@@ -27,6 +24,24 @@ const Tag* FirstTag(const Movie& movie, uint16_t code)
     }
     return nullptr;
 }
+
+class SwfShapeTest : public SwfTest
+{
+protected:
+    // The DefineShape3 of a movie that places one bitmap shape: its bitmap
+    // fill is fills[1]. Empty (and the test failed) when it is not there.
+    std::optional<Shape> PlacedBitmapShape(SwfMovie& movie)
+    {
+        Movie parsed = WriteAndRead(movie);
+        const Tag* tag = FirstTag(parsed, 32);
+        std::optional<Shape> shape = tag ? ParseDefineShape(tag->body, 3) : std::nullopt;
+        if (!shape || shape->fills.size() != 2) {
+            ADD_FAILURE() << "no DefineShape3 with a solid and a bitmap fill";
+            return std::nullopt;
+        }
+        return shape;
+    }
+};
 
 // Flags of a style change with LineStyle, FillStyle1 and MoveTo set.
 constexpr int LINE_FILL1_MOVE = 0b01101;
@@ -192,13 +207,8 @@ TEST_F(SwfShapeTest, FullWidthStripOfA4kScreenStaysWellFormed)
     movie.SetHeight(43200);
     SwfBitmapShape shape(0, 20, 76799, 39, 5, width, 1, 0, SwfBitmapShape::Alpha::Without, pixels.data(), nullptr);
     movie.GetFrame(0).PlaceObject(shape);
-    Movie parsed = WriteAndRead(movie);
-
-    const Tag* tag = FirstTag(parsed, 32);
-    ASSERT_TRUE(tag);
-    auto parsedShape = ParseDefineShape(tag->body, 3);
+    auto parsedShape = PlacedBitmapShape(movie);
     ASSERT_TRUE(parsedShape);
-    ASSERT_EQ(parsedShape->fills.size(), 2u);
     EXPECT_EQ(parsedShape->fills[1].matrix->scaleX, 20 << 16);
     EXPECT_EQ(parsedShape->fills[1].matrix->scaleY, 20 << 16);
 
@@ -230,13 +240,8 @@ TEST_F(SwfShapeTest, OnePixelStretchedOverTheScreenKeepsTheShapeReadable)
     SwfMovie movie;
     SwfBitmapShape shape(0, 0, 76799, 19, 5, 1, 1, 0, SwfBitmapShape::Alpha::Without, pixel, nullptr);
     movie.GetFrame(0).PlaceObject(shape);
-    Movie parsed = WriteAndRead(movie);
-
-    const Tag* tag = FirstTag(parsed, 32);
-    ASSERT_TRUE(tag);
-    auto parsedShape = ParseDefineShape(tag->body, 3);
+    auto parsedShape = PlacedBitmapShape(movie);
     ASSERT_TRUE(parsedShape);
-    ASSERT_EQ(parsedShape->fills.size(), 2u);
     EXPECT_EQ(parsedShape->fills[1].matrix->scaleX, (1 << 30) - 1);
     EXPECT_EQ(parsedShape->fills[1].matrix->scaleY, 20 << 16);
     ASSERT_FALSE(parsedShape->records.empty());
