@@ -9,6 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds="${1:-180}"
+scripts/install-deps.sh fuzz
 build_dir="${TAVRO_FUZZ_BUILD_DIR:-build-fuzz}"
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 

@@ -5,6 +5,8 @@
 #   scripts/install-deps.sh          the packages every machine needs
 #   scripts/install-deps.sh bench    also the peers the whole-program benchmarks
 #                                    run beside (never needed to build or test)
+#   scripts/install-deps.sh fuzz     also clang and its runtimes for the fuzzing
+#                                    script (never needed to build or test)
 set -euo pipefail
 
 PACKAGES=(
@@ -43,10 +45,17 @@ BENCH_PACKAGES=(
   nginx-light wrk
 )
 
+# The fuzzing script (scripts/fuzz-glimpse-core.sh) builds with clang and its
+# libFuzzer and sanitizer runtimes.
+FUZZ_PACKAGES=(
+  clang libclang-rt-14-dev
+)
+
 case "${1:-}" in
   "") ;;
   bench) PACKAGES+=("${BENCH_PACKAGES[@]}") ;;
-  *) echo "usage: $0 [bench]" >&2; exit 2 ;;
+  fuzz) PACKAGES+=("${FUZZ_PACKAGES[@]}") ;;
+  *) echo "usage: $0 [bench|fuzz]" >&2; exit 2 ;;
 esac
 
 missing=()
