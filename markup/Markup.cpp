@@ -1,6 +1,6 @@
-#include "Markup.h"
+#include "markup/Markup.h"
 
-#include "MarkupParser.h"
+#include "markup/MarkupParser.h"
 
 #include <QPainter>
 

@@ -4,9 +4,9 @@
 // text for a context, measure, arrange and render the tree on a painter,
 // walk the visual children and change properties between paints.
 
-#include "GfxTypes.h"
-#include "MarkupContext.h"
-#include "MarkupElement.h"
+#include "framework/gfx/GfxTypes.h"
+#include "markup/MarkupContext.h"
+#include "markup/MarkupElement.h"
 
 #include <QRect>
 #include <QSize>

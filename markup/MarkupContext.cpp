@@ -1,7 +1,7 @@
-#include "MarkupContext.h"
+#include "markup/MarkupContext.h"
 
-#include "FontMapper.h"
-#include "MarkupImageCache.h"
+#include "framework/gfx/FontMapper.h"
+#include "markup/MarkupImageCache.h"
 
 namespace {
 constexpr int DEFAULT_FONT_PIXELS = 12;

@@ -1,6 +1,6 @@
-#include "MarkupDCPainter.h"
+#include "markup/MarkupDCPainter.h"
 
-#include "DC.h"
+#include "framework/gfx/DC.h"
 
 CMarkupDCPainter::CMarkupDCPainter(CDC& dc) : m_dc(dc)
 {

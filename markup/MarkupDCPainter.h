@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Markup.h"
+#include "markup/Markup.h"
 
 #include <QPainter>
 

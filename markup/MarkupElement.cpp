@@ -1,4 +1,4 @@
-#include "MarkupElement.h"
+#include "markup/MarkupElement.h"
 
 #include <QTextLayout>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MarkupValues.h"
+#include "markup/MarkupValues.h"
 
 #include <QFont>
 #include <QRect>

@@ -1,6 +1,6 @@
-#include "MarkupImageCache.h"
+#include "markup/MarkupImageCache.h"
 
-#include "PathResolver.h"
+#include "framework/gfx/PathResolver.h"
 
 #include <QImageReader>
 

@@ -1,5 +1,5 @@
 // Measure and arrange: the framework-element layout rules in integer pixels.
-#include "MarkupElement.h"
+#include "markup/MarkupElement.h"
 
 #include <QImage>
 

@@ -1,4 +1,4 @@
-#include "MarkupParser.h"
+#include "markup/MarkupParser.h"
 
 #include <glog/logging.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MarkupElement.h"
+#include "markup/MarkupElement.h"
 
 #include <memory>
 #include <string>

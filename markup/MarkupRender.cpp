@@ -1,9 +1,9 @@
 // Rendering: depth-first in document order; for each element its
 // background, its border and then its content. Rectangles and borders are
 // drawn crisp (no anti-aliasing); text and pictures smooth.
-#include "MarkupContext.h"
-#include "MarkupElement.h"
-#include "MarkupImageCache.h"
+#include "markup/MarkupContext.h"
+#include "markup/MarkupElement.h"
+#include "markup/MarkupImageCache.h"
 
 #include <QImage>
 #include <QLinearGradient>

@@ -1,10 +1,10 @@
 // TextBlock layout: the inlines as one QTextLayout per forced line, with a
 // character format per run; wrapping at the box width and an ellipsis for
 // lines that overflow it.
-#include "MarkupContext.h"
-#include "MarkupElement.h"
+#include "markup/MarkupContext.h"
+#include "markup/MarkupElement.h"
 
-#include "FontMapper.h"
+#include "framework/gfx/FontMapper.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

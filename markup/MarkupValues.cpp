@@ -1,4 +1,4 @@
-#include "MarkupValues.h"
+#include "markup/MarkupValues.h"
 
 #include <algorithm>
 #include <cctype>

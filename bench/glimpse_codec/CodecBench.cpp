@@ -1,8 +1,8 @@
 // Encode throughput (MB/s of 32-bit screen input) of each bitmap encoding on a
 // 1920 x 1080 screen with text-like and photo-like content, and zlib's own
 // compress of the same buffer as the yardstick.
-#include "FrameCodec.h"
-#include "TestImages.h"
+#include "glimpse/core/FrameCodec.h"
+#include "glimpse/core/tests/TestImages.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>

@@ -2,8 +2,8 @@
 // parsed, measured, arranged and rendered into its 300 x 40 item of a
 // 300 x 800 page, as the list box does on every repaint. Pictures come from
 // a temporary program folder, so the image cache is warm after the first page.
-#include "Markup.h"
-#include "MarkupImageCache.h"
+#include "markup/Markup.h"
+#include "markup/MarkupImageCache.h"
 
 #include <benchmark/benchmark.h>
 

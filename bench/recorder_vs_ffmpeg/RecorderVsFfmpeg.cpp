@@ -2,7 +2,7 @@
 // line, both capturing the same paced test picture for the same time with the
 // same encoder settings. Prints CPU seconds (user + system) of each and the
 // ratio recorder / ffmpeg.
-#include "ScreenRecorder.h"
+#include "lectern/recording/ScreenRecorder.h"
 
 #include <algorithm>
 #include <chrono>

@@ -3,13 +3,13 @@
 // does, runs sha1sum over the same file in the same run, and uploads the file
 // as a course to the local cloud service. Prints the throughputs and the
 // ratio of the task's hashing to sha1sum's.
-#include "FileBlocks.h"
-#include "TavroYunApi.h"
-#include "UploadTask.h"
+#include "lectern/publishing/FileBlocks.h"
+#include "lectern/publishing/TavroYunApi.h"
+#include "lectern/publishing/UploadTask.h"
 
-#include "CloudStubProcess.h"
-#include "TempTree.h"
-#include "TestProcess.h"
+#include "tools/cloudstub/CloudStubProcess.h"
+#include "tests/support/TempTree.h"
+#include "tests/support/TestProcess.h"
 
 #include <benchmark/benchmark.h>
 #include <json/json.h>

@@ -1,9 +1,9 @@
-#include "ComControl.h"
+#include "framework/com/ComControl.h"
 
-#include "ComPropertyFrame.h"
+#include "framework/com/ComPropertyFrame.h"
 
-#include "DC.h"
-#include "Messages.h"
+#include "framework/gfx/DC.h"
+#include "framework/window/Messages.h"
 
 class CComControl::CControlWindow final : public CWnd
 {

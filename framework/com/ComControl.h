@@ -1,12 +1,12 @@
 #pragma once
 
-#include "ComObject.h"
-#include "ConnectionPoint.h"
-#include "DispatchTable.h"
-#include "IOleObject.h"
-#include "IPropertyPage.h"
+#include "framework/com/ComObject.h"
+#include "framework/com/ConnectionPoint.h"
+#include "framework/com/DispatchTable.h"
+#include "framework/com/IOleObject.h"
+#include "framework/com/IPropertyPage.h"
 
-#include "Wnd.h"
+#include "framework/window/Wnd.h"
 
 #include <memory>
 #include <vector>

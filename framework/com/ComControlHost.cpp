@@ -1,8 +1,8 @@
-#include "ComControlHost.h"
+#include "framework/com/ComControlHost.h"
 
-#include "ComRuntime.h"
+#include "framework/com/ComRuntime.h"
 
-#include "Wnd.h"
+#include "framework/window/Wnd.h"
 
 CComControlHost::~CComControlHost()
 {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ComPtr.h"
-#include "IDispatch.h"
-#include "IOleObject.h"
+#include "framework/com/ComPtr.h"
+#include "framework/com/IDispatch.h"
+#include "framework/com/IOleObject.h"
 
-#include "WindowTypes.h"
+#include "framework/window/WindowTypes.h"
 
 #include <string>
 

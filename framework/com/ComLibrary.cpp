@@ -1,8 +1,8 @@
-#include "ComLibrary.h"
+#include "framework/com/ComLibrary.h"
 
-#include "ComExports.h"
-#include "ComPtr.h"
-#include "IClassFactory.h"
+#include "framework/com/ComExports.h"
+#include "framework/com/ComPtr.h"
+#include "framework/com/IClassFactory.h"
 
 #include <dlfcn.h>
 #include <map>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ComTypes.h"
-#include "Guid.h"
+#include "framework/com/ComTypes.h"
+#include "framework/com/Guid.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "ComModule.h"
+#include "framework/com/ComModule.h"
 
-#include "ComObject.h"
+#include "framework/com/ComObject.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IClassFactory.h"
+#include "framework/com/IClassFactory.h"
 
 #include <atomic>
 #include <functional>

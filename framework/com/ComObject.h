@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ComModule.h"
-#include "IUnknown.h"
+#include "framework/com/ComModule.h"
+#include "framework/com/IUnknown.h"
 
 #include <atomic>
 

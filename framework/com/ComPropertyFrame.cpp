@@ -1,14 +1,14 @@
-#include "ComPropertyFrame.h"
+#include "framework/com/ComPropertyFrame.h"
 
-#include "ComModule.h"
-#include "ComPtr.h"
-#include "ComRuntime.h"
-#include "IClassFactory.h"
-#include "IPropertyPage.h"
+#include "framework/com/ComModule.h"
+#include "framework/com/ComPtr.h"
+#include "framework/com/ComRuntime.h"
+#include "framework/com/IClassFactory.h"
+#include "framework/com/IPropertyPage.h"
 
-#include "Button.h"
-#include "Dialog.h"
-#include "Messages.h"
+#include "framework/window/Button.h"
+#include "framework/window/Dialog.h"
+#include "framework/window/Messages.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ComTypes.h"
+#include "framework/com/ComTypes.h"
 
 #include <string>
 

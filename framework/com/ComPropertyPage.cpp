@@ -1,8 +1,8 @@
-#include "ComPropertyPage.h"
+#include "framework/com/ComPropertyPage.h"
 
-#include "Messages.h"
-#include "Static.h"
-#include "Wnd.h"
+#include "framework/window/Messages.h"
+#include "framework/window/Static.h"
+#include "framework/window/Wnd.h"
 
 CComPropertyPage::CComPropertyPage(std::string title, SIZE size, std::string text)
     : m_title(std::move(title)), m_size(size), m_text(std::move(text))

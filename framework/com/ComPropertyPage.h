@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ComObject.h"
-#include "ComPtr.h"
-#include "IPropertyPage.h"
+#include "framework/com/ComObject.h"
+#include "framework/com/ComPtr.h"
+#include "framework/com/IPropertyPage.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IUnknown.h"
+#include "framework/com/IUnknown.h"
 
 #include <utility>
 

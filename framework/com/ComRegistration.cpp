@@ -1,7 +1,7 @@
-#include "ComRegistration.h"
+#include "framework/com/ComRegistration.h"
 
-#include "Path.h"
-#include "Registry.h"
+#include "framework/system/Path.h"
+#include "framework/system/Registry.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "ComRuntime.h"
+#include "framework/com/ComRuntime.h"
 
-#include "ComLibrary.h"
-#include "ComRegistration.h"
-#include "Registry.h"
+#include "framework/com/ComLibrary.h"
+#include "framework/com/ComRegistration.h"
+#include "framework/system/Registry.h"
 
 #include <glog/logging.h>
 

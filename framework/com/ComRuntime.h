@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ComTypes.h"
-#include "Guid.h"
-#include "IUnknown.h"
+#include "framework/com/ComTypes.h"
+#include "framework/com/Guid.h"
+#include "framework/com/IUnknown.h"
 
 #include <string>
 

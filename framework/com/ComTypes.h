@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MessageTypes.h"
+#include "framework/system/MessageTypes.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "ConnectionPoint.h"
+#include "framework/com/ConnectionPoint.h"
 
 CConnectionPoint::CConnectionPoint(IUnknown& owner, const IID& eventInterface)
     : m_owner(owner), m_eventInterface(eventInterface)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ComPtr.h"
-#include "IConnectionPoint.h"
-#include "IDispatch.h"
+#include "framework/com/ComPtr.h"
+#include "framework/com/IConnectionPoint.h"
+#include "framework/com/IDispatch.h"
 
 #include <utility>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "DispatchTable.h"
+#include "framework/com/DispatchTable.h"
 
 #include <algorithm>
 #include <strings.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IDispatch.h"
+#include "framework/com/IDispatch.h"
 
 #include <functional>
 #include <string>

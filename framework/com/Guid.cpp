@@ -1,6 +1,6 @@
-#include "Guid.h"
+#include "framework/com/Guid.h"
 
-#include "TextEscape.h"
+#include "framework/system/TextEscape.h"
 
 #include <cstdio>
 

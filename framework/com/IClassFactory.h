@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IUnknown.h"
+#include "framework/com/IUnknown.h"
 
 // Makes instances of one component class.
 class IClassFactory : public IUnknown

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IUnknown.h"
+#include "framework/com/IUnknown.h"
 
 // One outgoing (event) interface of a component: hosts advise their sinks
 // here and get a cookie to unadvise with.

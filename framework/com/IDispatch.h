@@ -1,7 +1,7 @@
 #pragma once
 
-#include "IUnknown.h"
-#include "Variant.h"
+#include "framework/com/IUnknown.h"
+#include "framework/com/Variant.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "IUnknown.h"
+#include "framework/com/IUnknown.h"
 
-#include "WindowTypes.h"
+#include "framework/window/WindowTypes.h"
 
 #include <string>
 #include <vector>

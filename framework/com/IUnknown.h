@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ComTypes.h"
-#include "Guid.h"
+#include "framework/com/ComTypes.h"
+#include "framework/com/Guid.h"
 
 // The root of every component interface: identity by QueryInterface and a
 // reference count. Every interface pointer handed out carries one reference

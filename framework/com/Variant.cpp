@@ -1,6 +1,6 @@
-#include "Variant.h"
+#include "framework/com/Variant.h"
 
-#include "IDispatch.h"
+#include "framework/com/IDispatch.h"
 
 #include <cctype>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "Bitmap.h"
+#include "framework/gfx/Bitmap.h"
 
 bool CBitmap::CreateBitmap(int width, int height)
 {

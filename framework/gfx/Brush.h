@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GfxTypes.h"
+#include "framework/gfx/GfxTypes.h"
 
 // A brush a DC can select or fill with: a solid colour or the hollow brush.
 class CBrush

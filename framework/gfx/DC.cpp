@@ -1,10 +1,10 @@
-#include "DC.h"
+#include "framework/gfx/DC.h"
 
-#include "Bitmap.h"
-#include "FontMapper.h"
-#include "GfxQt.h"
-#include "Image.h"
-#include "Rgn.h"
+#include "framework/gfx/Bitmap.h"
+#include "framework/gfx/FontMapper.h"
+#include "framework/gfx/GfxQt.h"
+#include "framework/gfx/Image.h"
+#include "framework/gfx/Rgn.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Brush.h"
-#include "Font.h"
-#include "GfxTypes.h"
-#include "Pen.h"
+#include "framework/gfx/Brush.h"
+#include "framework/gfx/Font.h"
+#include "framework/gfx/GfxTypes.h"
+#include "framework/gfx/Pen.h"
 
 #include <QImage>
 #include <QRegion>

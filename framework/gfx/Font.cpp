@@ -1,6 +1,6 @@
-#include "Font.h"
+#include "framework/gfx/Font.h"
 
-#include "FontMapper.h"
+#include "framework/gfx/FontMapper.h"
 
 bool CFont::CreateFontIndirect(const LOGFONT& logFont)
 {

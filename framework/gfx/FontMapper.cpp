@@ -1,4 +1,4 @@
-#include "FontMapper.h"
+#include "framework/gfx/FontMapper.h"
 
 #include <QFont>
 

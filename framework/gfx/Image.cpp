@@ -1,6 +1,6 @@
-#include "Image.h"
+#include "framework/gfx/Image.h"
 
-#include "PathResolver.h"
+#include "framework/gfx/PathResolver.h"
 
 #include <QPainter>
 #include <QSaveFile>

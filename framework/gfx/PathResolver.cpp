@@ -1,4 +1,4 @@
-#include "PathResolver.h"
+#include "framework/gfx/PathResolver.h"
 
 #include <QDir>
 #include <QFileInfo>

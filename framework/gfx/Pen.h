@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GfxTypes.h"
+#include "framework/gfx/GfxTypes.h"
 
 constexpr int PS_SOLID = 0;
 constexpr int PS_DASH = 1;

@@ -1,6 +1,6 @@
-#include "Rgn.h"
+#include "framework/gfx/Rgn.h"
 
-#include "GfxQt.h"
+#include "framework/gfx/GfxQt.h"
 
 #include <QImage>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GfxTypes.h"
+#include "framework/gfx/GfxTypes.h"
 
 #include <QRegion>
 

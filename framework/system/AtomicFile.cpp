@@ -1,6 +1,6 @@
-#include "AtomicFile.h"
+#include "framework/system/AtomicFile.h"
 
-#include "Path.h"
+#include "framework/system/Path.h"
 
 #include <cerrno>
 #include <ctime>

@@ -1,6 +1,6 @@
-#include "DataFolder.h"
+#include "framework/system/DataFolder.h"
 
-#include "Path.h"
+#include "framework/system/Path.h"
 
 #include <cstdlib>
 #include <filesystem>

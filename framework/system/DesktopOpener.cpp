@@ -1,6 +1,6 @@
-#include "DesktopOpener.h"
+#include "framework/system/DesktopOpener.h"
 
-#include "Process.h"
+#include "framework/system/Process.h"
 
 #include <glog/logging.h>
 

@@ -1,7 +1,7 @@
-#include "DesktopWatcher.h"
+#include "framework/system/DesktopWatcher.h"
 
-#include "HeapText.h"
-#include "MessageLink.h"
+#include "framework/system/HeapText.h"
+#include "framework/system/MessageLink.h"
 
 #include <glog/logging.h>
 #include <xcb/xcb.h>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "MessageReceiver.h"
-#include "MessageTypes.h"
-#include "UniqueFd.h"
+#include "framework/system/MessageReceiver.h"
+#include "framework/system/MessageTypes.h"
+#include "framework/system/UniqueFd.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "DeviceMonitor.h"
+#include "framework/system/DeviceMonitor.h"
 
-#include "MessageLink.h"
+#include "framework/system/MessageLink.h"
 
 #include <QSocketNotifier>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DeferredDelete.h"
-#include "MessageReceiver.h"
+#include "framework/system/DeferredDelete.h"
+#include "framework/system/MessageReceiver.h"
 
 #include <memory>
 #include <mutex>

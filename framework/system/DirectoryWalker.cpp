@@ -1,7 +1,7 @@
-#include "DirectoryWalker.h"
+#include "framework/system/DirectoryWalker.h"
 
-#include "FileOperation.h"
-#include "Path.h"
+#include "framework/system/FileOperation.h"
+#include "framework/system/Path.h"
 
 #include <filesystem>
 #include <system_error>

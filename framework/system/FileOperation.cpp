@@ -1,6 +1,6 @@
-#include "FileOperation.h"
+#include "framework/system/FileOperation.h"
 
-#include "Path.h"
+#include "framework/system/Path.h"
 
 #include <algorithm>
 #include <cstdlib>

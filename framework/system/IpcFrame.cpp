@@ -1,4 +1,4 @@
-#include "IpcFrame.h"
+#include "framework/system/IpcFrame.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "IpcSocket.h"
+#include "framework/system/IpcSocket.h"
 
 #include <nettle/sha1.h>
 

@@ -1,6 +1,6 @@
-#include "LogSetup.h"
+#include "framework/system/LogSetup.h"
 
-#include "Path.h"
+#include "framework/system/Path.h"
 
 #include <glog/logging.h>
 

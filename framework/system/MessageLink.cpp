@@ -1,4 +1,4 @@
-#include "MessageLink.h"
+#include "framework/system/MessageLink.h"
 
 #include <QMetaObject>
 #include <QObject>

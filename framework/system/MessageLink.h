@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MessageReceiver.h"
+#include "framework/system/MessageReceiver.h"
 
 #include <functional>
 #include <memory>

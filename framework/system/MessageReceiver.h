@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MessageTypes.h"
+#include "framework/system/MessageTypes.h"
 
 // How a message must be handled. Sent: dispatch it at once (a sender may
 // wait for the returned value, and pointers in lParam are valid only during

@@ -1,4 +1,4 @@
-#include "Path.h"
+#include "framework/system/Path.h"
 
 std::string CPath::Join(std::string_view base, std::string_view name)
 {

@@ -1,6 +1,6 @@
-#include "PrivateTempFolder.h"
+#include "framework/system/PrivateTempFolder.h"
 
-#include "Path.h"
+#include "framework/system/Path.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "Process.h"
+#include "framework/system/Process.h"
 
-#include "Path.h"
+#include "framework/system/Path.h"
 
 #include <glog/logging.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UniqueFd.h"
+#include "framework/system/UniqueFd.h"
 
 #include <optional>
 #include <string>

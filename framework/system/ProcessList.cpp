@@ -1,7 +1,7 @@
-#include "ProcessList.h"
+#include "framework/system/ProcessList.h"
 
-#include "Path.h"
-#include "UniqueFd.h"
+#include "framework/system/Path.h"
+#include "framework/system/UniqueFd.h"
 
 #include <glog/logging.h>
 

@@ -1,8 +1,8 @@
-#include "Registry.h"
+#include "framework/system/Registry.h"
 
-#include "AtomicFile.h"
-#include "Path.h"
-#include "UniqueFd.h"
+#include "framework/system/AtomicFile.h"
+#include "framework/system/Path.h"
+#include "framework/system/UniqueFd.h"
 
 #include <glog/logging.h>
 #include <json/json.h>

@@ -1,7 +1,7 @@
-#include "RemoteWindow.h"
+#include "framework/system/RemoteWindow.h"
 
-#include "IpcFrame.h"
-#include "IpcSocket.h"
+#include "framework/system/IpcFrame.h"
+#include "framework/system/IpcSocket.h"
 
 #include <glog/logging.h>
 

@@ -1,7 +1,7 @@
-#include "SingleInstanceLock.h"
+#include "framework/system/SingleInstanceLock.h"
 
-#include "Path.h"
-#include "PrivateTempFolder.h"
+#include "framework/system/Path.h"
+#include "framework/system/PrivateTempFolder.h"
 
 #include <glog/logging.h>
 

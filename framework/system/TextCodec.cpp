@@ -1,4 +1,4 @@
-#include "TextCodec.h"
+#include "framework/system/TextCodec.h"
 
 #include <cerrno>
 #include <iconv.h>

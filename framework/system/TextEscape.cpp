@@ -1,4 +1,4 @@
-#include "TextEscape.h"
+#include "framework/system/TextEscape.h"
 
 std::string CTextEscape::Markup(std::string_view text, EQuotes quotes, EControls controls)
 {

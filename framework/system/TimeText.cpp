@@ -1,4 +1,4 @@
-#include "TimeText.h"
+#include "framework/system/TimeText.h"
 
 #include <cstdio>
 

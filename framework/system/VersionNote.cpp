@@ -1,4 +1,4 @@
-#include "VersionNote.h"
+#include "framework/system/VersionNote.h"
 
 #include <elf.h>
 #include <fcntl.h>

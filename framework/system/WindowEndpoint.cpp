@@ -1,7 +1,7 @@
-#include "WindowEndpoint.h"
+#include "framework/system/WindowEndpoint.h"
 
-#include "IpcFrame.h"
-#include "IpcSocket.h"
+#include "framework/system/IpcFrame.h"
+#include "framework/system/IpcSocket.h"
 
 #include <QSocketNotifier>
 #include <QTimer>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DeferredDelete.h"
-#include "MessageReceiver.h"
-#include "UniqueFd.h"
+#include "framework/system/DeferredDelete.h"
+#include "framework/system/MessageReceiver.h"
+#include "framework/system/UniqueFd.h"
 
 #include <map>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "Button.h"
+#include "framework/window/Button.h"
 
 BOOL CButton::CreateEx(DWORD exStyle, const std::string& text, DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {

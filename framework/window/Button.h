@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Wnd.h"
+#include "framework/window/Wnd.h"
 
 // A push button: it captures the mouse while pressed and sends BN_CLICKED
 // to its parent when the button is released over it. BS_OWNERDRAW buttons

@@ -1,7 +1,7 @@
-#include "ComboBox.h"
+#include "framework/window/ComboBox.h"
 
-#include "InputRouter.h"
-#include "WindowWidget.h"
+#include "framework/window/InputRouter.h"
+#include "framework/window/WindowWidget.h"
 
 #include <QFontMetrics>
 

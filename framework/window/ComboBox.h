@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Edit.h"
-#include "ListBox.h"
+#include "framework/window/Edit.h"
+#include "framework/window/ListBox.h"
 
 // Private message of the layer: fills a COMBOBOXINFO (lParam).
 constexpr UINT CB_FW_GETCOMBOBOXINFO = WM_USER + 0x3F01;

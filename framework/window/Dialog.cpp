@@ -1,11 +1,11 @@
-#include "Dialog.h"
+#include "framework/window/Dialog.h"
 
-#include "Button.h"
-#include "ComboBox.h"
-#include "Edit.h"
-#include "ListBox.h"
-#include "Static.h"
-#include "WindowWidget.h"
+#include "framework/window/Button.h"
+#include "framework/window/ComboBox.h"
+#include "framework/window/Edit.h"
+#include "framework/window/ListBox.h"
+#include "framework/window/Static.h"
+#include "framework/window/WindowWidget.h"
 
 #include <QEventLoop>
 

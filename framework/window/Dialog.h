@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DialogTemplate.h"
-#include "Wnd.h"
+#include "framework/window/DialogTemplate.h"
+#include "framework/window/Wnd.h"
 
 #include <memory>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "DialogTemplate.h"
+#include "framework/window/DialogTemplate.h"
 
 #include <map>
 #include <mutex>

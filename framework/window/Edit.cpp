@@ -1,10 +1,10 @@
-#include "Edit.h"
+#include "framework/window/Edit.h"
 
-#include "InputRouter.h"
-#include "WindowManager.h"
-#include "WindowWidget.h"
+#include "framework/window/InputRouter.h"
+#include "framework/window/WindowManager.h"
+#include "framework/window/WindowWidget.h"
 
-#include "GfxQt.h"
+#include "framework/gfx/GfxQt.h"
 
 #include <QCoreApplication>
 #include <QInputMethodEvent>

@@ -1,4 +1,4 @@
-#include "GuiApplication.h"
+#include "framework/window/GuiApplication.h"
 
 #include <QApplication>
 

@@ -1,8 +1,8 @@
-#include "InputRouter.h"
+#include "framework/window/InputRouter.h"
 
-#include "WindowManager.h"
-#include "WindowWidget.h"
-#include "Wnd.h"
+#include "framework/window/WindowManager.h"
+#include "framework/window/WindowWidget.h"
+#include "framework/window/Wnd.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

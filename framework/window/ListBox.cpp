@@ -1,6 +1,6 @@
-#include "ListBox.h"
+#include "framework/window/ListBox.h"
 
-#include "WindowWidget.h"
+#include "framework/window/WindowWidget.h"
 
 #include <QFontMetrics>
 

@@ -1,8 +1,8 @@
-#include "Menu.h"
+#include "framework/window/Menu.h"
 
-#include "MenuWindow.h"
-#include "WindowManager.h"
-#include "Wnd.h"
+#include "framework/window/MenuWindow.h"
+#include "framework/window/WindowManager.h"
+#include "framework/window/Wnd.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

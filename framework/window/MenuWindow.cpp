@@ -1,8 +1,8 @@
-#include "MenuWindow.h"
+#include "framework/window/MenuWindow.h"
 
-#include "InputRouter.h"
-#include "Menu.h"
-#include "WindowWidget.h"
+#include "framework/window/InputRouter.h"
+#include "framework/window/Menu.h"
+#include "framework/window/WindowWidget.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>

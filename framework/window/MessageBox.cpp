@@ -1,6 +1,6 @@
-#include "MessageBox.h"
+#include "framework/window/MessageBox.h"
 
-#include "Wnd.h"
+#include "framework/window/Wnd.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WindowTypes.h"
+#include "framework/window/WindowTypes.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MessageTypes.h"
+#include "framework/system/MessageTypes.h"
 
 // Message numbers, styles, codes and metrics of the window layer, with the
 // usual numeric values. The basic value types and the messages that cross

@@ -1,6 +1,6 @@
-#include "StartShowState.h"
+#include "framework/window/StartShowState.h"
 
-#include "Messages.h"
+#include "framework/window/Messages.h"
 
 #include <cstdlib>
 #include <string>

@@ -1,4 +1,4 @@
-#include "Static.h"
+#include "framework/window/Static.h"
 
 BOOL CStatic::CreateEx(DWORD exStyle, const std::string& text, DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {

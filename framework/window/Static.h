@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Wnd.h"
+#include "framework/window/Wnd.h"
 
 // A static control: shows its text. Without SS_NOTIFY it is transparent to
 // the mouse (the window below gets the input), as the dialogs rely on.

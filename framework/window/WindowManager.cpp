@@ -1,8 +1,8 @@
-#include "WindowManager.h"
+#include "framework/window/WindowManager.h"
 
-#include "Menu.h"
-#include "Wnd.h"
-#include "WindowWidget.h"
+#include "framework/window/Menu.h"
+#include "framework/window/Wnd.h"
+#include "framework/window/WindowWidget.h"
 
 #include <QCoreApplication>
 #include <QEvent>

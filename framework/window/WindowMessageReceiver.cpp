@@ -1,6 +1,6 @@
-#include "WindowMessageReceiver.h"
+#include "framework/window/WindowMessageReceiver.h"
 
-#include "Wnd.h"
+#include "framework/window/Wnd.h"
 
 LRESULT CWindowMessageReceiver::ReceiveMessage(UINT message, WPARAM wParam, LPARAM lParam, EMessageDelivery delivery)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "GfxTypes.h"
-#include "Messages.h"
+#include "framework/gfx/GfxTypes.h"
+#include "framework/window/Messages.h"
 
 #include <string>
 

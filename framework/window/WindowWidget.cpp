@@ -1,10 +1,10 @@
-#include "WindowWidget.h"
+#include "framework/window/WindowWidget.h"
 
-#include "DC.h"
-#include "InputRouter.h"
-#include "Rgn.h"
-#include "WindowManager.h"
-#include "Wnd.h"
+#include "framework/gfx/DC.h"
+#include "framework/window/InputRouter.h"
+#include "framework/gfx/Rgn.h"
+#include "framework/window/WindowManager.h"
+#include "framework/window/Wnd.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Font.h"
-#include "WindowTypes.h"
+#include "framework/gfx/Font.h"
+#include "framework/window/WindowTypes.h"
 
 #include <QImage>
 #include <QRegion>

@@ -1,11 +1,11 @@
-#include "Wnd.h"
+#include "framework/window/Wnd.h"
 
-#include "InputRouter.h"
-#include "StartShowState.h"
-#include "WindowManager.h"
-#include "WindowWidget.h"
+#include "framework/window/InputRouter.h"
+#include "framework/window/StartShowState.h"
+#include "framework/window/WindowManager.h"
+#include "framework/window/WindowWidget.h"
 
-#include "GfxQt.h"
+#include "framework/gfx/GfxQt.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DC.h"
-#include "Font.h"
-#include "Rgn.h"
-#include "WindowTypes.h"
+#include "framework/gfx/DC.h"
+#include "framework/gfx/Font.h"
+#include "framework/gfx/Rgn.h"
+#include "framework/window/WindowTypes.h"
 
 #include <QImage>
 

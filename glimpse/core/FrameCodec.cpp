@@ -1,8 +1,8 @@
-#include "FrameCodec.h"
+#include "glimpse/core/FrameCodec.h"
 
-#include "Hextile.h"
-#include "RecordView.h"
-#include "StreamRecord.h"
+#include "glimpse/core/Hextile.h"
+#include "glimpse/core/RecordView.h"
+#include "glimpse/core/StreamRecord.h"
 
 #include <zlib.h>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "PixelFormat.h"
-#include "PixelTranslator.h"
-#include "RecordView.h"
-#include "ScreenRect.h"
+#include "glimpse/core/PixelFormat.h"
+#include "glimpse/core/PixelTranslator.h"
+#include "glimpse/core/RecordView.h"
+#include "glimpse/core/ScreenRect.h"
 
 #include <cstddef>
 #include <cstdint>

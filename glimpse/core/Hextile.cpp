@@ -1,4 +1,4 @@
-#include "Hextile.h"
+#include "glimpse/core/Hextile.h"
 
 #include <algorithm>
 #include <array>

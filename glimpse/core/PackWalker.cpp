@@ -1,8 +1,8 @@
-#include "PackWalker.h"
+#include "glimpse/core/PackWalker.h"
 
-#include "LittleEndian.h"
-#include "RecordView.h"
-#include "StreamRecord.h"
+#include "glimpse/core/LittleEndian.h"
+#include "glimpse/core/RecordView.h"
+#include "glimpse/core/StreamRecord.h"
 
 CPackWalker::CPackWalker(std::span<const std::uint8_t> pack)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PixelFormat.h"
+#include "glimpse/core/PixelFormat.h"
 
 #include <cstddef>
 #include <cstdint>

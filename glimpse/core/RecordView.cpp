@@ -1,6 +1,6 @@
-#include "RecordView.h"
+#include "glimpse/core/RecordView.h"
 
-#include "LittleEndian.h"
+#include "glimpse/core/LittleEndian.h"
 
 IndexEntry IndexRecordFields::Entry(std::uint32_t index) const
 {

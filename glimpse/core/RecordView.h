@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StreamRecord.h"
+#include "glimpse/core/StreamRecord.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "Region.h"
+#include "glimpse/core/Region.h"
 
 namespace {
 

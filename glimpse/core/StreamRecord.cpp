@@ -1,6 +1,6 @@
-#include "StreamRecord.h"
+#include "glimpse/core/StreamRecord.h"
 
-#include "LittleEndian.h"
+#include "glimpse/core/LittleEndian.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScreenRect.h"
+#include "glimpse/core/ScreenRect.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "TraceLog.h"
+#include "glimpse/core/TraceLog.h"
 
 #include <cstdarg>
 #include <ctime>

@@ -1,4 +1,4 @@
-#include "vncLog.h"
+#include "glimpse/core/vncLog.h"
 
 #include <cstdarg>
 #include <cstring>

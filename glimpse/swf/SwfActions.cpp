@@ -1,7 +1,7 @@
-#include "SwfActions.h"
+#include "glimpse/swf/SwfActions.h"
 
-#include "SwfBuffer.h"
-#include "SwfTrace.h"
+#include "glimpse/swf/SwfBuffer.h"
+#include "glimpse/swf/SwfTrace.h"
 
 #include <algorithm>
 #include <bit>

@@ -3,7 +3,7 @@
 // DoAction and the four actions the writer uses to call a function of the
 // movie's _root: Push, GetVariable, CallMethod and Pop.
 
-#include "SwfTag.h"
+#include "glimpse/swf/SwfTag.h"
 
 #include <cstdint>
 #include <memory>

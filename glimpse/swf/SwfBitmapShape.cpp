@@ -1,4 +1,4 @@
-#include "SwfBitmapShape.h"
+#include "glimpse/swf/SwfBitmapShape.h"
 
 #include <memory>
 

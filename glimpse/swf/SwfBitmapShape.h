@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SwfBitmapTags.h"
-#include "SwfRectShape.h"
+#include "glimpse/swf/SwfBitmapTags.h"
+#include "glimpse/swf/SwfRectShape.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "SwfBitmapTags.h"
+#include "glimpse/swf/SwfBitmapTags.h"
 
-#include "SwfBuffer.h"
-#include "SwfTrace.h"
+#include "glimpse/swf/SwfBuffer.h"
+#include "glimpse/swf/SwfTrace.h"
 
 #include <zlib.h>
 

@@ -5,7 +5,7 @@
 // JPEG tags JPEGTables (8), DefineBits (6), DefineBitsJPEG2 (21) and
 // DefineBitsJPEG3 (35).
 
-#include "SwfTag.h"
+#include "glimpse/swf/SwfTag.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "SwfBits.h"
+#include "glimpse/swf/SwfBits.h"
 
-#include "SwfTrace.h"
+#include "glimpse/swf/SwfTrace.h"
 
 #include <bit>
 

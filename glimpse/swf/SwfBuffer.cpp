@@ -1,6 +1,6 @@
-#include "SwfBuffer.h"
+#include "glimpse/swf/SwfBuffer.h"
 
-#include "SwfTrace.h"
+#include "glimpse/swf/SwfTrace.h"
 
 #include <cstring>
 

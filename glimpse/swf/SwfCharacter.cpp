@@ -1,8 +1,8 @@
-#include "SwfCharacter.h"
+#include "glimpse/swf/SwfCharacter.h"
 
-#include "SwfControlTags.h"
-#include "SwfFrame.h"
-#include "SwfMovie.h"
+#include "glimpse/swf/SwfControlTags.h"
+#include "glimpse/swf/SwfFrame.h"
+#include "glimpse/swf/SwfMovie.h"
 
 void SwfCharacter::Remove(SwfFrame& frame, SwfMovie& movie)
 {

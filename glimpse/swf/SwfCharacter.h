@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SwfMatrix.h"
+#include "glimpse/swf/SwfMatrix.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "SwfCharacterId.h"
+#include "glimpse/swf/SwfCharacterId.h"
 
 namespace {
 

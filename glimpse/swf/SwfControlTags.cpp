@@ -1,6 +1,6 @@
-#include "SwfControlTags.h"
+#include "glimpse/swf/SwfControlTags.h"
 
-#include "SwfBuffer.h"
+#include "glimpse/swf/SwfBuffer.h"
 
 #include <utility>
 

@@ -3,10 +3,10 @@
 // The control and display-list tags: one small class per tag, each writing
 // its body in the field order of the SWF file format.
 
-#include "SwfCxform.h"
-#include "SwfMatrix.h"
-#include "SwfRgb.h"
-#include "SwfTag.h"
+#include "glimpse/swf/SwfCxform.h"
+#include "glimpse/swf/SwfMatrix.h"
+#include "glimpse/swf/SwfRgb.h"
+#include "glimpse/swf/SwfTag.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
-#include "SwfCxform.h"
+#include "glimpse/swf/SwfCxform.h"
 
-#include "SwfBits.h"
-#include "SwfBuffer.h"
+#include "glimpse/swf/SwfBits.h"
+#include "glimpse/swf/SwfBuffer.h"
 
 #include <algorithm>
 

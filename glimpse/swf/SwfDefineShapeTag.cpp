@@ -1,8 +1,8 @@
-#include "SwfDefineShapeTag.h"
+#include "glimpse/swf/SwfDefineShapeTag.h"
 
-#include "SwfBits.h"
-#include "SwfBuffer.h"
-#include "SwfTrace.h"
+#include "glimpse/swf/SwfBits.h"
+#include "glimpse/swf/SwfBuffer.h"
+#include "glimpse/swf/SwfTrace.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "SwfRect.h"
-#include "SwfShapeRecords.h"
-#include "SwfStyles.h"
-#include "SwfTag.h"
+#include "glimpse/swf/SwfRect.h"
+#include "glimpse/swf/SwfShapeRecords.h"
+#include "glimpse/swf/SwfStyles.h"
+#include "glimpse/swf/SwfTag.h"
 
 #include <memory>
 #include <vector>

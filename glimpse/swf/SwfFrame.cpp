@@ -1,9 +1,9 @@
-#include "SwfFrame.h"
+#include "glimpse/swf/SwfFrame.h"
 
-#include "SwfActions.h"
-#include "SwfCharacter.h"
-#include "SwfControlTags.h"
-#include "SwfRgb.h"
+#include "glimpse/swf/SwfActions.h"
+#include "glimpse/swf/SwfCharacter.h"
+#include "glimpse/swf/SwfControlTags.h"
+#include "glimpse/swf/SwfRgb.h"
 
 SwfFrame::SwfFrame(SwfMovie& movie)
     : m_movie(movie)

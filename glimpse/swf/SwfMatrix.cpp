@@ -1,8 +1,8 @@
-#include "SwfMatrix.h"
+#include "glimpse/swf/SwfMatrix.h"
 
-#include "SwfBits.h"
-#include "SwfBuffer.h"
-#include "SwfTrace.h"
+#include "glimpse/swf/SwfBits.h"
+#include "glimpse/swf/SwfBuffer.h"
+#include "glimpse/swf/SwfTrace.h"
 
 #include <algorithm>
 

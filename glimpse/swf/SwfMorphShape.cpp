@@ -1,8 +1,8 @@
-#include "SwfMorphShape.h"
+#include "glimpse/swf/SwfMorphShape.h"
 
-#include "SwfBits.h"
-#include "SwfBuffer.h"
-#include "SwfStyles.h"
+#include "glimpse/swf/SwfBits.h"
+#include "glimpse/swf/SwfBuffer.h"
+#include "glimpse/swf/SwfStyles.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 // DefineMorphShape and its morph styles: a shape with start and end forms
 // that a player blends by the ratio of a PlaceObject2. Colours carry alpha.
 
-#include "SwfMatrix.h"
-#include "SwfRect.h"
-#include "SwfRgb.h"
-#include "SwfShapeRecords.h"
-#include "SwfTag.h"
+#include "glimpse/swf/SwfMatrix.h"
+#include "glimpse/swf/SwfRect.h"
+#include "glimpse/swf/SwfRgb.h"
+#include "glimpse/swf/SwfShapeRecords.h"
+#include "glimpse/swf/SwfTag.h"
 
 #include <cstdint>
 #include <memory>

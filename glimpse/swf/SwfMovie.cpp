@@ -1,16 +1,16 @@
-#include "SwfMovie.h"
+#include "glimpse/swf/SwfMovie.h"
 
-#include "ISwfSoundStream.h"
-#include "SwfActions.h"
-#include "SwfBits.h"
-#include "SwfBuffer.h"
-#include "SwfCharacterId.h"
-#include "SwfControlTags.h"
-#include "SwfFrame.h"
-#include "SwfRect.h"
-#include "SwfTrace.h"
+#include "glimpse/swf/ISwfSoundStream.h"
+#include "glimpse/swf/SwfActions.h"
+#include "glimpse/swf/SwfBits.h"
+#include "glimpse/swf/SwfBuffer.h"
+#include "glimpse/swf/SwfCharacterId.h"
+#include "glimpse/swf/SwfControlTags.h"
+#include "glimpse/swf/SwfFrame.h"
+#include "glimpse/swf/SwfRect.h"
+#include "glimpse/swf/SwfTrace.h"
 
-#include "AtomicFile.h"
+#include "framework/system/AtomicFile.h"
 
 #include <algorithm>
 

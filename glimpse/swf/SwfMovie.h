@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SwfPlacement.h"
+#include "glimpse/swf/SwfPlacement.h"
 
 #include <cstdint>
 #include <map>

@@ -1,7 +1,7 @@
-#include "SwfRect.h"
+#include "glimpse/swf/SwfRect.h"
 
-#include "SwfBits.h"
-#include "SwfBuffer.h"
+#include "glimpse/swf/SwfBits.h"
+#include "glimpse/swf/SwfBuffer.h"
 
 #include <algorithm>
 #include <cstdlib>

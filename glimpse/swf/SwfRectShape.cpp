@@ -1,9 +1,9 @@
-#include "SwfRectShape.h"
+#include "glimpse/swf/SwfRectShape.h"
 
-#include "SwfDefineShapeTag.h"
-#include "SwfFrame.h"
-#include "SwfShapeRecords.h"
-#include "SwfTag.h"
+#include "glimpse/swf/SwfDefineShapeTag.h"
+#include "glimpse/swf/SwfFrame.h"
+#include "glimpse/swf/SwfShapeRecords.h"
+#include "glimpse/swf/SwfTag.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "SwfCharacter.h"
-#include "SwfRect.h"
-#include "SwfRgb.h"
-#include "SwfStyles.h"
+#include "glimpse/swf/SwfCharacter.h"
+#include "glimpse/swf/SwfRect.h"
+#include "glimpse/swf/SwfRgb.h"
+#include "glimpse/swf/SwfStyles.h"
 
 #include <cstdint>
 #include <memory>

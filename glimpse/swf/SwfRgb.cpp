@@ -1,6 +1,6 @@
-#include "SwfRgb.h"
+#include "glimpse/swf/SwfRgb.h"
 
-#include "SwfBuffer.h"
+#include "glimpse/swf/SwfBuffer.h"
 
 SwfRgb::SwfRgb(uint8_t r, uint8_t g, uint8_t b)
     : m_r(r)

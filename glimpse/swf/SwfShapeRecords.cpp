@@ -1,8 +1,8 @@
-#include "SwfShapeRecords.h"
+#include "glimpse/swf/SwfShapeRecords.h"
 
-#include "SwfBits.h"
-#include "SwfBuffer.h"
-#include "SwfTrace.h"
+#include "glimpse/swf/SwfBits.h"
+#include "glimpse/swf/SwfBuffer.h"
+#include "glimpse/swf/SwfTrace.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 // records are bit fields packed one after another; the shape tag tells each
 // record the widths of its fill and line style indexes.
 
-#include "SwfStyles.h"
+#include "glimpse/swf/SwfStyles.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "SwfStyles.h"
+#include "glimpse/swf/SwfStyles.h"
 
-#include "SwfBuffer.h"
+#include "glimpse/swf/SwfBuffer.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // Fill and line styles of the shape tags, and the count prefix of a style
 // array: one byte below 255, else 0xFF and a UI16.
 
-#include "SwfMatrix.h"
-#include "SwfRgb.h"
+#include "glimpse/swf/SwfMatrix.h"
+#include "glimpse/swf/SwfRgb.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "SwfTag.h"
+#include "glimpse/swf/SwfTag.h"
 
-#include "SwfBuffer.h"
-#include "SwfCharacterId.h"
-#include "SwfTrace.h"
+#include "glimpse/swf/SwfBuffer.h"
+#include "glimpse/swf/SwfCharacterId.h"
+#include "glimpse/swf/SwfTrace.h"
 
 void WriteTagHeader(SwfBuffer& out, uint16_t code, uint32_t length, const SwfBuffer* body)
 {

@@ -1,4 +1,4 @@
-#include "SwfTrace.h"
+#include "glimpse/swf/SwfTrace.h"
 
 void SwfTrace(const char* /*format*/, ...)
 {

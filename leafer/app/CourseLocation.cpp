@@ -1,6 +1,6 @@
-#include "CourseLocation.h"
+#include "leafer/app/CourseLocation.h"
 
-#include "Path.h"
+#include "framework/system/Path.h"
 
 #include <sys/stat.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CourseSite.h"
+#include "leafer/server/CourseSite.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "PageDialog.h"
+#include "leafer/app/PageDialog.h"
 
 #include <glog/logging.h>
 

@@ -1,13 +1,13 @@
-#include "ViewerApp.h"
+#include "leafer/app/ViewerApp.h"
 
-#include "CourseLocation.h"
-#include "PageDialog.h"
-#include "VersionNote.h"
-#include "ViewerInstaller.h"
+#include "leafer/app/CourseLocation.h"
+#include "leafer/app/PageDialog.h"
+#include "framework/system/VersionNote.h"
+#include "leafer/app/ViewerInstaller.h"
 
-#include "DesktopOpener.h"
-#include "Path.h"
-#include "Process.h"
+#include "framework/system/DesktopOpener.h"
+#include "framework/system/Path.h"
+#include "framework/system/Process.h"
 
 #include <glog/logging.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CourseServer.h"
-#include "ViewerInstance.h"
+#include "leafer/server/CourseServer.h"
+#include "leafer/app/ViewerInstance.h"
 
 #include <memory>
 #include <functional>

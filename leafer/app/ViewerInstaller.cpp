@@ -1,10 +1,10 @@
-#include "ViewerInstaller.h"
+#include "leafer/app/ViewerInstaller.h"
 
-#include "Process.h"
-#include "VersionNote.h"
+#include "framework/system/Process.h"
+#include "framework/system/VersionNote.h"
 
-#include "AtomicFile.h"
-#include "Path.h"
+#include "framework/system/AtomicFile.h"
+#include "framework/system/Path.h"
 
 #include <glog/logging.h>
 

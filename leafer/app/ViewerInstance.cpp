@@ -1,7 +1,7 @@
-#include "ViewerInstance.h"
+#include "leafer/app/ViewerInstance.h"
 
-#include "RemoteWindow.h"
-#include "WindowEndpoint.h"
+#include "framework/system/RemoteWindow.h"
+#include "framework/system/WindowEndpoint.h"
 
 #include <glog/logging.h>
 

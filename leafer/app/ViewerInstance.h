@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MessageReceiver.h"
-#include "SingleInstanceLock.h"
+#include "framework/system/MessageReceiver.h"
+#include "framework/system/SingleInstanceLock.h"
 
 #include <functional>
 #include <memory>

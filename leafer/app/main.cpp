@@ -1,11 +1,11 @@
 // Leafer: serves a course folder on 127.0.0.1 and opens the browser on it.
 // Runs until SIGTERM or SIGINT (the desktop session or the user) or until a
 // newer viewer asks it to close, then stops its server and ends.
-#include "ViewerApp.h"
-#include "ViewerInstaller.h"
+#include "leafer/app/ViewerApp.h"
+#include "leafer/app/ViewerInstaller.h"
 
-#include "LogSetup.h"
-#include "Path.h"
+#include "framework/system/LogSetup.h"
+#include "framework/system/Path.h"
 
 #include <glog/logging.h>
 

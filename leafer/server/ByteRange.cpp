@@ -1,6 +1,6 @@
-#include "ByteRange.h"
+#include "leafer/server/ByteRange.h"
 
-#include "WebRequest.h"
+#include "leafer/server/WebRequest.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,10 +1,10 @@
-#include "CourseServer.h"
+#include "leafer/server/CourseServer.h"
 
-#include "FileHandler.h"
-#include "HostGuard.h"
-#include "UrlMapper.h"
-#include "WebReply.h"
-#include "WebRequest.h"
+#include "leafer/server/FileHandler.h"
+#include "leafer/server/HostGuard.h"
+#include "leafer/server/UrlMapper.h"
+#include "leafer/server/WebReply.h"
+#include "leafer/server/WebRequest.h"
 
 #include <glog/logging.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CourseSite.h"
-#include "WebServer.h"
+#include "leafer/server/CourseSite.h"
+#include "leafer/server/WebServer.h"
 
 #include <memory>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "FileDescriptor.h"
+#include "leafer/server/FileDescriptor.h"
 
 #include <unistd.h>
 

@@ -1,15 +1,15 @@
-#include "FileHandler.h"
+#include "leafer/server/FileHandler.h"
 
-#include "ByteRange.h"
-#include "CourseSite.h"
-#include "FileDescriptor.h"
-#include "HttpDate.h"
-#include "MediaReplies.h"
-#include "MimeTable.h"
-#include "UrlMapper.h"
-#include "WebReply.h"
-#include "WebRequest.h"
-#include "WebServer.h"
+#include "leafer/server/ByteRange.h"
+#include "leafer/server/CourseSite.h"
+#include "leafer/server/FileDescriptor.h"
+#include "leafer/server/HttpDate.h"
+#include "leafer/server/MediaReplies.h"
+#include "leafer/server/MimeTable.h"
+#include "leafer/server/UrlMapper.h"
+#include "leafer/server/WebReply.h"
+#include "leafer/server/WebRequest.h"
+#include "leafer/server/WebServer.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,8 +1,8 @@
-#include "HostGuard.h"
+#include "leafer/server/HostGuard.h"
 
-#include "WebReply.h"
-#include "WebRequest.h"
-#include "WebServer.h"
+#include "leafer/server/WebReply.h"
+#include "leafer/server/WebRequest.h"
+#include "leafer/server/WebServer.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "HttpDate.h"
+#include "leafer/server/HttpDate.h"
 
 #include <cstdio>
 

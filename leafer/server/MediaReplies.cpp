@@ -1,6 +1,6 @@
-#include "MediaReplies.h"
+#include "leafer/server/MediaReplies.h"
 
-#include "TextEscape.h"
+#include "framework/system/TextEscape.h"
 
 #include <optional>
 

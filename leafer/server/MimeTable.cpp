@@ -1,4 +1,4 @@
-#include "MimeTable.h"
+#include "leafer/server/MimeTable.h"
 
 #include <array>
 #include <utility>

@@ -1,7 +1,7 @@
-#include "UrlMapper.h"
+#include "leafer/server/UrlMapper.h"
 
-#include "TextCodec.h"
-#include "TextEscape.h"
+#include "framework/system/TextCodec.h"
+#include "framework/system/TextEscape.h"
 
 #include <glog/logging.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileDescriptor.h"
+#include "leafer/server/FileDescriptor.h"
 
 #include <cstdint>
 #include <string>

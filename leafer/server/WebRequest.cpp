@@ -1,6 +1,6 @@
-#include "WebRequest.h"
+#include "leafer/server/WebRequest.h"
 
-#include "ByteRange.h"
+#include "leafer/server/ByteRange.h"
 
 #include <algorithm>
 #include <cctype>

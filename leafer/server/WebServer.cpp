@@ -1,11 +1,11 @@
-#include "WebServer.h"
+#include "leafer/server/WebServer.h"
 
-#include "HostGuard.h"
-#include "UrlMapper.h"
-#include "WebReply.h"
-#include "WebRequest.h"
+#include "leafer/server/HostGuard.h"
+#include "leafer/server/UrlMapper.h"
+#include "leafer/server/WebReply.h"
+#include "leafer/server/WebRequest.h"
 
-#include "TextEscape.h"
+#include "framework/system/TextEscape.h"
 
 #include <glog/logging.h>
 #include <microhttpd.h>

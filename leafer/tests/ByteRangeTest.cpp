@@ -1,5 +1,5 @@
-#include "ByteRange.h"
-#include "WebRequest.h"
+#include "leafer/server/ByteRange.h"
+#include "leafer/server/WebRequest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "CourseLocation.h"
+#include "leafer/app/CourseLocation.h"
 
-#include "ScopedEnv.h"
-#include "TempTree.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempTree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The course server over real loopback sockets: exact status lines and
 // headers through a raw client, with a course tree in a temporary folder.
-#include "CourseServer.h"
-#include "HttpDate.h"
-#include "HttpTestClient.h"
-#include "WebServer.h"
+#include "leafer/server/CourseServer.h"
+#include "leafer/server/HttpDate.h"
+#include "leafer/tests/HttpTestClient.h"
+#include "leafer/server/WebServer.h"
 
-#include "TempTree.h"
-#include "TextCodec.h"
+#include "tests/support/TempTree.h"
+#include "framework/system/TextCodec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The Leafer program as a user's desktop starts it: with data and runtime
 // folders in a temporary tree and a recording stub as the browser opener.
-#include "CourseServer.h"
-#include "HttpTestClient.h"
-#include "TestProcess.h"
-#include "VersionNote.h"
-#include "WebServer.h"
+#include "leafer/server/CourseServer.h"
+#include "leafer/tests/HttpTestClient.h"
+#include "tests/support/TestProcess.h"
+#include "framework/system/VersionNote.h"
+#include "leafer/server/WebServer.h"
 
-#include "TempTree.h"
-#include "TestChildProcess.h"
-#include "WaitFor.h"
+#include "tests/support/TempTree.h"
+#include "tests/support/TestChildProcess.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "MediaReplies.h"
+#include "leafer/server/MediaReplies.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "PageDialog.h"
+#include "leafer/app/PageDialog.h"
 
-#include "TempTree.h"
+#include "tests/support/TempTree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "UrlMapper.h"
+#include "leafer/server/UrlMapper.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "VersionNote.h"
+#include "framework/system/VersionNote.h"
 
-#include "TempTree.h"
+#include "tests/support/TempTree.h"
 
 #include <gtest/gtest.h>
 

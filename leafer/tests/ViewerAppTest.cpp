@@ -1,13 +1,13 @@
 // The application object's course changes, on the default ports (these tests
 // take turns with the program tests).
-#include "ViewerApp.h"
+#include "leafer/app/ViewerApp.h"
 
-#include "HttpTestClient.h"
-#include "WebServer.h"
+#include "leafer/tests/HttpTestClient.h"
+#include "leafer/server/WebServer.h"
 
-#include "ScopedEnv.h"
-#include "TempTree.h"
-#include "WaitFor.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempTree.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "ViewerInstaller.h"
+#include "leafer/app/ViewerInstaller.h"
 
-#include "TestProcess.h"
-#include "VersionNote.h"
+#include "tests/support/TestProcess.h"
+#include "framework/system/VersionNote.h"
 
-#include "TempTree.h"
-#include "TestChildProcess.h"
+#include "tests/support/TempTree.h"
+#include "tests/support/TestChildProcess.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "ComponentRegistrar.h"
+#include "lectern/app/ComponentRegistrar.h"
 
-#include "Path.h"
-#include "Process.h"
+#include "framework/system/Path.h"
+#include "framework/system/Process.h"
 
 #include <glog/logging.h>
 

@@ -1,4 +1,4 @@
-#include "EndSignalWatcher.h"
+#include "lectern/app/EndSignalWatcher.h"
 
 #include <glog/logging.h>
 

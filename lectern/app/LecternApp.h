@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SingleInstanceLock.h"
+#include "framework/system/SingleInstanceLock.h"
 
 #include <memory>
 #include <optional>

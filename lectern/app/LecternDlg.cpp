@@ -1,9 +1,9 @@
-#include "LecternDlg.h"
+#include "lectern/app/LecternDlg.h"
 
-#include "LecternApp.h"
-#include "LecternGlobals.h"
+#include "lectern/app/LecternApp.h"
+#include "lectern/core/LecternGlobals.h"
 
-#include "EndpointSettings.h"
+#include "lectern/publishing/EndpointSettings.h"
 
 #include <glog/logging.h>
 

@@ -1,6 +1,6 @@
-#include "MessageBoxLog.h"
+#include "lectern/app/MessageBoxLog.h"
 
-#include "MessageBox.h"
+#include "framework/window/MessageBox.h"
 
 #include <cstdlib>
 #include <fstream>

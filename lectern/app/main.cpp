@@ -1,6 +1,6 @@
 // Lectern: the recorder program. The application object theApp runs it.
-#include "EndSignalWatcher.h"
-#include "LecternApp.h"
+#include "lectern/app/EndSignalWatcher.h"
+#include "lectern/app/LecternApp.h"
 
 #include <csignal>
 

@@ -1,4 +1,4 @@
-#include "BubbleGeometry.h"
+#include "lectern/controls/BubbleGeometry.h"
 
 #include <algorithm>
 

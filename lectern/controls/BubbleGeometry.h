@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GfxTypes.h"
+#include "framework/gfx/GfxTypes.h"
 
 // Where a tooltip bubble goes under its control (screen coordinates).
 struct SBubblePlacement

@@ -1,6 +1,6 @@
-#include "ImageEx.h"
+#include "lectern/controls/ImageEx.h"
 
-#include "Image.h"
+#include "framework/gfx/Image.h"
 
 bool CImageEx::LoadFromFile(const std::string& path)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DC.h"
+#include "framework/gfx/DC.h"
 
 #include <QImage>
 

@@ -1,8 +1,8 @@
-#include "MarkupStatic.h"
+#include "lectern/controls/MarkupStatic.h"
 
-#include "FileOperation.h"
-#include "MarkupDCPainter.h"
-#include "TitleTip.h"
+#include "framework/system/FileOperation.h"
+#include "markup/MarkupDCPainter.h"
+#include "lectern/controls/TitleTip.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Markup.h"
-#include "Static.h"
+#include "markup/Markup.h"
+#include "framework/window/Static.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "MemDCEx.h"
+#include "lectern/controls/MemDCEx.h"
 
 CMemDCEx::CMemDCEx(COLORREF background, const RECT& rect, CDC* target) : m_target(target), m_rect(rect)
 {

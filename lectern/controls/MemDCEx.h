@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Bitmap.h"
-#include "DC.h"
+#include "framework/gfx/Bitmap.h"
+#include "framework/gfx/DC.h"
 
 // A memory DC over a rectangle of a target DC, filled with a background
 // colour, drawn with the target's coordinates, and copied back to the target

@@ -1,6 +1,6 @@
-#include "SkinControl.h"
+#include "lectern/controls/SkinControl.h"
 
-#include "Wnd.h"
+#include "framework/window/Wnd.h"
 
 ISkinControl::~ISkinControl()
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DC.h"
-#include "Font.h"
-#include "WindowTypes.h"
+#include "framework/gfx/DC.h"
+#include "framework/gfx/Font.h"
+#include "framework/window/WindowTypes.h"
 
 // Mix-in base of the image-skinned controls (combo box parts, popup menu):
 // their font, six colours and an optional copy of the parent's background

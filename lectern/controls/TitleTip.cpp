@@ -1,6 +1,6 @@
-#include "TitleTip.h"
+#include "lectern/controls/TitleTip.h"
 
-#include "Image.h"
+#include "framework/gfx/Image.h"
 
 #include <QCoreApplication>
 #include <QEvent>

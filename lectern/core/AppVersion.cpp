@@ -1,6 +1,6 @@
-#include "AppVersion.h"
+#include "lectern/core/AppVersion.h"
 
-#include "VersionNote.h"
+#include "framework/system/VersionNote.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChapterInfo.h"
+#include "lectern/core/ChapterInfo.h"
 
 #include <memory>
 #include <string>

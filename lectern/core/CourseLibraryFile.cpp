@@ -1,11 +1,11 @@
-#include "CourseLibraryFile.h"
+#include "lectern/core/CourseLibraryFile.h"
 
-#include "LecternGlobals.h"
+#include "lectern/core/LecternGlobals.h"
 
-#include "AtomicFile.h"
-#include "FileOperation.h"
-#include "Path.h"
-#include "TextCodec.h"
+#include "framework/system/AtomicFile.h"
+#include "framework/system/FileOperation.h"
+#include "framework/system/Path.h"
+#include "framework/system/TextCodec.h"
 
 #include <glog/logging.h>
 #include <pugixml.hpp>

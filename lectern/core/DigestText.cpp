@@ -1,4 +1,4 @@
-#include "DigestText.h"
+#include "lectern/core/DigestText.h"
 
 #include <nettle/base64.h>
 

@@ -1,4 +1,4 @@
-#include "LecternGlobals.h"
+#include "lectern/core/LecternGlobals.h"
 
 std::string g_ExeDir;
 std::string g_AppVersion;

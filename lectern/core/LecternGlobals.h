@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CourseInfo.h"
+#include "lectern/core/CourseInfo.h"
 
 #include <string>
 

@@ -1,12 +1,12 @@
-#include "PackageWriter.h"
+#include "lectern/core/PackageWriter.h"
 
-#include "CourseLibraryFile.h"
+#include "lectern/core/CourseLibraryFile.h"
 
-#include "AtomicFile.h"
-#include "FileOperation.h"
-#include "Path.h"
-#include "TextCodec.h"
-#include "TextEscape.h"
+#include "framework/system/AtomicFile.h"
+#include "framework/system/FileOperation.h"
+#include "framework/system/Path.h"
+#include "framework/system/TextCodec.h"
+#include "framework/system/TextEscape.h"
 
 #include <glog/logging.h>
 #include <pugixml.hpp>

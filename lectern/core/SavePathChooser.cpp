@@ -1,6 +1,6 @@
-#include "SavePathChooser.h"
+#include "lectern/core/SavePathChooser.h"
 
-#include "Path.h"
+#include "framework/system/Path.h"
 
 #include <algorithm>
 #include <cstdlib>

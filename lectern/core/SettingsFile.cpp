@@ -1,10 +1,10 @@
-#include "SettingsFile.h"
+#include "lectern/core/SettingsFile.h"
 
-#include "LecternGlobals.h"
-#include "SavePathChooser.h"
+#include "lectern/core/LecternGlobals.h"
+#include "lectern/core/SavePathChooser.h"
 
-#include "AtomicFile.h"
-#include "Path.h"
+#include "framework/system/AtomicFile.h"
+#include "framework/system/Path.h"
 
 #include <glog/logging.h>
 #include <pugixml.hpp>

@@ -1,6 +1,6 @@
-#include "SlideMessage.h"
+#include "lectern/core/SlideMessage.h"
 
-#include "TextCodec.h"
+#include "framework/system/TextCodec.h"
 
 namespace SlideMessage {
 

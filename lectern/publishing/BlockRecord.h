@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DigestText.h"
+#include "lectern/core/DigestText.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "BlockRequestBody.h"
+#include "lectern/publishing/BlockRequestBody.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FileBlocks.h"
-#include "HttpTransport.h"
+#include "lectern/publishing/FileBlocks.h"
+#include "lectern/publishing/HttpTransport.h"
 
 #include <cstdio>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "Digest.h"
+#include "lectern/publishing/Digest.h"
 
 #include <nettle/md5.h>
 

@@ -1,7 +1,7 @@
-#include "EndpointSettings.h"
+#include "lectern/publishing/EndpointSettings.h"
 
-#include "FileOperation.h"
-#include "Path.h"
+#include "framework/system/FileOperation.h"
+#include "framework/system/Path.h"
 
 #include <glog/logging.h>
 #include <json/json.h>

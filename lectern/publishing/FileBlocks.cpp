@@ -1,4 +1,4 @@
-#include "FileBlocks.h"
+#include "lectern/publishing/FileBlocks.h"
 
 #include <nettle/sha1.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BlockRecord.h"
+#include "lectern/publishing/BlockRecord.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "FileCipher.h"
+#include "lectern/publishing/FileCipher.h"
 
-#include "Digest.h"
+#include "lectern/publishing/Digest.h"
 
-#include "AtomicFile.h"
+#include "framework/system/AtomicFile.h"
 
 #include <glog/logging.h>
 #include <nettle/arcfour.h>

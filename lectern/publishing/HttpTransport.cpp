@@ -1,4 +1,4 @@
-#include "HttpTransport.h"
+#include "lectern/publishing/HttpTransport.h"
 
 #include <curl/curl.h>
 #include <glog/logging.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MessageTypes.h"
+#include "framework/system/MessageTypes.h"
 
 // Where a worker thread posts its messages: the window layer's thread-safe
 // PostMessage to one window, behind an interface so that the worker never

@@ -1,11 +1,11 @@
-#include "LogCollect.h"
+#include "lectern/publishing/LogCollect.h"
 
-#include "SystemInfo.h"
+#include "lectern/publishing/SystemInfo.h"
 
-#include "AtomicFile.h"
-#include "DataFolder.h"
-#include "LecternGlobals.h"
-#include "TextCodec.h"
+#include "framework/system/AtomicFile.h"
+#include "framework/system/DataFolder.h"
+#include "lectern/core/LecternGlobals.h"
+#include "framework/system/TextCodec.h"
 
 #include <QGuiApplication>
 #include <QScreen>

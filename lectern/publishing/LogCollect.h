@@ -1,7 +1,7 @@
 #pragma once
 
-#include "HttpTransport.h"
-#include "LogEvent.h"
+#include "lectern/publishing/HttpTransport.h"
+#include "lectern/publishing/LogEvent.h"
 
 #include <atomic>
 #include <chrono>

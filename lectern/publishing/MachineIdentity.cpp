@@ -1,9 +1,9 @@
-#include "MachineIdentity.h"
+#include "lectern/publishing/MachineIdentity.h"
 
-#include "Digest.h"
+#include "lectern/publishing/Digest.h"
 
-#include "Path.h"
-#include "TextEscape.h"
+#include "framework/system/Path.h"
+#include "framework/system/TextEscape.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "MemoryBody.h"
+#include "lectern/publishing/MemoryBody.h"
 
 #include <algorithm>
 #include <cstring>

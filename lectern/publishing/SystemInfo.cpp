@@ -1,6 +1,6 @@
-#include "SystemInfo.h"
+#include "lectern/publishing/SystemInfo.h"
 
-#include "Path.h"
+#include "framework/system/Path.h"
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>

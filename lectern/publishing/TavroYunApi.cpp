@@ -1,8 +1,8 @@
-#include "TavroYunApi.h"
+#include "lectern/publishing/TavroYunApi.h"
 
-#include "DigestText.h"
-#include "MemoryBody.h"
-#include "UrlText.h"
+#include "lectern/core/DigestText.h"
+#include "lectern/publishing/MemoryBody.h"
+#include "lectern/publishing/UrlText.h"
 
 #include <curl/curl.h>
 #include <glog/logging.h>

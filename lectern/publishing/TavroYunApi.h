@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BlockRecord.h"
-#include "HttpTransport.h"
+#include "lectern/publishing/BlockRecord.h"
+#include "lectern/publishing/HttpTransport.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "UpdateDlg.h"
+#include "lectern/publishing/UpdateDlg.h"
 
-#include "LecternGlobals.h"
+#include "lectern/core/LecternGlobals.h"
 
 #include <glog/logging.h>
 #include <json/json.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HttpTransport.h"
+#include "lectern/publishing/HttpTransport.h"
 
 #include <string>
 #include <string_view>

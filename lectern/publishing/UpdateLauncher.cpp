@@ -1,7 +1,7 @@
-#include "UpdateLauncher.h"
+#include "lectern/publishing/UpdateLauncher.h"
 
-#include "Process.h"
-#include "TextEscape.h"
+#include "framework/system/Process.h"
+#include "framework/system/TextEscape.h"
 
 #include <glog/logging.h>
 

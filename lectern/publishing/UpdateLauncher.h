@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UpdateDlg.h"
+#include "lectern/publishing/UpdateDlg.h"
 
 #include <functional>
 #include <memory>

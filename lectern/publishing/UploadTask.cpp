@@ -1,13 +1,13 @@
-#include "UploadTask.h"
+#include "lectern/publishing/UploadTask.h"
 
-#include "BlockRequestBody.h"
-#include "EndpointSettings.h"
-#include "TavroYunApi.h"
+#include "lectern/publishing/BlockRequestBody.h"
+#include "lectern/publishing/EndpointSettings.h"
+#include "lectern/publishing/TavroYunApi.h"
 
-#include "DirectoryWalker.h"
-#include "LogCollect.h"
-#include "Path.h"
-#include "TimeText.h"
+#include "framework/system/DirectoryWalker.h"
+#include "lectern/publishing/LogCollect.h"
+#include "framework/system/Path.h"
+#include "framework/system/TimeText.h"
 
 #include <glog/logging.h>
 #include <json/json.h>

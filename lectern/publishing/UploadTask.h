@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FileBlocks.h"
-#include "IMessagePoster.h"
-#include "UploadProgress.h"
+#include "lectern/publishing/FileBlocks.h"
+#include "lectern/publishing/IMessagePoster.h"
+#include "lectern/publishing/UploadProgress.h"
 
 #include <atomic>
 #include <chrono>

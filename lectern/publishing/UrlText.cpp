@@ -1,6 +1,6 @@
-#include "UrlText.h"
+#include "lectern/publishing/UrlText.h"
 
-#include "TextCodec.h"
+#include "framework/system/TextCodec.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "CaptureInput.h"
+#include "lectern/recording/CaptureInput.h"
 
 #include <glog/logging.h>
 

@@ -1,4 +1,4 @@
-#include "FastStart.h"
+#include "lectern/recording/FastStart.h"
 
 #include <glog/logging.h>
 

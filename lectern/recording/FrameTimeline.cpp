@@ -1,4 +1,4 @@
-#include "FrameTimeline.h"
+#include "lectern/recording/FrameTimeline.h"
 
 std::int64_t CFrameTimeline::PtsAt(std::int64_t recordedMs) const
 {

@@ -1,10 +1,10 @@
-#include "PresentationXml.h"
+#include "lectern/recording/PresentationXml.h"
 
-#include "IScreenThumbnailer.h"
+#include "lectern/recording/IScreenThumbnailer.h"
 
-#include "AtomicFile.h"
-#include "Path.h"
-#include "TimeText.h"
+#include "framework/system/AtomicFile.h"
+#include "framework/system/Path.h"
+#include "framework/system/TimeText.h"
 
 #include <glog/logging.h>
 

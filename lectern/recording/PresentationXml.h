@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SlideEntry.h"
+#include "lectern/recording/SlideEntry.h"
 
 #include <pugixml.hpp>
 

@@ -1,4 +1,4 @@
-#include "RecordingClock.h"
+#include "lectern/recording/RecordingClock.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IRecorderClock.h"
+#include "lectern/recording/IRecorderClock.h"
 
 #include <cstdint>
 #include <mutex>

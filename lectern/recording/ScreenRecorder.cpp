@@ -1,12 +1,12 @@
-#include "ScreenRecorder.h"
+#include "lectern/recording/ScreenRecorder.h"
 
-#include "FastStart.h"
-#include "SystemRecorderClock.h"
-#include "X11PrimaryScreen.h"
-#include "X11ScreenThumbnailer.h"
+#include "lectern/recording/FastStart.h"
+#include "lectern/recording/SystemRecorderClock.h"
+#include "lectern/recording/X11PrimaryScreen.h"
+#include "lectern/recording/X11ScreenThumbnailer.h"
 
-#include "Path.h"
-#include "TimeText.h"
+#include "framework/system/Path.h"
+#include "framework/system/TimeText.h"
 
 #include <glog/logging.h>
 

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "CaptureInput.h"
-#include "FrameTimeline.h"
-#include "IRecorderClock.h"
-#include "IRecorderListener.h"
-#include "IScreenThumbnailer.h"
-#include "PresentationXml.h"
-#include "RecordingClock.h"
-#include "SlideEntry.h"
-#include "VideoOutput.h"
+#include "lectern/recording/CaptureInput.h"
+#include "lectern/recording/FrameTimeline.h"
+#include "lectern/recording/IRecorderClock.h"
+#include "lectern/recording/IRecorderListener.h"
+#include "lectern/recording/IScreenThumbnailer.h"
+#include "lectern/recording/PresentationXml.h"
+#include "lectern/recording/RecordingClock.h"
+#include "lectern/recording/SlideEntry.h"
+#include "lectern/recording/VideoOutput.h"
 
 #include <atomic>
 #include <condition_variable>

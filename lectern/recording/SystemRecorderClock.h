@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IRecorderClock.h"
+#include "lectern/recording/IRecorderClock.h"
 
 // The system's clocks.
 class CSystemRecorderClock final : public IRecorderClock

@@ -1,4 +1,4 @@
-#include "VideoOutput.h"
+#include "lectern/recording/VideoOutput.h"
 
 #include <glog/logging.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FfmpegPointers.h"
+#include "lectern/recording/FfmpegPointers.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "X11PrimaryScreen.h"
+#include "lectern/recording/X11PrimaryScreen.h"
 
 #include <xcb/randr.h>
 #include <xcb/xcb.h>

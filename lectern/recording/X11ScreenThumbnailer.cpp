@@ -1,6 +1,6 @@
-#include "X11ScreenThumbnailer.h"
+#include "lectern/recording/X11ScreenThumbnailer.h"
 
-#include "X11PrimaryScreen.h"
+#include "lectern/recording/X11PrimaryScreen.h"
 
 #include <glog/logging.h>
 

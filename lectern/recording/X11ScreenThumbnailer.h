@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IScreenThumbnailer.h"
+#include "lectern/recording/IScreenThumbnailer.h"
 
 // Reads the primary screen of $DISPLAY from the X server and saves it as the
 // 200 x 150 JPEG picture of a presentation entry (stretched, quality 80).

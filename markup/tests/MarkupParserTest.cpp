@@ -1,5 +1,5 @@
-#include "MarkupParser.h"
-#include "MarkupTestSupport.h"
+#include "markup/MarkupParser.h"
+#include "markup/tests/MarkupTestSupport.h"
 
 #include <QPainter>
 

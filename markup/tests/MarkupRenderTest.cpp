@@ -1,6 +1,6 @@
-#include "MarkupTestSupport.h"
+#include "markup/tests/MarkupTestSupport.h"
 
-#include "TempTree.h"
+#include "tests/support/TempTree.h"
 
 #include <QPainter>
 

@@ -1,9 +1,9 @@
-#include "PackageWriter.h"
+#include "lectern/core/PackageWriter.h"
 
-#include "FileOperation.h"
-#include "TempTree.h"
-#include "TestChildProcess.h"
-#include "WaitFor.h"
+#include "framework/system/FileOperation.h"
+#include "tests/support/TempTree.h"
+#include "tests/support/TestChildProcess.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "PackageWriter.h"
+#include "lectern/core/PackageWriter.h"
 
-#include "FileOperation.h"
-#include "TempTree.h"
+#include "framework/system/FileOperation.h"
+#include "tests/support/TempTree.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>

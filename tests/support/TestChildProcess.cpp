@@ -1,6 +1,6 @@
-#include "TestChildProcess.h"
+#include "tests/support/TestChildProcess.h"
 
-#include "WaitFor.h"
+#include "tests/support/WaitFor.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "TestLocale.h"
+#include "tests/support/TestLocale.h"
 
 #include <clocale>
 #include <cstdlib>

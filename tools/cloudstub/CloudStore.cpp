@@ -1,4 +1,4 @@
-#include "CloudStore.h"
+#include "tools/cloudstub/CloudStore.h"
 
 #include <json/json.h>
 #include <nettle/base64.h>

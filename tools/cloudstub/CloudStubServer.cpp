@@ -1,6 +1,6 @@
-#include "CloudStubServer.h"
+#include "tools/cloudstub/CloudStubServer.h"
 
-#include "TextEscape.h"
+#include "framework/system/TextEscape.h"
 
 #include <arpa/inet.h>
 #include <microhttpd.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CloudStore.h"
+#include "tools/cloudstub/CloudStore.h"
 
 #include <json/json.h>
 

@@ -6,7 +6,7 @@
 //
 // Runs until SIGTERM or SIGINT.
 
-#include "CloudStubServer.h"
+#include "tools/cloudstub/CloudStubServer.h"
 
 #include <csignal>
 #include <cstdio>

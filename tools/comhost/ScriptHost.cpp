@@ -1,8 +1,8 @@
-#include "ScriptHost.h"
+#include "tools/comhost/ScriptHost.h"
 
-#include "ComObject.h"
-#include "ComRuntime.h"
-#include "IConnectionPoint.h"
+#include "framework/com/ComObject.h"
+#include "framework/com/ComRuntime.h"
+#include "framework/com/IConnectionPoint.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ComPtr.h"
-#include "IDispatch.h"
+#include "framework/com/ComPtr.h"
+#include "framework/com/IDispatch.h"
 
 #include <functional>
 #include <string>

@@ -2,7 +2,7 @@
 //
 // A scriptable host for components: reads commands from the script file or
 // from standard input (see ScriptHost.h) and prints one line for each.
-#include "ScriptHost.h"
+#include "tools/comhost/ScriptHost.h"
 
 #include <QCoreApplication>
 

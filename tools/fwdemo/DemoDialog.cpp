@@ -1,4 +1,4 @@
-#include "DemoDialog.h"
+#include "tools/fwdemo/DemoDialog.h"
 
 #include <string>
 

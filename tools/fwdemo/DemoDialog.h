@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Button.h"
-#include "ComboBox.h"
-#include "Dialog.h"
-#include "Edit.h"
-#include "ListBox.h"
-#include "Menu.h"
+#include "framework/window/Button.h"
+#include "framework/window/ComboBox.h"
+#include "framework/window/Dialog.h"
+#include "framework/window/Edit.h"
+#include "framework/window/ListBox.h"
+#include "framework/window/Menu.h"
 
 // The demo's main window: a borderless dialog dragged by its caption strip.
 class CDemoDialog : public CDialog

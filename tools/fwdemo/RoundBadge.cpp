@@ -1,4 +1,4 @@
-#include "RoundBadge.h"
+#include "tools/fwdemo/RoundBadge.h"
 
 BOOL CRoundBadge::Open(int x, int y, CWnd* owner)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Bitmap.h"
-#include "Wnd.h"
+#include "framework/gfx/Bitmap.h"
+#include "framework/window/Wnd.h"
 
 // A layered round window with per-pixel alpha, like the floating record button.
 class CRoundBadge : public CWnd

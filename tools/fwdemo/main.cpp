@@ -2,9 +2,9 @@
 // round window. With --screenshot FILE it opens the combo box's list and the
 // popup menu, saves a screenshot of the whole screen as PNG and exits.
 
-#include "DemoDialog.h"
-#include "GuiApplication.h"
-#include "RoundBadge.h"
+#include "tools/fwdemo/DemoDialog.h"
+#include "framework/window/GuiApplication.h"
+#include "tools/fwdemo/RoundBadge.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -8,7 +8,7 @@
 // by a NUL byte, counted in cbData, as the suite's programs send texts
 // (--no-nul leaves it out). A sent message prints the receiver's result.
 // Exit status: 0 delivered, 1 no such window, 2 not delivered, 64 bad usage.
-#include "RemoteWindow.h"
+#include "framework/system/RemoteWindow.h"
 
 #include <cerrno>
 #include <cstdio>

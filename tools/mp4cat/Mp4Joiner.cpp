@@ -1,4 +1,4 @@
-#include "Mp4Joiner.h"
+#include "tools/mp4cat/Mp4Joiner.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -3,7 +3,7 @@
 // Joins MP4 recordings end to end without re-encoding. An existing <out> is
 // the first part. Exits 0 on success, 1 when the join fails (the output is
 // then untouched) and 2 on a usage error.
-#include "Mp4Joiner.h"
+#include "tools/mp4cat/Mp4Joiner.h"
 
 extern "C" {
 #include <libavutil/log.h>

@@ -4,8 +4,8 @@
 // DllRegisterServer (DllUnregisterServer). Prints the outcome unless /s is
 // given. Exits 0 on success, 1 on a usage error, 3 when the library cannot be
 // loaded, 4 when it lacks the export, 5 when the call fails.
-#include "ComExports.h"
-#include "ComLibrary.h"
+#include "framework/com/ComExports.h"
+#include "framework/com/ComLibrary.h"
 
 #include <climits>
 #include <cstdio>

@@ -1,12 +1,12 @@
-#include "Clips.h"
+#include "trimmer/media/Clips.h"
 
-#include "MediaProbe.h"
+#include "trimmer/media/MediaProbe.h"
 
-#include "FileOperation.h"
-#include "Path.h"
-#include "PrivateTempFolder.h"
-#include "Process.h"
-#include "ProcessList.h"
+#include "framework/system/FileOperation.h"
+#include "framework/system/Path.h"
+#include "framework/system/PrivateTempFolder.h"
+#include "framework/system/Process.h"
+#include "framework/system/ProcessList.h"
 
 #include <glog/logging.h>
 

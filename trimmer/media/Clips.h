@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CutRange.h"
+#include "trimmer/model/CutRange.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "MediaProbe.h"
+#include "trimmer/media/MediaProbe.h"
 
 extern "C" {
 #include <libavformat/avformat.h>

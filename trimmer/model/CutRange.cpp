@@ -1,4 +1,4 @@
-#include "CutRange.h"
+#include "trimmer/model/CutRange.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "SlideTime.h"
+#include "trimmer/model/SlideTime.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,9 +1,9 @@
-#include "XML.h"
+#include "trimmer/model/XML.h"
 
-#include "SlideTime.h"
+#include "trimmer/model/SlideTime.h"
 
-#include "AtomicFile.h"
-#include "Path.h"
+#include "framework/system/AtomicFile.h"
+#include "framework/system/Path.h"
 
 #include <glog/logging.h>
 

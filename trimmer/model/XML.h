@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CutRange.h"
-#include "SlideRecord.h"
+#include "trimmer/model/CutRange.h"
+#include "trimmer/model/SlideRecord.h"
 
 #include <pugixml.hpp>
 

@@ -1,10 +1,10 @@
-#include "ComExports.h"
-#include "ComLibrary.h"
-#include "ComObject.h"
-#include "ComPtr.h"
-#include "IConnectionPoint.h"
-#include "IDispatch.h"
-#include "SampleControl.h"
+#include "framework/com/ComExports.h"
+#include "framework/com/ComLibrary.h"
+#include "framework/com/ComObject.h"
+#include "framework/com/ComPtr.h"
+#include "framework/com/IConnectionPoint.h"
+#include "framework/com/IDispatch.h"
+#include "framework/com/tests/SampleControl.h"
 
 #include <gtest/gtest.h>
 

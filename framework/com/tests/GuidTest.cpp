@@ -1,4 +1,4 @@
-#include "Guid.h"
+#include "framework/com/Guid.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
-#include "ComControlHost.h"
-#include "ComLibrary.h"
-#include "ComObject.h"
-#include "IConnectionPoint.h"
-#include "SampleWindowControl.h"
+#include "framework/com/ComControlHost.h"
+#include "framework/com/ComLibrary.h"
+#include "framework/com/ComObject.h"
+#include "framework/com/IConnectionPoint.h"
+#include "framework/com/tests/SampleWindowControl.h"
 
-#include "Dialog.h"
-#include "GuiTestSupport.h"
-#include "Messages.h"
-#include "ProbeWnd.h"
-#include "WindowWidget.h"
+#include "framework/window/Dialog.h"
+#include "framework/window/tests/GuiTestSupport.h"
+#include "framework/window/Messages.h"
+#include "framework/window/tests/ProbeWnd.h"
+#include "framework/window/WindowWidget.h"
 
 #include <QTimer>
 #include <QWidget>

@@ -1,12 +1,12 @@
-#include "ComRegistration.h"
-#include "ComRuntime.h"
-#include "IDispatch.h"
-#include "Registry.h"
-#include "SampleControl.h"
-#include "ScriptHost.h"
+#include "framework/com/ComRegistration.h"
+#include "framework/com/ComRuntime.h"
+#include "framework/com/IDispatch.h"
+#include "framework/system/Registry.h"
+#include "framework/com/tests/SampleControl.h"
+#include "tools/comhost/ScriptHost.h"
 
-#include "TempTree.h"
-#include "TestProcess.h"
+#include "tests/support/TempTree.h"
+#include "tests/support/TestProcess.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
 // A small component exercising the component layer: a counter with a
 // property, a read-only property, methods with coerced arguments and one
 // event interface.
-#include "SampleControl.h"
+#include "framework/com/tests/SampleControl.h"
 
-#include "ComRegistration.h"
-#include "ComRuntime.h"
+#include "framework/com/ComRegistration.h"
+#include "framework/com/ComRuntime.h"
 
-#include "ComExports.h"
-#include "ComModule.h"
-#include "ComObject.h"
-#include "ConnectionPoint.h"
-#include "DispatchTable.h"
+#include "framework/com/ComExports.h"
+#include "framework/com/ComModule.h"
+#include "framework/com/ComObject.h"
+#include "framework/com/ConnectionPoint.h"
+#include "framework/com/DispatchTable.h"
 
 namespace {
 

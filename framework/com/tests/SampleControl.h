@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Guid.h"
+#include "framework/com/Guid.h"
 
 #include <cstdint>
 #include <string>

@@ -1,13 +1,13 @@
 // A control with a window: paints itself red, turns a worker thread's post
 // into an event on its own thread, and has one property page.
-#include "SampleWindowControl.h"
+#include "framework/com/tests/SampleWindowControl.h"
 
-#include "ComControl.h"
-#include "ComExports.h"
-#include "ComModule.h"
-#include "ComPropertyPage.h"
+#include "framework/com/ComControl.h"
+#include "framework/com/ComExports.h"
+#include "framework/com/ComModule.h"
+#include "framework/com/ComPropertyPage.h"
 
-#include "Messages.h"
+#include "framework/window/Messages.h"
 
 #include <thread>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Guid.h"
+#include "framework/com/Guid.h"
 
 // A sample control with a window, an event fired from a worker thread's
 // post, and a property page.

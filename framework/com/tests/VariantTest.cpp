@@ -1,6 +1,6 @@
-#include "Variant.h"
+#include "framework/com/Variant.h"
 
-#include "TestLocale.h"
+#include "tests/support/TestLocale.h"
 
 #include <gtest/gtest.h>
 

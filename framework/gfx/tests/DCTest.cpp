@@ -1,7 +1,7 @@
-#include "Bitmap.h"
-#include "DC.h"
-#include "Image.h"
-#include "Rgn.h"
+#include "framework/gfx/Bitmap.h"
+#include "framework/gfx/DC.h"
+#include "framework/gfx/Image.h"
+#include "framework/gfx/Rgn.h"
 
 #include <gtest/gtest.h>
 

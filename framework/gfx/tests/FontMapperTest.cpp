@@ -1,6 +1,6 @@
-#include "Bitmap.h"
-#include "DC.h"
-#include "FontMapper.h"
+#include "framework/gfx/Bitmap.h"
+#include "framework/gfx/DC.h"
+#include "framework/gfx/FontMapper.h"
 
 #include <gtest/gtest.h>
 

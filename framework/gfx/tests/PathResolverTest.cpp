@@ -1,6 +1,6 @@
-#include "Image.h"
-#include "PathResolver.h"
-#include "TempTree.h"
+#include "framework/gfx/Image.h"
+#include "framework/gfx/PathResolver.h"
+#include "tests/support/TempTree.h"
 
 #include <gtest/gtest.h>
 

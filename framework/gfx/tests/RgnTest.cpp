@@ -1,4 +1,4 @@
-#include "Rgn.h"
+#include "framework/gfx/Rgn.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "AtomicFile.h"
+#include "framework/system/AtomicFile.h"
 
-#include "TempTree.h"
+#include "tests/support/TempTree.h"
 
 #include <gtest/gtest.h>
 

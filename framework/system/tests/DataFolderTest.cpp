@@ -1,6 +1,6 @@
-#include "DataFolder.h"
+#include "framework/system/DataFolder.h"
 
-#include "TempTree.h"
+#include "tests/support/TempTree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "DesktopWatcher.h"
-#include "Process.h"
-#include "ServicesTestSupport.h"
+#include "framework/system/DesktopWatcher.h"
+#include "framework/system/Process.h"
+#include "framework/system/tests/ServicesTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>

@@ -1,5 +1,5 @@
-#include "DeviceMonitor.h"
-#include "ServicesTestSupport.h"
+#include "framework/system/DeviceMonitor.h"
+#include "framework/system/tests/ServicesTestSupport.h"
 
 #include <gtest/gtest.h>
 

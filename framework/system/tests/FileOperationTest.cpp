@@ -1,7 +1,7 @@
-#include "DirectoryWalker.h"
-#include "FileOperation.h"
+#include "framework/system/DirectoryWalker.h"
+#include "framework/system/FileOperation.h"
 
-#include "TempTree.h"
+#include "tests/support/TempTree.h"
 
 #include <gtest/gtest.h>
 

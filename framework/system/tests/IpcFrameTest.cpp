@@ -1,5 +1,5 @@
-#include "IpcFrame.h"
-#include "IpcSocket.h"
+#include "framework/system/IpcFrame.h"
+#include "framework/system/IpcSocket.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "LogSetup.h"
+#include "framework/system/LogSetup.h"
 
-#include "TempTree.h"
+#include "tests/support/TempTree.h"
 
 #include <glog/logging.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Path.h"
+#include "framework/system/Path.h"
 
 #include <gtest/gtest.h>
 

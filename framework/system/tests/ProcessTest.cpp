@@ -1,8 +1,8 @@
-#include "DesktopOpener.h"
-#include "Process.h"
-#include "ProcessList.h"
+#include "framework/system/DesktopOpener.h"
+#include "framework/system/Process.h"
+#include "framework/system/ProcessList.h"
 
-#include "TempTree.h"
+#include "tests/support/TempTree.h"
 
 #include <gtest/gtest.h>
 

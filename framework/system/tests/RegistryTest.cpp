@@ -1,7 +1,7 @@
-#include "Process.h"
-#include "Registry.h"
+#include "framework/system/Process.h"
+#include "framework/system/Registry.h"
 
-#include "TempTree.h"
+#include "tests/support/TempTree.h"
 
 #include <gtest/gtest.h>
 

@@ -12,9 +12,9 @@
 //   lock NAME HOLD_MS           take the single-instance lock NAME and hold it
 //                               HOLD_MS; exit 0, or 3 when it is taken
 //   registry FILE WRITER COUNT  set COUNT values of key ...\Writer<WRITER>
-#include "Registry.h"
-#include "SingleInstanceLock.h"
-#include "WindowEndpoint.h"
+#include "framework/system/Registry.h"
+#include "framework/system/SingleInstanceLock.h"
+#include "framework/system/WindowEndpoint.h"
 
 #include <QCoreApplication>
 #include <QTimer>

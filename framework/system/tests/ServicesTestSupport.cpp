@@ -1,6 +1,6 @@
-#include "ServicesTestSupport.h"
+#include "framework/system/tests/ServicesTestSupport.h"
 
-#include "HeapText.h"
+#include "framework/system/HeapText.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
-#include "Process.h"
-#include "SingleInstanceLock.h"
+#include "framework/system/Process.h"
+#include "framework/system/SingleInstanceLock.h"
 
 #include <gtest/gtest.h>
 

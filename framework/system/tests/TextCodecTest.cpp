@@ -1,4 +1,4 @@
-#include "TextCodec.h"
+#include "framework/system/TextCodec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "TextEscape.h"
+#include "framework/system/TextEscape.h"
 
 #include <gtest/gtest.h>
 

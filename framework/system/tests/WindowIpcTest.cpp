@@ -1,11 +1,11 @@
-#include "IpcFrame.h"
-#include "IpcSocket.h"
-#include "Process.h"
-#include "RemoteWindow.h"
-#include "ServicesTestSupport.h"
-#include "WindowEndpoint.h"
+#include "framework/system/IpcFrame.h"
+#include "framework/system/IpcSocket.h"
+#include "framework/system/Process.h"
+#include "framework/system/RemoteWindow.h"
+#include "framework/system/tests/ServicesTestSupport.h"
+#include "framework/system/WindowEndpoint.h"
 
-#include "TempTree.h"
+#include "tests/support/TempTree.h"
 
 #include <gtest/gtest.h>
 

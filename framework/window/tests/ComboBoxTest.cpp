@@ -1,6 +1,6 @@
-#include "ComboBox.h"
-#include "GuiTestSupport.h"
-#include "ProbeWnd.h"
+#include "framework/window/ComboBox.h"
+#include "framework/window/tests/GuiTestSupport.h"
+#include "framework/window/tests/ProbeWnd.h"
 
 namespace {
 

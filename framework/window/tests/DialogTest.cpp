@@ -1,7 +1,7 @@
-#include "ComboBox.h"
-#include "Dialog.h"
-#include "GuiTestSupport.h"
-#include "ProbeWnd.h"
+#include "framework/window/ComboBox.h"
+#include "framework/window/Dialog.h"
+#include "framework/window/tests/GuiTestSupport.h"
+#include "framework/window/tests/ProbeWnd.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

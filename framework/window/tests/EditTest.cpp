@@ -1,6 +1,6 @@
-#include "Edit.h"
-#include "GuiTestSupport.h"
-#include "ProbeWnd.h"
+#include "framework/window/Edit.h"
+#include "framework/window/tests/GuiTestSupport.h"
+#include "framework/window/tests/ProbeWnd.h"
 
 #include <QClipboard>
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
-#include "GuiTestSupport.h"
+#include "framework/window/tests/GuiTestSupport.h"
 
-#include "Dialog.h"
-#include "GuiApplication.h"
-#include "Menu.h"
-#include "WindowManager.h"
+#include "framework/window/Dialog.h"
+#include "framework/window/GuiApplication.h"
+#include "framework/window/Menu.h"
+#include "framework/window/WindowManager.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
-#include "Bitmap.h"
-#include "GuiTestSupport.h"
-#include "ListBox.h"
-#include "ProbeWnd.h"
+#include "framework/gfx/Bitmap.h"
+#include "framework/window/tests/GuiTestSupport.h"
+#include "framework/window/ListBox.h"
+#include "framework/window/tests/ProbeWnd.h"
 
 #include <QWheelEvent>
 #include <QCoreApplication>

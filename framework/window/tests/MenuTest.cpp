@@ -1,7 +1,7 @@
-#include "GuiTestSupport.h"
-#include "Menu.h"
-#include "MenuWindow.h"
-#include "ProbeWnd.h"
+#include "framework/window/tests/GuiTestSupport.h"
+#include "framework/window/Menu.h"
+#include "framework/window/MenuWindow.h"
+#include "framework/window/tests/ProbeWnd.h"
 
 #include <QTest>
 #include <QTimer>

@@ -1,6 +1,6 @@
-#include "GuiTestSupport.h"
-#include "ProbeWnd.h"
-#include "WindowManager.h"
+#include "framework/window/tests/GuiTestSupport.h"
+#include "framework/window/tests/ProbeWnd.h"
+#include "framework/window/WindowManager.h"
 
 #include <QCoreApplication>
 #include <QThread>

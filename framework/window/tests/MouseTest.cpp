@@ -1,7 +1,7 @@
-#include "Button.h"
-#include "GuiTestSupport.h"
-#include "ProbeWnd.h"
-#include "Static.h"
+#include "framework/window/Button.h"
+#include "framework/window/tests/GuiTestSupport.h"
+#include "framework/window/tests/ProbeWnd.h"
+#include "framework/window/Static.h"
 
 #include <QElapsedTimer>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "Bitmap.h"
-#include "GuiTestSupport.h"
-#include "ProbeWnd.h"
+#include "framework/gfx/Bitmap.h"
+#include "framework/window/tests/GuiTestSupport.h"
+#include "framework/window/tests/ProbeWnd.h"
 
 #include <QImage>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Wnd.h"
+#include "framework/window/Wnd.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,7 +1,7 @@
-#include "GuiTestSupport.h"
-#include "MessageBox.h"
-#include "ProbeWnd.h"
-#include "StartShowState.h"
+#include "framework/window/tests/GuiTestSupport.h"
+#include "framework/window/MessageBox.h"
+#include "framework/window/tests/ProbeWnd.h"
+#include "framework/window/StartShowState.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,10 +1,10 @@
-#include "DesktopWatcher.h"
-#include "GuiTestSupport.h"
-#include "ProbeWnd.h"
-#include "WindowEndpoint.h"
-#include "WindowMessageReceiver.h"
+#include "framework/system/DesktopWatcher.h"
+#include "framework/window/tests/GuiTestSupport.h"
+#include "framework/window/tests/ProbeWnd.h"
+#include "framework/system/WindowEndpoint.h"
+#include "framework/window/WindowMessageReceiver.h"
 
-#include "TestProcess.h"
+#include "tests/support/TestProcess.h"
 
 #include <future>
 #include <string>

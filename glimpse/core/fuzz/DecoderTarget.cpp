@@ -1,9 +1,9 @@
-#include "DecoderTarget.h"
+#include "glimpse/core/fuzz/DecoderTarget.h"
 
-#include "FrameCodec.h"
-#include "PackWalker.h"
-#include "RecordView.h"
-#include "StreamRecord.h"
+#include "glimpse/core/FrameCodec.h"
+#include "glimpse/core/PackWalker.h"
+#include "glimpse/core/RecordView.h"
+#include "glimpse/core/StreamRecord.h"
 
 #include <algorithm>
 #include <span>

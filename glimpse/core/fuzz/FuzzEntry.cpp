@@ -1,4 +1,4 @@
-#include "DecoderTarget.h"
+#include "glimpse/core/fuzz/DecoderTarget.h"
 
 // libFuzzer entry: a broken invariant aborts, so the fuzzer keeps the input.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

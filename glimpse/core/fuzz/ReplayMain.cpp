@@ -2,11 +2,11 @@
 // is and in deterministic mutations (cut short, bytes changed, length fields
 // bent), without libFuzzer. CTest runs it on the committed corpus; with
 // --write-seeds it writes that corpus.
-#include "DecoderTarget.h"
+#include "glimpse/core/fuzz/DecoderTarget.h"
 
-#include "FrameCodec.h"
-#include "LittleEndian.h"
-#include "StreamRecord.h"
+#include "glimpse/core/FrameCodec.h"
+#include "glimpse/core/LittleEndian.h"
+#include "glimpse/core/StreamRecord.h"
 
 #include <algorithm>
 #include <cstdio>

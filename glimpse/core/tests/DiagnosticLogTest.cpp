@@ -1,7 +1,7 @@
-#include "TraceLog.h"
-#include "vncLog.h"
+#include "glimpse/core/TraceLog.h"
+#include "glimpse/core/vncLog.h"
 
-#include "TempTree.h"
+#include "tests/support/TempTree.h"
 
 #include <gtest/gtest.h>
 

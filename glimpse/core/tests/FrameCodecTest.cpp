@@ -1,8 +1,8 @@
-#include "FrameCodec.h"
-#include "LittleEndian.h"
-#include "RecordView.h"
-#include "StreamRecord.h"
-#include "TestImages.h"
+#include "glimpse/core/FrameCodec.h"
+#include "glimpse/core/LittleEndian.h"
+#include "glimpse/core/RecordView.h"
+#include "glimpse/core/StreamRecord.h"
+#include "glimpse/core/tests/TestImages.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -1,5 +1,5 @@
-#include "FrameCodec.h"
-#include "Hextile.h"
+#include "glimpse/core/FrameCodec.h"
+#include "glimpse/core/Hextile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "DecoderTarget.h"
-#include "FrameCodec.h"
-#include "StreamRecord.h"
-#include "TestImages.h"
+#include "glimpse/core/fuzz/DecoderTarget.h"
+#include "glimpse/core/FrameCodec.h"
+#include "glimpse/core/StreamRecord.h"
+#include "glimpse/core/tests/TestImages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "PixelTranslator.h"
+#include "glimpse/core/PixelTranslator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "TestImages.h"
+#include "glimpse/core/tests/TestImages.h"
 
 #include <random>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PixelFormat.h"
-#include "ScreenRect.h"
+#include "glimpse/core/PixelFormat.h"
+#include "glimpse/core/ScreenRect.h"
 
 #include <cstdint>
 #include <vector>

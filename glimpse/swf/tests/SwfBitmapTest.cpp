@@ -1,8 +1,8 @@
-#include "SwfTestSupport.h"
+#include "glimpse/swf/tests/SwfTestSupport.h"
 
-#include "SwfBitmapShape.h"
-#include "SwfBitmapTags.h"
-#include "SwfFrame.h"
+#include "glimpse/swf/SwfBitmapShape.h"
+#include "glimpse/swf/SwfBitmapTags.h"
+#include "glimpse/swf/SwfFrame.h"
 
 #include <chrono>
 #include <csignal>

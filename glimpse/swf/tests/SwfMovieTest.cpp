@@ -1,10 +1,10 @@
-#include "SwfTestSupport.h"
+#include "glimpse/swf/tests/SwfTestSupport.h"
 
-#include "ISwfSoundStream.h"
-#include "SwfActions.h"
-#include "SwfControlTags.h"
-#include "SwfFrame.h"
-#include "SwfRectShape.h"
+#include "glimpse/swf/ISwfSoundStream.h"
+#include "glimpse/swf/SwfActions.h"
+#include "glimpse/swf/SwfControlTags.h"
+#include "glimpse/swf/SwfFrame.h"
+#include "glimpse/swf/SwfRectShape.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,12 +1,12 @@
-#include "SwfTestSupport.h"
+#include "glimpse/swf/tests/SwfTestSupport.h"
 
-#include "SwfActions.h"
-#include "SwfBits.h"
-#include "SwfControlTags.h"
-#include "SwfCxform.h"
-#include "SwfMatrix.h"
-#include "SwfRect.h"
-#include "SwfRgb.h"
+#include "glimpse/swf/SwfActions.h"
+#include "glimpse/swf/SwfBits.h"
+#include "glimpse/swf/SwfControlTags.h"
+#include "glimpse/swf/SwfCxform.h"
+#include "glimpse/swf/SwfMatrix.h"
+#include "glimpse/swf/SwfRect.h"
+#include "glimpse/swf/SwfRgb.h"
 
 #include <functional>
 

@@ -1,11 +1,11 @@
-#include "SwfTestSupport.h"
+#include "glimpse/swf/tests/SwfTestSupport.h"
 
-#include "SwfBitmapShape.h"
-#include "SwfDefineShapeTag.h"
-#include "SwfFrame.h"
-#include "SwfMorphShape.h"
-#include "SwfRectShape.h"
-#include "SwfShapeRecords.h"
+#include "glimpse/swf/SwfBitmapShape.h"
+#include "glimpse/swf/SwfDefineShapeTag.h"
+#include "glimpse/swf/SwfFrame.h"
+#include "glimpse/swf/SwfMorphShape.h"
+#include "glimpse/swf/SwfRectShape.h"
+#include "glimpse/swf/SwfShapeRecords.h"
 
 #include <cmath>
 #include <numeric>

@@ -1,4 +1,4 @@
-#include "SwfTestReader.h"
+#include "glimpse/swf/tests/SwfTestReader.h"
 
 #include <zlib.h>
 

@@ -4,15 +4,15 @@
 // and a temporary folder, and the write-then-read-back step that checks every
 // written movie with the independent reader.
 
-#include "SwfTestReader.h"
+#include "glimpse/swf/tests/SwfTestReader.h"
 
-#include "SwfBuffer.h"
-#include "SwfCharacterId.h"
-#include "SwfMovie.h"
-#include "SwfTag.h"
+#include "glimpse/swf/SwfBuffer.h"
+#include "glimpse/swf/SwfCharacterId.h"
+#include "glimpse/swf/SwfMovie.h"
+#include "glimpse/swf/SwfTag.h"
 
-#include "TempTree.h"
-#include "TestProcess.h"
+#include "tests/support/TempTree.h"
+#include "tests/support/TestProcess.h"
 
 #include <gtest/gtest.h>
 

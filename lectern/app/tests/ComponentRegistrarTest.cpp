@@ -1,6 +1,6 @@
-#include "ComponentRegistrar.h"
+#include "lectern/app/ComponentRegistrar.h"
 
-#include "TempTree.h"
+#include "tests/support/TempTree.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

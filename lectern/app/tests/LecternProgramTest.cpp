@@ -2,24 +2,24 @@
 // offscreen platform, message boxes answered into a file, the statistics
 // address on a loopback port nobody serves. Its main window is reached
 // through its caption like any other program of the suite reaches it.
-#include "LecternApp.h"
-#include "LecternDlg.h"
-#include "MessageBoxLog.h"
+#include "lectern/app/LecternApp.h"
+#include "lectern/app/LecternDlg.h"
+#include "lectern/app/MessageBoxLog.h"
 
-#include "AppVersion.h"
-#include "SavePathChooser.h"
+#include "lectern/core/AppVersion.h"
+#include "lectern/core/SavePathChooser.h"
 
-#include "LogCollect.h"
+#include "lectern/publishing/LogCollect.h"
 
-#include "CloudStubProcess.h"
+#include "tools/cloudstub/CloudStubProcess.h"
 
-#include "MessageTypes.h"
-#include "RemoteWindow.h"
+#include "framework/system/MessageTypes.h"
+#include "framework/system/RemoteWindow.h"
 
-#include "ScopedEnv.h"
-#include "TempTree.h"
-#include "TestChildProcess.h"
-#include "WaitFor.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempTree.h"
+#include "tests/support/TestChildProcess.h"
+#include "tests/support/WaitFor.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "MarkupStatic.h"
-#include "TitleTip.h"
+#include "lectern/controls/MarkupStatic.h"
+#include "lectern/controls/TitleTip.h"
 
-#include "GuiTestSupport.h"
-#include "TempTree.h"
+#include "framework/window/tests/GuiTestSupport.h"
+#include "tests/support/TempTree.h"
 
 #include <QApplicationStateChangeEvent>
 #include <QCoreApplication>

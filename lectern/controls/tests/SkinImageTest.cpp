@@ -1,11 +1,11 @@
-#include "ImageEx.h"
-#include "MemDCEx.h"
-#include "SkinControl.h"
+#include "lectern/controls/ImageEx.h"
+#include "lectern/controls/MemDCEx.h"
+#include "lectern/controls/SkinControl.h"
 
-#include "GuiTestSupport.h"
-#include "TempTree.h"
+#include "framework/window/tests/GuiTestSupport.h"
+#include "tests/support/TempTree.h"
 
-#include "Bitmap.h"
+#include "framework/gfx/Bitmap.h"
 
 #include <gtest/gtest.h>
 

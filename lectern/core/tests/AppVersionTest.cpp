@@ -1,4 +1,4 @@
-#include "AppVersion.h"
+#include "lectern/core/AppVersion.h"
 
 #include <gtest/gtest.h>
 

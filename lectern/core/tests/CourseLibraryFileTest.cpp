@@ -1,9 +1,9 @@
-#include "CourseLibraryFile.h"
+#include "lectern/core/CourseLibraryFile.h"
 
-#include "LecternGlobals.h"
+#include "lectern/core/LecternGlobals.h"
 
-#include "TempTree.h"
-#include "TextCodec.h"
+#include "tests/support/TempTree.h"
+#include "framework/system/TextCodec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "DigestText.h"
+#include "lectern/core/DigestText.h"
 
 #include <gtest/gtest.h>
 #include <nettle/sha1.h>

@@ -1,7 +1,7 @@
-#include "PackageWriter.h"
+#include "lectern/core/PackageWriter.h"
 
-#include "TempTree.h"
-#include "TextCodec.h"
+#include "tests/support/TempTree.h"
+#include "framework/system/TextCodec.h"
 
 #include <gtest/gtest.h>
 

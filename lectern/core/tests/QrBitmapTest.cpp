@@ -1,4 +1,4 @@
-#include "QrBitmap.h"
+#include "lectern/core/QrBitmap.h"
 
 #include <gtest/gtest.h>
 

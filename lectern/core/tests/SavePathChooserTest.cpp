@@ -1,6 +1,6 @@
-#include "SavePathChooser.h"
+#include "lectern/core/SavePathChooser.h"
 
-#include "TempTree.h"
+#include "tests/support/TempTree.h"
 
 #include <gtest/gtest.h>
 

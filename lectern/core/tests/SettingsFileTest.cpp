@@ -1,8 +1,8 @@
-#include "SettingsFile.h"
+#include "lectern/core/SettingsFile.h"
 
-#include "LecternGlobals.h"
+#include "lectern/core/LecternGlobals.h"
 
-#include "TempTree.h"
+#include "tests/support/TempTree.h"
 
 #include <gtest/gtest.h>
 

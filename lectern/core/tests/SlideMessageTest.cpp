@@ -1,4 +1,4 @@
-#include "SlideMessage.h"
+#include "lectern/core/SlideMessage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "BlockRecord.h"
+#include "lectern/publishing/BlockRecord.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // details cloudstub is given, and content and digests worked out here,
 // independently of the code under test.
 
-#include "BlockRecord.h"
+#include "lectern/publishing/BlockRecord.h"
 
 #include <nettle/sha1.h>
 

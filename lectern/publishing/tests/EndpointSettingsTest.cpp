@@ -1,6 +1,6 @@
-#include "EndpointSettings.h"
+#include "lectern/publishing/EndpointSettings.h"
 
-#include "TempTree.h"
+#include "tests/support/TempTree.h"
 
 #include <gtest/gtest.h>
 

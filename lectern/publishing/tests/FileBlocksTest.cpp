@@ -1,8 +1,8 @@
-#include "FileBlocks.h"
-#include "UploadTask.h"
+#include "lectern/publishing/FileBlocks.h"
+#include "lectern/publishing/UploadTask.h"
 
-#include "DigestText.h"
-#include "TempTree.h"
+#include "lectern/core/DigestText.h"
+#include "tests/support/TempTree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "Digest.h"
-#include "FileCipher.h"
+#include "lectern/publishing/Digest.h"
+#include "lectern/publishing/FileCipher.h"
 
-#include "TempTree.h"
+#include "tests/support/TempTree.h"
 
 #include <gtest/gtest.h>
 

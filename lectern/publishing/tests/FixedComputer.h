@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LogCollect.h"
+#include "lectern/publishing/LogCollect.h"
 
 // The computer description the collector tests put into every message.
 inline ComputerDescription FixedComputer()

@@ -1,9 +1,9 @@
 // Queues one usage event in the program's collector and returns from main
 // without sending: the event must be in the buffer file afterwards.
 // Arguments: collector URL, event name, description.
-#include "LogCollect.h"
+#include "lectern/publishing/LogCollect.h"
 
-#include "TimeText.h"
+#include "framework/system/TimeText.h"
 
 int main(int argc, char** argv)
 {

@@ -1,11 +1,11 @@
-#include "LogCollect.h"
+#include "lectern/publishing/LogCollect.h"
 
-#include "FixedComputer.h"
+#include "lectern/publishing/tests/FixedComputer.h"
 
-#include "CloudStubProcess.h"
-#include "LecternGlobals.h"
-#include "Process.h"
-#include "TempTree.h"
+#include "tools/cloudstub/CloudStubProcess.h"
+#include "lectern/core/LecternGlobals.h"
+#include "framework/system/Process.h"
+#include "tests/support/TempTree.h"
 
 #include <QCoreApplication>
 #include <QTimer>

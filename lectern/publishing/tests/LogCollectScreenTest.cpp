@@ -1,4 +1,4 @@
-#include "LogCollect.h"
+#include "lectern/publishing/LogCollect.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,9 +1,9 @@
-#include "LogCollect.h"
+#include "lectern/publishing/LogCollect.h"
 
-#include "FixedComputer.h"
+#include "lectern/publishing/tests/FixedComputer.h"
 
-#include "LecternGlobals.h"
-#include "TempTree.h"
+#include "lectern/core/LecternGlobals.h"
+#include "tests/support/TempTree.h"
 
 #include <gtest/gtest.h>
 #include <json/json.h>

@@ -1,6 +1,6 @@
-#include "MachineIdentity.h"
+#include "lectern/publishing/MachineIdentity.h"
 
-#include "TempTree.h"
+#include "tests/support/TempTree.h"
 
 #include <gtest/gtest.h>
 

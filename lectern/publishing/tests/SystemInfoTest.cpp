@@ -1,6 +1,6 @@
-#include "SystemInfo.h"
+#include "lectern/publishing/SystemInfo.h"
 
-#include "TempTree.h"
+#include "tests/support/TempTree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "BlockRecord.h"
-#include "FileCipher.h"
-#include "MemoryBody.h"
-#include "TavroYunApi.h"
+#include "lectern/publishing/BlockRecord.h"
+#include "lectern/publishing/FileCipher.h"
+#include "lectern/publishing/MemoryBody.h"
+#include "lectern/publishing/TavroYunApi.h"
 
-#include "CloudStubProcess.h"
-#include "CloudTestData.h"
-#include "DigestText.h"
+#include "tools/cloudstub/CloudStubProcess.h"
+#include "lectern/publishing/tests/CloudTestData.h"
+#include "lectern/core/DigestText.h"
 
 #include <glog/logging.h>
 #include <gtest/gtest.h>

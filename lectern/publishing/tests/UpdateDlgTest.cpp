@@ -1,7 +1,7 @@
-#include "UpdateDlg.h"
-#include "UpdateLauncher.h"
+#include "lectern/publishing/UpdateDlg.h"
+#include "lectern/publishing/UpdateLauncher.h"
 
-#include "LecternGlobals.h"
+#include "lectern/core/LecternGlobals.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>

@@ -1,8 +1,8 @@
-#include "UpdateLauncher.h"
+#include "lectern/publishing/UpdateLauncher.h"
 
-#include "CloudStubProcess.h"
-#include "LecternGlobals.h"
-#include "TempTree.h"
+#include "tools/cloudstub/CloudStubProcess.h"
+#include "lectern/core/LecternGlobals.h"
+#include "tests/support/TempTree.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>

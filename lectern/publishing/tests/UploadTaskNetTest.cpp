@@ -1,12 +1,12 @@
-#include "BlockRecord.h"
-#include "TavroYunApi.h"
-#include "UploadTask.h"
+#include "lectern/publishing/BlockRecord.h"
+#include "lectern/publishing/TavroYunApi.h"
+#include "lectern/publishing/UploadTask.h"
 
-#include "CloudStubProcess.h"
-#include "CloudTestData.h"
-#include "DigestText.h"
-#include "LogCollect.h"
-#include "TempTree.h"
+#include "tools/cloudstub/CloudStubProcess.h"
+#include "lectern/publishing/tests/CloudTestData.h"
+#include "lectern/core/DigestText.h"
+#include "lectern/publishing/LogCollect.h"
+#include "tests/support/TempTree.h"
 
 #include <gtest/gtest.h>
 #include <json/json.h>

@@ -1,4 +1,4 @@
-#include "UrlText.h"
+#include "lectern/publishing/UrlText.h"
 
 #include <gtest/gtest.h>
 

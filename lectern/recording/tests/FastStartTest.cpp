@@ -1,7 +1,7 @@
-#include "FastStart.h"
+#include "lectern/recording/FastStart.h"
 
-#include "MediaProbe.h"
-#include "TempTree.h"
+#include "lectern/recording/tests/MediaProbe.h"
+#include "tests/support/TempTree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "FrameTimeline.h"
-#include "RecordingClock.h"
+#include "lectern/recording/FrameTimeline.h"
+#include "lectern/recording/RecordingClock.h"
 
-#include "FakeRecorderClock.h"
+#include "lectern/recording/tests/FakeRecorderClock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "MediaProbe.h"
+#include "lectern/recording/tests/MediaProbe.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,8 +1,8 @@
-#include "PresentationXml.h"
+#include "lectern/recording/PresentationXml.h"
 
-#include "StubThumbnailer.h"
+#include "lectern/recording/tests/StubThumbnailer.h"
 
-#include "TempTree.h"
+#include "tests/support/TempTree.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>

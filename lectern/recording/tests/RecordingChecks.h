@@ -1,7 +1,7 @@
 #pragma once
 
-#include "IRecorderListener.h"
-#include "MediaProbe.h"
+#include "lectern/recording/IRecorderListener.h"
+#include "lectern/recording/tests/MediaProbe.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "ScreenRecorder.h"
+#include "lectern/recording/ScreenRecorder.h"
 
-#include "FakeRecorderClock.h"
-#include "RecordingChecks.h"
-#include "StubThumbnailer.h"
+#include "lectern/recording/tests/FakeRecorderClock.h"
+#include "lectern/recording/tests/RecordingChecks.h"
+#include "lectern/recording/tests/StubThumbnailer.h"
 
-#include "TempTree.h"
+#include "tests/support/TempTree.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "IScreenThumbnailer.h"
+#include "lectern/recording/IScreenThumbnailer.h"
 
-#include "TempTree.h"
+#include "tests/support/TempTree.h"
 
 #include <fstream>
 #include <string>

@@ -1,11 +1,11 @@
-#include "ScreenRecorder.h"
-#include "X11PrimaryScreen.h"
-#include "X11ScreenThumbnailer.h"
+#include "lectern/recording/ScreenRecorder.h"
+#include "lectern/recording/X11PrimaryScreen.h"
+#include "lectern/recording/X11ScreenThumbnailer.h"
 
-#include "RecordingChecks.h"
-#include "StubThumbnailer.h"
+#include "lectern/recording/tests/RecordingChecks.h"
+#include "lectern/recording/tests/StubThumbnailer.h"
 
-#include "TempTree.h"
+#include "tests/support/TempTree.h"
 
 #include <gtest/gtest.h>
 

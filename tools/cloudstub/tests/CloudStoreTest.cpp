@@ -1,4 +1,4 @@
-#include "CloudStore.h"
+#include "tools/cloudstub/CloudStore.h"
 
 #include <gtest/gtest.h>
 #include <json/json.h>

@@ -1,4 +1,4 @@
-#include "CloudStubProcess.h"
+#include "tools/cloudstub/CloudStubProcess.h"
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>

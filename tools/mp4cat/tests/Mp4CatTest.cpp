@@ -1,5 +1,5 @@
-#include "TempTree.h"
-#include "TestProcess.h"
+#include "tests/support/TempTree.h"
+#include "tests/support/TestProcess.h"
 
 #include <gtest/gtest.h>
 

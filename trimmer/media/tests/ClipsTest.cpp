@@ -1,10 +1,10 @@
-#include "Clips.h"
+#include "trimmer/media/Clips.h"
 
-#include "MediaProbe.h"
+#include "trimmer/media/MediaProbe.h"
 
-#include "TempTree.h"
-#include "TestLocale.h"
-#include "TestProcess.h"
+#include "tests/support/TempTree.h"
+#include "tests/support/TestLocale.h"
+#include "tests/support/TestProcess.h"
 
 #include <gtest/gtest.h>
 

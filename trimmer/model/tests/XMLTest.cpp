@@ -1,8 +1,8 @@
-#include "XML.h"
+#include "trimmer/model/XML.h"
 
-#include "SlideTime.h"
+#include "trimmer/model/SlideTime.h"
 
-#include "TempTree.h"
+#include "tests/support/TempTree.h"
 
 #include <gtest/gtest.h>
 
