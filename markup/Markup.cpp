@@ -43,7 +43,8 @@ QSize Measure(CMarkupElement* element, DrawingContext&, int availableWidth, int 
     if (element == nullptr) {
         return QSize();
     }
-    return element->Measure(QSize(std::clamp(availableWidth, 0, SIZE_LIMIT), std::clamp(availableHeight, 0, SIZE_LIMIT)));
+    return element->Measure(
+        QSize(std::clamp(availableWidth, 0, SIZE_LIMIT), std::clamp(availableHeight, 0, SIZE_LIMIT)));
 }
 
 void Arrange(CMarkupElement* element, const QRect& rect)
@@ -132,12 +133,24 @@ std::string MarkupEscape(std::string_view text)
     out.reserve(text.size());
     for (const char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '\'': out += "&apos;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c; break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+            break;
         }
     }
     return out;

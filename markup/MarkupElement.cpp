@@ -62,7 +62,8 @@ std::string BrushText(const markup::SBrush& brush)
     return text + ")";
 }
 
-template <typename T> bool Assign(T& target, const std::optional<T>& value)
+template <typename T>
+bool Assign(T& target, const std::optional<T>& value)
 {
     if (!value) {
         return false;
@@ -71,7 +72,8 @@ template <typename T> bool Assign(T& target, const std::optional<T>& value)
     return true;
 }
 
-template <typename T> bool AssignOptional(std::optional<T>& target, const std::optional<T>& value)
+template <typename T>
+bool AssignOptional(std::optional<T>& target, const std::optional<T>& value)
 {
     if (!value) {
         return false;

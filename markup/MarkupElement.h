@@ -18,7 +18,17 @@ class QImage;
 class QPainter;
 class QTextLayout;
 
-enum class EMarkupKind { Border, StackPanel, Grid, Canvas, TextBlock, Image, Rectangle, Line };
+enum class EMarkupKind
+{
+    Border,
+    StackPanel,
+    Grid,
+    Canvas,
+    TextBlock,
+    Image,
+    Rectangle,
+    Line
+};
 
 // One piece of TextBlock content: a run of text (with its own overrides of
 // the block's text properties) or a forced line break.
@@ -186,7 +196,13 @@ private:
 
     // Image.
     std::string m_source;
-    enum class EStretch { None, Fill, Uniform, UniformToFill } m_stretch = EStretch::Uniform;
+    enum class EStretch
+    {
+        None,
+        Fill,
+        Uniform,
+        UniformToFill
+    } m_stretch = EStretch::Uniform;
     const QImage* m_image = nullptr;
     bool m_imageLooked = false;
 

@@ -168,10 +168,8 @@ void CMarkupElement::Arrange(const QRect& finalRect)
         h = m_unclipped.height();
     }
     // A horizontal stack panel positions its children itself along its axis.
-    const bool inHorizontalStack =
-        m_parent && m_parent->m_kind == EMarkupKind::StackPanel && m_parent->m_horizontal;
-    const bool inVerticalStack =
-        m_parent && m_parent->m_kind == EMarkupKind::StackPanel && !m_parent->m_horizontal;
+    const bool inHorizontalStack = m_parent && m_parent->m_kind == EMarkupKind::StackPanel && m_parent->m_horizontal;
+    const bool inVerticalStack = m_parent && m_parent->m_kind == EMarkupKind::StackPanel && !m_parent->m_horizontal;
     const EAlignment hAlign = inHorizontalStack ? EAlignment::Start : m_hAlign;
     const EAlignment vAlign = inVerticalStack ? EAlignment::Start : m_vAlign;
     if (hAlign != EAlignment::Stretch) {
@@ -259,8 +257,8 @@ void CMarkupElement::ArrangeOverride(const QRect& box)
     case EMarkupKind::Canvas:
         for (const auto& child : m_children) {
             const QSize size = child->DesiredSize();
-            child->Arrange(QRect(box.x() + child->m_canvasLeft, box.y() + child->m_canvasTop, size.width(),
-                                 size.height()));
+            child->Arrange(
+                QRect(box.x() + child->m_canvasLeft, box.y() + child->m_canvasTop, size.width(), size.height()));
         }
         return;
     case EMarkupKind::TextBlock:
@@ -405,6 +403,5 @@ QSize CMarkupElement::MeasureLine() const
 {
     const int w = std::max(std::abs(m_x1), std::abs(m_x2));
     const int h = std::max(std::abs(m_y1), std::abs(m_y2));
-    return QSize(m_x1 == m_x2 ? std::max(w, m_strokeThickness) : w,
-                 m_y1 == m_y2 ? std::max(h, m_strokeThickness) : h);
+    return QSize(m_x1 == m_x2 ? std::max(w, m_strokeThickness) : w, m_y1 == m_y2 ? std::max(h, m_strokeThickness) : h);
 }

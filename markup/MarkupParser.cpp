@@ -262,8 +262,7 @@ bool CMarkupParser::OpenElement(const std::string& name, const std::vector<SAttr
     return true;
 }
 
-bool CMarkupParser::OpenInChildFrame(const std::string& name, const std::vector<SAttribute>& attributes,
-                                     SFrame& frame)
+bool CMarkupParser::OpenInChildFrame(const std::string& name, const std::vector<SAttribute>& attributes, SFrame& frame)
 {
     SFrame& parent = m_stack.back();
     switch (parent.type) {

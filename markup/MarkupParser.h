@@ -35,7 +35,17 @@ public:
     static std::string DecodeEntities(std::string_view text);
 
 private:
-    enum class EFrame { Element, BrushProperty, TrackProperty, Gradient, GradientStop, Definition, Run, LineBreak };
+    enum class EFrame
+    {
+        Element,
+        BrushProperty,
+        TrackProperty,
+        Gradient,
+        GradientStop,
+        Definition,
+        Run,
+        LineBreak
+    };
     struct SFrame
     {
         EFrame type;

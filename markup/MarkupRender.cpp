@@ -61,9 +61,8 @@ void FillFrame(QPainter& painter, const QRect& box, const markup::SThickness& t,
     painter.fillRect(QRect(x, y, w, std::min(t.top, h)), brush);
     painter.fillRect(QRect(x, y + h - std::min(t.bottom, h), w, std::min(t.bottom, h)), brush);
     painter.fillRect(QRect(x, y + t.top, std::min(t.left, w), std::max(0, h - t.top - t.bottom)), brush);
-    painter.fillRect(QRect(x + w - std::min(t.right, w), y + t.top, std::min(t.right, w),
-                           std::max(0, h - t.top - t.bottom)),
-                     brush);
+    painter.fillRect(
+        QRect(x + w - std::min(t.right, w), y + t.top, std::min(t.right, w), std::max(0, h - t.top - t.bottom)), brush);
 }
 
 } // namespace

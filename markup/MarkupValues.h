@@ -16,7 +16,7 @@ constexpr int INFINITE_SIZE = 1 << 29;
 constexpr int SIZE_LIMIT = 32767;
 
 int ClampSize(long long value);
-int AddSizes(int a, int b);      // INFINITE_SIZE stays infinite
+int AddSizes(int a, int b);       // INFINITE_SIZE stays infinite
 int ShrinkSize(int size, int by); // INFINITE_SIZE stays infinite; never below 0
 
 struct SThickness
@@ -37,7 +37,12 @@ struct SGradientStop
 
 struct SBrush
 {
-    enum class EType { None, Solid, Linear };
+    enum class EType
+    {
+        None,
+        Solid,
+        Linear
+    };
     EType type = EType::None;
     QColor colour;
     QPointF start{0.0, 0.0};
@@ -49,12 +54,23 @@ struct SBrush
 
 struct STrack
 {
-    enum class EUnit { Pixel, Auto, Star };
+    enum class EUnit
+    {
+        Pixel,
+        Auto,
+        Star
+    };
     EUnit unit = EUnit::Star;
     double value = 1.0;
 };
 
-enum class EAlignment { Start, Center, End, Stretch };
+enum class EAlignment
+{
+    Start,
+    Center,
+    End,
+    Stretch
+};
 
 // Case-insensitive ASCII comparison (enumerated values are matched this way).
 bool EqualsNoCase(std::string_view a, std::string_view b);

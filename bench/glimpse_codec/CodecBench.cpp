@@ -64,7 +64,8 @@ void BM_Encode(benchmark::State& state)
         }
         benchmark::DoNotOptimize(output.data());
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(screen.bytes.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(screen.bytes.size()));
     state.counters["ratio"] = static_cast<double>(written) / static_cast<double>(screen.bytes.size());
 }
 
@@ -82,7 +83,8 @@ void BM_ZlibCompress(benchmark::State& state)
         }
         benchmark::DoNotOptimize(output.data());
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(screen.bytes.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(screen.bytes.size()));
     state.counters["ratio"] = static_cast<double>(written) / static_cast<double>(screen.bytes.size());
 }
 

@@ -24,18 +24,31 @@ std::string CourseRow(const std::string& folder, int index)
     const std::string name = "第" + std::to_string(index + 1) + "章 力与运动的关系以及牛顿三大定律的应用";
     return "<StackPanel Background='#eeeee0' Width='300' Height='40' Margin='0,0,0,0' Orientation='Vertical'>"
            "<StackPanel Background='#F5F5F5' Height='40' Width='300' Orientation='Horizontal'>"
-           "<Image Width='20' Height='20' HorizontalAlignment='left' Margin='9,0,9,0' Source='" + images + "video_ico1.png'/>"
-           "<Image Width='10' Height='10' HorizontalAlignment='left' Margin='-20,10,0,0' Source='" + images + "publish_done_ico.png'/>"
+           "<Image Width='20' Height='20' HorizontalAlignment='left' Margin='9,0,9,0' Source='" +
+           images +
+           "video_ico1.png'/>"
+           "<Image Width='10' Height='10' HorizontalAlignment='left' Margin='-20,10,0,0' Source='" +
+           images +
+           "publish_done_ico.png'/>"
            "<TextBlock FontSize='14' Width='190' Foreground='#454545' TextAlignment='Left' TextTrimming='CharacterEllipsis' "
-           "VerticalAlignment='Center'>" + markup::MarkupEscape(name) + "</TextBlock>"
+           "VerticalAlignment='Center'>" +
+           markup::MarkupEscape(name) +
+           "</TextBlock>"
            "<TextBlock FontSize='14' Width='40' Foreground='#b9b9b9' Margin='0,0,0,0'TextAlignment='right'"
-           "TextTrimming='CharacterEllipsis' VerticalAlignment='Center'>" + std::to_string(index * 5) + "%</TextBlock>"
-           "<Image Width='20' Height='20' HorizontalAlignment='left' Margin='5,0,0,0' Source='" + images + "arr_ico1.png'/>"
-           "</StackPanel><StackPanel Background='#96E700' Height='2' Width='" + std::to_string(index * 15) +
+           "TextTrimming='CharacterEllipsis' VerticalAlignment='Center'>" +
+           std::to_string(index * 5) +
+           "%</TextBlock>"
+           "<Image Width='20' Height='20' HorizontalAlignment='left' Margin='5,0,0,0' Source='" +
+           images +
+           "arr_ico1.png'/>"
+           "</StackPanel><StackPanel Background='#96E700' Height='2' Width='" +
+           std::to_string(index * 15) +
            "' HorizontalAlignment='left' Margin='0,-2,0,0'/>"
            "<StackPanel Background='#EBEBEB' Height='48' Width='300' Orientation='Horizontal'>"
            "<StackPanel Height='48' Width='64' Margin='15,0,0,0'><Image Width='20' Height='20' HorizontalAlignment='left' "
-           "Margin='23,5,9,0' Source='" + images + "v_cut_ico1.png'/><TextBlock FontSize='12' Foreground='#444444' "
+           "Margin='23,5,9,0' Source='" +
+           images +
+           "v_cut_ico1.png'/><TextBlock FontSize='12' Foreground='#444444' "
            "TextAlignment='Center'>剪裁</TextBlock></StackPanel></StackPanel></StackPanel>";
 }
 

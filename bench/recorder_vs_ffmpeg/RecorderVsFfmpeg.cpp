@@ -13,8 +13,8 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -30,8 +30,7 @@ struct Cost
 
 double CpuSeconds(const rusage& usage)
 {
-    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec
-        + usage.ru_stime.tv_usec / 1e6;
+    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
 }
 
 class CNoThumbnails final : public IScreenThumbnailer
@@ -50,7 +49,7 @@ Cost RecordWithRecorder(const std::string& folder)
     recorder.SetOutputFile(folder + "/screen.mp4");
     recorder.SetSlideIdBase("bench_1");
 
-    rusage before {};
+    rusage before{};
     ::getrusage(RUSAGE_SELF, &before);
     if (recorder.Start() != 0) {
         std::fprintf(stderr, "the recorder did not start\n");
@@ -58,7 +57,7 @@ Cost RecordWithRecorder(const std::string& folder)
     }
     std::this_thread::sleep_for(std::chrono::seconds(SECONDS));
     recorder.Stop();
-    rusage after {};
+    rusage after{};
     ::getrusage(RUSAGE_SELF, &after);
     return {CpuSeconds(after) - CpuSeconds(before), after.ru_minflt - before.ru_minflt};
 }
@@ -69,11 +68,42 @@ Cost RecordWithFfmpeg(const std::string& folder)
     // The recorder's settings: 5 fps, gop 5, 400 kbit/s, q 10..30, qdiff 4,
     // qcompress 0.6, no B-frames, a key frame every whole second, bicubic
     // conversion to yuv420p, encoder threads chosen by the encoder (its default).
-    std::vector<std::string> args = {"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", SOURCE, "-t",
-                                     std::to_string(SECONDS), "-sws_flags", "bicubic", "-c:v", "libx264", "-pix_fmt",
-                                     "yuv420p", "-b:v", "400k", "-g", "5", "-bf", "0", "-qmin", "10", "-qmax", "30",
-                                     "-qdiff", "4", "-qcomp", "0.6", "-threads", "0", "-force_key_frames",
-                                     "expr:gte(t,n_forced)", output};
+    std::vector<std::string> args = {"ffmpeg",
+                                     "-nostdin",
+                                     "-v",
+                                     "error",
+                                     "-y",
+                                     "-f",
+                                     "lavfi",
+                                     "-i",
+                                     SOURCE,
+                                     "-t",
+                                     std::to_string(SECONDS),
+                                     "-sws_flags",
+                                     "bicubic",
+                                     "-c:v",
+                                     "libx264",
+                                     "-pix_fmt",
+                                     "yuv420p",
+                                     "-b:v",
+                                     "400k",
+                                     "-g",
+                                     "5",
+                                     "-bf",
+                                     "0",
+                                     "-qmin",
+                                     "10",
+                                     "-qmax",
+                                     "30",
+                                     "-qdiff",
+                                     "4",
+                                     "-qcomp",
+                                     "0.6",
+                                     "-threads",
+                                     "0",
+                                     "-force_key_frames",
+                                     "expr:gte(t,n_forced)",
+                                     output};
     const pid_t child = ::fork();
     if (child == 0) {
         std::vector<char*> argv;
@@ -84,7 +114,7 @@ Cost RecordWithFfmpeg(const std::string& folder)
         ::_exit(127);
     }
     int status = 0;
-    rusage usage {};
+    rusage usage{};
     if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "ffmpeg failed\n");
         std::exit(1);

@@ -7,9 +7,9 @@
 #include "lectern/publishing/TavroYunApi.h"
 #include "lectern/publishing/UploadTask.h"
 
-#include "tools/cloudstub/CloudStubProcess.h"
 #include "tests/support/TempTree.h"
 #include "tests/support/TestProcess.h"
+#include "tools/cloudstub/CloudStubProcess.h"
 
 #include <benchmark/benchmark.h>
 #include <json/json.h>
@@ -59,7 +59,7 @@ private:
                 word = state;
             }
             out.write(reinterpret_cast<const char*>(chunk.data()),
-                static_cast<std::streamsize>(std::min<std::uint64_t>(chunk.size() * 8, CourseBytes() - written)));
+                      static_cast<std::streamsize>(std::min<std::uint64_t>(chunk.size() * 8, CourseBytes() - written)));
         }
     }
     CTempTree m_tree;
@@ -105,7 +105,7 @@ void BM_Sha1sum(benchmark::State& state)
     for (auto _ : state) {
         auto start = Clock::now();
         std::string output;
-        int status = RunProgram({ "sha1sum", path }, &output);
+        int status = RunProgram({"sha1sum", path}, &output);
         Record(state, "sha1sum", Clock::now() - start);
         if (status != 0)
             state.SkipWithError("sha1sum failed");
@@ -145,8 +145,8 @@ void BM_UploadCourse(benchmark::State& state)
     for (auto _ : state) {
         CCloudStubProcess stub;
         stub.AddAccount("teacher", "secret");
-        auto client = std::make_shared<CTavroYunApi>(
-            stub.BaseUrl() + "/api", "gyhtjdanrk", "teacher", "5ebe2294ecd0e0f08eab7690d2a6ee69");
+        auto client = std::make_shared<CTavroYunApi>(stub.BaseUrl() + "/api", "gyhtjdanrk", "teacher",
+                                                     "5ebe2294ecd0e0f08eab7690d2a6ee69");
         client->SetOnlineProbeUrl(stub.BaseUrl());
         std::string text;
         int loginState = -1;
@@ -180,7 +180,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     CCourse::Get();
     // Warm the page cache so both hashers read from memory alike.
-    RunProgram({ "sha1sum", CCourse::Get().File() });
+    RunProgram({"sha1sum", CCourse::Get().File()});
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 

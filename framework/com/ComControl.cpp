@@ -104,7 +104,8 @@ HRESULT CComControl::DoVerb(std::int32_t verb, CWnd* parent, const RECT& positio
         return S_OK;
     case OLEIVERB_PROPERTIES:
         return OleCreatePropertyFrame(parent, TypeName(), Identity());
-    default: return E_NOTIMPL;
+    default:
+        return E_NOTIMPL;
     }
 }
 

@@ -11,7 +11,7 @@ CComControlHost::~CComControlHost()
 
 HRESULT CComControlHost::Create(const std::string& progIdOrClsid, CWnd& parent, const RECT& position, bool visible)
 {
-    CLSID clsid {};
+    CLSID clsid{};
     HRESULT hr = CComRuntime::CLSIDFromProgID(progIdOrClsid, &clsid);
     if (FAILED(hr))
         return hr;
@@ -46,7 +46,7 @@ HRESULT CComControlHost::ShowProperties()
 {
     if (!m_object)
         return E_UNEXPECTED;
-    return m_object->DoVerb(OLEIVERB_PROPERTIES, m_parent, RECT { 0, 0, 0, 0 });
+    return m_object->DoVerb(OLEIVERB_PROPERTIES, m_parent, RECT{0, 0, 0, 0});
 }
 
 void CComControlHost::Destroy()

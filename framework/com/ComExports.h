@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/com/Guid.h"
 #include "framework/com/ComTypes.h"
+#include "framework/com/Guid.h"
 
 // The four functions every component library exports, looked up by name
 // when the library is loaded. A component library defines them with

@@ -50,7 +50,7 @@ CComModule& CComModule::Instance()
 void CComModule::AddClass(const CLSID& clsid, Creator creator)
 {
     std::lock_guard<std::mutex> guard(m_classesLock);
-    m_classes.push_back(ClassEntry { clsid, std::move(creator) });
+    m_classes.push_back(ClassEntry{clsid, std::move(creator)});
 }
 
 HRESULT CComModule::GetClassObject(const CLSID& clsid, const IID& iid, void** object)

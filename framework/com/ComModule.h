@@ -42,5 +42,5 @@ private:
 
     mutable std::mutex m_classesLock; // guards m_classes
     std::vector<ClassEntry> m_classes;
-    std::atomic<long> m_locks { 0 };
+    std::atomic<long> m_locks{0};
 };

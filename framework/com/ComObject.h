@@ -51,5 +51,5 @@ protected:
     virtual void* FindInterface(const IID& iid) = 0;
 
 private:
-    std::atomic<ULONG> m_references { 1 };
+    std::atomic<ULONG> m_references{1};
 };

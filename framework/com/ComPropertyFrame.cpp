@@ -48,12 +48,12 @@ protected:
         CDialog::OnInitDialog();
         for (size_t i = 0; i < m_pages.size(); ++i) {
             std::string title;
-            SIZE size {};
+            SIZE size{};
             m_pages[i]->GetPageInfo(title, size);
             auto tab = std::make_unique<CButton>();
             int left = MARGIN + static_cast<int>(i) * (BUTTON_WIDTH + 2);
-            tab->Create(title, WS_CHILD | WS_VISIBLE, CRect(left, MARGIN, left + BUTTON_WIDTH, MARGIN + TAB_HEIGHT), this,
-                FIRST_TAB_ID + static_cast<UINT>(i));
+            tab->Create(title, WS_CHILD | WS_VISIBLE, CRect(left, MARGIN, left + BUTTON_WIDTH, MARGIN + TAB_HEIGHT),
+                        this, FIRST_TAB_ID + static_cast<UINT>(i));
             m_tabs.push_back(std::move(tab));
         }
         ShowPage(0);
@@ -127,14 +127,16 @@ CDialogTemplate FrameTemplate(const std::string& caption, SIZE pageSize)
     frame.widthDlu = width * 4 / DIALOG_BASE_UNIT_X;
     frame.heightDlu = height * 8 / DIALOG_BASE_UNIT_Y;
     auto toDlu = [](int x, int y, int w, int h) {
-        return RECT { x * 4 / DIALOG_BASE_UNIT_X, y * 8 / DIALOG_BASE_UNIT_Y, (x + w) * 4 / DIALOG_BASE_UNIT_X,
-            (y + h) * 8 / DIALOG_BASE_UNIT_Y };
+        return RECT{x * 4 / DIALOG_BASE_UNIT_X, y * 8 / DIALOG_BASE_UNIT_Y, (x + w) * 4 / DIALOG_BASE_UNIT_X,
+                    (y + h) * 8 / DIALOG_BASE_UNIT_Y};
     };
     int buttonsTop = height - MARGIN - BUTTON_HEIGHT;
-    frame.controls.push_back(DialogControlTemplate { "Button", "确定", IDOK, WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 0,
-        toDlu(width - 2 * (BUTTON_WIDTH + MARGIN), buttonsTop, BUTTON_WIDTH, BUTTON_HEIGHT) });
-    frame.controls.push_back(DialogControlTemplate { "Button", "取消", IDCANCEL, WS_CHILD | WS_VISIBLE, 0,
-        toDlu(width - BUTTON_WIDTH - MARGIN, buttonsTop, BUTTON_WIDTH, BUTTON_HEIGHT) });
+    frame.controls.push_back(
+        DialogControlTemplate{"Button", "确定", IDOK, WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 0,
+                              toDlu(width - 2 * (BUTTON_WIDTH + MARGIN), buttonsTop, BUTTON_WIDTH, BUTTON_HEIGHT)});
+    frame.controls.push_back(
+        DialogControlTemplate{"Button", "取消", IDCANCEL, WS_CHILD | WS_VISIBLE, 0,
+                              toDlu(width - BUTTON_WIDTH - MARGIN, buttonsTop, BUTTON_WIDTH, BUTTON_HEIGHT)});
     return frame;
 }
 
@@ -148,14 +150,14 @@ HRESULT OleCreatePropertyFrame(CWnd* parent, const std::string& caption, IUnknow
         return E_NOINTERFACE;
 
     std::vector<CComPtr<IPropertyPage>> pages;
-    SIZE pageSize { 0, 0 };
+    SIZE pageSize{0, 0};
     for (const CLSID& clsid : classes) {
         CComPtr<IPropertyPage> page = CreatePage(clsid);
         if (!page)
             continue;
         page->SetObjects(object);
         std::string title;
-        SIZE size {};
+        SIZE size{};
         page->GetPageInfo(title, size);
         pageSize.cx = std::max(pageSize.cx, size.cx);
         pageSize.cy = std::max(pageSize.cy, size.cy);

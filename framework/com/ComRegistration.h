@@ -10,14 +10,14 @@
 struct ComClassRegistration
 {
     CLSID Clsid;
-    std::string ProgId;         // may be empty (a property page)
-    std::string TypeName;       // the class key's default value
-    std::string LibraryPath;    // absolute path of the component library
+    std::string ProgId;      // may be empty (a property page)
+    std::string TypeName;    // the class key's default value
+    std::string LibraryPath; // absolute path of the component library
     std::string ThreadingModel = "Apartment";
-    bool IsControl = false;     // writes Control, ToolboxBitmap32 and MiscStatus
+    bool IsControl = false; // writes Control, ToolboxBitmap32 and MiscStatus
     int ToolboxBitmap = 1;
-    DWORD MiscStatus = 0;       // OLEMISC bits of the content aspect
-    GUID TypeLib = GUID_NULL;   // GUID_NULL: no TypeLib key
+    DWORD MiscStatus = 0;     // OLEMISC bits of the content aspect
+    GUID TypeLib = GUID_NULL; // GUID_NULL: no TypeLib key
     std::string TypeLibVersion = "1.0";
 };
 

@@ -23,8 +23,7 @@ HRESULT CComRuntime::CLSIDFromProgID(const std::string& progIdOrClsid, CLSID* cl
     }
     if (progIdOrClsid.empty())
         return CO_E_CLASSSTRING;
-    std::optional<std::string> text
-        = CRegistry().GetString(CComRegistration::ProgIdKey(progIdOrClsid) + "\\CLSID", "");
+    std::optional<std::string> text = CRegistry().GetString(CComRegistration::ProgIdKey(progIdOrClsid) + "\\CLSID", "");
     std::optional<GUID> parsed = text ? GuidFromString(*text) : std::nullopt;
     if (!parsed)
         return CO_E_CLASSSTRING;
@@ -50,8 +49,7 @@ HRESULT CComRuntime::CoCreateInstance(const CLSID& clsid, IUnknown* outer, const
     *object = nullptr;
     if (outer != nullptr)
         return CLASS_E_NOAGGREGATION;
-    std::optional<std::string> path
-        = CRegistry().GetString(CComRegistration::ClassKey(clsid) + "\\InprocServer32", "");
+    std::optional<std::string> path = CRegistry().GetString(CComRegistration::ClassKey(clsid) + "\\InprocServer32", "");
     if (!path || path->empty())
         return REGDB_E_CLASSNOTREG;
     std::string error;
@@ -65,7 +63,7 @@ HRESULT CComRuntime::CoCreateInstance(const CLSID& clsid, IUnknown* outer, const
 
 std::string CComRuntime::ModulePathOf(const void* address)
 {
-    Dl_info info {};
+    Dl_info info{};
     if (::dladdr(address, &info) == 0 || info.dli_fname == nullptr)
         return std::string();
     char resolved[PATH_MAX];

@@ -31,8 +31,8 @@ HRESULT CConnectionPoint::Advise(IUnknown* sink, DWORD* cookie)
     if (sink == nullptr || cookie == nullptr)
         return E_POINTER;
     CComPtr<IDispatch> dispatch;
-    if (FAILED(sink->QueryInterface(m_eventInterface, dispatch.ReceiveVoid()))
-        && FAILED(sink->QueryInterface(IID_IDispatch, dispatch.ReceiveVoid())))
+    if (FAILED(sink->QueryInterface(m_eventInterface, dispatch.ReceiveVoid())) &&
+        FAILED(sink->QueryInterface(IID_IDispatch, dispatch.ReceiveVoid())))
         return CONNECT_E_CANNOTCONNECT;
     *cookie = ++m_lastCookie;
     m_sinks.emplace_back(*cookie, std::move(dispatch));

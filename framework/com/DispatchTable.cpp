@@ -4,20 +4,24 @@
 #include <strings.h>
 
 void CDispatchTable::AddMethod(DISPID id, std::string name, VARTYPE resultType, std::vector<VARTYPE> paramTypes,
-    DispMember::Handler call)
+                               DispMember::Handler call)
 {
     m_members.push_back(
-        DispMember { id, std::move(name), DispMember::Kind::Method, resultType, std::move(paramTypes), std::move(call) });
+        DispMember{id, std::move(name), DispMember::Kind::Method, resultType, std::move(paramTypes), std::move(call)});
 }
 
 void CDispatchTable::AddProperty(DISPID id, std::string name, VARTYPE type, std::function<CVariant()> getter,
-    std::function<HRESULT(const CVariant& value)> setter)
+                                 std::function<HRESULT(const CVariant& value)> setter)
 {
-    m_members.push_back(DispMember { id, name, DispMember::Kind::PropertyGet, type, {},
-        [getter = std::move(getter)](std::vector<CVariant>&, CVariant& result) {
-            result = getter();
-            return S_OK;
-        } });
+    m_members.push_back(DispMember{id,
+                                   name,
+                                   DispMember::Kind::PropertyGet,
+                                   type,
+                                   {},
+                                   [getter = std::move(getter)](std::vector<CVariant>&, CVariant& result) {
+                                       result = getter();
+                                       return S_OK;
+                                   }});
     DispMember::Handler put;
     if (setter) {
         put = [setter = std::move(setter)](std::vector<CVariant>& args, CVariant&) { return setter(args[0]); };
@@ -25,13 +29,13 @@ void CDispatchTable::AddProperty(DISPID id, std::string name, VARTYPE type, std:
         put = [](std::vector<CVariant>&, CVariant&) { return CTL_E_SETNOTSUPPORTED; };
     }
     m_members.push_back(
-        DispMember { id, std::move(name), DispMember::Kind::PropertyPut, VT_EMPTY, { type }, std::move(put) });
+        DispMember{id, std::move(name), DispMember::Kind::PropertyPut, VT_EMPTY, {type}, std::move(put)});
 }
 
 const DispMember* CDispatchTable::Find(DISPID id, DispMember::Kind kind) const
 {
     auto it = std::find_if(m_members.begin(), m_members.end(),
-        [&](const DispMember& member) { return member.Id == id && member.MemberKind == kind; });
+                           [&](const DispMember& member) { return member.Id == id && member.MemberKind == kind; });
     return it == m_members.end() ? nullptr : &*it;
 }
 
@@ -40,8 +44,9 @@ HRESULT CDispatchTable::GetIDsOfNames(const std::vector<std::string>& names, std
     HRESULT hr = S_OK;
     ids.clear();
     for (const std::string& name : names) {
-        auto it = std::find_if(m_members.begin(), m_members.end(),
-            [&](const DispMember& member) { return ::strcasecmp(member.Name.c_str(), name.c_str()) == 0; });
+        auto it = std::find_if(m_members.begin(), m_members.end(), [&](const DispMember& member) {
+            return ::strcasecmp(member.Name.c_str(), name.c_str()) == 0;
+        });
         ids.push_back(it == m_members.end() ? DISPID_UNKNOWN : it->Id);
         if (it == m_members.end())
             hr = DISP_E_UNKNOWNNAME;
@@ -50,13 +55,13 @@ HRESULT CDispatchTable::GetIDsOfNames(const std::vector<std::string>& names, std
 }
 
 HRESULT CDispatchTable::Invoke(DISPID id, std::uint16_t flags, DISPPARAMS& params, CVariant* result,
-    UINT* argError) const
+                               UINT* argError) const
 {
     const DispMember* member = nullptr;
     if (flags & DISPATCH_PROPERTYPUT) {
         member = Find(id, DispMember::Kind::PropertyPut);
-        if (member != nullptr
-            && (params.rgdispidNamedArgs.size() != 1 || params.rgdispidNamedArgs[0] != DISPID_PROPERTYPUT))
+        if (member != nullptr &&
+            (params.rgdispidNamedArgs.size() != 1 || params.rgdispidNamedArgs[0] != DISPID_PROPERTYPUT))
             return DISP_E_PARAMNOTFOUND;
     } else {
         if (flags & DISPATCH_METHOD)

@@ -10,7 +10,12 @@
 // lists it.
 struct DispMember
 {
-    enum class Kind { Method, PropertyGet, PropertyPut };
+    enum class Kind
+    {
+        Method,
+        PropertyGet,
+        PropertyPut
+    };
     using Handler = std::function<HRESULT(std::vector<CVariant>& args, CVariant& result)>;
 
     DISPID Id = 0;
@@ -30,12 +35,12 @@ class CDispatchTable
 {
 public:
     void AddMethod(DISPID id, std::string name, VARTYPE resultType, std::vector<VARTYPE> paramTypes,
-        DispMember::Handler call);
+                   DispMember::Handler call);
 
     // A property; a property without setter answers puts with
     // CTL_E_SETNOTSUPPORTED.
     void AddProperty(DISPID id, std::string name, VARTYPE type, std::function<CVariant()> getter,
-        std::function<HRESULT(const CVariant& value)> setter = {});
+                     std::function<HRESULT(const CVariant& value)> setter = {});
 
     HRESULT GetIDsOfNames(const std::vector<std::string>& names, std::vector<DISPID>& ids) const;
     HRESULT Invoke(DISPID id, std::uint16_t flags, DISPPARAMS& params, CVariant* result, UINT* argError) const;

@@ -12,7 +12,7 @@ struct GUID
     std::uint32_t Data1 = 0;
     std::uint16_t Data2 = 0;
     std::uint16_t Data3 = 0;
-    std::array<std::uint8_t, 8> Data4 {};
+    std::array<std::uint8_t, 8> Data4{};
 
     friend bool operator==(const GUID&, const GUID&) = default;
     friend auto operator<=>(const GUID&, const GUID&) = default;
@@ -21,7 +21,7 @@ struct GUID
 using IID = GUID;
 using CLSID = GUID;
 
-constexpr GUID GUID_NULL {};
+constexpr GUID GUID_NULL{};
 
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" in upper case.
 std::string GuidToString(const GUID& guid);

@@ -42,8 +42,8 @@ template <typename Integer>
 HRESULT ToInteger(double value, Integer& out)
 {
     double rounded = std::nearbyint(value);
-    if (!std::isfinite(rounded) || rounded < static_cast<double>(std::numeric_limits<Integer>::min())
-        || rounded > static_cast<double>(std::numeric_limits<Integer>::max()))
+    if (!std::isfinite(rounded) || rounded < static_cast<double>(std::numeric_limits<Integer>::min()) ||
+        rounded > static_cast<double>(std::numeric_limits<Integer>::max()))
         return DISP_E_OVERFLOW;
     out = static_cast<Integer>(rounded);
     return S_OK;
@@ -59,12 +59,12 @@ std::string NumberText(double value, int digits)
 
 } // namespace
 
-CVariant::CVariant(IDispatch* value) : m_value(DispatchValue { value })
+CVariant::CVariant(IDispatch* value) : m_value(DispatchValue{value})
 {
     AddRefHeld();
 }
 
-CVariant::CVariant(IUnknown* value) : m_value(UnknownValue { value })
+CVariant::CVariant(IUnknown* value) : m_value(UnknownValue{value})
 {
     AddRefHeld();
 }
@@ -74,7 +74,7 @@ CVariant::CVariant(const CVariant& other) : m_value(other.m_value)
     AddRefHeld();
 }
 
-CVariant::CVariant(CVariant&& other) noexcept : m_value(std::exchange(other.m_value, std::monostate {})) {}
+CVariant::CVariant(CVariant&& other) noexcept : m_value(std::exchange(other.m_value, std::monostate{})) {}
 
 CVariant& CVariant::operator=(CVariant other) noexcept
 {
@@ -101,8 +101,8 @@ void CVariant::ReleaseHeld()
 
 VARTYPE CVariant::Type() const
 {
-    static constexpr VARTYPE TYPES[] = { VT_EMPTY, VT_I2, VT_I4, VT_R4, VT_R8, VT_BOOL, VT_BSTR, VT_DISPATCH,
-        VT_UNKNOWN };
+    static constexpr VARTYPE TYPES[] = {VT_EMPTY, VT_I2,   VT_I4,       VT_R4,     VT_R8,
+                                        VT_BOOL,  VT_BSTR, VT_DISPATCH, VT_UNKNOWN};
     return TYPES[m_value.index()];
 }
 
@@ -171,12 +171,24 @@ HRESULT CVariant::ChangeType(VARTYPE target, CVariant& out) const
     double number = 0.0;
     bool isNumber = true;
     switch (source) {
-    case VT_EMPTY: number = 0.0; break;
-    case VT_I2: number = I2(); break;
-    case VT_I4: number = I4(); break;
-    case VT_R4: number = R4(); break;
-    case VT_R8: number = R8(); break;
-    case VT_BOOL: number = Bool() ? VARIANT_TRUE : VARIANT_FALSE; break;
+    case VT_EMPTY:
+        number = 0.0;
+        break;
+    case VT_I2:
+        number = I2();
+        break;
+    case VT_I4:
+        number = I4();
+        break;
+    case VT_R4:
+        number = R4();
+        break;
+    case VT_R8:
+        number = R8();
+        break;
+    case VT_BOOL:
+        number = Bool() ? VARIANT_TRUE : VARIANT_FALSE;
+        break;
     case VT_BSTR:
         if (EqualsIgnoringCase(Text(), "true"))
             number = VARIANT_TRUE;
@@ -185,7 +197,9 @@ HRESULT CVariant::ChangeType(VARTYPE target, CVariant& out) const
         else if (!ParseNumber(Text(), number))
             return DISP_E_TYPEMISMATCH;
         break;
-    default: isNumber = false; break;
+    default:
+        isNumber = false;
+        break;
     }
 
     switch (target) {
@@ -241,29 +255,39 @@ HRESULT CVariant::ChangeType(VARTYPE target, CVariant& out) const
             return S_OK;
         }
         IDispatch* dispatch = nullptr;
-        if (source != VT_UNKNOWN || Unknown() == nullptr
-            || FAILED(Unknown()->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch))))
+        if (source != VT_UNKNOWN || Unknown() == nullptr ||
+            FAILED(Unknown()->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch))))
             return DISP_E_TYPEMISMATCH;
         out = CVariant(dispatch);
         dispatch->Release();
         return S_OK;
     }
-    default: return DISP_E_TYPEMISMATCH;
+    default:
+        return DISP_E_TYPEMISMATCH;
     }
 }
 
 std::string CVariant::ToDisplayText() const
 {
     switch (Type()) {
-    case VT_I2: return std::to_string(I2());
-    case VT_I4: return std::to_string(I4());
-    case VT_R4: return NumberText(R4(), 7);
-    case VT_R8: return NumberText(R8(), 15);
-    case VT_BOOL: return Bool() ? "True" : "False";
-    case VT_BSTR: return Text();
-    case VT_DISPATCH: return Dispatch() ? "(dispatch)" : "(null)";
-    case VT_UNKNOWN: return Unknown() ? "(unknown)" : "(null)";
-    default: return std::string();
+    case VT_I2:
+        return std::to_string(I2());
+    case VT_I4:
+        return std::to_string(I4());
+    case VT_R4:
+        return NumberText(R4(), 7);
+    case VT_R8:
+        return NumberText(R8(), 15);
+    case VT_BOOL:
+        return Bool() ? "True" : "False";
+    case VT_BSTR:
+        return Text();
+    case VT_DISPATCH:
+        return Dispatch() ? "(dispatch)" : "(null)";
+    case VT_UNKNOWN:
+        return Unknown() ? "(unknown)" : "(null)";
+    default:
+        return std::string();
     }
 }
 

@@ -21,7 +21,7 @@ public:
     CVariant(std::int32_t value) : m_value(value) {}
     CVariant(float value) : m_value(value) {}
     CVariant(double value) : m_value(value) {}
-    CVariant(bool value) : m_value(BoolValue { value }) {}
+    CVariant(bool value) : m_value(BoolValue{value}) {}
     CVariant(std::string value) : m_value(std::move(value)) {}
     CVariant(const char* value) : m_value(std::string(value)) {}
     CVariant(IDispatch* value);
@@ -75,6 +75,6 @@ private:
     void ReleaseHeld();
 
     std::variant<std::monostate, std::int16_t, std::int32_t, float, double, BoolValue, std::string, DispatchValue,
-        UnknownValue>
+                 UnknownValue>
         m_value;
 };

@@ -7,8 +7,8 @@
 #include "framework/gfx/Rgn.h"
 
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
@@ -28,10 +28,14 @@ QRect SafeRect(int x, int y, int width, int height)
 Qt::PenStyle ToQtPenStyle(int style)
 {
     switch (style) {
-    case PS_DASH: return Qt::DashLine;
-    case PS_DOT: return Qt::DotLine;
-    case PS_NULL: return Qt::NoPen;
-    default: return Qt::SolidLine;
+    case PS_DASH:
+        return Qt::DashLine;
+    case PS_DOT:
+        return Qt::DotLine;
+    case PS_NULL:
+        return Qt::NoPen;
+    default:
+        return Qt::SolidLine;
     }
 }
 
@@ -132,8 +136,10 @@ int CDC::GetDeviceCaps(int index) const
 {
     switch (index) {
     case LOGPIXELSX:
-    case LOGPIXELSY: return CFontMapper::LOGICAL_DPI;
-    case BITSPIXEL: return 32;
+    case LOGPIXELSY:
+        return CFontMapper::LOGICAL_DPI;
+    case BITSPIXEL:
+        return 32;
     case HORZRES:
     case VERTRES: {
         const QScreen* screen = QGuiApplication::primaryScreen();
@@ -142,27 +148,43 @@ int CDC::GetDeviceCaps(int index) const
         }
         return index == HORZRES ? screen->geometry().width() : screen->geometry().height();
     }
-    default: return 0;
+    default:
+        return 0;
     }
 }
 
-COLORREF CDC::SetTextColor(COLORREF colour) { return std::exchange(m_textColour, colour); }
-COLORREF CDC::SetBkColor(COLORREF colour) { return std::exchange(m_bkColour, colour); }
-int CDC::SetBkMode(int mode) { return std::exchange(m_bkMode, mode == TRANSPARENT ? TRANSPARENT : OPAQUE); }
+COLORREF CDC::SetTextColor(COLORREF colour)
+{
+    return std::exchange(m_textColour, colour);
+}
+COLORREF CDC::SetBkColor(COLORREF colour)
+{
+    return std::exchange(m_bkColour, colour);
+}
+int CDC::SetBkMode(int mode)
+{
+    return std::exchange(m_bkMode, mode == TRANSPARENT ? TRANSPARENT : OPAQUE);
+}
 
-CPoint CDC::SetWindowOrg(int x, int y) { return std::exchange(m_windowOrg, CPoint(x, y)); }
+CPoint CDC::SetWindowOrg(int x, int y)
+{
+    return std::exchange(m_windowOrg, CPoint(x, y));
+}
 
 CPoint CDC::OffsetWindowOrg(int dx, int dy)
 {
     return SetWindowOrg(m_windowOrg.x + dx, m_windowOrg.y + dy);
 }
 
-CPoint CDC::SetViewportOrg(int x, int y) { return std::exchange(m_viewportOrg, CPoint(x, y)); }
+CPoint CDC::SetViewportOrg(int x, int y)
+{
+    return std::exchange(m_viewportOrg, CPoint(x, y));
+}
 
 CDC::State CDC::CaptureState() const
 {
-    return State{m_windowOrg, m_viewportOrg, m_clip, m_textColour, m_bkColour, m_bkMode,
-                 m_font,      m_pen,         m_brush, m_currentPosition};
+    return State{m_windowOrg, m_viewportOrg, m_clip, m_textColour, m_bkColour,
+                 m_bkMode,    m_font,        m_pen,  m_brush,      m_currentPosition};
 }
 
 void CDC::ApplyState(const State& state)
@@ -221,8 +243,8 @@ int CDC::SelectClipRgn(const CRgn* region)
     if (region == nullptr) {
         m_clip = m_limit;
     } else {
-        m_clip = region->Region().translated(m_deviceOrigin + QPoint(m_viewportOrg.x, m_viewportOrg.y))
-                     .intersected(m_limit);
+        m_clip =
+            region->Region().translated(m_deviceOrigin + QPoint(m_viewportOrg.x, m_viewportOrg.y)).intersected(m_limit);
     }
     return m_clip.isEmpty() ? NULLREGION : (m_clip.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION);
 }
@@ -247,7 +269,10 @@ int CDC::GetClipBox(RECT* box) const
     return m_clip.isEmpty() ? NULLREGION : (m_clip.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION);
 }
 
-bool CDC::PtVisible(int x, int y) const { return m_clip.contains(ToDevice(x, y)); }
+bool CDC::PtVisible(int x, int y) const
+{
+    return m_clip.contains(ToDevice(x, y));
+}
 
 bool CDC::BeginPainter(QPainter& painter, bool clipToRegion) const
 {
@@ -395,7 +420,10 @@ bool CDC::Ellipse(const RECT& rect)
     return true;
 }
 
-CPoint CDC::MoveTo(int x, int y) { return std::exchange(m_currentPosition, CPoint(x, y)); }
+CPoint CDC::MoveTo(int x, int y)
+{
+    return std::exchange(m_currentPosition, CPoint(x, y));
+}
 
 bool CDC::LineTo(int x, int y)
 {
@@ -418,8 +446,9 @@ bool CDC::LineTo(int x, int y)
         painter.drawLine(start, end - delta / length * 0.5);
     }
     painter.end();
-    Touch(QRect(ToDevice(from.x, from.y), ToDevice(x, y)).normalized().adjusted(-m_pen.Width(), -m_pen.Width(),
-                                                                               m_pen.Width(), m_pen.Width()));
+    Touch(QRect(ToDevice(from.x, from.y), ToDevice(x, y))
+              .normalized()
+              .adjusted(-m_pen.Width(), -m_pen.Width(), m_pen.Width(), m_pen.Width()));
     return true;
 }
 
@@ -464,14 +493,13 @@ const QImage* CDC::SourceImage(const CDC* source) const
     return source->m_target;
 }
 
-bool CDC::BitBlt(int x, int y, int width, int height, const CDC* source, int sourceX, int sourceY,
-                 std::uint32_t rop)
+bool CDC::BitBlt(int x, int y, int width, int height, const CDC* source, int sourceX, int sourceY, std::uint32_t rop)
 {
     return StretchBlt(x, y, width, height, source, sourceX, sourceY, width, height, rop);
 }
 
-bool CDC::StretchBlt(int x, int y, int width, int height, const CDC* source, int sourceX, int sourceY,
-                     int sourceWidth, int sourceHeight, std::uint32_t rop)
+bool CDC::StretchBlt(int x, int y, int width, int height, const CDC* source, int sourceX, int sourceY, int sourceWidth,
+                     int sourceHeight, std::uint32_t rop)
 {
     const QImage* image = SourceImage(source);
     if (image == nullptr || width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0) {
@@ -500,8 +528,8 @@ bool CDC::StretchBlt(int x, int y, int width, int height, const CDC* source, int
     return true;
 }
 
-bool CDC::AlphaBlend(int x, int y, int width, int height, const CDC* source, int sourceX, int sourceY,
-                     int sourceWidth, int sourceHeight, int constantAlpha)
+bool CDC::AlphaBlend(int x, int y, int width, int height, const CDC* source, int sourceX, int sourceY, int sourceWidth,
+                     int sourceHeight, int constantAlpha)
 {
     const QImage* image = SourceImage(source);
     // QPainter reads a source size of zero or less as "to the image's edge".
@@ -580,10 +608,11 @@ int CDC::DrawText(const std::string& text, RECT* rect, unsigned format)
     }
     const bool wraps = (flags & Qt::TextWordWrap) != 0;
     const QRect layoutBox(box.left, box.top, wraps ? std::max(1, box.Width()) : COORD_LIMIT, COORD_LIMIT);
-    const QRect bounds = string.isEmpty() ? QRect(box.left, box.top, 0, metrics.height())
-                                          : metrics.boundingRect(layoutBox, flags & ~(Qt::AlignHCenter | Qt::AlignRight |
-                                                                                      Qt::AlignVCenter | Qt::AlignBottom),
-                                                                 string);
+    const QRect bounds =
+        string.isEmpty()
+            ? QRect(box.left, box.top, 0, metrics.height())
+            : metrics.boundingRect(
+                  layoutBox, flags & ~(Qt::AlignHCenter | Qt::AlignRight | Qt::AlignVCenter | Qt::AlignBottom), string);
     if (format & DT_CALCRECT) {
         rect->right = rect->left + bounds.width();
         rect->bottom = rect->top + bounds.height();

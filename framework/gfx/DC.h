@@ -136,11 +136,11 @@ public:
     // Copies a rectangle of another DC (alpha included with SRCCOPY).
     bool BitBlt(int x, int y, int width, int height, const CDC* source, int sourceX, int sourceY,
                 std::uint32_t rop = SRCCOPY);
-    bool StretchBlt(int x, int y, int width, int height, const CDC* source, int sourceX, int sourceY,
-                    int sourceWidth, int sourceHeight, std::uint32_t rop = SRCCOPY);
+    bool StretchBlt(int x, int y, int width, int height, const CDC* source, int sourceX, int sourceY, int sourceWidth,
+                    int sourceHeight, std::uint32_t rop = SRCCOPY);
     // Blends another DC's rectangle with a constant alpha (0..255) and its per-pixel alpha.
-    bool AlphaBlend(int x, int y, int width, int height, const CDC* source, int sourceX, int sourceY,
-                    int sourceWidth, int sourceHeight, int constantAlpha);
+    bool AlphaBlend(int x, int y, int width, int height, const CDC* source, int sourceX, int sourceY, int sourceWidth,
+                    int sourceHeight, int constantAlpha);
 
     // Images (alpha blended, bilinear when scaled).
     void DrawImage(const CImage& image, int x, int y);

@@ -17,8 +17,7 @@ public:
 
     // A pixel-sized font of the mapped family. A height below 0 is a
     // character height, above 0 a cell height; both become the pixel size.
-    static QFont MakeFont(const std::string& requestedFace, int heightPx, int weight = 400,
-                          bool italic = false);
+    static QFont MakeFont(const std::string& requestedFace, int heightPx, int weight = 400, bool italic = false);
 
     // Converts tenths of a point at 96 DPI into pixels (100 -> 13).
     static int PointTenthsToPixels(int pointTenths);

@@ -18,8 +18,14 @@ inline CRect FromQRect(const QRect& rect)
     return CRect(rect.x(), rect.y(), rect.x() + rect.width(), rect.y() + rect.height());
 }
 
-inline QPoint ToQPoint(const POINT& point) { return QPoint(point.x, point.y); }
-inline CPoint FromQPoint(const QPoint& point) { return CPoint(point.x(), point.y()); }
+inline QPoint ToQPoint(const POINT& point)
+{
+    return QPoint(point.x, point.y);
+}
+inline CPoint FromQPoint(const QPoint& point)
+{
+    return CPoint(point.x(), point.y());
+}
 
 inline QColor ToQColor(COLORREF colour, int alpha = 255)
 {

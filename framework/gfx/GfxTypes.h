@@ -12,9 +12,18 @@ constexpr COLORREF RGB(int red, int green, int blue)
 {
     return static_cast<COLORREF>((red & 0xFF) | ((green & 0xFF) << 8) | ((blue & 0xFF) << 16));
 }
-constexpr int GetRValue(COLORREF colour) { return static_cast<int>(colour & 0xFF); }
-constexpr int GetGValue(COLORREF colour) { return static_cast<int>((colour >> 8) & 0xFF); }
-constexpr int GetBValue(COLORREF colour) { return static_cast<int>((colour >> 16) & 0xFF); }
+constexpr int GetRValue(COLORREF colour)
+{
+    return static_cast<int>(colour & 0xFF);
+}
+constexpr int GetGValue(COLORREF colour)
+{
+    return static_cast<int>((colour >> 8) & 0xFF);
+}
+constexpr int GetBValue(COLORREF colour)
+{
+    return static_cast<int>((colour >> 16) & 0xFF);
+}
 
 struct POINT
 {
@@ -40,9 +49,17 @@ class CPoint : public POINT
 {
 public:
     CPoint() = default;
-    CPoint(int px, int py) { x = px; y = py; }
+    CPoint(int px, int py)
+    {
+        x = px;
+        y = py;
+    }
     CPoint(const POINT& point) : POINT(point) {}
-    void Offset(int dx, int dy) { x += dx; y += dy; }
+    void Offset(int dx, int dy)
+    {
+        x += dx;
+        y += dy;
+    }
     bool operator==(const CPoint& other) const { return x == other.x && y == other.y; }
 };
 
@@ -50,7 +67,11 @@ class CSize : public SIZE
 {
 public:
     CSize() = default;
-    CSize(int width, int height) { cx = width; cy = height; }
+    CSize(int width, int height)
+    {
+        cx = width;
+        cy = height;
+    }
     CSize(const SIZE& size) : SIZE(size) {}
     bool operator==(const CSize& other) const { return cx == other.cx && cy == other.cy; }
 };
@@ -59,10 +80,15 @@ class CRect : public RECT
 {
 public:
     CRect() = default;
-    CRect(int l, int t, int r, int b) { left = l; top = t; right = r; bottom = b; }
+    CRect(int l, int t, int r, int b)
+    {
+        left = l;
+        top = t;
+        right = r;
+        bottom = b;
+    }
     CRect(const RECT& rect) : RECT(rect) {}
-    CRect(const POINT& origin, const SIZE& size)
-        : CRect(origin.x, origin.y, origin.x + size.cx, origin.y + size.cy) {}
+    CRect(const POINT& origin, const SIZE& size) : CRect(origin.x, origin.y, origin.x + size.cx, origin.y + size.cy) {}
 
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
@@ -75,16 +101,40 @@ public:
     {
         return point.x >= left && point.x < right && point.y >= top && point.y < bottom;
     }
-    void SetRect(int l, int t, int r, int b) { left = l; top = t; right = r; bottom = b; }
+    void SetRect(int l, int t, int r, int b)
+    {
+        left = l;
+        top = t;
+        right = r;
+        bottom = b;
+    }
     void SetRectEmpty() { SetRect(0, 0, 0, 0); }
-    void OffsetRect(int dx, int dy) { left += dx; right += dx; top += dy; bottom += dy; }
+    void OffsetRect(int dx, int dy)
+    {
+        left += dx;
+        right += dx;
+        top += dy;
+        bottom += dy;
+    }
     void OffsetRect(const POINT& delta) { OffsetRect(delta.x, delta.y); }
     void MoveToXY(int x, int y) { OffsetRect(x - left, y - top); }
     void MoveToY(int y) { OffsetRect(0, y - top); }
     void MoveToX(int x) { OffsetRect(x - left, 0); }
-    void InflateRect(int dx, int dy) { left -= dx; top -= dy; right += dx; bottom += dy; }
+    void InflateRect(int dx, int dy)
+    {
+        left -= dx;
+        top -= dy;
+        right += dx;
+        bottom += dy;
+    }
     void DeflateRect(int dx, int dy) { InflateRect(-dx, -dy); }
-    void DeflateRect(int l, int t, int r, int b) { left += l; top += t; right -= r; bottom -= b; }
+    void DeflateRect(int l, int t, int r, int b)
+    {
+        left += l;
+        top += t;
+        right -= r;
+        bottom -= b;
+    }
     bool IntersectRect(const RECT& a, const RECT& b)
     {
         SetRect(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
@@ -99,8 +149,14 @@ public:
     {
         const CRect first(a);
         const CRect second(b);
-        if (first.IsRectEmpty()) { *this = second; return; }
-        if (second.IsRectEmpty()) { *this = first; return; }
+        if (first.IsRectEmpty()) {
+            *this = second;
+            return;
+        }
+        if (second.IsRectEmpty()) {
+            *this = first;
+            return;
+        }
         SetRect(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
                 std::max(a.bottom, b.bottom));
     }

@@ -13,7 +13,9 @@ std::unordered_map<std::string, std::string> g_cache;
 
 bool Exists(const std::string& path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return ::stat(path.c_str(), &info) == 0;
 }
 

@@ -25,4 +25,7 @@ private:
     static std::string MatchComponents(const std::string& normalised);
 };
 
-inline std::string ResolvePath(const std::string& path) { return CPathResolver::Resolve(path); }
+inline std::string ResolvePath(const std::string& path)
+{
+    return CPathResolver::Resolve(path);
+}

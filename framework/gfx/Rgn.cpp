@@ -10,7 +10,10 @@ namespace {
 
 constexpr int COORD_LIMIT = 32767;
 
-int ClampCoord(int value) { return std::clamp(value, -COORD_LIMIT, COORD_LIMIT); }
+int ClampCoord(int value)
+{
+    return std::clamp(value, -COORD_LIMIT, COORD_LIMIT);
+}
 
 QRect NormalisedRect(int left, int top, int right, int bottom)
 {
@@ -52,8 +55,8 @@ bool CRgn::CreateRoundRectRgn(int left, int top, int right, int bottom, int elli
     }
     const QRect rect = NormalisedRect(left, top, right, bottom);
     QPainterPath path;
-    path.addRoundedRect(QRectF(rect.x(), rect.y(), rect.width(), rect.height()),
-                        std::max(0, ellipseWidth) / 2.0, std::max(0, ellipseHeight) / 2.0);
+    path.addRoundedRect(QRectF(rect.x(), rect.y(), rect.width(), rect.height()), std::max(0, ellipseWidth) / 2.0,
+                        std::max(0, ellipseHeight) / 2.0);
     m_region = QRegion(path.toFillPolygon().toPolygon());
     return true;
 }
@@ -85,12 +88,23 @@ bool CRgn::CreateFromColourKey(const QImage& image, COLORREF key)
 int CRgn::CombineRgn(const CRgn& first, const CRgn& second, int mode)
 {
     switch (mode) {
-    case RGN_AND: m_region = first.m_region.intersected(second.m_region); break;
-    case RGN_OR: m_region = first.m_region.united(second.m_region); break;
-    case RGN_XOR: m_region = first.m_region.xored(second.m_region); break;
-    case RGN_DIFF: m_region = first.m_region.subtracted(second.m_region); break;
-    case RGN_COPY: m_region = first.m_region; break;
-    default: return RGN_ERROR;
+    case RGN_AND:
+        m_region = first.m_region.intersected(second.m_region);
+        break;
+    case RGN_OR:
+        m_region = first.m_region.united(second.m_region);
+        break;
+    case RGN_XOR:
+        m_region = first.m_region.xored(second.m_region);
+        break;
+    case RGN_DIFF:
+        m_region = first.m_region.subtracted(second.m_region);
+        break;
+    case RGN_COPY:
+        m_region = first.m_region;
+        break;
+    default:
+        return RGN_ERROR;
     }
     return RegionType(m_region);
 }

@@ -31,7 +31,9 @@ mode_t TargetMode(const std::string& path, CAtomicFile::Mode mode)
 {
     if (mode == CAtomicFile::Mode::Private)
         return 0600;
-    struct stat existing {};
+    struct stat existing
+    {
+    };
     if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
         return existing.st_mode & 07777;
     return 0644;
@@ -80,7 +82,7 @@ bool CAtomicFile::Save(const std::string& path, std::string_view bytes, Mode mod
 std::string CAtomicFile::KeepAside(const std::string& path)
 {
     std::time_t now = std::time(nullptr);
-    std::tm local {};
+    std::tm local{};
     ::localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof(stamp), "%Y%m%d-%H%M%S", &local);

@@ -9,7 +9,11 @@
 class CAtomicFile
 {
 public:
-    enum class Mode { Normal, Private };
+    enum class Mode
+    {
+        Normal,
+        Private
+    };
 
     // Writes bytes to path. Normal files get mode 0644 (or keep the mode of
     // the file they replace); Private files (saved logins, secrets) get 0600.

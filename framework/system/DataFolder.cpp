@@ -32,7 +32,8 @@ std::string EnsureFolder(const std::string& path)
 std::string CDataFolder::Get()
 {
     const char* dataHome = std::getenv("XDG_DATA_HOME");
-    std::string base = (dataHome != nullptr && dataHome[0] == '/') ? dataHome : CPath::Join(HomeFolder(), ".local/share");
+    std::string base =
+        (dataHome != nullptr && dataHome[0] == '/') ? dataHome : CPath::Join(HomeFolder(), ".local/share");
     return EnsureFolder(CPath::Join(base, "Tavro"));
 }
 

@@ -21,14 +21,12 @@ bool CDesktopOpener::Open(const std::string& urlOrPath)
     ProcessStartInfo info;
     info.Program = OpenerProgram();
     // A target that starts with "-" would be read as an option by the opener.
-    if (urlOrPath[0] == '-')
-    {
+    if (urlOrPath[0] == '-') {
         LOG(WARNING) << "Opener: refused a target that looks like an option";
         return false;
     }
     info.Arguments = {urlOrPath};
-    if (!CProcess::StartDetached(info))
-    {
+    if (!CProcess::StartDetached(info)) {
         LOG(WARNING) << "Opener: cannot start " << info.Program;
         return false;
     }

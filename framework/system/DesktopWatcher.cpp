@@ -34,10 +34,9 @@ namespace {
 
 // Lock variants grabbed besides the exact modifiers: CapsLock and NumLock
 // (Mod2 on X servers' usual modifier map) must not stop a hotkey.
-constexpr std::uint16_t LOCK_VARIANTS[]
-    = {0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2, XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
-constexpr std::uint16_t RELEVANT_MODIFIERS
-    = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
+constexpr std::uint16_t LOCK_VARIANTS[] = {0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2, XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
+constexpr std::uint16_t RELEVANT_MODIFIERS =
+    XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
 
 constexpr xcb_keysym_t KEYSYM_F1 = 0xffbe;
 constexpr xcb_keysym_t KEYSYM_0 = 0x30;
@@ -72,10 +71,8 @@ std::uint16_t XModifiersOf(UINT modifiers)
 std::string Latin1ToUtf8(const std::string& text)
 {
     std::string utf8;
-    for (unsigned char byte : text)
-    {
-        if (byte < 0x80)
-        {
+    for (unsigned char byte : text) {
+        if (byte < 0x80) {
             utf8.push_back(static_cast<char>(byte));
             continue;
         }
@@ -94,8 +91,7 @@ bool IsAscii(const std::string& text)
 std::string LimitCharacters(const std::string& text, std::size_t maxCharacters)
 {
     std::size_t characters = 0;
-    for (std::size_t i = 0; i < text.size(); ++i)
-    {
+    for (std::size_t i = 0; i < text.size(); ++i) {
         if ((static_cast<unsigned char>(text[i]) & 0xc0) == 0x80)
             continue;
         if (characters == maxCharacters)
@@ -111,8 +107,7 @@ CDesktopWatcher::CDesktopWatcher() = default;
 
 CDesktopWatcher::~CDesktopWatcher()
 {
-    if (m_thread.joinable())
-    {
+    if (m_thread.joinable()) {
         m_stop = true;
         Wake();
         m_thread.join();
@@ -133,15 +128,13 @@ bool CDesktopWatcher::Start(const char* display)
     if (m_connection != nullptr)
         return true;
     const char* name = display != nullptr ? display : std::getenv("DISPLAY");
-    if (name == nullptr || name[0] == '\0')
-    {
+    if (name == nullptr || name[0] == '\0') {
         LOG(WARNING) << "Desktop watcher: not available (no X display)";
         return false;
     }
     int screenNumber = 0;
     xcb_connection_t* connection = xcb_connect(name, &screenNumber);
-    if (xcb_connection_has_error(connection))
-    {
+    if (xcb_connection_has_error(connection)) {
         xcb_disconnect(connection);
         LOG(WARNING) << "Desktop watcher: not available (cannot open display " << name << ")";
         return false;
@@ -149,14 +142,12 @@ bool CDesktopWatcher::Start(const char* display)
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
     for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
         xcb_screen_next(&screens);
-    if (screens.rem == 0)
-    {
+    if (screens.rem == 0) {
         xcb_disconnect(connection);
         return false;
     }
     m_wakeFd.Reset(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-    if (!m_wakeFd.IsValid())
-    {
+    if (!m_wakeFd.IsValid()) {
         xcb_disconnect(connection);
         return false;
     }
@@ -179,7 +170,8 @@ bool CDesktopWatcher::Start(const char* display)
 
 std::uint32_t CDesktopWatcher::InternAtom(const char* name)
 {
-    xcb_intern_atom_cookie_t cookie = xcb_intern_atom(m_connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+    xcb_intern_atom_cookie_t cookie =
+        xcb_intern_atom(m_connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(m_connection, cookie, nullptr);
     if (reply == nullptr)
         return XCB_ATOM_NONE;
@@ -198,24 +190,20 @@ void CDesktopWatcher::Wake()
 void CDesktopWatcher::Run()
 {
     pollfd entries[2] = {{xcb_get_file_descriptor(m_connection), POLLIN, 0}, {m_wakeFd.Get(), POLLIN, 0}};
-    while (!m_stop)
-    {
+    while (!m_stop) {
         // Requests made on other threads may have pulled events off the
         // socket already; drain the queue before sleeping.
-        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection))
-        {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
             HandleEvent(event);
             std::free(event);
         }
-        if (xcb_connection_has_error(m_connection))
-        {
+        if (xcb_connection_has_error(m_connection)) {
             LOG(ERROR) << "Desktop watcher: the X connection broke";
             return;
         }
         if (::poll(entries, 2, -1) < 0 && errno != EINTR)
             return;
-        if (entries[1].revents & POLLIN)
-        {
+        if (entries[1].revents & POLLIN) {
             std::uint64_t count = 0;
             (void)::read(m_wakeFd.Get(), &count, sizeof(count));
         }
@@ -225,8 +213,7 @@ void CDesktopWatcher::Run()
 void CDesktopWatcher::HandleEvent(const void* raw)
 {
     const auto* event = static_cast<const xcb_generic_event_t*>(raw);
-    switch (event->response_type & 0x7f)
-    {
+    switch (event->response_type & 0x7f) {
     case XCB_KEY_PRESS: {
         const auto* press = static_cast<const xcb_key_press_event_t*>(raw);
         OnKeyPress(press->detail, press->state);
@@ -250,10 +237,9 @@ void CDesktopWatcher::OnKeyPress(std::uint8_t keycode, std::uint16_t state)
 {
     const std::uint16_t modifiers = state & RELEVANT_MODIFIERS;
     std::lock_guard<std::mutex> guard(m_lock);
-    for (const auto& hotKey : m_hotKeys)
-    {
-        if (hotKey->XModifiers != modifiers
-            || std::find(hotKey->Keycodes.begin(), hotKey->Keycodes.end(), keycode) == hotKey->Keycodes.end())
+    for (const auto& hotKey : m_hotKeys) {
+        if (hotKey->XModifiers != modifiers ||
+            std::find(hotKey->Keycodes.begin(), hotKey->Keycodes.end(), keycode) == hotKey->Keycodes.end())
             continue;
         const LPARAM lParam = static_cast<LPARAM>(hotKey->Modifiers | (hotKey->VirtualKey << 16));
         hotKey->Link->Post(WM_HOTKEY, static_cast<WPARAM>(hotKey->Id), lParam);
@@ -262,8 +248,8 @@ void CDesktopWatcher::OnKeyPress(std::uint8_t keycode, std::uint16_t state)
 
 std::uint32_t CDesktopWatcher::ReadActiveWindow()
 {
-    xcb_get_property_cookie_t cookie
-        = xcb_get_property(m_connection, 0, m_root, m_activeWindowAtom, XCB_ATOM_WINDOW, 0, 1);
+    xcb_get_property_cookie_t cookie =
+        xcb_get_property(m_connection, 0, m_root, m_activeWindowAtom, XCB_ATOM_WINDOW, 0, 1);
     xcb_get_property_reply_t* reply = xcb_get_property_reply(m_connection, cookie, nullptr);
     if (reply == nullptr)
         return 0;
@@ -280,17 +266,16 @@ std::string CDesktopWatcher::ReadWindowName(std::uint32_t window)
     // stores beyond that is never read.
     constexpr std::uint32_t MAX_WORDS = 1024;
     auto read = [this, window](std::uint32_t property, std::uint32_t* type) {
-        xcb_get_property_cookie_t cookie
-            = xcb_get_property(m_connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, MAX_WORDS);
+        xcb_get_property_cookie_t cookie =
+            xcb_get_property(m_connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, MAX_WORDS);
         xcb_get_property_reply_t* reply = xcb_get_property_reply(m_connection, cookie, nullptr);
         std::string value;
         *type = XCB_ATOM_NONE;
         if (reply == nullptr)
             return value;
-        if (reply->format == 8)
-        {
+        if (reply->format == 8) {
             value.assign(static_cast<const char*>(xcb_get_property_value(reply)),
-                static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+                         static_cast<std::size_t>(xcb_get_property_value_length(reply)));
             *type = reply->type;
         }
         std::free(reply);
@@ -320,8 +305,7 @@ void CDesktopWatcher::OnActiveWindowChanged()
     const std::string name = ReadWindowName(window);
 
     std::lock_guard<std::mutex> guard(m_lock);
-    for (const auto& watch : m_foregroundWatches)
-    {
+    for (const auto& watch : m_foregroundWatches) {
         // The text is owned by the call until the receiver takes it, so a
         // message dropped with its receiver frees it too.
         auto text = std::make_shared<std::unique_ptr<std::string>>(std::make_unique<std::string>(name));
@@ -334,14 +318,12 @@ void CDesktopWatcher::OnActiveWindowChanged()
 
 bool CDesktopWatcher::Grab(const std::vector<std::uint8_t>& keycodes, std::uint16_t modifiers)
 {
-    for (std::uint8_t keycode : keycodes)
-    {
-        for (std::uint16_t variant : LOCK_VARIANTS)
-        {
-            xcb_void_cookie_t cookie = xcb_grab_key_checked(m_connection, 1, m_root,
-                static_cast<std::uint16_t>(modifiers | variant), keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
-            if (xcb_generic_error_t* error = xcb_request_check(m_connection, cookie))
-            {
+    for (std::uint8_t keycode : keycodes) {
+        for (std::uint16_t variant : LOCK_VARIANTS) {
+            xcb_void_cookie_t cookie =
+                xcb_grab_key_checked(m_connection, 1, m_root, static_cast<std::uint16_t>(modifiers | variant), keycode,
+                                     XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+            if (xcb_generic_error_t* error = xcb_request_check(m_connection, cookie)) {
                 LOG(WARNING) << "Desktop watcher: key " << int(keycode) << " is taken by another program (X error "
                              << int(error->error_code) << ")";
                 std::free(error);
@@ -356,10 +338,11 @@ void CDesktopWatcher::Ungrab(const std::vector<std::uint8_t>& keycodes, std::uin
 {
     if (keycodes.empty())
         return;
-    xcb_void_cookie_t last {};
+    xcb_void_cookie_t last{};
     for (std::uint8_t keycode : keycodes)
         for (std::uint16_t variant : LOCK_VARIANTS)
-            last = xcb_ungrab_key_checked(m_connection, keycode, m_root, static_cast<std::uint16_t>(modifiers | variant));
+            last =
+                xcb_ungrab_key_checked(m_connection, keycode, m_root, static_cast<std::uint16_t>(modifiers | variant));
     // Wait until the server has done it, so the key is free for other
     // programs the moment this returns.
     if (xcb_generic_error_t* error = xcb_request_check(m_connection, last))
@@ -391,8 +374,7 @@ bool CDesktopWatcher::RegisterHotKey(IMessageReceiver& receiver, int id, UINT mo
     }
     if (hotKey->Keycodes.empty())
         return false;
-    if (!Grab(hotKey->Keycodes, hotKey->XModifiers))
-    {
+    if (!Grab(hotKey->Keycodes, hotKey->XModifiers)) {
         Ungrab(hotKey->Keycodes, hotKey->XModifiers);
         Wake();
         return false;
@@ -441,7 +423,8 @@ void CDesktopWatcher::StopWatchingForeground(IMessageReceiver& receiver)
     std::vector<std::unique_ptr<CForegroundWatch>> removed;
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        auto split = std::stable_partition(m_foregroundWatches.begin(), m_foregroundWatches.end(),
+        auto split = std::stable_partition(
+            m_foregroundWatches.begin(), m_foregroundWatches.end(),
             [&](const std::unique_ptr<CForegroundWatch>& watch) { return &watch->Link->Receiver() != &receiver; });
         std::move(split, m_foregroundWatches.end(), std::back_inserter(removed));
         m_foregroundWatches.erase(split, m_foregroundWatches.end());

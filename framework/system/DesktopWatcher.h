@@ -85,7 +85,7 @@ private:
     std::uint32_t m_netWmNameAtom = 0;
     std::uint32_t m_utf8StringAtom = 0;
     CUniqueFd m_wakeFd;
-    std::atomic<bool> m_stop {false};
+    std::atomic<bool> m_stop{false};
     std::thread m_thread;
 
     std::mutex m_lock; // guards m_keySymbols, m_hotKeys, m_foregroundWatches

@@ -34,16 +34,15 @@ bool CDeviceMonitor::Start()
     if (m_monitor != nullptr)
         return true;
     m_udev = udev_new();
-    if (m_udev == nullptr)
-    {
+    if (m_udev == nullptr) {
         LOG(WARNING) << "Device changes: udev is not available";
         return false;
     }
     m_monitor = udev_monitor_new_from_netlink(m_udev, "udev");
-    if (m_monitor == nullptr || udev_monitor_filter_add_match_subsystem_devtype(m_monitor, "video4linux", nullptr) < 0
-        || udev_monitor_filter_add_match_subsystem_devtype(m_monitor, "sound", nullptr) < 0
-        || udev_monitor_enable_receiving(m_monitor) < 0)
-    {
+    if (m_monitor == nullptr ||
+        udev_monitor_filter_add_match_subsystem_devtype(m_monitor, "video4linux", nullptr) < 0 ||
+        udev_monitor_filter_add_match_subsystem_devtype(m_monitor, "sound", nullptr) < 0 ||
+        udev_monitor_enable_receiving(m_monitor) < 0) {
         LOG(WARNING) << "Device changes: the udev monitor is not available";
         if (m_monitor != nullptr)
             udev_monitor_unref(m_monitor);
@@ -57,10 +56,9 @@ bool CDeviceMonitor::Start()
 
 void CDeviceMonitor::OnMonitorReadable()
 {
-    while (udev_device* device = udev_monitor_receive_device(m_monitor))
-    {
+    while (udev_device* device = udev_monitor_receive_device(m_monitor)) {
         HandleDeviceEvent(TextOf(udev_device_get_action(device)), TextOf(udev_device_get_subsystem(device)),
-            TextOf(udev_device_get_sysname(device)), TextOf(udev_device_get_devnode(device)));
+                          TextOf(udev_device_get_sysname(device)), TextOf(udev_device_get_devnode(device)));
         udev_device_unref(device);
     }
 }
@@ -76,7 +74,8 @@ void CDeviceMonitor::Unregister(IMessageReceiver& receiver)
     std::vector<std::unique_ptr<CMessageLink>> removed;
     {
         std::lock_guard<std::mutex> guard(m_linksLock);
-        auto split = std::stable_partition(m_links.begin(), m_links.end(),
+        auto split = std::stable_partition(
+            m_links.begin(), m_links.end(),
             [&receiver](const std::unique_ptr<CMessageLink>& link) { return &link->Receiver() != &receiver; });
         std::move(split, m_links.end(), std::back_inserter(removed));
         m_links.erase(split, m_links.end());
@@ -85,7 +84,7 @@ void CDeviceMonitor::Unregister(IMessageReceiver& receiver)
 }
 
 void CDeviceMonitor::HandleDeviceEvent(const std::string& action, const std::string& subsystem,
-    const std::string& sysName, const std::string& devicePath)
+                                       const std::string& sysName, const std::string& devicePath)
 {
     WPARAM event = 0;
     if (action == "add")
@@ -101,8 +100,7 @@ void CDeviceMonitor::HandleDeviceEvent(const std::string& action, const std::str
 
     LOG(INFO) << "Device changes: " << action << " " << subsystem << " " << sysName;
     std::lock_guard<std::mutex> guard(m_linksLock);
-    for (const auto& link : m_links)
-    {
+    for (const auto& link : m_links) {
         link->PostCall([event, subsystem, devicePath](IMessageReceiver& receiver) {
             DeviceBroadcast broadcast;
             broadcast.DeviceType = DEVICE_TYPE_INTERFACE;
@@ -110,8 +108,8 @@ void CDeviceMonitor::HandleDeviceEvent(const std::string& action, const std::str
             broadcast.DevicePath = devicePath;
             // Sent: lParam points to this call's own block, so the window
             // must handle the message now rather than queue it.
-            receiver.ReceiveMessage(
-                WM_DEVICECHANGE, event, reinterpret_cast<LPARAM>(&broadcast), EMessageDelivery::Sent);
+            receiver.ReceiveMessage(WM_DEVICECHANGE, event, reinterpret_cast<LPARAM>(&broadcast),
+                                    EMessageDelivery::Sent);
         });
     }
 }

@@ -52,7 +52,7 @@ public:
     // One event from udev ("add", "remove", ...); events of other kinds and
     // sound devices other than cards are ignored. Thread-safe.
     void HandleDeviceEvent(const std::string& action, const std::string& subsystem, const std::string& sysName,
-        const std::string& devicePath);
+                           const std::string& devicePath);
 
 private:
     void OnMonitorReadable();

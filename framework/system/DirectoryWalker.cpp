@@ -40,12 +40,12 @@ void DirectoryWalker::OpenLevel(const std::string& folder)
         for (const fs::directory_entry& entry : it) {
             std::string name = entry.path().filename().string();
             bool isFolder = entry.symlink_status(error).type() == fs::file_type::directory;
-            found.push_back(FolderEntry { level->Folder + name, CPath::StripExtension(name), level->Folder, isFolder });
+            found.push_back(FolderEntry{level->Folder + name, CPath::StripExtension(name), level->Folder, isFolder});
         }
     }
     SortFolderEntries(found);
     for (const FolderEntry& entry : found)
-        level->Entries.push_back(Level::Entry { CPath::LastComponent(entry.Path), entry.IsDirectory != 0 });
+        level->Entries.push_back(Level::Entry{CPath::LastComponent(entry.Path), entry.IsDirectory != 0});
     m_levels.push_back(std::move(level));
 }
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits.h>
-#include <strings.h>
 #include <string_view>
+#include <strings.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -156,7 +156,7 @@ bool CFileOperation::DeleteFolderTree(const std::string& path) const
 }
 
 void CFileOperation::ListFolderEntries(const std::string& path, std::vector<FolderEntry>& entries, bool recurse,
-    bool folders, bool files) const
+                                       bool folders, bool files) const
 {
     std::string root = CPath::WithTrailingSeparator(path);
     std::error_code error;
@@ -170,11 +170,11 @@ void CFileOperation::ListFolderEntries(const std::string& path, std::vector<Fold
         bool isFolder = entry.is_directory(error);
         if (isFolder) {
             if (folders)
-                entries.push_back(FolderEntry { full, CPath::StripExtension(name), root, 1 });
+                entries.push_back(FolderEntry{full, CPath::StripExtension(name), root, 1});
             if (recurse && !isLink)
                 ListFolderEntries(full, entries, recurse, folders, files);
         } else if (files) {
-            entries.push_back(FolderEntry { full, CPath::StripExtension(name), root, 0 });
+            entries.push_back(FolderEntry{full, CPath::StripExtension(name), root, 0});
         }
     }
 }

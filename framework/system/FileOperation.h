@@ -36,7 +36,7 @@ public:
     // contents when recursing. The order is the file system's; sort the
     // result with SortFolderEntries.
     void ListFolderEntries(const std::string& path, std::vector<FolderEntry>& entries, bool recurse, bool folders,
-        bool files) const;
+                           bool files) const;
 };
 
 // True when every byte is an ASCII digit; an empty text counts as numeric.

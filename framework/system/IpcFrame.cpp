@@ -30,7 +30,7 @@ public:
     template <typename T>
     T Get()
     {
-        T value {};
+        T value{};
         std::memcpy(&value, m_bytes.data() + m_offset, sizeof(T));
         m_offset += sizeof(T);
         return value;
@@ -71,8 +71,8 @@ std::optional<IpcRequest> CIpcFrame::DecodeRequest(std::string_view bytes)
     if (reader.Get<std::uint32_t>() != REQUEST_MAGIC || reader.Get<std::uint16_t>() != VERSION)
         return std::nullopt;
     const auto kind = reader.Get<std::uint16_t>();
-    if (kind != static_cast<std::uint16_t>(IpcRequest::EKind::Send)
-        && kind != static_cast<std::uint16_t>(IpcRequest::EKind::Post))
+    if (kind != static_cast<std::uint16_t>(IpcRequest::EKind::Send) &&
+        kind != static_cast<std::uint16_t>(IpcRequest::EKind::Post))
         return std::nullopt;
 
     IpcRequest request;
@@ -109,5 +109,5 @@ std::optional<IpcReply> CIpcFrame::DecodeReply(std::string_view bytes)
     if (reader.Get<std::uint32_t>() != REPLY_MAGIC)
         return std::nullopt;
     reader.Get<std::uint32_t>();
-    return IpcReply {reader.Get<std::int64_t>()};
+    return IpcReply{reader.Get<std::int64_t>()};
 }

@@ -20,8 +20,7 @@ std::string Sha1Hex(const std::string& text)
 
     static const char DIGITS[] = "0123456789abcdef";
     std::string hex;
-    for (std::uint8_t byte : digest)
-    {
+    for (std::uint8_t byte : digest) {
         hex.push_back(DIGITS[byte >> 4]);
         hex.push_back(DIGITS[byte & 0x0f]);
     }
@@ -52,7 +51,7 @@ CIpcSocket::Address CIpcSocket::AddressFor(const std::string& caption, uid_t uid
 
 std::optional<uid_t> CIpcSocket::PeerUid(int fd)
 {
-    ucred credentials {};
+    ucred credentials{};
     socklen_t length = sizeof(credentials);
     if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 || length != sizeof(credentials))
         return std::nullopt;
@@ -61,12 +60,11 @@ std::optional<uid_t> CIpcSocket::PeerUid(int fd)
 
 bool CIpcSocket::WaitReadable(int fd, std::chrono::steady_clock::time_point deadline)
 {
-    for (;;)
-    {
+    for (;;) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() < 0)
             left = std::chrono::milliseconds(0);
-        pollfd entry {fd, POLLIN, 0};
+        pollfd entry{fd, POLLIN, 0};
         int ready = ::poll(&entry, 1, static_cast<int>(left.count()));
         if (ready > 0)
             return true;
@@ -83,13 +81,11 @@ CIpcSocket::EConnect CIpcSocket::Connect(const std::string& caption, std::chrono
     const Address address = AddressFor(caption, self);
     const auto deadline = std::chrono::steady_clock::now() + timeout;
 
-    for (;;)
-    {
+    for (;;) {
         CUniqueFd socket(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
         if (!socket.IsValid())
             return EConnect::Failed;
-        if (::connect(socket.Get(), reinterpret_cast<const sockaddr*>(&address.Raw), address.Length) == 0)
-        {
+        if (::connect(socket.Get(), reinterpret_cast<const sockaddr*>(&address.Raw), address.Length) == 0) {
             // Someone else could have taken the name first; only a listener
             // of our own user is the window we are looking for.
             std::optional<uid_t> owner = PeerUid(socket.Get());

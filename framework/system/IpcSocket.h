@@ -20,7 +20,7 @@ class CIpcSocket
 public:
     struct Address
     {
-        sockaddr_un Raw {};
+        sockaddr_un Raw{};
         socklen_t Length = 0;
     };
 

@@ -12,7 +12,7 @@ bool g_logInitialised = false;
 // glog keeps the pointer it is given as the program's name, so the text must
 // outlive the call.
 std::string g_programName;
-}
+} // namespace
 
 void CLogSetup::Init(const std::string& programName, const std::string& folder)
 {

@@ -3,9 +3,7 @@
 #include <QMetaObject>
 #include <QObject>
 
-CMessageLink::CMessageLink(IMessageReceiver& receiver) : m_receiver(receiver), m_context(std::make_unique<QObject>())
-{
-}
+CMessageLink::CMessageLink(IMessageReceiver& receiver) : m_receiver(receiver), m_context(std::make_unique<QObject>()) {}
 
 CMessageLink::~CMessageLink() = default;
 

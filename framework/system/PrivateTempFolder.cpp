@@ -22,7 +22,9 @@ bool IsUsableBase(const char* value)
 {
     if (value == nullptr || value[0] != '/')
         return false;
-    struct stat info {};
+    struct stat info
+    {
+    };
     return ::stat(value, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
@@ -30,7 +32,9 @@ bool IsUsableBase(const char* value)
 
 bool CPrivateTempFolder::IsPrivateFolder(const std::string& path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::lstat(path.c_str(), &info) != 0)
         return false;
     return S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 077) == 0;

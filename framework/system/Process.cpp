@@ -12,8 +12,8 @@
 #include <linux/close_range.h>
 #include <mutex>
 #include <poll.h>
-#include <sys/syscall.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,15 +61,17 @@ public:
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
-        struct sigaction standard {};
+        struct sigaction standard
+        {
+        };
         standard.sa_handler = SIG_DFL;
         for (int signal = 1; signal < NSIG; ++signal)
             sigaction(signal, &standard, nullptr);
 
         if (::dup2(m_null.Get(), STDIN_FILENO) < 0)
             return errno;
-        if (m_output.IsValid()
-            && (::dup2(m_output.Get(), STDOUT_FILENO) < 0 || ::dup2(m_output.Get(), STDERR_FILENO) < 0))
+        if (m_output.IsValid() &&
+            (::dup2(m_output.Get(), STDOUT_FILENO) < 0 || ::dup2(m_output.Get(), STDERR_FILENO) < 0))
             return errno;
         // No descriptor of ours (sockets, lock files) leaks into the program.
         ::syscall(SYS_close_range, 3U, ~0U, CLOSE_RANGE_CLOEXEC);
@@ -94,7 +96,7 @@ private:
 // 8 bytes, which a pipe keeps whole.
 struct StatusRecord
 {
-    std::int32_t Kind;  // KIND_PID or KIND_EXEC_ERROR
+    std::int32_t Kind; // KIND_PID or KIND_EXEC_ERROR
     std::int32_t Value;
 };
 constexpr std::int32_t KIND_PID = 1;
@@ -102,7 +104,7 @@ constexpr std::int32_t KIND_EXEC_ERROR = 2;
 
 void WriteRecord(int fd, std::int32_t kind, std::int32_t value)
 {
-    StatusRecord record {kind, value};
+    StatusRecord record{kind, value};
     (void)!::write(fd, &record, sizeof(record));
 }
 
@@ -110,12 +112,10 @@ void WriteRecord(int fd, std::int32_t kind, std::int32_t value)
 std::vector<StatusRecord> ReadRecords(int fd)
 {
     std::vector<StatusRecord> records;
-    StatusRecord record {};
-    for (;;)
-    {
+    StatusRecord record{};
+    for (;;) {
         ssize_t got = ::read(fd, &record, sizeof(record));
-        if (got == static_cast<ssize_t>(sizeof(record)))
-        {
+        if (got == static_cast<ssize_t>(sizeof(record))) {
             records.push_back(record);
             continue;
         }
@@ -142,7 +142,9 @@ int PidFdOpen(pid_t pid)
 
 bool IsExecutableFile(const std::string& path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
@@ -196,9 +198,8 @@ std::optional<int> CChildProcess::Wait(int timeoutMs)
         return m_exitCode;
     if (m_pid <= 0)
         return std::nullopt;
-    if (timeoutMs >= 0 && m_pidFd.IsValid())
-    {
-        pollfd entry {m_pidFd.Get(), POLLIN, 0};
+    if (timeoutMs >= 0 && m_pidFd.IsValid()) {
+        pollfd entry{m_pidFd.Get(), POLLIN, 0};
         int ready = 0;
         do
             ready = ::poll(&entry, 1, timeoutMs);
@@ -226,15 +227,13 @@ std::optional<std::string> CProcess::ResolveProgram(const std::string& program)
     const char* searchPath = std::getenv("PATH");
     std::string folders = searchPath != nullptr ? searchPath : "/usr/local/bin:/usr/bin:/bin";
     std::size_t start = 0;
-    while (start <= folders.size())
-    {
+    while (start <= folders.size()) {
         std::size_t end = folders.find(':', start);
         if (end == std::string::npos)
             end = folders.size();
         std::string folder = folders.substr(start, end - start);
         // An empty entry would mean the working folder; that is never searched.
-        if (!folder.empty())
-        {
+        if (!folder.empty()) {
             std::string candidate = CPath::Join(folder, program);
             if (IsExecutableFile(candidate))
                 return candidate;
@@ -266,15 +265,13 @@ std::optional<CChildProcess> CProcess::Start(const ProcessStartInfo& info)
     pid_t pid = ::fork();
     if (pid < 0)
         return std::nullopt;
-    if (pid == 0)
-    {
+    if (pid == 0) {
         WriteRecord(writeEnd.Get(), KIND_EXEC_ERROR, plan.Exec());
         ::_exit(127);
     }
     writeEnd.Reset();
     CUniqueFd pidFd(PidFdOpen(pid));
-    for (const StatusRecord& record : ReadRecords(readEnd.Get()))
-    {
+    for (const StatusRecord& record : ReadRecords(readEnd.Get())) {
         if (record.Kind != KIND_EXEC_ERROR)
             continue;
         LOG(WARNING) << "Process: cannot start \"" << *path << "\": " << std::strerror(record.Value);
@@ -300,12 +297,10 @@ std::optional<pid_t> CProcess::StartDetached(const ProcessStartInfo& info)
     pid_t middle = ::fork();
     if (middle < 0)
         return std::nullopt;
-    if (middle == 0)
-    {
+    if (middle == 0) {
         ::setsid();
         pid_t program = ::fork();
-        if (program == 0)
-        {
+        if (program == 0) {
             WriteRecord(writeEnd.Get(), KIND_EXEC_ERROR, plan.Exec());
             ::_exit(127);
         }
@@ -315,15 +310,12 @@ std::optional<pid_t> CProcess::StartDetached(const ProcessStartInfo& info)
     writeEnd.Reset();
     std::vector<StatusRecord> records = ReadRecords(readEnd.Get());
     int status = 0;
-    while (::waitpid(middle, &status, 0) < 0 && errno == EINTR)
-    {
+    while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
     }
 
     std::optional<pid_t> pid;
-    for (const StatusRecord& record : records)
-    {
-        if (record.Kind == KIND_EXEC_ERROR)
-        {
+    for (const StatusRecord& record : records) {
+        if (record.Kind == KIND_EXEC_ERROR) {
             LOG(WARNING) << "Process: cannot start \"" << *path << "\": " << std::strerror(record.Value);
             return std::nullopt;
         }

@@ -27,7 +27,7 @@ struct ProcessStartInfo
     std::vector<std::string> Arguments; // argv[1...]
     std::string WorkingFolder;          // empty: the caller's
     EShowWindow Show = EShowWindow::Shown;
-    std::string OutputFile;             // empty: stdout and stderr stay the caller's
+    std::string OutputFile; // empty: stdout and stderr stay the caller's
 };
 
 // A started child that the caller waits for. Destroying it without waiting

@@ -45,7 +45,7 @@ std::string ExecutableNameOf(const std::string& processFolder)
 // True when the process ended within timeoutMs.
 bool WaitForExit(int pidFd, int timeoutMs)
 {
-    pollfd entry {pidFd, POLLIN, 0};
+    pollfd entry{pidFd, POLLIN, 0};
     int ready = 0;
     do
         ready = ::poll(&entry, 1, timeoutMs);
@@ -65,12 +65,13 @@ std::vector<pid_t> CProcessList::FindByExecutableName(const std::string& executa
         return found;
     const uid_t self = ::getuid();
     const pid_t ownPid = ::getpid();
-    while (dirent* entry = ::readdir(proc))
-    {
+    while (dirent* entry = ::readdir(proc)) {
         if (!IsNumeric(entry->d_name))
             continue;
         const std::string folder = std::string("/proc/") + entry->d_name;
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (::stat(folder.c_str(), &info) != 0 || info.st_uid != self)
             continue;
         const pid_t pid = static_cast<pid_t>(std::atol(entry->d_name));
@@ -92,7 +93,9 @@ bool CProcessList::Terminate(pid_t pid, int graceMs)
         return errno == ESRCH; // already gone
     // Read the owner only while the pidfd shows the process alive, so the
     // /proc entry cannot belong to a newer process with a recycled pid.
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(("/proc/" + std::to_string(pid)).c_str(), &info) != 0)
         return WaitForExit(pidFd.Get(), 0);
     if (WaitForExit(pidFd.Get(), 0))

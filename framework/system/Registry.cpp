@@ -29,7 +29,7 @@ std::string Lower(const std::string& text)
 {
     std::string lower = text;
     std::transform(lower.begin(), lower.end(), lower.begin(),
-        [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
+                   [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
     return lower;
 }
 
@@ -38,8 +38,7 @@ std::vector<std::string> SplitKey(const std::string& key)
 {
     std::vector<std::string> parts;
     std::size_t start = 0;
-    for (;;)
-    {
+    for (;;) {
         std::size_t end = key.find('\\', start);
         std::string part = key.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (part.empty())
@@ -54,8 +53,7 @@ std::vector<std::string> SplitKey(const std::string& key)
 std::string JoinKey(const std::vector<std::string>& parts, std::size_t count)
 {
     std::string key;
-    for (std::size_t i = 0; i < count; ++i)
-    {
+    for (std::size_t i = 0; i < count; ++i) {
         if (i != 0)
             key.push_back('\\');
         key += parts[i];
@@ -78,10 +76,8 @@ public:
         if (!m_fd.IsValid())
             return;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(CRegistry::LOCK_TIMEOUT_MS);
-        while (::flock(m_fd.Get(), operation | LOCK_NB) != 0)
-        {
-            if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline)
-            {
+        while (::flock(m_fd.Get(), operation | LOCK_NB) != 0) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
                 m_fd.Reset();
                 return;
             }
@@ -103,7 +99,7 @@ class CStore
 public:
     struct Key
     {
-        std::string Path;                           // as first created
+        std::string Path;                            // as first created
         std::map<std::string, RegistryValue> Values; // by lower-case name
     };
 
@@ -116,7 +112,9 @@ public:
 
     ELoad Load(const std::string& path)
     {
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (::stat(path.c_str(), &info) != 0)
             return errno == ENOENT ? ELoad::Loaded : ELoad::Unreadable;
         if (!S_ISREG(info.st_mode))
@@ -135,19 +133,17 @@ public:
         Json::Value root;
         std::string errors;
         std::istringstream input(content.str());
-        if (!Json::parseFromStream(builder, input, &root, &errors) || !root.isObject()
-            || !root["format"].isString() || root["format"].asString() != FORMAT_NAME || !root["keys"].isObject())
+        if (!Json::parseFromStream(builder, input, &root, &errors) || !root.isObject() || !root["format"].isString() ||
+            root["format"].asString() != FORMAT_NAME || !root["keys"].isObject())
             return ELoad::Damaged;
         const Json::Value& keys = root["keys"];
-        for (const std::string& keyPath : keys.getMemberNames())
-        {
+        for (const std::string& keyPath : keys.getMemberNames()) {
             if (SplitKey(keyPath).empty() || !keys[keyPath].isObject())
                 return ELoad::Damaged;
             Key& key = m_keys[Lower(keyPath)];
             key.Path = keyPath;
             const Json::Value& values = keys[keyPath];
-            for (const std::string& name : values.getMemberNames())
-            {
+            for (const std::string& name : values.getMemberNames()) {
                 std::optional<RegistryValue> value = ParseValue(name, values[name]);
                 if (!value)
                     return ELoad::Damaged;
@@ -163,19 +159,14 @@ public:
         root["format"] = FORMAT_NAME;
         root["version"] = FORMAT_VERSION;
         Json::Value keys(Json::objectValue);
-        for (const auto& [lower, key] : m_keys)
-        {
+        for (const auto& [lower, key] : m_keys) {
             Json::Value values(Json::objectValue);
-            for (const auto& [lowerName, value] : key.Values)
-            {
+            for (const auto& [lowerName, value] : key.Values) {
                 Json::Value entry(Json::objectValue);
-                if (value.Type == ERegistryType::Dword)
-                {
+                if (value.Type == ERegistryType::Dword) {
                     entry["type"] = "dword";
                     entry["data"] = Json::UInt(value.Number);
-                }
-                else
-                {
+                } else {
                     entry["type"] = "string";
                     entry["data"] = value.Text;
                 }
@@ -209,8 +200,7 @@ public:
         if (parts.empty())
             return nullptr;
         Key* key = nullptr;
-        for (std::size_t count = 1; count <= parts.size(); ++count)
-        {
+        for (std::size_t count = 1; count <= parts.size(); ++count) {
             std::string path = JoinKey(parts, count);
             key = &m_keys[Lower(path)];
             if (key->Path.empty())
@@ -232,8 +222,7 @@ public:
     {
         const std::string prefix = Lower(keyPath) + "\\";
         std::vector<std::string> children;
-        for (const auto& [lower, key] : m_keys)
-        {
+        for (const auto& [lower, key] : m_keys) {
             if (lower.compare(0, prefix.size(), prefix) != 0)
                 continue;
             if (lower.find('\\', prefix.size()) != std::string::npos)
@@ -254,14 +243,12 @@ private:
         // asString throws for an array or object: such a type is damage too.
         const std::string type = entry["type"].isString() ? entry["type"].asString() : std::string();
         const Json::Value& data = entry["data"];
-        if (type == "string" && data.isString())
-        {
+        if (type == "string" && data.isString()) {
             value.Type = ERegistryType::String;
             value.Text = data.asString();
             return value;
         }
-        if (type == "dword" && data.isUInt() && data.asUInt64() <= 0xffffffffu)
-        {
+        if (type == "dword" && data.isUInt() && data.asUInt64() <= 0xffffffffu) {
             value.Type = ERegistryType::Dword;
             value.Number = static_cast<DWORD>(data.asUInt());
             return value;
@@ -280,20 +267,17 @@ bool Modify(const std::string& filePath, Change change)
     std::error_code error;
     std::filesystem::create_directories(CPath::Parent(filePath), error);
     CFileLock lock(filePath + ".lock", LOCK_EX);
-    if (!lock.IsHeld())
-    {
+    if (!lock.IsHeld()) {
         LOG(ERROR) << "Registry: cannot lock " << filePath;
         return false;
     }
     CStore store;
     const CStore::ELoad loaded = store.Load(filePath);
-    if (loaded == CStore::ELoad::Unreadable)
-    {
+    if (loaded == CStore::ELoad::Unreadable) {
         LOG(ERROR) << "Registry: cannot read " << filePath;
         return false;
     }
-    if (loaded == CStore::ELoad::Damaged)
-    {
+    if (loaded == CStore::ELoad::Damaged) {
         LOG(ERROR) << "Registry: " << filePath << " is damaged; keeping it as " << filePath << ".bad";
         std::filesystem::rename(filePath, filePath + ".bad", error);
         if (error)
@@ -326,8 +310,7 @@ std::string CRegistry::DefaultLocation()
     std::string base;
     if (dataHome != nullptr && dataHome[0] == '/')
         base = dataHome;
-    else
-    {
+    else {
         const char* home = std::getenv("HOME");
         base = CPath::Join(home != nullptr ? home : "/", ".local/share");
     }
@@ -355,7 +338,7 @@ bool CRegistry::SetString(const std::string& key, const std::string& name, const
     return Modify(m_filePath, [&](CStore& store) {
         CStore::Key* record = store.Create(key);
         RegistryValue& value = record->Values[Lower(name)];
-        value = RegistryValue {name, ERegistryType::String, text, 0};
+        value = RegistryValue{name, ERegistryType::String, text, 0};
         return true;
     });
 }
@@ -367,7 +350,7 @@ bool CRegistry::SetDword(const std::string& key, const std::string& name, DWORD 
     return Modify(m_filePath, [&](CStore& store) {
         CStore::Key* record = store.Create(key);
         RegistryValue& value = record->Values[Lower(name)];
-        value = RegistryValue {name, ERegistryType::Dword, std::string(), number};
+        value = RegistryValue{name, ERegistryType::Dword, std::string(), number};
         return true;
     });
 }

@@ -13,8 +13,7 @@ namespace {
 
 EIpcResult FromConnect(CIpcSocket::EConnect outcome)
 {
-    switch (outcome)
-    {
+    switch (outcome) {
     case CIpcSocket::EConnect::Connected:
         return EIpcResult::Ok;
     case CIpcSocket::EConnect::NotFound:
@@ -35,8 +34,7 @@ std::optional<IpcRequest> BuildRequest(UINT message, WPARAM wParam, LPARAM lPara
     request.Kind = waitForReply ? IpcRequest::EKind::Send : IpcRequest::EKind::Post;
     request.Message = message;
     request.WParam = wParam;
-    if (message != WM_COPYDATA)
-    {
+    if (message != WM_COPYDATA) {
         request.LParam = lParam;
         return request;
     }
@@ -55,8 +53,7 @@ std::optional<IpcRequest> BuildRequest(UINT message, WPARAM wParam, LPARAM lPara
 
 const char* IpcResultText(EIpcResult result)
 {
-    switch (result)
-    {
+    switch (result) {
     case EIpcResult::Ok:
         return "ok";
     case EIpcResult::NotFound:
@@ -80,8 +77,8 @@ CRemoteWindow::CRemoteWindow(std::string caption) : m_caption(std::move(caption)
 std::optional<CRemoteWindow> CRemoteWindow::FindWindow(const std::string& caption)
 {
     CUniqueFd probe;
-    if (CIpcSocket::Connect(caption, std::chrono::milliseconds(DEFAULT_TIMEOUT_MS), probe)
-        != CIpcSocket::EConnect::Connected)
+    if (CIpcSocket::Connect(caption, std::chrono::milliseconds(DEFAULT_TIMEOUT_MS), probe) !=
+        CIpcSocket::EConnect::Connected)
         return std::nullopt;
     return CRemoteWindow(caption);
 }
@@ -95,7 +92,7 @@ LRESULT CRemoteWindow::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) c
 }
 
 EIpcResult CRemoteWindow::SendMessageTimeout(UINT message, WPARAM wParam, LPARAM lParam, int timeoutMs,
-    LRESULT* result) const
+                                             LRESULT* result) const
 {
     return Deliver(message, wParam, lParam, true, timeoutMs, result);
 }
@@ -108,7 +105,7 @@ EIpcResult CRemoteWindow::PostMessage(UINT message, WPARAM wParam, LPARAM lParam
 }
 
 EIpcResult CRemoteWindow::Deliver(UINT message, WPARAM wParam, LPARAM lParam, bool waitForReply, int timeoutMs,
-    LRESULT* result) const
+                                  LRESULT* result) const
 {
     std::optional<IpcRequest> request = BuildRequest(message, wParam, lParam, waitForReply);
     if (!request)
@@ -127,8 +124,7 @@ EIpcResult CRemoteWindow::Deliver(UINT message, WPARAM wParam, LPARAM lParam, bo
     // One packet; the socket buffer holds a whole frame, so a successful
     // send has queued all of it even when the receiver is busy.
     ssize_t sent = ::send(socket.Get(), frame->data(), frame->size(), MSG_NOSIGNAL);
-    if (sent != static_cast<ssize_t>(frame->size()))
-    {
+    if (sent != static_cast<ssize_t>(frame->size())) {
         LOG(WARNING) << "IPC: sending message " << message << " failed, errno " << errno;
         return EIpcResult::Failed;
     }

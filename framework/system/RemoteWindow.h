@@ -9,12 +9,12 @@
 enum class EIpcResult
 {
     Ok,
-    NotFound,  // no window of this user has the caption
-    Refused,   // the caption's listener belongs to another user, or the receiver dropped the message
-    TimedOut,  // the receiver did not answer in time
-    TooLarge,  // the WM_COPYDATA payload is over the limit
-    Invalid,   // the message cannot cross programs (e.g. posting WM_COPYDATA)
-    Failed,    // the socket failed
+    NotFound, // no window of this user has the caption
+    Refused,  // the caption's listener belongs to another user, or the receiver dropped the message
+    TimedOut, // the receiver did not answer in time
+    TooLarge, // the WM_COPYDATA payload is over the limit
+    Invalid,  // the message cannot cross programs (e.g. posting WM_COPYDATA)
+    Failed,   // the socket failed
 };
 
 const char* IpcResultText(EIpcResult result);
@@ -53,7 +53,7 @@ public:
 
 private:
     EIpcResult Deliver(UINT message, WPARAM wParam, LPARAM lParam, bool waitForReply, int timeoutMs,
-        LRESULT* result) const;
+                       LRESULT* result) const;
 
     std::string m_caption;
 };

@@ -14,15 +14,13 @@ std::optional<CSingleInstanceLock> CSingleInstanceLock::TryAcquire(const std::st
     if (!CPath::IsSafeFileName(name))
         return std::nullopt;
     std::optional<std::string> folder = CPrivateTempFolder::Get();
-    if (!folder)
-    {
+    if (!folder) {
         LOG(WARNING) << "Single instance: no private runtime folder for the lock " << name;
         return std::nullopt;
     }
     const std::string path = CPath::Join(*folder, name + ".lock");
     CUniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (!fd.IsValid())
-    {
+    if (!fd.IsValid()) {
         LOG(WARNING) << "Single instance: cannot open " << path << ", errno " << errno;
         return std::nullopt;
     }

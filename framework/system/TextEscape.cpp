@@ -6,16 +6,24 @@ std::string CTextEscape::Markup(std::string_view text, EQuotes quotes, EControls
     escaped.reserve(text.size());
     for (char c : text) {
         switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
         case '\'':
             escaped += quotes == EQuotes::DoubleAndSingle ? "&#39;" : "'";
             break;
         default:
-            if (controls == EControls::Drop && static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n'
-                && c != '\r')
+            if (controls == EControls::Drop && static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' &&
+                c != '\r')
                 break;
             escaped += c;
             break;

@@ -24,7 +24,9 @@ public:
         int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             return;
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
             m_size = static_cast<uint64_t>(info.st_size);
         m_fd = fd;
@@ -69,13 +71,13 @@ struct CSection
 template <typename Ehdr, typename Shdr>
 std::vector<CSection> ReadSections(const CFileBytes& file, std::vector<char>& names)
 {
-    Ehdr header {};
+    Ehdr header{};
     if (!file.Read(0, &header, sizeof(header)) || header.e_shentsize != sizeof(Shdr) || header.e_shnum == 0 ||
         header.e_shstrndx >= header.e_shnum)
         return {};
     std::vector<CSection> sections;
     for (uint16_t i = 0; i < header.e_shnum; ++i) {
-        Shdr section {};
+        Shdr section{};
         if (!file.Read(header.e_shoff + static_cast<uint64_t>(i) * sizeof(Shdr), &section, sizeof(section)))
             return {};
         sections.push_back({section.sh_name, section.sh_offset, section.sh_size});
@@ -108,7 +110,7 @@ std::optional<CVersionNote::Version> ParseNotes(const std::vector<char>& notes)
         bool ours = nameSize == sizeof(NOTE_OWNER) && std::memcmp(&notes[offset], NOTE_OWNER, nameSize) == 0 &&
                     type == NOTE_TYPE_VERSION && descSize == 8;
         if (ours) {
-            CVersionNote::Version version {};
+            CVersionNote::Version version{};
             std::memcpy(version.data(), &notes[nameEnd], 8);
             return version;
         }
@@ -122,7 +124,7 @@ std::optional<CVersionNote::Version> ParseNotes(const std::vector<char>& notes)
 std::optional<CVersionNote::Version> CVersionNote::ReadFileVersion(const std::string& path)
 {
     CFileBytes file(path);
-    unsigned char ident[EI_NIDENT] {};
+    unsigned char ident[EI_NIDENT]{};
     if (!file.Read(0, ident, sizeof(ident)) || std::memcmp(ident, ELFMAG, SELFMAG) != 0)
         return std::nullopt;
     // Only files of this machine's byte order are read; the note is written
@@ -160,7 +162,7 @@ std::string CVersionNote::GetFileVersionString(const std::string& path)
 
 std::optional<CVersionNote::Version> CVersionNote::Parse(std::string_view text)
 {
-    Version version {};
+    Version version{};
     size_t part = 0;
     uint32_t value = 0;
     bool digits = false;
@@ -194,6 +196,6 @@ int CVersionNote::Compare(const Version& left, const Version& right)
 
 int CVersionNote::CompareTexts(std::string_view left, std::string_view right)
 {
-    Version none {};
+    Version none{};
     return Compare(Parse(left).value_or(none), Parse(right).value_or(none));
 }

@@ -17,7 +17,7 @@ asm(".pushsection .note.tavro.version,\"a\",@note\n"
     ".long 1\n"
     ".asciz \"Tavro\"\n"
     ".balign 4\n"
-    ".short " TAVRO_NOTE_TEXT(TAVRO_VERSION_MAJOR) ", " TAVRO_NOTE_TEXT(TAVRO_VERSION_MINOR) ", "
-    TAVRO_NOTE_TEXT(TAVRO_VERSION_BUILD) ", " TAVRO_NOTE_TEXT(TAVRO_VERSION_REVISION) "\n"
-    ".balign 4\n"
-    ".popsection\n");
+    ".short " TAVRO_NOTE_TEXT(TAVRO_VERSION_MAJOR) ", " TAVRO_NOTE_TEXT(TAVRO_VERSION_MINOR) ", " TAVRO_NOTE_TEXT(
+        TAVRO_VERSION_BUILD) ", " TAVRO_NOTE_TEXT(TAVRO_VERSION_REVISION) "\n"
+                                                                          ".balign 4\n"
+                                                                          ".popsection\n");

@@ -20,8 +20,7 @@ struct CWindowEndpoint::CConnection
 };
 
 CWindowEndpoint::CWindowEndpoint(std::string caption, IMessageReceiver& receiver)
-    : m_caption(std::move(caption)), m_receiver(receiver), m_acceptedUid(::geteuid()),
-      m_alive(std::make_shared<int>(0))
+    : m_caption(std::move(caption)), m_receiver(receiver), m_acceptedUid(::geteuid()), m_alive(std::make_shared<int>(0))
 {
 }
 
@@ -32,14 +31,12 @@ bool CWindowEndpoint::Listen()
     if (m_listener.IsValid())
         return true;
     CUniqueFd socket(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    if (!socket.IsValid())
-    {
+    if (!socket.IsValid()) {
         LOG(ERROR) << "IPC: cannot create the socket of window \"" << m_caption << "\", errno " << errno;
         return false;
     }
     const CIpcSocket::Address address = CIpcSocket::AddressFor(m_caption, ::geteuid());
-    if (::bind(socket.Get(), reinterpret_cast<const sockaddr*>(&address.Raw), address.Length) != 0)
-    {
+    if (::bind(socket.Get(), reinterpret_cast<const sockaddr*>(&address.Raw), address.Length) != 0) {
         LOG(WARNING) << "IPC: the caption \"" << m_caption << "\" is taken already, errno " << errno;
         return false;
     }
@@ -49,26 +46,23 @@ bool CWindowEndpoint::Listen()
     m_listener = std::move(socket);
     m_listenerNotifier.reset(new QSocketNotifier(m_listener.Get(), QSocketNotifier::Read));
     QObject::connect(m_listenerNotifier.get(), &QSocketNotifier::activated, m_listenerNotifier.get(),
-        [this] { OnListenerReadable(); });
+                     [this] { OnListenerReadable(); });
     return true;
 }
 
 void CWindowEndpoint::OnListenerReadable()
 {
-    for (;;)
-    {
+    for (;;) {
         CUniqueFd fd(::accept4(m_listener.Get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
         if (!fd.IsValid())
             return;
         std::optional<uid_t> peer = CIpcSocket::PeerUid(fd.Get());
-        if (!peer || *peer != m_acceptedUid)
-        {
+        if (!peer || *peer != m_acceptedUid) {
             LOG(WARNING) << "IPC: refused a connection to \"" << m_caption << "\" from uid "
                          << (peer ? std::to_string(*peer) : std::string("unknown"));
             continue;
         }
-        if (static_cast<int>(m_connections.size()) >= MAX_CONNECTIONS)
-        {
+        if (static_cast<int>(m_connections.size()) >= MAX_CONNECTIONS) {
             LOG(WARNING) << "IPC: too many connections to \"" << m_caption << "\"";
             continue;
         }
@@ -78,11 +72,11 @@ void CWindowEndpoint::OnListenerReadable()
         connection->Fd = std::move(fd);
         connection->Notifier.reset(new QSocketNotifier(raw, QSocketNotifier::Read));
         QObject::connect(connection->Notifier.get(), &QSocketNotifier::activated, connection->Notifier.get(),
-            [this, raw] { OnConnectionReadable(raw); });
+                         [this, raw] { OnConnectionReadable(raw); });
         connection->IdleTimer.reset(new QTimer);
         connection->IdleTimer->setSingleShot(true);
         QObject::connect(connection->IdleTimer.get(), &QTimer::timeout, connection->IdleTimer.get(),
-            [this, raw] { DropConnection(raw); });
+                         [this, raw] { DropConnection(raw); });
         connection->IdleTimer->start(IDLE_TIMEOUT_MS);
         m_connections.emplace(raw, std::move(connection));
 
@@ -117,8 +111,7 @@ void CWindowEndpoint::OnConnectionReadable(int fd)
     m_connections.erase(found);
     if (received <= 0)
         return;
-    if (static_cast<size_t>(received) > CIpcFrame::MAX_REQUEST_BYTES)
-    {
+    if (static_cast<size_t>(received) > CIpcFrame::MAX_REQUEST_BYTES) {
         LOG(WARNING) << "IPC: dropped an oversized frame for \"" << m_caption << "\"";
         return;
     }
@@ -129,17 +122,15 @@ void CWindowEndpoint::OnConnectionReadable(int fd)
 void CWindowEndpoint::Dispatch(CUniqueFd fd, const std::string& frame)
 {
     std::optional<IpcRequest> request = CIpcFrame::DecodeRequest(frame);
-    if (!request)
-    {
+    if (!request) {
         LOG(WARNING) << "IPC: dropped a malformed frame for \"" << m_caption << "\"";
         return;
     }
 
-    const EMessageDelivery delivery
-        = request->Kind == IpcRequest::EKind::Send ? EMessageDelivery::Sent : EMessageDelivery::Posted;
+    const EMessageDelivery delivery =
+        request->Kind == IpcRequest::EKind::Send ? EMessageDelivery::Sent : EMessageDelivery::Posted;
     LRESULT result = 0;
-    if (request->Message == WM_COPYDATA)
-    {
+    if (request->Message == WM_COPYDATA) {
         if (delivery == EMessageDelivery::Posted)
             return;
         // One extra NUL after the bytes, outside cbData, so a receiver that
@@ -151,19 +142,16 @@ void CWindowEndpoint::Dispatch(CUniqueFd fd, const std::string& frame)
         data.cbData = static_cast<DWORD>(request->Payload.size());
         data.lpData = request->Payload.empty() ? nullptr : bytes.data();
         result = m_receiver.ReceiveMessage(WM_COPYDATA, static_cast<WPARAM>(request->WParam),
-            reinterpret_cast<LPARAM>(&data), delivery);
-    }
-    else
-    {
+                                           reinterpret_cast<LPARAM>(&data), delivery);
+    } else {
         result = m_receiver.ReceiveMessage(request->Message, static_cast<WPARAM>(request->WParam),
-            static_cast<LPARAM>(request->LParam), delivery);
+                                           static_cast<LPARAM>(request->LParam), delivery);
     }
 
     // The receiver may have destroyed this endpoint; from here on only the
     // connection, which this call owns, is touched.
-    if (delivery == EMessageDelivery::Sent)
-    {
-        const std::string reply = CIpcFrame::EncodeReply(IpcReply {result});
+    if (delivery == EMessageDelivery::Sent) {
+        const std::string reply = CIpcFrame::EncodeReply(IpcReply{result});
         ::send(fd.Get(), reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     }
 }

@@ -35,20 +35,37 @@ int CComboBox::AddString(const std::string& text)
 }
 int CComboBox::InsertString(int index, const std::string& text)
 {
-    return static_cast<int>(SendMessage(CB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.c_str())));
+    return static_cast<int>(
+        SendMessage(CB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.c_str())));
 }
-int CComboBox::DeleteString(int index) { return static_cast<int>(SendMessage(CB_DELETESTRING, static_cast<WPARAM>(index))); }
-void CComboBox::ResetContent() { SendMessage(CB_RESETCONTENT); }
-int CComboBox::GetCount() const { return static_cast<int>(const_cast<CComboBox*>(this)->SendMessage(CB_GETCOUNT)); }
-int CComboBox::GetCurSel() const { return static_cast<int>(const_cast<CComboBox*>(this)->SendMessage(CB_GETCURSEL)); }
-int CComboBox::SetCurSel(int index) { return static_cast<int>(SendMessage(CB_SETCURSEL, static_cast<WPARAM>(index))); }
+int CComboBox::DeleteString(int index)
+{
+    return static_cast<int>(SendMessage(CB_DELETESTRING, static_cast<WPARAM>(index)));
+}
+void CComboBox::ResetContent()
+{
+    SendMessage(CB_RESETCONTENT);
+}
+int CComboBox::GetCount() const
+{
+    return static_cast<int>(const_cast<CComboBox*>(this)->SendMessage(CB_GETCOUNT));
+}
+int CComboBox::GetCurSel() const
+{
+    return static_cast<int>(const_cast<CComboBox*>(this)->SendMessage(CB_GETCURSEL));
+}
+int CComboBox::SetCurSel(int index)
+{
+    return static_cast<int>(SendMessage(CB_SETCURSEL, static_cast<WPARAM>(index)));
+}
 int CComboBox::GetLBText(int index, std::string& text) const
 {
     return ReadItemText(CB_GETLBTEXTLEN, CB_GETLBTEXT, index, text, CB_ERR);
 }
 ULONG_PTR CComboBox::GetItemData(int index) const
 {
-    return static_cast<ULONG_PTR>(const_cast<CComboBox*>(this)->SendMessage(CB_GETITEMDATA, static_cast<WPARAM>(index)));
+    return static_cast<ULONG_PTR>(
+        const_cast<CComboBox*>(this)->SendMessage(CB_GETITEMDATA, static_cast<WPARAM>(index)));
 }
 int CComboBox::SetItemData(int index, ULONG_PTR data)
 {
@@ -62,7 +79,10 @@ int CComboBox::GetItemHeight(int index) const
 {
     return static_cast<int>(const_cast<CComboBox*>(this)->SendMessage(CB_GETITEMHEIGHT, static_cast<WPARAM>(index)));
 }
-void CComboBox::ShowDropDown(BOOL show) { SendMessage(CB_SHOWDROPDOWN, show); }
+void CComboBox::ShowDropDown(BOOL show)
+{
+    SendMessage(CB_SHOWDROPDOWN, show);
+}
 BOOL CComboBox::GetDroppedState() const
 {
     return static_cast<BOOL>(const_cast<CComboBox*>(this)->SendMessage(CB_GETDROPPEDSTATE));
@@ -73,9 +93,18 @@ BOOL CComboBox::GetComboBoxInfo(COMBOBOXINFO* info) const
         const_cast<CComboBox*>(this)->SendMessage(CB_FW_GETCOMBOBOXINFO, 0, reinterpret_cast<LPARAM>(info)));
 }
 
-void CComboBox::DrawItem(DRAWITEMSTRUCT* /*item*/) { ReflectNotHandled(); }
-void CComboBox::MeasureItem(MEASUREITEMSTRUCT* /*item*/) { ReflectNotHandled(); }
-void CComboBox::DeleteItem(DELETEITEMSTRUCT* /*item*/) { ReflectNotHandled(); }
+void CComboBox::DrawItem(DRAWITEMSTRUCT* /*item*/)
+{
+    ReflectNotHandled();
+}
+void CComboBox::MeasureItem(MEASUREITEMSTRUCT* /*item*/)
+{
+    ReflectNotHandled();
+}
+void CComboBox::DeleteItem(DELETEITEMSTRUCT* /*item*/)
+{
+    ReflectNotHandled();
+}
 
 LRESULT CComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -94,7 +123,10 @@ LRESULT CComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-bool CComboBox::HasEdit() const { return (GetStyle() & 0x3) == CBS_DROPDOWN || (GetStyle() & 0x3) == CBS_SIMPLE; }
+bool CComboBox::HasEdit() const
+{
+    return (GetStyle() & 0x3) == CBS_DROPDOWN || (GetStyle() & 0x3) == CBS_SIMPLE;
+}
 
 CRect CComboBox::ButtonRect() const
 {
@@ -161,11 +193,13 @@ void CComboBox::Drop(bool show)
             itemsHeight += item.height;
         }
         const int minimum = (m_list.m_items.empty() ? m_list.m_defaultHeight : m_list.m_items.front().height) + 2;
-        const int height = std::max(minimum, std::min(itemsHeight + 2, std::max(m_dropHeight - window.Height(), minimum)));
+        const int height =
+            std::max(minimum, std::min(itemsHeight + 2, std::max(m_dropHeight - window.Height(), minimum)));
         m_dropped = true;
         m_list.SetWindowPos(HWND_TOPMOST, window.left, window.bottom, window.Width(), height,
                             SWP_NOACTIVATE | SWP_SHOWWINDOW);
-        CInputRouter::Instance().RegisterPopup(m_list.m_hWnd, hwnd, [hwnd] { ::SendMessage(hwnd, CB_SHOWDROPDOWN, FALSE, 0); });
+        CInputRouter::Instance().RegisterPopup(m_list.m_hWnd, hwnd,
+                                               [hwnd] { ::SendMessage(hwnd, CB_SHOWDROPDOWN, FALSE, 0); });
         m_list.EnsureVisible(m_list.m_selection);
         Invalidate();
         return;
@@ -287,8 +321,8 @@ LRESULT CComboBox::ClassWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
                              this, LIST_ID)) {
             return -1;
         }
-        if (HasEdit() && !m_edit.CreateEx(0, "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, CRect(0, 0, 10, 10), this,
-                                          EDIT_ID)) {
+        if (HasEdit() &&
+            !m_edit.CreateEx(0, "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, CRect(0, 0, 10, 10), this, EDIT_ID)) {
             return -1;
         }
         ResizeToField();
@@ -321,24 +355,33 @@ LRESULT CComboBox::ClassWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return m_edit.SendMessage(message, wParam, lParam);
         }
         break;
-    case CB_ADDSTRING: return m_list.SendMessage(LB_ADDSTRING, wParam, lParam);
-    case CB_INSERTSTRING: return m_list.SendMessage(LB_INSERTSTRING, wParam, lParam);
-    case CB_DELETESTRING: return m_list.SendMessage(LB_DELETESTRING, wParam, lParam);
+    case CB_ADDSTRING:
+        return m_list.SendMessage(LB_ADDSTRING, wParam, lParam);
+    case CB_INSERTSTRING:
+        return m_list.SendMessage(LB_INSERTSTRING, wParam, lParam);
+    case CB_DELETESTRING:
+        return m_list.SendMessage(LB_DELETESTRING, wParam, lParam);
     case CB_RESETCONTENT:
         m_list.SendMessage(LB_RESETCONTENT);
         SetFieldText(-1);
         return 0;
-    case CB_GETCOUNT: return m_list.SendMessage(LB_GETCOUNT);
-    case CB_GETCURSEL: return m_list.SendMessage(LB_GETCURSEL);
+    case CB_GETCOUNT:
+        return m_list.SendMessage(LB_GETCOUNT);
+    case CB_GETCURSEL:
+        return m_list.SendMessage(LB_GETCURSEL);
     case CB_SETCURSEL: {
         const LRESULT result = m_list.SendMessage(LB_SETCURSEL, wParam);
         SetFieldText(static_cast<int>(result));
         return result;
     }
-    case CB_GETLBTEXT: return m_list.SendMessage(LB_GETTEXT, wParam, lParam);
-    case CB_GETLBTEXTLEN: return m_list.SendMessage(LB_GETTEXTLEN, wParam);
-    case CB_GETITEMDATA: return m_list.SendMessage(LB_GETITEMDATA, wParam);
-    case CB_SETITEMDATA: return m_list.SendMessage(LB_SETITEMDATA, wParam, lParam);
+    case CB_GETLBTEXT:
+        return m_list.SendMessage(LB_GETTEXT, wParam, lParam);
+    case CB_GETLBTEXTLEN:
+        return m_list.SendMessage(LB_GETTEXTLEN, wParam);
+    case CB_GETITEMDATA:
+        return m_list.SendMessage(LB_GETITEMDATA, wParam);
+    case CB_SETITEMDATA:
+        return m_list.SendMessage(LB_SETITEMDATA, wParam, lParam);
     case CB_SETITEMHEIGHT:
         if (static_cast<std::intptr_t>(wParam) == -1) {
             m_fieldHeight = std::clamp(static_cast<int>(lParam), 1, 255);

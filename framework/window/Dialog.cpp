@@ -30,8 +30,7 @@ public:
     ~CModalLoopGuard()
     {
         m_slot = nullptr;
-        g_modalDialogs.erase(std::remove(g_modalDialogs.begin(), g_modalDialogs.end(), m_dialog),
-                             g_modalDialogs.end());
+        g_modalDialogs.erase(std::remove(g_modalDialogs.begin(), g_modalDialogs.end(), m_dialog), g_modalDialogs.end());
     }
     CModalLoopGuard(const CModalLoopGuard&) = delete;
     CModalLoopGuard& operator=(const CModalLoopGuard&) = delete;
@@ -187,16 +186,24 @@ void CDialog::EndDialog(int result)
     }
 }
 
-BOOL CDialog::OnInitDialog() { return TRUE; }
+BOOL CDialog::OnInitDialog()
+{
+    return TRUE;
+}
 
-void CDialog::OnOK() { EndDialog(IDOK); }
+void CDialog::OnOK()
+{
+    EndDialog(IDOK);
+}
 
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+void CDialog::OnCancel()
+{
+    EndDialog(IDCANCEL);
+}
 
 BOOL CDialog::PreTranslateMessage(MSG* msg)
 {
-    if (msg == nullptr || msg->message != WM_KEYDOWN ||
-        (msg->wParam != VK_RETURN && msg->wParam != VK_ESCAPE)) {
+    if (msg == nullptr || msg->message != WM_KEYDOWN || (msg->wParam != VK_RETURN && msg->wParam != VK_ESCAPE)) {
         return CWnd::PreTranslateMessage(msg);
     }
     const CWnd* target = CWnd::FromHandle(msg->hwnd);

@@ -89,14 +89,22 @@ private:
 int QtKeyFor(UINT virtualKey)
 {
     switch (virtualKey) {
-    case VK_LEFT: return Qt::Key_Left;
-    case VK_RIGHT: return Qt::Key_Right;
-    case VK_HOME: return Qt::Key_Home;
-    case VK_END: return Qt::Key_End;
-    case VK_DELETE: return Qt::Key_Delete;
-    case VK_UP: return Qt::Key_Up;
-    case VK_DOWN: return Qt::Key_Down;
-    default: return 0;
+    case VK_LEFT:
+        return Qt::Key_Left;
+    case VK_RIGHT:
+        return Qt::Key_Right;
+    case VK_HOME:
+        return Qt::Key_Home;
+    case VK_END:
+        return Qt::Key_End;
+    case VK_DELETE:
+        return Qt::Key_Delete;
+    case VK_UP:
+        return Qt::Key_Up;
+    case VK_DOWN:
+        return Qt::Key_Down;
+    default:
+        return 0;
     }
 }
 
@@ -132,7 +140,10 @@ LRESULT CEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CWnd::WindowProc(message, wParam, lParam);
 }
 
-const CBrush* CEdit::CtlColor(CDC* /*dc*/, UINT /*controlType*/) { return nullptr; }
+const CBrush* CEdit::CtlColor(CDC* /*dc*/, UINT /*controlType*/)
+{
+    return nullptr;
+}
 
 void CEdit::SetSel(int start, int end, BOOL noScroll)
 {
@@ -149,9 +160,15 @@ void CEdit::GetSel(int& start, int& end) const
     end = HIWORD(static_cast<std::uintptr_t>(result));
 }
 
-BOOL CEdit::SetReadOnly(BOOL readOnly) { return static_cast<BOOL>(SendMessage(EM_SETREADONLY, readOnly)); }
+BOOL CEdit::SetReadOnly(BOOL readOnly)
+{
+    return static_cast<BOOL>(SendMessage(EM_SETREADONLY, readOnly));
+}
 
-void CEdit::LimitText(int maxChars) { SendMessage(EM_LIMITTEXT, static_cast<WPARAM>(maxChars)); }
+void CEdit::LimitText(int maxChars)
+{
+    SendMessage(EM_LIMITTEXT, static_cast<WPARAM>(maxChars));
+}
 
 void CEdit::ReplaceSel(const std::string& text)
 {
@@ -167,12 +184,27 @@ void CEdit::InsertCharacter(char32_t character)
     }
     const bool readOnly = m_lineEdit->isReadOnly();
     switch (character) {
-    case 0x01: m_lineEdit->selectAll(); return;
-    case 0x03: m_lineEdit->copy(); return;
-    case 0x16: SendMessage(WM_PASTE); return;
-    case 0x18: if (!readOnly) { m_lineEdit->cut(); } return;
-    case 0x08: if (!readOnly) { m_lineEdit->backspace(); } return;
-    default: break;
+    case 0x01:
+        m_lineEdit->selectAll();
+        return;
+    case 0x03:
+        m_lineEdit->copy();
+        return;
+    case 0x16:
+        SendMessage(WM_PASTE);
+        return;
+    case 0x18:
+        if (!readOnly) {
+            m_lineEdit->cut();
+        }
+        return;
+    case 0x08:
+        if (!readOnly) {
+            m_lineEdit->backspace();
+        }
+        return;
+    default:
+        break;
     }
     if (character < 0x20 || readOnly) {
         return;
@@ -191,10 +223,20 @@ void CEdit::ForwardMouse(UINT message, LPARAM lParam, WPARAM keys)
     QEvent::Type type = QEvent::MouseMove;
     Qt::MouseButton button = Qt::NoButton;
     switch (message) {
-    case WM_LBUTTONDOWN: type = QEvent::MouseButtonPress; button = Qt::LeftButton; break;
-    case WM_LBUTTONUP: type = QEvent::MouseButtonRelease; button = Qt::LeftButton; break;
-    case WM_LBUTTONDBLCLK: type = QEvent::MouseButtonDblClick; button = Qt::LeftButton; break;
-    default: break;
+    case WM_LBUTTONDOWN:
+        type = QEvent::MouseButtonPress;
+        button = Qt::LeftButton;
+        break;
+    case WM_LBUTTONUP:
+        type = QEvent::MouseButtonRelease;
+        button = Qt::LeftButton;
+        break;
+    case WM_LBUTTONDBLCLK:
+        type = QEvent::MouseButtonDblClick;
+        button = Qt::LeftButton;
+        break;
+    default:
+        break;
     }
     Qt::MouseButtons buttons = (keys & MK_LBUTTON) ? Qt::LeftButton : Qt::NoButton;
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
@@ -245,8 +287,8 @@ void CEdit::ApplyColours()
     dc.SetBkColor(RGB(255, 255, 255));
     const CBrush* brush = nullptr;
     if (parent != nullptr) {
-        brush = reinterpret_cast<const CBrush*>(parent->SendMessage(
-            WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(&dc), reinterpret_cast<LPARAM>(m_hWnd)));
+        brush = reinterpret_cast<const CBrush*>(
+            parent->SendMessage(WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(&dc), reinterpret_cast<LPARAM>(m_hWnd)));
     }
     QPalette palette = m_lineEdit->palette();
     const COLORREF background = brush != nullptr && !brush->IsHollow() ? brush->Colour() : dc.GetBkColor();
@@ -274,8 +316,9 @@ LRESULT CEdit::ClassWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         m_lineEdit->setReadOnly(widget->m_style & ES_READONLY);
         m_lineEdit->setEchoMode((widget->m_style & ES_PASSWORD) ? QLineEdit::Password : QLineEdit::Normal);
         const DWORD align = widget->m_style & 0x3;
-        m_lineEdit->setAlignment((align == ES_CENTER ? Qt::AlignHCenter : (align == ES_RIGHT ? Qt::AlignRight : Qt::AlignLeft)) |
-                                 Qt::AlignVCenter);
+        m_lineEdit->setAlignment(
+            (align == ES_CENTER ? Qt::AlignHCenter : (align == ES_RIGHT ? Qt::AlignRight : Qt::AlignLeft)) |
+            Qt::AlignVCenter);
         m_lineEdit->setFont(CFont::DefaultGuiFont().GetQFont());
         m_lineEdit->setMouseTracking(true);
         m_lineEdit->installEventFilter(m_bridge.get());

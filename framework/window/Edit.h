@@ -19,7 +19,10 @@ public:
 
     BOOL CreateEx(DWORD exStyle, const std::string& text, DWORD style, const RECT& rect, CWnd* parent,
                   UINT id) override;
-    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) { return CreateEx(0, "", style, rect, parent, id); }
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
+    {
+        return CreateEx(0, "", style, rect, parent, id);
+    }
 
     void SetSel(int start, int end, BOOL noScroll = FALSE);
     void GetSel(int& start, int& end) const;

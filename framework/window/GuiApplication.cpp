@@ -23,4 +23,7 @@ CGuiApplication::CGuiApplication(int& argc, char** argv)
 
 CGuiApplication::~CGuiApplication() = default;
 
-int CGuiApplication::Run() { return QApplication::exec(); }
+int CGuiApplication::Run()
+{
+    return QApplication::exec();
+}

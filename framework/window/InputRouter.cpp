@@ -12,7 +12,10 @@
 
 namespace {
 
-CWindowManager& Manager() { return CWindowManager::Instance(); }
+CWindowManager& Manager()
+{
+    return CWindowManager::Instance();
+}
 
 // The distance between a mouse message and its non-client form.
 constexpr UINT NON_CLIENT_OFFSET = WM_MOUSEMOVE - WM_NCMOUSEMOVE;
@@ -42,22 +45,32 @@ UINT ClientMessageFor(QEvent::Type type, Qt::MouseButton button, bool wantsDoubl
     const bool press = type == QEvent::MouseButtonPress || doubleClick;
     const bool asDouble = doubleClick && wantsDoubleClicks;
     switch (button) {
-    case Qt::LeftButton: return asDouble ? WM_LBUTTONDBLCLK : (press ? WM_LBUTTONDOWN : WM_LBUTTONUP);
-    case Qt::RightButton: return asDouble ? WM_RBUTTONDBLCLK : (press ? WM_RBUTTONDOWN : WM_RBUTTONUP);
-    case Qt::MiddleButton: return press ? WM_MBUTTONDOWN : WM_MBUTTONUP;
-    default: return WM_NULL;
+    case Qt::LeftButton:
+        return asDouble ? WM_LBUTTONDBLCLK : (press ? WM_LBUTTONDOWN : WM_LBUTTONUP);
+    case Qt::RightButton:
+        return asDouble ? WM_RBUTTONDBLCLK : (press ? WM_RBUTTONDOWN : WM_RBUTTONUP);
+    case Qt::MiddleButton:
+        return press ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+    default:
+        return WM_NULL;
     }
 }
 
 Qt::CursorShape CursorShapeFor(HCURSOR cursor)
 {
     switch (static_cast<int>(reinterpret_cast<std::uintptr_t>(cursor))) {
-    case IDC_HAND: return Qt::PointingHandCursor;
-    case IDC_IBEAM: return Qt::IBeamCursor;
-    case IDC_WAIT: return Qt::WaitCursor;
-    case IDC_CROSS: return Qt::CrossCursor;
-    case IDC_SIZEALL: return Qt::SizeAllCursor;
-    default: return Qt::ArrowCursor;
+    case IDC_HAND:
+        return Qt::PointingHandCursor;
+    case IDC_IBEAM:
+        return Qt::IBeamCursor;
+    case IDC_WAIT:
+        return Qt::WaitCursor;
+    case IDC_CROSS:
+        return Qt::CrossCursor;
+    case IDC_SIZEALL:
+        return Qt::SizeAllCursor;
+    default:
+        return Qt::ArrowCursor;
     }
 }
 
@@ -90,33 +103,58 @@ UINT VirtualKeyFromQt(int key, Qt::KeyboardModifiers modifiers)
         return VK_F1 + static_cast<UINT>(key - Qt::Key_F1);
     }
     switch (key) {
-    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Backspace:
+        return VK_BACK;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Backtab:
+        return VK_TAB;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return VK_RETURN;
-    case Qt::Key_Shift: return VK_SHIFT;
-    case Qt::Key_Control: return VK_CONTROL;
-    case Qt::Key_Alt: return VK_MENU;
-    case Qt::Key_Escape: return VK_ESCAPE;
-    case Qt::Key_Space: return VK_SPACE;
-    case Qt::Key_PageUp: return VK_PRIOR;
-    case Qt::Key_PageDown: return VK_NEXT;
-    case Qt::Key_End: return VK_END;
-    case Qt::Key_Home: return VK_HOME;
-    case Qt::Key_Left: return VK_LEFT;
-    case Qt::Key_Up: return VK_UP;
-    case Qt::Key_Right: return VK_RIGHT;
-    case Qt::Key_Down: return VK_DOWN;
-    case Qt::Key_Insert: return VK_INSERT;
-    case Qt::Key_Delete: return VK_DELETE;
-    case Qt::Key_Asterisk: return keypad ? VK_MULTIPLY : 0x6A;
-    case Qt::Key_Plus: return keypad ? VK_ADD : 0xBB;
-    case Qt::Key_Minus: return keypad ? VK_SUBTRACT : 0xBD;
-    case Qt::Key_Period: return keypad ? VK_DECIMAL : 0xBE;
-    case Qt::Key_Slash: return keypad ? VK_DIVIDE : 0xBF;
-    case Qt::Key_Comma: return 0xBC;
-    default: return 0;
+    case Qt::Key_Enter:
+        return VK_RETURN;
+    case Qt::Key_Shift:
+        return VK_SHIFT;
+    case Qt::Key_Control:
+        return VK_CONTROL;
+    case Qt::Key_Alt:
+        return VK_MENU;
+    case Qt::Key_Escape:
+        return VK_ESCAPE;
+    case Qt::Key_Space:
+        return VK_SPACE;
+    case Qt::Key_PageUp:
+        return VK_PRIOR;
+    case Qt::Key_PageDown:
+        return VK_NEXT;
+    case Qt::Key_End:
+        return VK_END;
+    case Qt::Key_Home:
+        return VK_HOME;
+    case Qt::Key_Left:
+        return VK_LEFT;
+    case Qt::Key_Up:
+        return VK_UP;
+    case Qt::Key_Right:
+        return VK_RIGHT;
+    case Qt::Key_Down:
+        return VK_DOWN;
+    case Qt::Key_Insert:
+        return VK_INSERT;
+    case Qt::Key_Delete:
+        return VK_DELETE;
+    case Qt::Key_Asterisk:
+        return keypad ? VK_MULTIPLY : 0x6A;
+    case Qt::Key_Plus:
+        return keypad ? VK_ADD : 0xBB;
+    case Qt::Key_Minus:
+        return keypad ? VK_SUBTRACT : 0xBD;
+    case Qt::Key_Period:
+        return keypad ? VK_DECIMAL : 0xBE;
+    case Qt::Key_Slash:
+        return keypad ? VK_DIVIDE : 0xBF;
+    case Qt::Key_Comma:
+        return 0xBC;
+    default:
+        return 0;
     }
 }
 
@@ -211,9 +249,11 @@ void CInputRouter::HandleWheel(CWindowWidget* /*receiver*/, QWheelEvent* event)
     if (delta == 0) {
         return;
     }
-    MSG msg{target, WM_MOUSEWHEEL,
+    MSG msg{target,
+            WM_MOUSEWHEEL,
             MAKEWPARAM(static_cast<int>(KeyState(event->buttons(), event->modifiers())), delta),
-            MAKELPARAM(global.x(), global.y()), {global.x(), global.y()}};
+            MAKELPARAM(global.x(), global.y()),
+            {global.x(), global.y()}};
     Manager().Deliver(msg);
 }
 
@@ -255,8 +295,8 @@ void CInputRouter::UpdateTracking(HWND target, bool client, const QPoint& global
         return;
     }
     if (m_tracking.hover && !m_tracking.hoverRect.contains(global)) {
-        m_tracking.hoverRect = QRect(global.x() - HOVER_RECT_PX / 2, global.y() - HOVER_RECT_PX / 2, HOVER_RECT_PX,
-                                     HOVER_RECT_PX);
+        m_tracking.hoverRect =
+            QRect(global.x() - HOVER_RECT_PX / 2, global.y() - HOVER_RECT_PX / 2, HOVER_RECT_PX, HOVER_RECT_PX);
         m_hoverTimer.start(m_tracking.hoverTimeMs);
     }
 }
@@ -321,8 +361,8 @@ bool CInputRouter::TrackMouseEvent(TRACKMOUSEEVENT* track)
         m_tracking.hover = true;
         m_tracking.hoverTimeMs =
             track->dwHoverTime == HOVER_DEFAULT ? HOVER_TIME_MS : static_cast<int>(track->dwHoverTime);
-        m_tracking.hoverRect = QRect(m_cursor.x() - HOVER_RECT_PX / 2, m_cursor.y() - HOVER_RECT_PX / 2,
-                                     HOVER_RECT_PX, HOVER_RECT_PX);
+        m_tracking.hoverRect =
+            QRect(m_cursor.x() - HOVER_RECT_PX / 2, m_cursor.y() - HOVER_RECT_PX / 2, HOVER_RECT_PX, HOVER_RECT_PX);
         m_hoverTimer.start(m_tracking.hoverTimeMs);
     }
     return true;
@@ -463,8 +503,7 @@ void CInputRouter::HandleCommittedText(HWND target, const QString& text)
 
 HWND CInputRouter::WindowFromPoint(const QPoint& global, LRESULT* hit)
 {
-    m_zOrder.erase(std::remove_if(m_zOrder.begin(), m_zOrder.end(),
-                                  [](HWND hwnd) { return !Manager().Exists(hwnd); }),
+    m_zOrder.erase(std::remove_if(m_zOrder.begin(), m_zOrder.end(), [](HWND hwnd) { return !Manager().Exists(hwnd); }),
                    m_zOrder.end());
     const std::vector<HWND> order = m_zOrder;
     for (HWND hwnd : order) {

@@ -27,11 +27,20 @@ BOOL CListBox::CreateEx(DWORD exStyle, const std::string& text, DWORD style, con
     return CreateWindowObject(exStyle, text, style, rect, parent, id, "ListBox");
 }
 
-bool CListBox::IsOwnerDraw() const { return GetStyle() & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE); }
+bool CListBox::IsOwnerDraw() const
+{
+    return GetStyle() & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE);
+}
 
-bool CListBox::HasStrings() const { return !IsOwnerDraw() || (GetStyle() & LBS_HASSTRINGS); }
+bool CListBox::HasStrings() const
+{
+    return !IsOwnerDraw() || (GetStyle() & LBS_HASSTRINGS);
+}
 
-CWnd* CListBox::NotifyTarget() const { return (GetStyle() & WS_CHILD) ? GetParent() : GetOwner(); }
+CWnd* CListBox::NotifyTarget() const
+{
+    return (GetStyle() & WS_CHILD) ? GetParent() : GetOwner();
+}
 
 int CListBox::AddString(const std::string& text)
 {
@@ -49,11 +58,26 @@ int CListBox::InsertString(int index, const std::string& text)
         SendMessage(LB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.c_str())));
 }
 
-int CListBox::DeleteString(int index) { return static_cast<int>(SendMessage(LB_DELETESTRING, static_cast<WPARAM>(index))); }
-void CListBox::ResetContent() { SendMessage(LB_RESETCONTENT); }
-int CListBox::GetCount() const { return static_cast<int>(const_cast<CListBox*>(this)->SendMessage(LB_GETCOUNT)); }
-int CListBox::GetCurSel() const { return static_cast<int>(const_cast<CListBox*>(this)->SendMessage(LB_GETCURSEL)); }
-int CListBox::SetCurSel(int index) { return static_cast<int>(SendMessage(LB_SETCURSEL, static_cast<WPARAM>(index))); }
+int CListBox::DeleteString(int index)
+{
+    return static_cast<int>(SendMessage(LB_DELETESTRING, static_cast<WPARAM>(index)));
+}
+void CListBox::ResetContent()
+{
+    SendMessage(LB_RESETCONTENT);
+}
+int CListBox::GetCount() const
+{
+    return static_cast<int>(const_cast<CListBox*>(this)->SendMessage(LB_GETCOUNT));
+}
+int CListBox::GetCurSel() const
+{
+    return static_cast<int>(const_cast<CListBox*>(this)->SendMessage(LB_GETCURSEL));
+}
+int CListBox::SetCurSel(int index)
+{
+    return static_cast<int>(SendMessage(LB_SETCURSEL, static_cast<WPARAM>(index)));
+}
 
 int CListBox::GetText(int index, std::string& text) const
 {
@@ -80,8 +104,14 @@ int CListBox::SetItemHeight(int index, int height)
     return static_cast<int>(SendMessage(LB_SETITEMHEIGHT, static_cast<WPARAM>(index), MAKELPARAM(height, 0)));
 }
 
-int CListBox::GetTopIndex() const { return static_cast<int>(const_cast<CListBox*>(this)->SendMessage(LB_GETTOPINDEX)); }
-int CListBox::SetTopIndex(int index) { return static_cast<int>(SendMessage(LB_SETTOPINDEX, static_cast<WPARAM>(index))); }
+int CListBox::GetTopIndex() const
+{
+    return static_cast<int>(const_cast<CListBox*>(this)->SendMessage(LB_GETTOPINDEX));
+}
+int CListBox::SetTopIndex(int index)
+{
+    return static_cast<int>(SendMessage(LB_SETTOPINDEX, static_cast<WPARAM>(index)));
+}
 
 int CListBox::GetItemRect(int index, RECT* rect) const
 {
@@ -102,9 +132,18 @@ int CListBox::FindStringExact(int startAfter, const std::string& text) const
         LB_FINDSTRINGEXACT, static_cast<WPARAM>(startAfter), reinterpret_cast<LPARAM>(text.c_str())));
 }
 
-void CListBox::DrawItem(DRAWITEMSTRUCT* /*item*/) { ReflectNotHandled(); }
-void CListBox::MeasureItem(MEASUREITEMSTRUCT* /*item*/) { ReflectNotHandled(); }
-void CListBox::DeleteItem(DELETEITEMSTRUCT* /*item*/) { ReflectNotHandled(); }
+void CListBox::DrawItem(DRAWITEMSTRUCT* /*item*/)
+{
+    ReflectNotHandled();
+}
+void CListBox::MeasureItem(MEASUREITEMSTRUCT* /*item*/)
+{
+    ReflectNotHandled();
+}
+void CListBox::DeleteItem(DELETEITEMSTRUCT* /*item*/)
+{
+    ReflectNotHandled();
+}
 
 LRESULT CListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -157,8 +196,7 @@ int CListBox::Insert(int index, LPARAM value)
         index = count;
         if ((GetStyle() & LBS_SORT) && HasStrings()) {
             const auto position = std::upper_bound(
-                m_items.begin(), m_items.end(), item.text,
-                [](const std::string& text, const Item& existing) {
+                m_items.begin(), m_items.end(), item.text, [](const std::string& text, const Item& existing) {
                     return QString::fromStdString(text).compare(QString::fromStdString(existing.text),
                                                                 Qt::CaseInsensitive) < 0;
                 });
@@ -319,8 +357,8 @@ void CListBox::Paint(CDC* given)
     GetClientRect(&client);
     const CBrush* brush = nullptr;
     if (CWnd* owner = NotifyTarget()) {
-        brush = reinterpret_cast<const CBrush*>(owner->SendMessage(
-            WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(m_hWnd)));
+        brush = reinterpret_cast<const CBrush*>(
+            owner->SendMessage(WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(m_hWnd)));
     }
     if (brush != nullptr) {
         dc->FillRect(client, brush);
@@ -519,8 +557,8 @@ LRESULT CListBox::ClassWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         const int start = validIndex(wParam) ? static_cast<int>(wParam) + 1 : 0;
         for (int n = 0; n < count; ++n) {
             const int i = (start + n) % count;
-            if (QString::fromStdString(m_items[static_cast<std::size_t>(i)].text).compare(wanted, Qt::CaseInsensitive) ==
-                0) {
+            if (QString::fromStdString(m_items[static_cast<std::size_t>(i)].text)
+                    .compare(wanted, Qt::CaseInsensitive) == 0) {
                 return i;
             }
         }
@@ -575,26 +613,54 @@ LRESULT CListBox::ClassWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_VSCROLL:
         switch (LOWORD(wParam)) {
         case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: SetTop(HIWORD(wParam)); break;
-        case SB_LINEUP: SetTop(m_top - 1); break;
-        case SB_LINEDOWN: SetTop(m_top + 1); break;
-        case SB_PAGEUP: SetTop(m_top - VisibleRows()); break;
-        case SB_PAGEDOWN: SetTop(m_top + VisibleRows()); break;
-        case SB_TOP: SetTop(0); break;
-        case SB_BOTTOM: SetTop(MaxTopIndex()); break;
-        default: break;
+        case SB_THUMBPOSITION:
+            SetTop(HIWORD(wParam));
+            break;
+        case SB_LINEUP:
+            SetTop(m_top - 1);
+            break;
+        case SB_LINEDOWN:
+            SetTop(m_top + 1);
+            break;
+        case SB_PAGEUP:
+            SetTop(m_top - VisibleRows());
+            break;
+        case SB_PAGEDOWN:
+            SetTop(m_top + VisibleRows());
+            break;
+        case SB_TOP:
+            SetTop(0);
+            break;
+        case SB_BOTTOM:
+            SetTop(MaxTopIndex());
+            break;
+        default:
+            break;
         }
         return 0;
     case WM_KEYDOWN: {
         int next = m_selection;
         switch (wParam) {
-        case VK_UP: next = std::max(0, m_selection - 1); break;
-        case VK_DOWN: next = std::min(count - 1, m_selection + 1); break;
-        case VK_HOME: next = 0; break;
-        case VK_END: next = count - 1; break;
-        case VK_PRIOR: next = std::max(0, m_selection - VisibleRows()); break;
-        case VK_NEXT: next = std::min(count - 1, m_selection + VisibleRows()); break;
-        default: return 0;
+        case VK_UP:
+            next = std::max(0, m_selection - 1);
+            break;
+        case VK_DOWN:
+            next = std::min(count - 1, m_selection + 1);
+            break;
+        case VK_HOME:
+            next = 0;
+            break;
+        case VK_END:
+            next = count - 1;
+            break;
+        case VK_PRIOR:
+            next = std::max(0, m_selection - VisibleRows());
+            break;
+        case VK_NEXT:
+            next = std::min(count - 1, m_selection + VisibleRows());
+            break;
+        default:
+            return 0;
         }
         SelectAndNotify(next, true);
         return 0;

@@ -23,7 +23,10 @@ public:
 
     BOOL CreateEx(DWORD exStyle, const std::string& text, DWORD style, const RECT& rect, CWnd* parent,
                   UINT id) override;
-    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) { return CreateEx(0, "", style, rect, parent, id); }
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
+    {
+        return CreateEx(0, "", style, rect, parent, id);
+    }
 
     int AddString(const std::string& text);
     int AddItem(ULONG_PTR itemData);

@@ -65,7 +65,10 @@ public:
 
 } // namespace
 
-CMenu::~CMenu() { DestroyMenu(); }
+CMenu::~CMenu()
+{
+    DestroyMenu();
+}
 
 BOOL CMenu::CreatePopupMenu()
 {
@@ -213,9 +216,15 @@ UINT CMenu::GetMenuState(UINT item, UINT flags) const
     return index < 0 ? static_cast<UINT>(-1) : m_items[static_cast<std::size_t>(index)].flags;
 }
 
-void CMenu::DrawItem(DRAWITEMSTRUCT* /*item*/) { CWindowManager::SetReflectHandled(false); }
+void CMenu::DrawItem(DRAWITEMSTRUCT* /*item*/)
+{
+    CWindowManager::SetReflectHandled(false);
+}
 
-void CMenu::MeasureItem(MEASUREITEMSTRUCT* /*item*/) { CWindowManager::SetReflectHandled(false); }
+void CMenu::MeasureItem(MEASUREITEMSTRUCT* /*item*/)
+{
+    CWindowManager::SetReflectHandled(false);
+}
 
 bool CMenu::ReflectOwnerDraw(UINT message, LPARAM lParam, LRESULT* result)
 {

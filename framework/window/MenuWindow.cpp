@@ -116,8 +116,8 @@ BOOL CMenuWindow::Open(int x, int y, CWnd* owner)
         x = std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - width));
         y = std::clamp(y, area.top(), std::max(area.top(), area.bottom() + 1 - height));
     }
-    if (!CreateEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, "", WS_POPUP,
-                  CRect(x, y, x + width, y + height), owner, 0)) {
+    if (!CreateEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, "", WS_POPUP, CRect(x, y, x + width, y + height),
+                  owner, 0)) {
         return FALSE;
     }
     ShowWindow(SW_SHOWNA);
@@ -162,7 +162,8 @@ CRect CMenuWindow::ItemRect(int index) const
     for (int i = 0; i < index && i < static_cast<int>(m_heights.size()); ++i) {
         y += m_heights[static_cast<std::size_t>(i)];
     }
-    const int height = index >= 0 && index < static_cast<int>(m_heights.size()) ? m_heights[static_cast<std::size_t>(index)] : 0;
+    const int height =
+        index >= 0 && index < static_cast<int>(m_heights.size()) ? m_heights[static_cast<std::size_t>(index)] : 0;
     return CRect(FRAME_PX, y, FRAME_PX + m_width, y + height);
 }
 
@@ -199,8 +200,8 @@ void CMenuWindow::Paint()
             draw.CtlType = ODT_MENU;
             draw.itemID = static_cast<UINT>(item.id);
             draw.itemAction = ODA_DRAWENTIRE;
-            draw.itemState = (hot ? ODS_SELECTED : 0) | (grayed ? ODS_GRAYED : 0) |
-                             ((item.flags & MF_CHECKED) ? ODS_CHECKED : 0);
+            draw.itemState =
+                (hot ? ODS_SELECTED : 0) | (grayed ? ODS_GRAYED : 0) | ((item.flags & MF_CHECKED) ? ODS_CHECKED : 0);
             draw.hMenu = m_menu.m_hMenu;
             draw.hDC = &dc;
             draw.rcItem = rect;

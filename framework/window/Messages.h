@@ -376,9 +376,24 @@ constexpr inline LPARAM MAKELPARAM(int low, int high)
     return static_cast<LPARAM>(static_cast<std::int32_t>((static_cast<std::uint32_t>(low) & 0xFFFF) |
                                                          ((static_cast<std::uint32_t>(high) & 0xFFFF) << 16)));
 }
-constexpr inline int LOWORD(std::uintptr_t value) { return static_cast<int>(value & 0xFFFF); }
-constexpr inline int HIWORD(std::uintptr_t value) { return static_cast<int>((value >> 16) & 0xFFFF); }
+constexpr inline int LOWORD(std::uintptr_t value)
+{
+    return static_cast<int>(value & 0xFFFF);
+}
+constexpr inline int HIWORD(std::uintptr_t value)
+{
+    return static_cast<int>((value >> 16) & 0xFFFF);
+}
 // Signed coordinates packed into lParam of mouse messages.
-constexpr inline int GET_X_LPARAM(LPARAM value) { return static_cast<std::int16_t>(value & 0xFFFF); }
-constexpr inline int GET_Y_LPARAM(LPARAM value) { return static_cast<std::int16_t>((value >> 16) & 0xFFFF); }
-constexpr inline int GET_WHEEL_DELTA_WPARAM(WPARAM value) { return static_cast<std::int16_t>((value >> 16) & 0xFFFF); }
+constexpr inline int GET_X_LPARAM(LPARAM value)
+{
+    return static_cast<std::int16_t>(value & 0xFFFF);
+}
+constexpr inline int GET_Y_LPARAM(LPARAM value)
+{
+    return static_cast<std::int16_t>((value >> 16) & 0xFFFF);
+}
+constexpr inline int GET_WHEEL_DELTA_WPARAM(WPARAM value)
+{
+    return static_cast<std::int16_t>((value >> 16) & 0xFFFF);
+}

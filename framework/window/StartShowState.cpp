@@ -5,8 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-CStartShowState::CStartShowState(const char* value)
-    : m_startHidden(value != nullptr && std::string_view(value) == "0")
+CStartShowState::CStartShowState(const char* value) : m_startHidden(value != nullptr && std::string_view(value) == "0")
 {
 }
 

@@ -31,8 +31,8 @@ LRESULT CStatic::ClassWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         dc.SetBkMode(TRANSPARENT);
         dc.SelectObject(GetFont());
         if (CWnd* parent = GetParent()) {
-            const auto* brush = reinterpret_cast<const CBrush*>(
-                parent->SendMessage(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(&dc), reinterpret_cast<LPARAM>(m_hWnd)));
+            const auto* brush = reinterpret_cast<const CBrush*>(parent->SendMessage(
+                WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(&dc), reinterpret_cast<LPARAM>(m_hWnd)));
             dc.FillRect(client, brush);
         }
         const std::string text = GetWindowText();

@@ -1,8 +1,8 @@
 #include "framework/window/WindowManager.h"
 
 #include "framework/window/Menu.h"
-#include "framework/window/Wnd.h"
 #include "framework/window/WindowWidget.h"
+#include "framework/window/Wnd.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -114,9 +114,15 @@ std::vector<HWND> CWindowManager::AllHandles() const
     return handles;
 }
 
-void CWindowManager::SetReflectHandled(bool handled) { g_reflectHandled = handled; }
+void CWindowManager::SetReflectHandled(bool handled)
+{
+    g_reflectHandled = handled;
+}
 
-bool CWindowManager::ReflectHandled() { return g_reflectHandled; }
+bool CWindowManager::ReflectHandled()
+{
+    return g_reflectHandled;
+}
 
 bool CWindowManager::TryReflect(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {

@@ -1,8 +1,8 @@
 #include "framework/window/WindowWidget.h"
 
 #include "framework/gfx/DC.h"
-#include "framework/window/InputRouter.h"
 #include "framework/gfx/Rgn.h"
+#include "framework/window/InputRouter.h"
 #include "framework/window/WindowManager.h"
 #include "framework/window/Wnd.h"
 
@@ -15,7 +15,10 @@
 
 namespace {
 
-CWindowManager& Manager() { return CWindowManager::Instance(); }
+CWindowManager& Manager()
+{
+    return CWindowManager::Instance();
+}
 
 } // namespace
 
@@ -107,7 +110,10 @@ void CWindowWidget::Invalidate(const QRegion& windowRegion, bool erase, bool fra
     update(frame ? QRegion(rect()) : region);
 }
 
-void CWindowWidget::Validate(const QRegion& windowRegion) { m_invalid -= windowRegion; }
+void CWindowWidget::Validate(const QRegion& windowRegion)
+{
+    m_invalid -= windowRegion;
+}
 
 void CWindowWidget::RunPaintCycle()
 {
@@ -157,7 +163,10 @@ void CWindowWidget::RunPaintCycle()
     update(cleared);
 }
 
-void CWindowWidget::SurfaceTouched(const QRect& windowRect) { update(windowRect); }
+void CWindowWidget::SurfaceTouched(const QRect& windowRect)
+{
+    update(windowRect);
+}
 
 void CWindowWidget::ApplyColourKeyMask()
 {

@@ -18,12 +18,24 @@
 
 namespace {
 
-CWindowManager& Manager() { return CWindowManager::Instance(); }
-CInputRouter& Router() { return CInputRouter::Instance(); }
+CWindowManager& Manager()
+{
+    return CWindowManager::Instance();
+}
+CInputRouter& Router()
+{
+    return CInputRouter::Instance();
+}
 
-CWindowWidget* WidgetOf(HWND hwnd) { return Manager().Find(hwnd); }
+CWindowWidget* WidgetOf(HWND hwnd)
+{
+    return Manager().Find(hwnd);
+}
 
-CWnd* ObjectOf(CWindowWidget* widget) { return widget == nullptr ? nullptr : widget->Top(); }
+CWnd* ObjectOf(CWindowWidget* widget)
+{
+    return widget == nullptr ? nullptr : widget->Top();
+}
 
 CWindowWidget* ParentWindowOf(const CWindowWidget* widget)
 {
@@ -94,7 +106,10 @@ CWnd::~CWnd()
     }
 }
 
-CWindowWidget* CWnd::Widget() const { return WidgetOf(m_hWnd); }
+CWindowWidget* CWnd::Widget() const
+{
+    return WidgetOf(m_hWnd);
+}
 
 bool CWnd::OwnsWindow() const
 {
@@ -102,9 +117,15 @@ bool CWnd::OwnsWindow() const
     return widget != nullptr && !widget->m_chain.empty() && widget->m_chain.front() == this;
 }
 
-QWidget* CWnd::GetWidget() const { return Widget(); }
+QWidget* CWnd::GetWidget() const
+{
+    return Widget();
+}
 
-CWnd* CWnd::FromHandle(HWND hwnd) { return ObjectOf(WidgetOf(hwnd)); }
+CWnd* CWnd::FromHandle(HWND hwnd)
+{
+    return ObjectOf(WidgetOf(hwnd));
+}
 
 BOOL CWnd::CreateEx(DWORD exStyle, const std::string& text, DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
@@ -265,7 +286,10 @@ BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
     return Manager().Post(m_hWnd, message, wParam, lParam) ? TRUE : FALSE;
 }
 
-BOOL CWnd::PreTranslateMessage(MSG* /*msg*/) { return FALSE; }
+BOOL CWnd::PreTranslateMessage(MSG* /*msg*/)
+{
+    return FALSE;
+}
 
 LRESULT CWnd::CallWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -292,7 +316,10 @@ LRESULT CWnd::Default()
     return DefWindowProc(m_current.message, m_current.wParam, m_current.lParam);
 }
 
-LRESULT CWnd::WindowProc(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) { return Default(); }
+LRESULT CWnd::WindowProc(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/)
+{
+    return Default();
+}
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -307,7 +334,10 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return ClassWindowProc(message, wParam, lParam);
 }
 
-void CWnd::ReflectNotHandled() { CWindowManager::SetReflectHandled(false); }
+void CWnd::ReflectNotHandled()
+{
+    CWindowManager::SetReflectHandled(false);
+}
 
 LRESULT CWnd::ClassWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -348,9 +378,10 @@ LRESULT CWnd::ClassWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         if (widget->m_style & WS_VSCROLL) {
             const QRect client = widget->ClientRect();
-            const QRect bar = (widget->m_exStyle & WS_EX_LEFTSCROLLBAR)
-                                  ? QRect(client.left() - VSCROLL_WIDTH_PX, client.top(), VSCROLL_WIDTH_PX, client.height())
-                                  : QRect(client.right() + 1, client.top(), VSCROLL_WIDTH_PX, client.height());
+            const QRect bar =
+                (widget->m_exStyle & WS_EX_LEFTSCROLLBAR)
+                    ? QRect(client.left() - VSCROLL_WIDTH_PX, client.top(), VSCROLL_WIDTH_PX, client.height())
+                    : QRect(client.right() + 1, client.top(), VSCROLL_WIDTH_PX, client.height());
             if (bar.contains(local)) {
                 return HTVSCROLL;
             }
@@ -389,11 +420,20 @@ LRESULT CWnd::ClassWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_SYSCOMMAND:
         switch (wParam & 0xFFF0) {
-        case SC_MINIMIZE: ShowWindow(SW_MINIMIZE); break;
-        case SC_MAXIMIZE: ShowWindow(SW_SHOWMAXIMIZED); break;
-        case SC_RESTORE: ShowWindow(SW_RESTORE); break;
-        case SC_CLOSE: SendMessage(WM_CLOSE); break;
-        default: break;
+        case SC_MINIMIZE:
+            ShowWindow(SW_MINIMIZE);
+            break;
+        case SC_MAXIMIZE:
+            ShowWindow(SW_SHOWMAXIMIZED);
+            break;
+        case SC_RESTORE:
+            ShowWindow(SW_RESTORE);
+            break;
+        case SC_CLOSE:
+            SendMessage(WM_CLOSE);
+            break;
+        default:
+            break;
         }
         return 0;
     case WM_NCLBUTTONDOWN:
@@ -673,8 +713,8 @@ BOOL CWnd::ShowWindow(int command)
         }
     }
     if (widget->isWindow()) {
-        const bool activate = command != SW_SHOWNA && command != SW_SHOWNOACTIVATE &&
-                              !(widget->m_exStyle & WS_EX_NOACTIVATE);
+        const bool activate =
+            command != SW_SHOWNA && command != SW_SHOWNOACTIVATE && !(widget->m_exStyle & WS_EX_NOACTIVATE);
         widget->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
         widget->show();
         widget->raise();
@@ -1020,8 +1060,8 @@ int CWnd::SetWindowRgn(const CRgn* region, BOOL redraw)
     return 1;
 }
 
-BOOL CWnd::UpdateLayeredWindow(const CDC* source, const POINT* sourcePoint, const POINT* position,
-                               const SIZE* size, BYTE constantAlpha)
+BOOL CWnd::UpdateLayeredWindow(const CDC* source, const POINT* sourcePoint, const POINT* position, const SIZE* size,
+                               BYTE constantAlpha)
 {
     CWindowWidget* widget = Widget();
     if (widget == nullptr || !(widget->m_exStyle & WS_EX_LAYERED) || !widget->isWindow()) {
@@ -1071,11 +1111,26 @@ BYTE CWnd::GetLayeredAlpha() const
     return widget == nullptr ? 0 : widget->m_layeredAlpha;
 }
 
-CWnd* CWnd::SetCapture() { return FromHandle(Router().SetCapture(m_hWnd)); }
-CWnd* CWnd::SetFocus() { return FromHandle(Router().SetFocus(m_hWnd)); }
-CWnd* CWnd::GetFocus() { return FromHandle(Router().GetFocus()); }
-CWnd* CWnd::GetCapture() { return FromHandle(Router().GetCapture()); }
-BOOL CWnd::ReleaseCapture() { return Router().ReleaseCapture(); }
+CWnd* CWnd::SetCapture()
+{
+    return FromHandle(Router().SetCapture(m_hWnd));
+}
+CWnd* CWnd::SetFocus()
+{
+    return FromHandle(Router().SetFocus(m_hWnd));
+}
+CWnd* CWnd::GetFocus()
+{
+    return FromHandle(Router().GetFocus());
+}
+CWnd* CWnd::GetCapture()
+{
+    return FromHandle(Router().GetCapture());
+}
+BOOL CWnd::ReleaseCapture()
+{
+    return Router().ReleaseCapture();
+}
 
 UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapseMs)
 {
@@ -1209,7 +1264,10 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return Manager().Post(hwnd, message, wParam, lParam) ? TRUE : FALSE;
 }
 
-BOOL IsWindow(HWND hwnd) { return Manager().Exists(hwnd); }
+BOOL IsWindow(HWND hwnd)
+{
+    return Manager().Exists(hwnd);
+}
 
 BOOL IsWindowVisible(HWND hwnd)
 {
@@ -1224,9 +1282,15 @@ HWND GetParent(HWND hwnd)
     return parent == nullptr ? nullptr : parent->m_hWnd;
 }
 
-BOOL TrackMouseEvent(TRACKMOUSEEVENT* track) { return Router().TrackMouseEvent(track); }
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* track)
+{
+    return Router().TrackMouseEvent(track);
+}
 
-HWND WindowFromPoint(POINT screenPoint) { return Router().WindowFromPoint(QPoint(screenPoint.x, screenPoint.y)); }
+HWND WindowFromPoint(POINT screenPoint)
+{
+    return Router().WindowFromPoint(QPoint(screenPoint.x, screenPoint.y));
+}
 
 BOOL GetCursorPos(POINT* point)
 {
@@ -1243,18 +1307,27 @@ HCURSOR LoadCursor(void* /*instance*/, int cursorId)
     return reinterpret_cast<HCURSOR>(static_cast<std::uintptr_t>(cursorId));
 }
 
-HCURSOR SetCursor(HCURSOR cursor) { return Router().SetCursor(cursor); }
+HCURSOR SetCursor(HCURSOR cursor)
+{
+    return Router().SetCursor(cursor);
+}
 
 int GetSystemMetrics(int index)
 {
     switch (index) {
-    case SM_CXSCREEN: return ScreenGeometry().width();
-    case SM_CYSCREEN: return ScreenGeometry().height();
-    case SM_CXVSCROLL: return VSCROLL_WIDTH_PX;
-    case SM_CYCAPTION: return CAPTION_HEIGHT_PX;
+    case SM_CXSCREEN:
+        return ScreenGeometry().width();
+    case SM_CYSCREEN:
+        return ScreenGeometry().height();
+    case SM_CXVSCROLL:
+        return VSCROLL_WIDTH_PX;
+    case SM_CYCAPTION:
+        return CAPTION_HEIGHT_PX;
     case SM_CXMOUSEHOVER:
-    case SM_CYMOUSEHOVER: return HOVER_RECT_PX;
-    default: return 0;
+    case SM_CYMOUSEHOVER:
+        return HOVER_RECT_PX;
+    default:
+        return 0;
     }
 }
 
@@ -1264,17 +1337,31 @@ BOOL SystemParametersInfo(UINT action, UINT /*param*/, void* value, UINT /*winIn
         return FALSE;
     }
     switch (action) {
-    case SPI_GETWHEELSCROLLLINES: *static_cast<UINT*>(value) = WHEEL_SCROLL_LINES; return TRUE;
-    case SPI_GETMOUSEHOVERTIME: *static_cast<UINT*>(value) = HOVER_TIME_MS; return TRUE;
-    default: return FALSE;
+    case SPI_GETWHEELSCROLLLINES:
+        *static_cast<UINT*>(value) = WHEEL_SCROLL_LINES;
+        return TRUE;
+    case SPI_GETMOUSEHOVERTIME:
+        *static_cast<UINT*>(value) = HOVER_TIME_MS;
+        return TRUE;
+    default:
+        return FALSE;
     }
 }
 
-void PostQuitMessage(int exitCode) { QCoreApplication::exit(exitCode); }
+void PostQuitMessage(int exitCode)
+{
+    QCoreApplication::exit(exitCode);
+}
 
-int RunMessageLoop() { return QCoreApplication::exec(); }
+int RunMessageLoop()
+{
+    return QCoreApplication::exec();
+}
 
-int LiveWindowCount() { return Manager().LiveCount(); }
+int LiveWindowCount()
+{
+    return Manager().LiveCount();
+}
 
 std::vector<HWND> TopLevelWindows()
 {
@@ -1298,4 +1385,7 @@ HWND FindTopLevelWindow(const std::string& caption)
     return nullptr;
 }
 
-void SetCaptionObserver(CaptionObserver observer) { Observer() = std::move(observer); }
+void SetCaptionObserver(CaptionObserver observer)
+{
+    Observer() = std::move(observer);
+}

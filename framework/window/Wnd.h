@@ -42,8 +42,7 @@ public:
     // Creation. A window without WS_CHILD is a top-level window; its parent
     // argument is then its owner. The rectangle is in the parent's client
     // coordinates (screen coordinates for top-level windows).
-    virtual BOOL CreateEx(DWORD exStyle, const std::string& text, DWORD style, const RECT& rect, CWnd* parent,
-                          UINT id);
+    virtual BOOL CreateEx(DWORD exStyle, const std::string& text, DWORD style, const RECT& rect, CWnd* parent, UINT id);
     BOOL Create(const std::string& text, DWORD style, const RECT& rect, CWnd* parent, UINT id = 0)
     {
         return CreateEx(0, text, style, rect, parent, id);

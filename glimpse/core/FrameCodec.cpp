@@ -32,12 +32,12 @@ bool SameLayout(const PixelFormat& a, const PixelFormat& b)
         return false;
     if (!a.trueColour)
         return true;
-    return a.redMax == b.redMax && a.greenMax == b.greenMax && a.blueMax == b.blueMax && a.redShift == b.redShift
-        && a.greenShift == b.greenShift && a.blueShift == b.blueShift;
+    return a.redMax == b.redMax && a.greenMax == b.greenMax && a.blueMax == b.blueMax && a.redShift == b.redShift &&
+           a.greenShift == b.greenShift && a.blueShift == b.blueShift;
 }
 
 void CopyRows(const std::uint8_t* source, std::size_t sourceRowBytes, std::uint8_t* destination,
-    std::size_t destinationRowBytes, std::size_t rowBytes, int rows)
+              std::size_t destinationRowBytes, std::size_t rowBytes, int rows)
 {
     for (int row = 0; row < rows; ++row)
         std::memcpy(destination + row * destinationRowBytes, source + row * sourceRowBytes, rowBytes);
@@ -145,8 +145,8 @@ std::size_t CFrameCodec::HextileBound(int height, int width) const
 {
     if (height <= 0 || width <= 0)
         return 0;
-    const std::size_t classicBound
-        = static_cast<std::size_t>(height / 16 + 1) * static_cast<std::size_t>(width / 16 + 1) + RawSize(height, width);
+    const std::size_t classicBound =
+        static_cast<std::size_t>(height / 16 + 1) * static_cast<std::size_t>(width / 16 + 1) + RawSize(height, width);
     return std::max(classicBound, HextileWorstCase(width, height, m_output.bitsPerPixel / 8));
 }
 
@@ -157,11 +157,11 @@ bool CFrameCodec::Translatable(std::span<const std::uint8_t> screen, const Scree
     return static_cast<std::size_t>(rect.bottom) * m_sourceRowBytes <= screen.size();
 }
 
-void CFrameCodec::TranslateInto(
-    std::span<const std::uint8_t> screen, std::uint8_t* output, const ScreenRect& rect) const
+void CFrameCodec::TranslateInto(std::span<const std::uint8_t> screen, std::uint8_t* output,
+                                const ScreenRect& rect) const
 {
-    const std::uint8_t* source = screen.data() + static_cast<std::size_t>(rect.top) * m_sourceRowBytes
-        + static_cast<std::size_t>(rect.left) * (m_local.bitsPerPixel / 8);
+    const std::uint8_t* source = screen.data() + static_cast<std::size_t>(rect.top) * m_sourceRowBytes +
+                                 static_cast<std::size_t>(rect.left) * (m_local.bitsPerPixel / 8);
     m_translator.Translate(source, m_sourceRowBytes, output, rect.Width(), rect.Height());
 }
 
@@ -186,8 +186,8 @@ std::uint8_t* CFrameCodec::TranslateToScratch(std::span<const std::uint8_t> scre
     return scratch;
 }
 
-std::size_t CFrameCodec::EncodeRaw(
-    std::span<const std::uint8_t> screen, std::span<std::uint8_t> output, const ScreenRect& rect)
+std::size_t CFrameCodec::EncodeRaw(std::span<const std::uint8_t> screen, std::span<std::uint8_t> output,
+                                   const ScreenRect& rect)
 {
     if (!Translatable(screen, rect))
         return 0;
@@ -198,8 +198,8 @@ std::size_t CFrameCodec::EncodeRaw(
     return size;
 }
 
-std::size_t CFrameCodec::EncodeZlib(
-    std::span<const std::uint8_t> screen, std::span<std::uint8_t> output, const ScreenRect& rect)
+std::size_t CFrameCodec::EncodeZlib(std::span<const std::uint8_t> screen, std::span<std::uint8_t> output,
+                                    const ScreenRect& rect)
 {
     if (!Translatable(screen, rect) || output.size() < ZlibBound(rect.Height(), rect.Width()))
         return 0;
@@ -218,8 +218,7 @@ bool CFrameCodec::StartDeflate()
         return true;
     m_deflate = std::make_unique<z_stream>();
     if (deflateInit2(m_deflate.get(), DEFLATE_LEVEL, Z_DEFLATED, DEFLATE_WINDOW_BITS, DEFLATE_MEMORY_LEVEL,
-            Z_DEFAULT_STRATEGY)
-        != Z_OK) {
+                     Z_DEFAULT_STRATEGY) != Z_OK) {
         m_deflate.reset();
         return false;
     }
@@ -227,8 +226,8 @@ bool CFrameCodec::StartDeflate()
     return true;
 }
 
-std::size_t CFrameCodec::EncodeZlibStream(
-    std::span<const std::uint8_t> screen, std::span<std::uint8_t> output, const ScreenRect& rect)
+std::size_t CFrameCodec::EncodeZlibStream(std::span<const std::uint8_t> screen, std::span<std::uint8_t> output,
+                                          const ScreenRect& rect)
 {
     if (m_deflateBroken || !Translatable(screen, rect) || output.size() < ZlibBound(rect.Height(), rect.Width()))
         return 0;
@@ -252,8 +251,8 @@ std::size_t CFrameCodec::EncodeZlibStream(
     return stream.total_out - totalBefore;
 }
 
-std::size_t CFrameCodec::EncodeHextile(
-    std::span<const std::uint8_t> screen, std::span<std::uint8_t> output, const ScreenRect& rect)
+std::size_t CFrameCodec::EncodeHextile(std::span<const std::uint8_t> screen, std::span<std::uint8_t> output,
+                                       const ScreenRect& rect)
 {
     if (!Translatable(screen, rect) || output.size() < HextileBound(rect.Height(), rect.Width()))
         return 0;
@@ -311,8 +310,8 @@ bool CFrameCodec::DecodePixels(const BitmapRecordFields& fields, std::uint8_t* d
         if (!scratch)
             return false;
         uLongf produced = static_cast<uLongf>(rawSize);
-        if (uncompress(scratch, &produced, fields.data.data(), static_cast<uLong>(fields.data.size())) != Z_OK
-            || produced != rawSize)
+        if (uncompress(scratch, &produced, fields.data.data(), static_cast<uLong>(fields.data.size())) != Z_OK ||
+            produced != rawSize)
             return false;
         CopyRows(scratch, rectRowBytes, destination, rowBytes, rectRowBytes, height);
         return true;
@@ -338,8 +337,8 @@ bool CFrameCodec::DecodeRect(std::span<const std::uint8_t> record, std::span<std
         return false;
     const std::size_t frameWidth = view.Header().frameWidth;
     const std::size_t frameHeight = view.Header().frameHeight;
-    if (fields->left >= fields->right || fields->top >= fields->bottom || fields->right > frameWidth
-        || fields->bottom > frameHeight)
+    if (fields->left >= fields->right || fields->top >= fields->bottom || fields->right > frameWidth ||
+        fields->bottom > frameHeight)
         return false;
     const unsigned bytesPerPixel = fields->bitsPerPixel / 8;
     const std::size_t rowBytes = frameWidth * bytesPerPixel;
@@ -359,8 +358,8 @@ bool CFrameCodec::DecodeRectToImage(std::span<const std::uint8_t> record, const 
     const auto fields = view.Bitmap();
     if (!fields || !IsRecordWidth(fields->bitsPerPixel))
         return false;
-    if (fields->left >= fields->right || fields->top >= fields->bottom || fields->right > view.Header().frameWidth
-        || fields->bottom > view.Header().frameHeight)
+    if (fields->left >= fields->right || fields->top >= fields->bottom || fields->right > view.Header().frameWidth ||
+        fields->bottom > view.Header().frameHeight)
         return false;
     if (!image.pixels || image.width < 0 || image.height < 0 || image.strideInPixels < image.width)
         return false;

@@ -73,11 +73,12 @@ public:
     // Each encoder translates rect (screen-buffer coordinates) and writes the
     // record data into output; returns the bytes written, 0 on failure.
     std::size_t EncodeRaw(std::span<const std::uint8_t> screen, std::span<std::uint8_t> output, const ScreenRect& rect);
-    std::size_t EncodeZlib(std::span<const std::uint8_t> screen, std::span<std::uint8_t> output, const ScreenRect& rect);
-    std::size_t EncodeZlibStream(
-        std::span<const std::uint8_t> screen, std::span<std::uint8_t> output, const ScreenRect& rect);
-    std::size_t EncodeHextile(
-        std::span<const std::uint8_t> screen, std::span<std::uint8_t> output, const ScreenRect& rect);
+    std::size_t EncodeZlib(std::span<const std::uint8_t> screen, std::span<std::uint8_t> output,
+                           const ScreenRect& rect);
+    std::size_t EncodeZlibStream(std::span<const std::uint8_t> screen, std::span<std::uint8_t> output,
+                                 const ScreenRect& rect);
+    std::size_t EncodeHextile(std::span<const std::uint8_t> screen, std::span<std::uint8_t> output,
+                              const ScreenRect& rect);
 
     // Decodes a bitmap record into frameImage: top-down rows of the record's
     // frame width at the record's bits per pixel, no padding, at least frame

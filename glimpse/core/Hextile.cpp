@@ -176,7 +176,7 @@ private:
     }
 
     bool EncodeSubrects(const Pixel* tile, int tileWidth, int tileHeight, Pixel background, bool coloured,
-        std::size_t rawSize)
+                        std::size_t rawSize)
     {
         std::copy(tile, tile + tileWidth * tileHeight, m_work.begin());
         const std::size_t countAt = m_length++;
@@ -290,7 +290,7 @@ bool ReadPixel(CByteCursor& cursor, Pixel& value)
 
 template <typename Pixel>
 bool DecodeTile(CByteCursor& cursor, TileColours<Pixel>& state, std::uint8_t* tileOrigin, std::size_t rowBytes,
-    int tileWidth, int tileHeight)
+                int tileWidth, int tileHeight)
 {
     if (!cursor.Has(1))
         return false;
@@ -347,7 +347,7 @@ bool DecodeTile(CByteCursor& cursor, TileColours<Pixel>& state, std::uint8_t* ti
 
 template <typename Pixel>
 bool DecodeRect(std::span<const std::uint8_t> data, int width, int height, std::uint8_t* destination,
-    std::size_t rowBytes)
+                std::size_t rowBytes)
 {
     CByteCursor cursor(data);
     TileColours<Pixel> state;
@@ -369,13 +369,13 @@ std::size_t HextileWorstCase(int width, int height, unsigned bytesPerPixel)
 {
     if (width <= 0 || height <= 0)
         return 0;
-    const std::size_t tiles = static_cast<std::size_t>((width + TILE_SIZE - 1) / TILE_SIZE)
-        * static_cast<std::size_t>((height + TILE_SIZE - 1) / TILE_SIZE);
+    const std::size_t tiles = static_cast<std::size_t>((width + TILE_SIZE - 1) / TILE_SIZE) *
+                              static_cast<std::size_t>((height + TILE_SIZE - 1) / TILE_SIZE);
     return tiles * (1 + 2 * bytesPerPixel) + static_cast<std::size_t>(width) * height * bytesPerPixel;
 }
 
 std::size_t HextileEncode(unsigned bytesPerPixel, const std::uint8_t* pixels, int width, int height,
-    std::span<std::uint8_t> output)
+                          std::span<std::uint8_t> output)
 {
     if (width <= 0 || height <= 0)
         return 0;
@@ -392,7 +392,7 @@ std::size_t HextileEncode(unsigned bytesPerPixel, const std::uint8_t* pixels, in
 }
 
 bool HextileDecode(unsigned bytesPerPixel, std::span<const std::uint8_t> data, int width, int height,
-    std::uint8_t* destination, std::size_t destinationRowBytes)
+                   std::uint8_t* destination, std::size_t destinationRowBytes)
 {
     if (width <= 0 || height <= 0)
         return false;

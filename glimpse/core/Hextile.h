@@ -24,7 +24,7 @@ std::size_t HextileWorstCase(int width, int height, unsigned bytesPerPixel);
 // Encodes width x height pixels (rows without gaps) into output. Returns the
 // bytes written, 0 when bytesPerPixel is not 1, 2 or 4 or output is too small.
 std::size_t HextileEncode(unsigned bytesPerPixel, const std::uint8_t* pixels, int width, int height,
-    std::span<std::uint8_t> output);
+                          std::span<std::uint8_t> output);
 
 // Decodes data into a width x height area whose first row starts at
 // destination, rows destinationRowBytes apart. Fails, without reading past
@@ -32,4 +32,4 @@ std::size_t HextileEncode(unsigned bytesPerPixel, const std::uint8_t* pixels, in
 // an unknown subencoding bit or a colour used before it was specified. The
 // caller guarantees that the destination area exists.
 bool HextileDecode(unsigned bytesPerPixel, std::span<const std::uint8_t> data, int width, int height,
-    std::uint8_t* destination, std::size_t destinationRowBytes);
+                   std::uint8_t* destination, std::size_t destinationRowBytes);

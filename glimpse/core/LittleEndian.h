@@ -14,8 +14,8 @@ inline std::uint16_t ReadLe16(const std::uint8_t* bytes, std::size_t offset)
 
 inline std::uint32_t ReadLe32(const std::uint8_t* bytes, std::size_t offset)
 {
-    return static_cast<std::uint32_t>(bytes[offset]) | static_cast<std::uint32_t>(bytes[offset + 1]) << 8
-        | static_cast<std::uint32_t>(bytes[offset + 2]) << 16 | static_cast<std::uint32_t>(bytes[offset + 3]) << 24;
+    return static_cast<std::uint32_t>(bytes[offset]) | static_cast<std::uint32_t>(bytes[offset + 1]) << 8 |
+           static_cast<std::uint32_t>(bytes[offset + 2]) << 16 | static_cast<std::uint32_t>(bytes[offset + 3]) << 24;
 }
 
 inline void WriteLe16(std::uint8_t* bytes, std::size_t offset, std::uint16_t value)

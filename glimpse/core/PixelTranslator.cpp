@@ -18,9 +18,9 @@ bool FieldFits(std::uint16_t max, std::uint8_t shift, unsigned bitsPerPixel)
 
 bool IsUsableTrueColour(const PixelFormat& format)
 {
-    return format.trueColour && FieldFits(format.redMax, format.redShift, format.bitsPerPixel)
-        && FieldFits(format.greenMax, format.greenShift, format.bitsPerPixel)
-        && FieldFits(format.blueMax, format.blueShift, format.bitsPerPixel);
+    return format.trueColour && FieldFits(format.redMax, format.redShift, format.bitsPerPixel) &&
+           FieldFits(format.greenMax, format.greenShift, format.bitsPerPixel) &&
+           FieldFits(format.blueMax, format.blueShift, format.bitsPerPixel);
 }
 
 template <typename T>
@@ -43,7 +43,7 @@ void StoreLe(std::uint8_t* at, T value)
 
 template <typename In, typename Out>
 void TranslateSingle(const std::uint32_t* table, const std::uint8_t* source, std::size_t sourceRowBytes,
-    std::uint8_t* output, int width, int height)
+                     std::uint8_t* output, int width, int height)
 {
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* in = source;
@@ -58,16 +58,16 @@ void TranslateSingle(const std::uint32_t* table, const std::uint8_t* source, std
 
 template <typename Out>
 void TranslateComponents(const std::uint32_t* red, const std::uint32_t* green, const std::uint32_t* blue,
-    const PixelFormat& format, const std::uint8_t* source, std::size_t sourceRowBytes, std::uint8_t* output,
-    int width, int height)
+                         const PixelFormat& format, const std::uint8_t* source, std::size_t sourceRowBytes,
+                         std::uint8_t* output, int width, int height)
 {
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* in = source;
         for (int x = 0; x < width; ++x) {
             const std::uint32_t pixel = LoadLe<std::uint32_t>(in);
-            const std::uint32_t value = red[(pixel >> format.redShift) & format.redMax]
-                | green[(pixel >> format.greenShift) & format.greenMax]
-                | blue[(pixel >> format.blueShift) & format.blueMax];
+            const std::uint32_t value = red[(pixel >> format.redShift) & format.redMax] |
+                                        green[(pixel >> format.greenShift) & format.greenMax] |
+                                        blue[(pixel >> format.blueShift) & format.blueMax];
             StoreLe<Out>(output, static_cast<Out>(value));
             in += 4;
             output += sizeof(Out);
@@ -78,7 +78,7 @@ void TranslateComponents(const std::uint32_t* red, const std::uint32_t* green, c
 
 template <typename In>
 void DispatchSingle(unsigned outputBits, const std::uint32_t* table, const std::uint8_t* source,
-    std::size_t sourceRowBytes, std::uint8_t* output, int width, int height)
+                    std::size_t sourceRowBytes, std::uint8_t* output, int width, int height)
 {
     switch (outputBits) {
     case 8:
@@ -140,11 +140,12 @@ void CPixelTranslator::BuildSingleTable()
     m_table.resize(entries);
     for (std::size_t i = 0; i < entries; ++i) {
         const auto v = static_cast<std::uint32_t>(i);
-        const std::uint32_t red = ScaleComponent((v >> m_source.redShift) & m_source.redMax, m_source.redMax, m_output.redMax);
-        const std::uint32_t green
-            = ScaleComponent((v >> m_source.greenShift) & m_source.greenMax, m_source.greenMax, m_output.greenMax);
-        const std::uint32_t blue
-            = ScaleComponent((v >> m_source.blueShift) & m_source.blueMax, m_source.blueMax, m_output.blueMax);
+        const std::uint32_t red =
+            ScaleComponent((v >> m_source.redShift) & m_source.redMax, m_source.redMax, m_output.redMax);
+        const std::uint32_t green =
+            ScaleComponent((v >> m_source.greenShift) & m_source.greenMax, m_source.greenMax, m_output.greenMax);
+        const std::uint32_t blue =
+            ScaleComponent((v >> m_source.blueShift) & m_source.blueMax, m_source.blueMax, m_output.blueMax);
         m_table[i] = StoredEntry(red << m_output.redShift | green << m_output.greenShift | blue << m_output.blueShift);
     }
     m_method = Method::SingleTable;
@@ -173,8 +174,8 @@ void CPixelTranslator::BuildComponentTables()
     m_method = Method::ComponentTables;
 }
 
-void CPixelTranslator::Translate(
-    const std::uint8_t* source, std::size_t sourceRowBytes, std::uint8_t* output, int width, int height) const
+void CPixelTranslator::Translate(const std::uint8_t* source, std::size_t sourceRowBytes, std::uint8_t* output,
+                                 int width, int height) const
 {
     if (width <= 0 || height <= 0)
         return;
@@ -192,19 +193,24 @@ void CPixelTranslator::Translate(
     }
     case Method::SingleTable:
         if (m_source.bitsPerPixel == 8)
-            return DispatchSingle<std::uint8_t>(m_output.bitsPerPixel, m_table.data(), source, sourceRowBytes, output, width, height);
-        return DispatchSingle<std::uint16_t>(m_output.bitsPerPixel, m_table.data(), source, sourceRowBytes, output, width, height);
+            return DispatchSingle<std::uint8_t>(m_output.bitsPerPixel, m_table.data(), source, sourceRowBytes, output,
+                                                width, height);
+        return DispatchSingle<std::uint16_t>(m_output.bitsPerPixel, m_table.data(), source, sourceRowBytes, output,
+                                             width, height);
     case Method::ComponentTables: {
         const std::uint32_t* red = m_table.data();
         const std::uint32_t* green = red + m_greenOffset;
         const std::uint32_t* blue = red + m_blueOffset;
         switch (m_output.bitsPerPixel) {
         case 8:
-            return TranslateComponents<std::uint8_t>(red, green, blue, m_source, source, sourceRowBytes, output, width, height);
+            return TranslateComponents<std::uint8_t>(red, green, blue, m_source, source, sourceRowBytes, output, width,
+                                                     height);
         case 16:
-            return TranslateComponents<std::uint16_t>(red, green, blue, m_source, source, sourceRowBytes, output, width, height);
+            return TranslateComponents<std::uint16_t>(red, green, blue, m_source, source, sourceRowBytes, output, width,
+                                                      height);
         default:
-            return TranslateComponents<std::uint32_t>(red, green, blue, m_source, source, sourceRowBytes, output, width, height);
+            return TranslateComponents<std::uint32_t>(red, green, blue, m_source, source, sourceRowBytes, output, width,
+                                                      height);
         }
     }
     }

@@ -36,7 +36,7 @@ public:
     // advances by sourceRowBytes per row. The caller guarantees that both
     // buffers hold the rows.
     void Translate(const std::uint8_t* source, std::size_t sourceRowBytes, std::uint8_t* output, int width,
-        int height) const;
+                   int height) const;
 
     // The scaling rule behind every table: (v x N + M / 2) / M, integer.
     static std::uint32_t ScaleComponent(std::uint32_t value, std::uint32_t sourceMax, std::uint32_t outputMax)

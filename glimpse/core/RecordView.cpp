@@ -107,7 +107,8 @@ std::optional<CustomEventRecordFields> CRecordView::CustomEvent() const
     CustomEventRecordFields fields;
     fields.eventType = ReadLe32(m_record.data(), 28);
     const std::size_t textLength = ReadLe16(m_record.data(), 32);
-    fields.text = std::string_view(reinterpret_cast<const char*>(m_record.data()) + CUSTOM_EVENT_TEXT_OFFSET, textLength);
+    fields.text =
+        std::string_view(reinterpret_cast<const char*>(m_record.data()) + CUSTOM_EVENT_TEXT_OFFSET, textLength);
     return fields;
 }
 

@@ -28,7 +28,7 @@ struct IndexRecordFields
 {
     std::uint32_t durationMs = 0;
     std::uint32_t count = 0;
-    std::span<const std::uint8_t> entryBytes;  // count entries of 8 bytes
+    std::span<const std::uint8_t> entryBytes; // count entries of 8 bytes
 
     IndexEntry Entry(std::uint32_t index) const;
 };
@@ -36,7 +36,7 @@ struct IndexRecordFields
 struct CustomEventRecordFields
 {
     std::uint32_t eventType = 0;
-    std::string_view text;  // ANSI (GB18030) bytes without the terminating zero
+    std::string_view text; // ANSI (GB18030) bytes without the terminating zero
 };
 
 struct ConnectReplyFields

@@ -10,8 +10,8 @@ namespace {
 
 constexpr std::size_t MAX_RECORD_LENGTH = std::numeric_limits<std::uint32_t>::max();
 
-StreamRecordHeader HeaderFor(StreamRecordType type, std::size_t length, const RecordFrame& frame,
-    std::uint32_t extra, std::uint32_t tailMark)
+StreamRecordHeader HeaderFor(StreamRecordType type, std::size_t length, const RecordFrame& frame, std::uint32_t extra,
+                             std::uint32_t tailMark)
 {
     StreamRecordHeader header;
     header.type = static_cast<std::uint16_t>(type);
@@ -62,7 +62,7 @@ StreamRecordHeader ReadRecordHeader(const std::uint8_t* record)
 }
 
 void WriteBitmapRecordFrame(std::uint8_t* record, const RecordFrame& frame, std::uint16_t bitsPerPixel,
-    BitmapEncoding encoding, const ScreenRect& rect, std::size_t dataLength)
+                            BitmapEncoding encoding, const ScreenRect& rect, std::size_t dataLength)
 {
     const std::size_t length = BITMAP_RECORD_OVERHEAD + dataLength;
     WriteRecordHeader(record, HeaderFor(StreamRecordType::Bitmap, length, frame, 0, TAIL_MARK_BITMAP));
@@ -76,7 +76,8 @@ void WriteBitmapRecordFrame(std::uint8_t* record, const RecordFrame& frame, std:
 }
 
 std::vector<std::uint8_t> MakeBitmapRecord(const RecordFrame& frame, std::uint16_t bitsPerPixel,
-    BitmapEncoding encoding, const ScreenRect& rect, std::span<const std::uint8_t> data)
+                                           BitmapEncoding encoding, const ScreenRect& rect,
+                                           std::span<const std::uint8_t> data)
 {
     if (data.size() > MAX_RECORD_LENGTH - BITMAP_RECORD_OVERHEAD)
         return {};
@@ -86,15 +87,15 @@ std::vector<std::uint8_t> MakeBitmapRecord(const RecordFrame& frame, std::uint16
     return record;
 }
 
-std::vector<std::uint8_t> MakeCursorRecord(
-    const RecordFrame& frame, const CursorShape& shape, std::span<const std::uint8_t> compressedImage)
+std::vector<std::uint8_t> MakeCursorRecord(const RecordFrame& frame, const CursorShape& shape,
+                                           std::span<const std::uint8_t> compressedImage)
 {
     if (compressedImage.size() > MAX_RECORD_LENGTH - CURSOR_RECORD_OVERHEAD)
         return {};
     const std::size_t length = CURSOR_RECORD_OVERHEAD + compressedImage.size();
     std::vector<std::uint8_t> record(length, 0);
     WriteRecordHeader(record.data(),
-        HeaderFor(StreamRecordType::Cursor, length, frame, RECORD_EXTRA_MARK, TAIL_MARK_EVENT));
+                      HeaderFor(StreamRecordType::Cursor, length, frame, RECORD_EXTRA_MARK, TAIL_MARK_EVENT));
     WriteLe32(record.data(), 28, shape.cursorId);
     WriteLe16(record.data(), 32, shape.flags);
     WriteLe16(record.data(), 34, shape.width);
@@ -120,8 +121,8 @@ std::vector<std::uint8_t> MakeNoChangeRecord(const RecordFrame& frame)
     return MakeHeaderOnlyRecord(StreamRecordType::NoChange, frame, RECORD_EXTRA_MARK);
 }
 
-std::vector<std::uint8_t> MakeIndexRecord(
-    std::uint16_t frameWidth, std::uint16_t frameHeight, std::uint32_t durationMs, std::span<const IndexEntry> entries)
+std::vector<std::uint8_t> MakeIndexRecord(std::uint16_t frameWidth, std::uint16_t frameHeight, std::uint32_t durationMs,
+                                          std::span<const IndexEntry> entries)
 {
     if (entries.size() > (MAX_RECORD_LENGTH - INDEX_ENTRIES_OFFSET) / INDEX_ENTRY_SIZE)
         return {};
@@ -140,14 +141,15 @@ std::vector<std::uint8_t> MakeIndexRecord(
     return record;
 }
 
-std::vector<std::uint8_t> MakeCustomEventRecord(const RecordFrame& frame, std::uint32_t eventType, std::string_view text)
+std::vector<std::uint8_t> MakeCustomEventRecord(const RecordFrame& frame, std::uint32_t eventType,
+                                                std::string_view text)
 {
     if (text.size() > std::numeric_limits<std::uint16_t>::max())
         return {};
     const std::size_t length = CUSTOM_EVENT_OVERHEAD + text.size();
     std::vector<std::uint8_t> record(length, 0);
     WriteRecordHeader(record.data(),
-        HeaderFor(StreamRecordType::CustomEvent, length, frame, RECORD_EXTRA_MARK, TAIL_MARK_EVENT));
+                      HeaderFor(StreamRecordType::CustomEvent, length, frame, RECORD_EXTRA_MARK, TAIL_MARK_EVENT));
     WriteLe32(record.data(), 28, eventType);
     WriteLe16(record.data(), 32, static_cast<std::uint16_t>(text.size()));
     if (!text.empty())

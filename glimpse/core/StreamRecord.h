@@ -37,13 +37,13 @@ enum class BitmapEncoding : std::uint16_t
 constexpr std::uint16_t RECORD_MARKER = 1;
 constexpr std::size_t RECORD_HEADER_SIZE = 28;
 constexpr std::size_t BITMAP_DATA_OFFSET = 40;
-constexpr std::size_t BITMAP_RECORD_OVERHEAD = 44;  // header, bitmap fields, 4 reserved bytes
+constexpr std::size_t BITMAP_RECORD_OVERHEAD = 44; // header, bitmap fields, 4 reserved bytes
 constexpr std::size_t CURSOR_IMAGE_OFFSET = 42;
-constexpr std::size_t CURSOR_RECORD_OVERHEAD = 44;  // header, cursor fields, 2 reserved bytes
+constexpr std::size_t CURSOR_RECORD_OVERHEAD = 44; // header, cursor fields, 2 reserved bytes
 constexpr std::size_t INDEX_ENTRIES_OFFSET = 44;
 constexpr std::size_t INDEX_ENTRY_SIZE = 8;
 constexpr std::size_t CUSTOM_EVENT_TEXT_OFFSET = 34;
-constexpr std::size_t CUSTOM_EVENT_OVERHEAD = 36;   // header, fields, terminating zero, 1 reserved byte
+constexpr std::size_t CUSTOM_EVENT_OVERHEAD = 36; // header, fields, terminating zero, 1 reserved byte
 constexpr std::size_t CONNECT_REPLY_SIZE = 36;
 
 // Header field values the capture writes; no reader relies on extra or tail mark.
@@ -107,24 +107,27 @@ StreamRecordHeader ReadRecordHeader(const std::uint8_t* record);
 // holds BITMAP_RECORD_OVERHEAD + dataLength bytes. This lets an encoder write
 // straight into the record.
 void WriteBitmapRecordFrame(std::uint8_t* record, const RecordFrame& frame, std::uint16_t bitsPerPixel,
-    BitmapEncoding encoding, const ScreenRect& rect, std::size_t dataLength);
+                            BitmapEncoding encoding, const ScreenRect& rect, std::size_t dataLength);
 
 // Builders of whole records. Each returns the record's bytes; an empty vector
 // means the fields cannot be represented (a text longer than 65535 bytes,
 // records that do not fit into a pack, a record longer than 4 GiB).
 std::vector<std::uint8_t> MakeBitmapRecord(const RecordFrame& frame, std::uint16_t bitsPerPixel,
-    BitmapEncoding encoding, const ScreenRect& rect, std::span<const std::uint8_t> data);
-std::vector<std::uint8_t> MakeCursorRecord(
-    const RecordFrame& frame, const CursorShape& shape, std::span<const std::uint8_t> compressedImage);
+                                           BitmapEncoding encoding, const ScreenRect& rect,
+                                           std::span<const std::uint8_t> data);
+std::vector<std::uint8_t> MakeCursorRecord(const RecordFrame& frame, const CursorShape& shape,
+                                           std::span<const std::uint8_t> compressedImage);
 std::vector<std::uint8_t> MakeKeyFrameRecord(const RecordFrame& frame);
 std::vector<std::uint8_t> MakeFrameEndRecord(const RecordFrame& frame);
 std::vector<std::uint8_t> MakeNoChangeRecord(const RecordFrame& frame);
 // The header's time and the duration field both carry durationMs.
-std::vector<std::uint8_t> MakeIndexRecord(
-    std::uint16_t frameWidth, std::uint16_t frameHeight, std::uint32_t durationMs, std::span<const IndexEntry> entries);
+std::vector<std::uint8_t> MakeIndexRecord(std::uint16_t frameWidth, std::uint16_t frameHeight, std::uint32_t durationMs,
+                                          std::span<const IndexEntry> entries);
 // text is in the system's ANSI code page (GB18030) and is stored zero-terminated.
-std::vector<std::uint8_t> MakeCustomEventRecord(const RecordFrame& frame, std::uint32_t eventType, std::string_view text);
+std::vector<std::uint8_t> MakeCustomEventRecord(const RecordFrame& frame, std::uint32_t eventType,
+                                                std::string_view text);
 std::vector<std::uint8_t> MakeConnectReplyRecord(bool controlOffered, bool passwordAccepted);
 // A pack of packSize bytes holding the records back to back from byte 28, the
 // rest zero.
-std::vector<std::uint8_t> MakePackRecord(std::uint32_t packSize, std::span<const std::span<const std::uint8_t>> records);
+std::vector<std::uint8_t> MakePackRecord(std::uint32_t packSize,
+                                         std::span<const std::span<const std::uint8_t>> records);

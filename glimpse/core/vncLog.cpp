@@ -105,8 +105,8 @@ void vncLog::Print(int level, const char* format, ...)
     va_end(arguments);
 
     std::string message = buffer;
-    if (!m_sourcePrefix.empty() && message.size() > m_sourcePrefix.size() + 4
-        && message.compare(0, m_sourcePrefix.size(), m_sourcePrefix) == 0)
+    if (!m_sourcePrefix.empty() && message.size() > m_sourcePrefix.size() + 4 &&
+        message.compare(0, m_sourcePrefix.size(), m_sourcePrefix) == 0)
         message.erase(0, m_sourcePrefix.size());
     if (!message.empty() && message.back() == '\n' && (message.size() < 2 || message[message.size() - 2] != '\r')) {
         message.pop_back();

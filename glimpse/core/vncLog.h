@@ -19,9 +19,9 @@ class vncLog
 public:
     enum Mode
     {
-        TO_DEBUG = 1,    // the debugger stream (stderr here)
+        TO_DEBUG = 1, // the debugger stream (stderr here)
         TO_FILE = 2,
-        TO_CONSOLE = 4,  // stdout
+        TO_CONSOLE = 4, // stdout
     };
 
     vncLog(int mode, int level, const char* fileName, bool append);

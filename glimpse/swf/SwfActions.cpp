@@ -25,7 +25,7 @@ void AppendLittleEndian32(std::vector<uint8_t>& bytes, uint32_t word)
 bool SwfActionPush::AddDouble(double value)
 {
     uint64_t bits = std::bit_cast<uint64_t>(value);
-    std::vector<uint8_t> item { PUSH_TYPE_DOUBLE };
+    std::vector<uint8_t> item{PUSH_TYPE_DOUBLE};
     AppendLittleEndian32(item, static_cast<uint32_t>(bits >> 32));
     AppendLittleEndian32(item, static_cast<uint32_t>(bits));
     return AddItem(item);
@@ -33,7 +33,7 @@ bool SwfActionPush::AddDouble(double value)
 
 bool SwfActionPush::AddString(std::string_view text)
 {
-    std::vector<uint8_t> item(text.size() + 2, 0);  // type, text, terminating 0
+    std::vector<uint8_t> item(text.size() + 2, 0); // type, text, terminating 0
     item[0] = PUSH_TYPE_STRING;
     std::copy(text.begin(), text.end(), item.begin() + 1);
     return AddItem(item);
@@ -56,10 +56,7 @@ void SwfActionPush::Write(SwfBuffer& out) const
     out.WriteBytes(m_items.data(), m_items.size());
 }
 
-SwfSimpleAction::SwfSimpleAction(uint8_t code)
-    : m_code(code)
-{
-}
+SwfSimpleAction::SwfSimpleAction(uint8_t code) : m_code(code) {}
 
 void SwfSimpleAction::Write(SwfBuffer& out) const
 {

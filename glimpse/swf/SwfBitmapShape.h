@@ -19,11 +19,11 @@ public:
     // alpha). The pixels and the colour table are copied and compressed at
     // once, so the caller may reuse its buffers.
     SwfBitmapShape(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t format, uint16_t width, uint16_t height,
-        int colorCount, Alpha alpha, const uint8_t* pixels, const uint8_t* colorTable);
+                   int colorCount, Alpha alpha, const uint8_t* pixels, const uint8_t* colorTable);
     // A DefineBitsJPEG2 over the caller's JPEG data.
     // NOTE: the data is not copied; it must outlive the movie's Write.
     SwfBitmapShape(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint16_t width, uint16_t height,
-        const uint8_t* jpegData, size_t jpegLength);
+                   const uint8_t* jpegData, size_t jpegLength);
 
     // Compressed length + 20 for a lossless bitmap, 0 for a JPEG bitmap.
     size_t GetDataSize() const { return m_dataSize; }

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr uint8_t JPEG_FRAMING_START[] = { 0xFF, 0xD9, 0xFF, 0xD8 };
-constexpr uint8_t JPEG_FRAMING_END[] = { 0xFF, 0xD9 };
+constexpr uint8_t JPEG_FRAMING_START[] = {0xFF, 0xD9, 0xFF, 0xD8};
+constexpr uint8_t JPEG_FRAMING_END[] = {0xFF, 0xD9};
 constexpr size_t JPEG_FRAMING_BYTES = sizeof(JPEG_FRAMING_START) + sizeof(JPEG_FRAMING_END);
 constexpr int MAX_COLOR_COUNT = 256;
 
@@ -42,17 +42,14 @@ size_t SwfDefineBitsLosslessTag::PixelBytes(uint8_t format, uint16_t width, uint
         SwfTrace("DefineBitsLossless: format %u is not supported\n", format);
         return 0;
     }
-    uint64_t bits = (uint64_t { 1 } << format) * width * height;
+    uint64_t bits = (uint64_t{1} << format) * width * height;
     return static_cast<size_t>((bits + 7) / 8);
 }
 
 SwfDefineBitsLosslessTag::SwfDefineBitsLosslessTag(uint8_t format, uint16_t width, uint16_t height, int colorCount,
-    const uint8_t* colorTable, const uint8_t* pixels, Alpha alpha)
-    : m_format(format)
-    , m_width(width)
-    , m_height(height)
-    , m_colorCount(std::clamp(colorCount, 0, MAX_COLOR_COUNT))
-    , m_hasAlpha(alpha == Alpha::With)
+                                                   const uint8_t* colorTable, const uint8_t* pixels, Alpha alpha)
+    : m_format(format), m_width(width), m_height(height), m_colorCount(std::clamp(colorCount, 0, MAX_COLOR_COUNT)),
+      m_hasAlpha(alpha == Alpha::With)
 {
     // Only colour-mapped formats carry a table; the other formats have no
     // field that would tell a reader it is there.
@@ -84,11 +81,7 @@ void SwfDefineBitsLosslessTag::Write(SwfBuffer& out) const
     WriteTag(out, m_hasAlpha ? SWF_TAG_DEFINE_BITS_LOSSLESS2 : SWF_TAG_DEFINE_BITS_LOSSLESS, body);
 }
 
-SwfJpegTablesTag::SwfJpegTablesTag(const uint8_t* data, size_t length)
-    : m_data(data)
-    , m_length(length)
-{
-}
+SwfJpegTablesTag::SwfJpegTablesTag(const uint8_t* data, size_t length) : m_data(data), m_length(length) {}
 
 void SwfJpegTablesTag::Write(SwfBuffer& out) const
 {
@@ -97,11 +90,7 @@ void SwfJpegTablesTag::Write(SwfBuffer& out) const
     WriteTag(out, SWF_TAG_JPEG_TABLES, body);
 }
 
-SwfDefineBitsTag::SwfDefineBitsTag(const uint8_t* data, size_t length)
-    : m_data(data)
-    , m_length(length)
-{
-}
+SwfDefineBitsTag::SwfDefineBitsTag(const uint8_t* data, size_t length) : m_data(data), m_length(length) {}
 
 void SwfDefineBitsTag::Write(SwfBuffer& out) const
 {
@@ -111,11 +100,7 @@ void SwfDefineBitsTag::Write(SwfBuffer& out) const
     WriteTag(out, SWF_TAG_DEFINE_BITS, body);
 }
 
-SwfDefineBitsJpeg2Tag::SwfDefineBitsJpeg2Tag(const uint8_t* data, size_t length)
-    : m_data(data)
-    , m_length(length)
-{
-}
+SwfDefineBitsJpeg2Tag::SwfDefineBitsJpeg2Tag(const uint8_t* data, size_t length) : m_data(data), m_length(length) {}
 
 void SwfDefineBitsJpeg2Tag::Write(SwfBuffer& out) const
 {
@@ -125,12 +110,9 @@ void SwfDefineBitsJpeg2Tag::Write(SwfBuffer& out) const
     WriteTag(out, SWF_TAG_DEFINE_BITS_JPEG2, body);
 }
 
-SwfDefineBitsJpeg3Tag::SwfDefineBitsJpeg3Tag(
-    const uint8_t* data, size_t length, const uint8_t* alpha, size_t alphaLength)
-    : m_data(data)
-    , m_length(length)
-    , m_alpha(alpha)
-    , m_alphaLength(alphaLength)
+SwfDefineBitsJpeg3Tag::SwfDefineBitsJpeg3Tag(const uint8_t* data, size_t length, const uint8_t* alpha,
+                                             size_t alphaLength)
+    : m_data(data), m_length(length), m_alpha(alpha), m_alphaLength(alphaLength)
 {
 }
 

@@ -23,14 +23,18 @@
 class SwfDefineBitsLosslessTag : public SwfCharacterTag
 {
 public:
-    enum class Alpha { Without, With };
+    enum class Alpha
+    {
+        Without,
+        With
+    };
     static constexpr uint8_t FORMAT_COLOR_MAPPED = 3;
     static constexpr uint8_t FORMAT_RGB15 = 4;
     static constexpr uint8_t FORMAT_RGB32 = 5;
     static constexpr size_t DATA_SIZE_OVERHEAD = 20;
 
-    SwfDefineBitsLosslessTag(uint8_t format, uint16_t width, uint16_t height, int colorCount,
-        const uint8_t* colorTable, const uint8_t* pixels, Alpha alpha);
+    SwfDefineBitsLosslessTag(uint8_t format, uint16_t width, uint16_t height, int colorCount, const uint8_t* colorTable,
+                             const uint8_t* pixels, Alpha alpha);
 
     static size_t PixelBytes(uint8_t format, uint16_t width, uint16_t height);
 
@@ -53,7 +57,7 @@ class SwfDefineBitsLossless : public SwfDefineBitsLosslessTag
 {
 public:
     SwfDefineBitsLossless(uint8_t format, uint16_t width, uint16_t height, int colorCount, const uint8_t* colorTable,
-        const uint8_t* pixels)
+                          const uint8_t* pixels)
         : SwfDefineBitsLosslessTag(format, width, height, colorCount, colorTable, pixels, Alpha::Without)
     {
     }
@@ -63,7 +67,7 @@ class SwfDefineBitsLossless2 : public SwfDefineBitsLosslessTag
 {
 public:
     SwfDefineBitsLossless2(uint8_t format, uint16_t width, uint16_t height, int colorCount, const uint8_t* colorTable,
-        const uint8_t* pixels)
+                           const uint8_t* pixels)
         : SwfDefineBitsLosslessTag(format, width, height, colorCount, colorTable, pixels, Alpha::With)
     {
     }

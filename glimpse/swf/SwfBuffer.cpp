@@ -41,7 +41,7 @@ void SwfBuffer::WriteSignedBits(int32_t value, int count)
     if (count <= 0)
         return;
     if (count < 32) {
-        int64_t limit = int64_t { 1 } << (count - 1);
+        int64_t limit = int64_t{1} << (count - 1);
         if (value < -limit || value >= limit)
             SwfTrace("WriteSignedBits: %d does not fit in %d bits\n", value, count);
     }
@@ -101,7 +101,7 @@ size_t SwfBuffer::AppendRef(const uint8_t* data, size_t length)
 {
     Align();
     if (length > 0) {
-        m_chunks.push_back({ m_bytes.size(), data, length });
+        m_chunks.push_back({m_bytes.size(), data, length});
         m_chunkBytes += length;
     }
     return m_chunks.size();
@@ -115,7 +115,7 @@ void SwfBuffer::AppendBuffer(const SwfBuffer& other)
     size_t base = m_bytes.size();
     m_bytes.insert(m_bytes.end(), other.m_bytes.begin(), other.m_bytes.end());
     for (const Chunk& chunk : other.m_chunks)
-        m_chunks.push_back({ base + chunk.position, chunk.data, chunk.length });
+        m_chunks.push_back({base + chunk.position, chunk.data, chunk.length});
     m_chunkBytes += other.m_chunkBytes;
 }
 

@@ -17,7 +17,11 @@
 class SwfBuffer
 {
 public:
-    enum class Termination { None, Nul };
+    enum class Termination
+    {
+        None,
+        Nul
+    };
 
     SwfBuffer();
 

@@ -14,12 +14,9 @@ void SwfShowFrameTag::Write(SwfBuffer& out) const
     WriteTagHeader(out, SWF_TAG_SHOW_FRAME, 0, nullptr);
 }
 
-SwfPlaceObjectTag::SwfPlaceObjectTag(
-    uint16_t characterId, uint16_t depth, const SwfMatrix& matrix, std::optional<SwfCxform> colorTransform)
-    : m_characterId(characterId)
-    , m_depth(depth)
-    , m_matrix(matrix)
-    , m_colorTransform(std::move(colorTransform))
+SwfPlaceObjectTag::SwfPlaceObjectTag(uint16_t characterId, uint16_t depth, const SwfMatrix& matrix,
+                                     std::optional<SwfCxform> colorTransform)
+    : m_characterId(characterId), m_depth(depth), m_matrix(matrix), m_colorTransform(std::move(colorTransform))
 {
 }
 
@@ -35,8 +32,7 @@ void SwfPlaceObjectTag::Write(SwfBuffer& out) const
 }
 
 SwfRemoveObjectTag::SwfRemoveObjectTag(uint16_t characterId, uint16_t depth)
-    : m_characterId(characterId)
-    , m_depth(depth)
+    : m_characterId(characterId), m_depth(depth)
 {
 }
 
@@ -48,8 +44,7 @@ void SwfRemoveObjectTag::Write(SwfBuffer& out) const
     WriteTag(out, SWF_TAG_REMOVE_OBJECT, body);
 }
 
-SwfSetBackgroundColorTag::SwfSetBackgroundColorTag(SwfRgb color)
-    : m_color(color)
+SwfSetBackgroundColorTag::SwfSetBackgroundColorTag(SwfRgb color) : m_color(color)
 {
     m_color.SetAlpha(SwfRgb::Alpha::Without);
 }
@@ -66,15 +61,12 @@ void SwfProtectTag::Write(SwfBuffer& out) const
     WriteTagHeader(out, SWF_TAG_PROTECT, 0, nullptr);
 }
 
-SwfPlaceObject2Tag::SwfPlaceObject2Tag(uint16_t depth)
-    : m_depth(depth)
-{
-}
+SwfPlaceObject2Tag::SwfPlaceObject2Tag(uint16_t depth) : m_depth(depth) {}
 
 void SwfPlaceObject2Tag::Write(SwfBuffer& out) const
 {
     SwfBuffer body;
-    body.WriteBits(0, 1);  // no clip actions
+    body.WriteBits(0, 1); // no clip actions
     body.WriteBits(m_clipDepth ? 1 : 0, 1);
     body.WriteBits(m_name ? 1 : 0, 1);
     body.WriteBits(m_ratio ? 1 : 0, 1);
@@ -98,10 +90,7 @@ void SwfPlaceObject2Tag::Write(SwfBuffer& out) const
     WriteTag(out, SWF_TAG_PLACE_OBJECT2, body);
 }
 
-SwfRemoveObject2Tag::SwfRemoveObject2Tag(uint16_t depth)
-    : m_depth(depth)
-{
-}
+SwfRemoveObject2Tag::SwfRemoveObject2Tag(uint16_t depth) : m_depth(depth) {}
 
 void SwfRemoveObject2Tag::Write(SwfBuffer& out) const
 {
@@ -110,10 +99,7 @@ void SwfRemoveObject2Tag::Write(SwfBuffer& out) const
     WriteTag(out, SWF_TAG_REMOVE_OBJECT2, body);
 }
 
-SwfFrameLabelTag::SwfFrameLabelTag(std::string label)
-    : m_label(std::move(label))
-{
-}
+SwfFrameLabelTag::SwfFrameLabelTag(std::string label) : m_label(std::move(label)) {}
 
 void SwfFrameLabelTag::Write(SwfBuffer& out) const
 {
@@ -122,10 +108,7 @@ void SwfFrameLabelTag::Write(SwfBuffer& out) const
     WriteTag(out, SWF_TAG_FRAME_LABEL, body);
 }
 
-SwfRawTag::SwfRawTag(std::vector<uint8_t> bytes)
-    : m_bytes(std::move(bytes))
-{
-}
+SwfRawTag::SwfRawTag(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes)) {}
 
 void SwfRawTag::Write(SwfBuffer& out) const
 {

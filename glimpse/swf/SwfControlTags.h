@@ -31,7 +31,7 @@ class SwfPlaceObjectTag : public SwfTag
 {
 public:
     SwfPlaceObjectTag(uint16_t characterId, uint16_t depth, const SwfMatrix& matrix,
-        std::optional<SwfCxform> colorTransform = std::nullopt);
+                      std::optional<SwfCxform> colorTransform = std::nullopt);
     void Write(SwfBuffer& out) const override;
 
 private:

@@ -6,9 +6,7 @@
 #include <algorithm>
 
 SwfCxform::SwfCxform(Alpha alpha, std::optional<Terms> multiply, std::optional<Terms> add)
-    : m_hasAlpha(alpha == Alpha::With)
-    , m_multiply(multiply)
-    , m_add(add)
+    : m_hasAlpha(alpha == Alpha::With), m_multiply(multiply), m_add(add)
 {
 }
 

@@ -11,8 +11,12 @@ class SwfBuffer;
 class SwfCxform
 {
 public:
-    enum class Alpha { Without, With };
-    using Terms = std::array<int16_t, 4>;  // r, g, b, a
+    enum class Alpha
+    {
+        Without,
+        With
+    };
+    using Terms = std::array<int16_t, 4>; // r, g, b, a
 
     SwfCxform(Alpha alpha, std::optional<Terms> multiply, std::optional<Terms> add);
 

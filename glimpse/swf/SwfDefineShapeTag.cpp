@@ -21,11 +21,7 @@ uint16_t CodeOf(SwfDefineShapeTag::Version version)
 
 } // namespace
 
-SwfDefineShapeTag::SwfDefineShapeTag(Version version, const SwfRect& bounds)
-    : m_version(version)
-    , m_bounds(bounds)
-{
-}
+SwfDefineShapeTag::SwfDefineShapeTag(Version version, const SwfRect& bounds) : m_version(version), m_bounds(bounds) {}
 
 SwfRgb::Alpha SwfDefineShapeTag::ColorAlpha() const
 {

@@ -14,7 +14,12 @@
 class SwfDefineShapeTag : public SwfCharacterTag
 {
 public:
-    enum class Version { Shape1, Shape2, Shape3 };
+    enum class Version
+    {
+        Shape1,
+        Shape2,
+        Shape3
+    };
 
     SwfDefineShapeTag(Version version, const SwfRect& bounds);
 

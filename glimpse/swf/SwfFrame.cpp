@@ -5,10 +5,7 @@
 #include "glimpse/swf/SwfControlTags.h"
 #include "glimpse/swf/SwfRgb.h"
 
-SwfFrame::SwfFrame(SwfMovie& movie)
-    : m_movie(movie)
-{
-}
+SwfFrame::SwfFrame(SwfMovie& movie) : m_movie(movie) {}
 
 SwfFrame::~SwfFrame() = default;
 

@@ -28,20 +28,12 @@ int PairBits(int32_t first, int32_t second)
 
 } // namespace
 
-SwfMatrix::SwfMatrix(Part scale, int32_t scaleX, int32_t scaleY, Part rotate, int32_t rotateSkew0,
-    int32_t rotateSkew1, int32_t translateX, int32_t translateY)
-    : m_identity(false)
-    , m_hasScale(scale == Part::Present)
-    , m_scaleX(Fitted(scaleX))
-    , m_scaleY(Fitted(scaleY))
-    , m_hasRotate(rotate == Part::Present)
-    , m_rotateSkew0(Fitted(rotateSkew0))
-    , m_rotateSkew1(Fitted(rotateSkew1))
-    , m_translateX(Fitted(translateX))
-    , m_translateY(Fitted(translateY))
-    , m_scaleBits(PairBits(m_scaleX, m_scaleY))
-    , m_rotateBits(PairBits(m_rotateSkew0, m_rotateSkew1))
-    , m_translateBits(PairBits(m_translateX, m_translateY))
+SwfMatrix::SwfMatrix(Part scale, int32_t scaleX, int32_t scaleY, Part rotate, int32_t rotateSkew0, int32_t rotateSkew1,
+                     int32_t translateX, int32_t translateY)
+    : m_identity(false), m_hasScale(scale == Part::Present), m_scaleX(Fitted(scaleX)), m_scaleY(Fitted(scaleY)),
+      m_hasRotate(rotate == Part::Present), m_rotateSkew0(Fitted(rotateSkew0)), m_rotateSkew1(Fitted(rotateSkew1)),
+      m_translateX(Fitted(translateX)), m_translateY(Fitted(translateY)), m_scaleBits(PairBits(m_scaleX, m_scaleY)),
+      m_rotateBits(PairBits(m_rotateSkew0, m_rotateSkew1)), m_translateBits(PairBits(m_translateX, m_translateY))
 {
 }
 

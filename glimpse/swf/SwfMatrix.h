@@ -10,11 +10,15 @@ class SwfBuffer;
 class SwfMatrix
 {
 public:
-    enum class Part { Omitted, Present };
+    enum class Part
+    {
+        Omitted,
+        Present
+    };
 
     SwfMatrix() = default;
     SwfMatrix(Part scale, int32_t scaleX, int32_t scaleY, Part rotate, int32_t rotateSkew0, int32_t rotateSkew1,
-        int32_t translateX, int32_t translateY);
+              int32_t translateX, int32_t translateY);
 
     // Scale only, plus translation (the form bitmap and gradient fills use).
     static SwfMatrix Scaled(int32_t scaleX, int32_t scaleY, int32_t translateX, int32_t translateY);

@@ -25,8 +25,7 @@ void WriteEdges(SwfBuffer& out, int fillBits, int lineBits, const std::vector<st
 } // namespace
 
 SwfMorphSolidFill::SwfMorphSolidFill(SwfRgb startColor, SwfRgb endColor)
-    : m_startColor(WithAlpha(startColor))
-    , m_endColor(WithAlpha(endColor))
+    : m_startColor(WithAlpha(startColor)), m_endColor(WithAlpha(endColor))
 {
 }
 
@@ -38,11 +37,8 @@ void SwfMorphSolidFill::Write(SwfBuffer& out) const
 }
 
 SwfMorphGradientFill::SwfMorphGradientFill(uint8_t type, const SwfMatrix& startMatrix, const SwfMatrix& endMatrix,
-    std::vector<SwfMorphGradientRecord> records)
-    : m_type(type)
-    , m_startMatrix(startMatrix)
-    , m_endMatrix(endMatrix)
-    , m_records(std::move(records))
+                                           std::vector<SwfMorphGradientRecord> records)
+    : m_type(type), m_startMatrix(startMatrix), m_endMatrix(endMatrix), m_records(std::move(records))
 {
     for (SwfMorphGradientRecord& record : m_records) {
         record.startColor = WithAlpha(record.startColor);
@@ -64,12 +60,9 @@ void SwfMorphGradientFill::Write(SwfBuffer& out) const
     }
 }
 
-SwfMorphBitmapFill::SwfMorphBitmapFill(
-    uint8_t type, uint16_t bitmapId, const SwfMatrix& startMatrix, const SwfMatrix& endMatrix)
-    : m_type(type)
-    , m_bitmapId(bitmapId)
-    , m_startMatrix(startMatrix)
-    , m_endMatrix(endMatrix)
+SwfMorphBitmapFill::SwfMorphBitmapFill(uint8_t type, uint16_t bitmapId, const SwfMatrix& startMatrix,
+                                       const SwfMatrix& endMatrix)
+    : m_type(type), m_bitmapId(bitmapId), m_startMatrix(startMatrix), m_endMatrix(endMatrix)
 {
 }
 
@@ -82,10 +75,8 @@ void SwfMorphBitmapFill::Write(SwfBuffer& out) const
 }
 
 SwfMorphLineStyle::SwfMorphLineStyle(uint16_t startWidth, SwfRgb startColor, uint16_t endWidth, SwfRgb endColor)
-    : m_startWidth(startWidth)
-    , m_startColor(WithAlpha(startColor))
-    , m_endWidth(endWidth)
-    , m_endColor(WithAlpha(endColor))
+    : m_startWidth(startWidth), m_startColor(WithAlpha(startColor)), m_endWidth(endWidth),
+      m_endColor(WithAlpha(endColor))
 {
 }
 
@@ -98,8 +89,7 @@ void SwfMorphLineStyle::Write(SwfBuffer& out) const
 }
 
 SwfDefineMorphShapeTag::SwfDefineMorphShapeTag(const SwfRect& startBounds, const SwfRect& endBounds)
-    : m_startBounds(startBounds)
-    , m_endBounds(endBounds)
+    : m_startBounds(startBounds), m_endBounds(endBounds)
 {
 }
 
@@ -109,8 +99,8 @@ size_t SwfDefineMorphShapeTag::AddMorphFillStyle(std::unique_ptr<SwfMorphFillSty
     return m_fills.size();
 }
 
-size_t SwfDefineMorphShapeTag::AddMorphLineStyle(
-    uint16_t startWidth, SwfRgb startColor, uint16_t endWidth, SwfRgb endColor)
+size_t SwfDefineMorphShapeTag::AddMorphLineStyle(uint16_t startWidth, SwfRgb startColor, uint16_t endWidth,
+                                                 SwfRgb endColor)
 {
     m_lines.emplace_back(startWidth, startColor, endWidth, endColor);
     return m_lines.size();

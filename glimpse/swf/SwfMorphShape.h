@@ -43,7 +43,7 @@ class SwfMorphGradientFill : public SwfMorphFillStyle
 {
 public:
     SwfMorphGradientFill(uint8_t type, const SwfMatrix& startMatrix, const SwfMatrix& endMatrix,
-        std::vector<SwfMorphGradientRecord> records);
+                         std::vector<SwfMorphGradientRecord> records);
     void Write(SwfBuffer& out) const override;
 
 private:

@@ -58,7 +58,7 @@ void SwfMovie::SetSoundStream(ISwfSoundStream* stream, int startFrame, int start
 
 void SwfMovie::AddPlacement(uint16_t characterId, SwfPlaceObject2Tag* place, uint16_t depthKey)
 {
-    m_placements[characterId].push_back({ place, nullptr, depthKey });
+    m_placements[characterId].push_back({place, nullptr, depthKey});
 }
 
 SwfPlacement* SwfMovie::LatestPlacement(uint16_t characterId)
@@ -80,7 +80,7 @@ void SwfMovie::AssignDepths()
     }
     SwfTrace("Depth sorting: %zu shapes\n", order.size());
     std::stable_sort(order.begin(), order.end(),
-        [](const SwfPlacement* a, const SwfPlacement* b) { return a->depthKey < b->depthKey; });
+                     [](const SwfPlacement* a, const SwfPlacement* b) { return a->depthKey < b->depthKey; });
     for (size_t depth = 0; depth < order.size(); ++depth) {
         if (depth > 0xFFFF)
             SwfTrace("Depth sorting: depth %zu does not fit in 16 bits\n", depth);

@@ -27,7 +27,11 @@ public:
     static constexpr int BUFFER_NEXT_LEAD_FRAMES = 20;
     static constexpr int HEADER_RECT_MIN_BITS = 17;
 
-    enum class Output { WithHeader, TagsOnly };
+    enum class Output
+    {
+        WithHeader,
+        TagsOnly
+    };
 
     SwfMovie();
     ~SwfMovie();

@@ -36,7 +36,8 @@ void AddEdge(SwfDefineShapeTag& shape, int64_t dx, int64_t dy)
     while (dx != 0 || dy != 0) {
         int64_t stepX = std::clamp(dx, -LIMIT, LIMIT);
         int64_t stepY = std::clamp(dy, -LIMIT, LIMIT);
-        shape.AddRecord(std::make_unique<SwfStraightEdgeRecord>(static_cast<int32_t>(stepX), static_cast<int32_t>(stepY)));
+        shape.AddRecord(
+            std::make_unique<SwfStraightEdgeRecord>(static_cast<int32_t>(stepX), static_cast<int32_t>(stepY)));
         dx -= stepX;
         dy -= stepY;
     }
@@ -44,10 +45,7 @@ void AddEdge(SwfDefineShapeTag& shape, int64_t dx, int64_t dy)
 
 } // namespace
 
-SwfRectShape::SwfRectShape(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
-    : m_bounds(x1, y1, x2, y2)
-{
-}
+SwfRectShape::SwfRectShape(int32_t x1, int32_t y1, int32_t x2, int32_t y2) : m_bounds(x1, y1, x2, y2) {}
 
 SwfRectShape::~SwfRectShape() = default;
 
@@ -76,20 +74,20 @@ void SwfRectShape::SetLineWidth(uint16_t widthTwips)
 
 void SwfRectShape::SetGradient(FillKind kind, SwfRgb color0, SwfRgb color1)
 {
-    int64_t width = int64_t { m_bounds.XMax() } - m_bounds.XMin() + 1;
-    int64_t height = int64_t { m_bounds.YMax() } - m_bounds.YMin() + 1;
+    int64_t width = int64_t{m_bounds.XMax()} - m_bounds.XMin() + 1;
+    int64_t height = int64_t{m_bounds.YMax()} - m_bounds.YMin() + 1;
     int32_t scaleX = ClampToInt32(width);
     int32_t scaleY = ClampToInt32(height);
     if (kind == FillKind::RadialGradient) {
         auto diagonal = static_cast<int64_t>(2 * std::sqrt(static_cast<double>(width * width + height * height)));
         scaleX = scaleY = ClampToInt32(diagonal);
     }
-    int32_t centreX = static_cast<int32_t>((int64_t { m_bounds.XMin() } + m_bounds.XMax()) / 2);
-    int32_t centreY = static_cast<int32_t>((int64_t { m_bounds.YMin() } + m_bounds.YMax()) / 2);
+    int32_t centreX = static_cast<int32_t>((int64_t{m_bounds.XMin()} + m_bounds.XMax()) / 2);
+    int32_t centreY = static_cast<int32_t>((int64_t{m_bounds.YMin()} + m_bounds.YMax()) / 2);
     m_gradientMatrix = SwfMatrix::Scaled(scaleX, scaleY, centreX, centreY);
     color0.SetAlpha(SwfRgb::Alpha::With);
     color1.SetAlpha(SwfRgb::Alpha::With);
-    m_gradientRecords = { { 0, color0 }, { 255, color1 } };
+    m_gradientRecords = {{0, color0}, {255, color1}};
     m_fillKind = kind;
     ClearDefined();
 }
@@ -123,8 +121,7 @@ void SwfRectShape::SetScale(int32_t scaleX, int32_t scaleY)
 
 bool SwfRectShape::HasTransform() const
 {
-    return m_translateX != 0 || m_translateY != 0 || m_rotation != 0 || m_scaleX != FIXED_ONE
-        || m_scaleY != FIXED_ONE;
+    return m_translateX != 0 || m_translateY != 0 || m_rotation != 0 || m_scaleX != FIXED_ONE || m_scaleY != FIXED_ONE;
 }
 
 std::optional<SwfMatrix> SwfRectShape::GetTransformMatrix() const
@@ -141,7 +138,7 @@ std::optional<SwfMatrix> SwfRectShape::GetTransformMatrix() const
     int32_t translateX = m_translateX - static_cast<int32_t>(sx * (c * ox - s * oy - ox));
     int32_t translateY = m_translateY - static_cast<int32_t>(sy * (c * oy + s * ox - oy));
     return SwfMatrix(SwfMatrix::Part::Present, fixed(c * sx), fixed(c * sy), SwfMatrix::Part::Present, fixed(s * sx),
-        fixed(-s * sy), translateX, translateY);
+                     fixed(-s * sy), translateX, translateY);
 }
 
 void SwfRectShape::SetBitmap(std::unique_ptr<SwfCharacterTag> bitmapTag, uint16_t width, uint16_t height)
@@ -161,12 +158,12 @@ size_t SwfRectShape::AddFill(SwfDefineShapeTag& shape, SwfFrame& frame)
     case FillKind::Bitmap: {
         if (m_bitmapTag)
             frame.AddTag(std::move(m_bitmapTag));
-        shape.AddFillStyle(std::make_unique<SwfBitmapFill>(
-            SwfBitmapFill::CLIPPED, NO_BITMAP_ID, SwfMatrix::Scaled(TEN_FIXED, TEN_FIXED, 0, 0)));
-        int64_t width = int64_t { m_bounds.XMax() } - m_bounds.XMin() + 1;
-        int64_t height = int64_t { m_bounds.YMax() } - m_bounds.YMin() + 1;
+        shape.AddFillStyle(std::make_unique<SwfBitmapFill>(SwfBitmapFill::CLIPPED, NO_BITMAP_ID,
+                                                           SwfMatrix::Scaled(TEN_FIXED, TEN_FIXED, 0, 0)));
+        int64_t width = int64_t{m_bounds.XMax()} - m_bounds.XMin() + 1;
+        int64_t height = int64_t{m_bounds.YMax()} - m_bounds.YMin() + 1;
         SwfMatrix stretch = SwfMatrix::Scaled(StretchScale(width, m_bitmapWidth), StretchScale(height, m_bitmapHeight),
-            m_bounds.XMin(), m_bounds.YMin());
+                                              m_bounds.XMin(), m_bounds.YMin());
         return shape.AddFillStyle(std::make_unique<SwfBitmapFill>(SwfBitmapFill::CLIPPED, m_bitmapId, stretch));
     }
     case FillKind::LinearGradient:
@@ -188,8 +185,8 @@ void SwfRectShape::AddOutline(SwfDefineShapeTag& shape, size_t fillIndex, size_t
     start->SetLineStyle(static_cast<uint32_t>(lineIndex));
     shape.AddRecord(std::move(start));
     // Clockwise on screen, so FillStyle1 is the inside.
-    int64_t width = int64_t { m_bounds.XMax() } - m_bounds.XMin() + 1;
-    int64_t height = int64_t { m_bounds.YMax() } - m_bounds.YMin() + 1;
+    int64_t width = int64_t{m_bounds.XMax()} - m_bounds.XMin() + 1;
+    int64_t height = int64_t{m_bounds.YMax()} - m_bounds.YMin() + 1;
     AddEdge(shape, width, 0);
     AddEdge(shape, 0, height);
     AddEdge(shape, -width, 0);

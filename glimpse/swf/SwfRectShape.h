@@ -20,7 +20,13 @@ class SwfDefineShapeTag;
 class SwfRectShape : public SwfCharacter
 {
 public:
-    enum class FillKind { Solid = 1, LinearGradient = 2, RadialGradient = 3, Bitmap = 4 };
+    enum class FillKind
+    {
+        Solid = 1,
+        LinearGradient = 2,
+        RadialGradient = 3,
+        Bitmap = 4
+    };
     static constexpr uint16_t DEFAULT_OUTLINE_TWIPS = 20;
     static constexpr int32_t FIXED_ONE = 0x10000;
 
@@ -61,9 +67,9 @@ private:
 
     SwfRect m_bounds;
     uint16_t m_lineWidth = DEFAULT_OUTLINE_TWIPS;
-    SwfRgb m_lineColor { 0, 0, 0, 255 };
+    SwfRgb m_lineColor{0, 0, 0, 255};
     FillKind m_fillKind = FillKind::Solid;
-    SwfRgb m_fillColor { 255, 255, 255, 255 };
+    SwfRgb m_fillColor{255, 255, 255, 255};
 
     int32_t m_translateX = 0;
     int32_t m_translateY = 0;

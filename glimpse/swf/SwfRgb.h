@@ -8,11 +8,15 @@ class SwfBuffer;
 class SwfRgb
 {
 public:
-    enum class Alpha { Without, With };
+    enum class Alpha
+    {
+        Without,
+        With
+    };
 
     SwfRgb() = default;
-    SwfRgb(uint8_t r, uint8_t g, uint8_t b);             // a = 255, no alpha
-    SwfRgb(uint8_t r, uint8_t g, uint8_t b, uint8_t a);  // with alpha
+    SwfRgb(uint8_t r, uint8_t g, uint8_t b);            // a = 255, no alpha
+    SwfRgb(uint8_t r, uint8_t g, uint8_t b, uint8_t a); // with alpha
 
     // From 0x00BBGGRR (a = 255, no alpha).
     static SwfRgb FromBgr(uint32_t word);

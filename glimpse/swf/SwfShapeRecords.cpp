@@ -36,12 +36,12 @@ std::optional<std::pair<int, int>> SwfStyleChangeRecord::NewBitWidths() const
     if (!m_hasNewStyles)
         return std::nullopt;
     return std::make_pair(UnsignedBits(static_cast<uint32_t>(m_newFills.size())),
-        UnsignedBits(static_cast<uint32_t>(m_newLines.size())));
+                          UnsignedBits(static_cast<uint32_t>(m_newLines.size())));
 }
 
 void SwfStyleChangeRecord::Write(SwfBuffer& out) const
 {
-    out.WriteBits(0, 1);  // TypeFlag: not an edge
+    out.WriteBits(0, 1); // TypeFlag: not an edge
     out.WriteBits(m_hasNewStyles ? 1 : 0, 1);
     out.WriteBits(m_lineStyle ? 1 : 0, 1);
     out.WriteBits(m_fillStyle1 ? 1 : 0, 1);
@@ -68,17 +68,13 @@ void SwfStyleChangeRecord::Write(SwfBuffer& out) const
     }
 }
 
-SwfStraightEdgeRecord::SwfStraightEdgeRecord(int32_t dx, int32_t dy)
-    : m_dx(dx)
-    , m_dy(dy)
-{
-}
+SwfStraightEdgeRecord::SwfStraightEdgeRecord(int32_t dx, int32_t dy) : m_dx(dx), m_dy(dy) {}
 
 void SwfStraightEdgeRecord::Write(SwfBuffer& out) const
 {
-    int bits = EdgeBits({ m_dx, m_dy });
-    out.WriteBits(1, 1);  // TypeFlag: edge
-    out.WriteBits(1, 1);  // StraightFlag
+    int bits = EdgeBits({m_dx, m_dy});
+    out.WriteBits(1, 1); // TypeFlag: edge
+    out.WriteBits(1, 1); // StraightFlag
     out.WriteBits(static_cast<uint32_t>(bits - MIN_EDGE_BITS), 4);
     bool general = m_dx != 0 && m_dy != 0;
     out.WriteBits(general ? 1 : 0, 1);
@@ -93,18 +89,15 @@ void SwfStraightEdgeRecord::Write(SwfBuffer& out) const
 }
 
 SwfCurvedEdgeRecord::SwfCurvedEdgeRecord(int32_t controlDx, int32_t controlDy, int32_t anchorDx, int32_t anchorDy)
-    : m_controlDx(controlDx)
-    , m_controlDy(controlDy)
-    , m_anchorDx(anchorDx)
-    , m_anchorDy(anchorDy)
+    : m_controlDx(controlDx), m_controlDy(controlDy), m_anchorDx(anchorDx), m_anchorDy(anchorDy)
 {
 }
 
 void SwfCurvedEdgeRecord::Write(SwfBuffer& out) const
 {
-    int bits = EdgeBits({ m_controlDx, m_controlDy, m_anchorDx, m_anchorDy });
-    out.WriteBits(1, 1);  // TypeFlag: edge
-    out.WriteBits(0, 1);  // curved
+    int bits = EdgeBits({m_controlDx, m_controlDy, m_anchorDx, m_anchorDy});
+    out.WriteBits(1, 1); // TypeFlag: edge
+    out.WriteBits(0, 1); // curved
     out.WriteBits(static_cast<uint32_t>(bits - MIN_EDGE_BITS), 4);
     out.WriteSignedBits(m_controlDx, bits);
     out.WriteSignedBits(m_controlDy, bits);

@@ -18,10 +18,7 @@ void WriteStyleCount(SwfBuffer& out, size_t count)
     out.WriteU16(static_cast<uint16_t>(count));
 }
 
-SwfSolidFill::SwfSolidFill(SwfRgb color)
-    : m_color(color)
-{
-}
+SwfSolidFill::SwfSolidFill(SwfRgb color) : m_color(color) {}
 
 void SwfSolidFill::Write(SwfBuffer& out) const
 {
@@ -30,9 +27,7 @@ void SwfSolidFill::Write(SwfBuffer& out) const
 }
 
 SwfGradientFill::SwfGradientFill(uint8_t type, const SwfMatrix& matrix, std::vector<SwfGradientRecord> records)
-    : m_type(type)
-    , m_matrix(matrix)
-    , m_records(std::move(records))
+    : m_type(type), m_matrix(matrix), m_records(std::move(records))
 {
 }
 
@@ -54,9 +49,7 @@ void SwfGradientFill::SetColorAlpha(SwfRgb::Alpha alpha)
 }
 
 SwfBitmapFill::SwfBitmapFill(uint8_t type, uint16_t bitmapId, const SwfMatrix& matrix)
-    : m_type(type)
-    , m_bitmapId(bitmapId)
-    , m_matrix(matrix)
+    : m_type(type), m_bitmapId(bitmapId), m_matrix(matrix)
 {
 }
 
@@ -67,11 +60,7 @@ void SwfBitmapFill::Write(SwfBuffer& out) const
     m_matrix.Write(out);
 }
 
-SwfLineStyle::SwfLineStyle(uint16_t widthTwips, SwfRgb color)
-    : m_widthTwips(widthTwips)
-    , m_color(color)
-{
-}
+SwfLineStyle::SwfLineStyle(uint16_t widthTwips, SwfRgb color) : m_widthTwips(widthTwips), m_color(color) {}
 
 void SwfLineStyle::Write(SwfBuffer& out) const
 {

@@ -21,7 +21,4 @@ void WriteTag(SwfBuffer& out, uint16_t code, const SwfBuffer& body)
     WriteTagHeader(out, code, static_cast<uint32_t>(body.Size()), &body);
 }
 
-SwfCharacterTag::SwfCharacterTag()
-    : m_id(NextCharacterId())
-{
-}
+SwfCharacterTag::SwfCharacterTag() : m_id(NextCharacterId()) {}

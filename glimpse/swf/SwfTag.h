@@ -5,7 +5,8 @@
 class SwfBuffer;
 
 // Tag codes of the SWF file format that this writer produces.
-enum SwfTagCode : uint16_t {
+enum SwfTagCode : uint16_t
+{
     SWF_TAG_END = 0,
     SWF_TAG_SHOW_FRAME = 1,
     SWF_TAG_DEFINE_SHAPE = 2,

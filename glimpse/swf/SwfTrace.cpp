@@ -1,5 +1,3 @@
 #include "glimpse/swf/SwfTrace.h"
 
-void SwfTrace(const char* /*format*/, ...)
-{
-}
+void SwfTrace(const char* /*format*/, ...) {}

@@ -1,8 +1,8 @@
 #include "leafer/app/ViewerApp.h"
 
+#include "framework/system/VersionNote.h"
 #include "leafer/app/CourseLocation.h"
 #include "leafer/app/PageDialog.h"
-#include "framework/system/VersionNote.h"
 #include "leafer/app/ViewerInstaller.h"
 
 #include "framework/system/DesktopOpener.h"
@@ -28,7 +28,7 @@ bool StartViewer(const std::string& program, const std::string& pagePath)
 {
     ProcessStartInfo info;
     info.Program = program;
-    info.Arguments = { pagePath };
+    info.Arguments = {pagePath};
     info.Show = EShowWindow::Hidden;
     return CProcess::StartDetached(info).has_value();
 }
@@ -70,8 +70,8 @@ CViewerApp::EStart CViewerApp::ServeCourse(const std::string& page)
 {
     CCourseSite site = CCourseLocation::ChooseSite(page);
     if (CCourseLocation::IsTooWideToServe(site.m_root)) {
-        LOG(ERROR) << "Refusing to serve " << site.m_root << " (the file system, the home folder or a folder above it) for "
-                   << page;
+        LOG(ERROR) << "Refusing to serve " << site.m_root
+                   << " (the file system, the home folder or a folder above it) for " << page;
         return EStart::NO_PAGE;
     }
     if (m_server.StartCourseServer(site.m_root, site.m_defaultPage, CCourseServer::DEFAULT_PORT) == 0)

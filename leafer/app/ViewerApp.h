@@ -1,10 +1,10 @@
 #pragma once
 
-#include "leafer/server/CourseServer.h"
 #include "leafer/app/ViewerInstance.h"
+#include "leafer/server/CourseServer.h"
 
-#include <memory>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 

@@ -90,7 +90,9 @@ std::string CViewerInstaller::InstalledCopyPath(const std::string& runningExe, c
 
 bool CViewerInstaller::IsSameFile(const std::string& left, const std::string& right)
 {
-    struct stat a {}, b {};
+    struct stat a
+    {
+    }, b{};
     if (stat(left.c_str(), &a) != 0 || stat(right.c_str(), &b) != 0)
         return false;
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -134,10 +136,18 @@ std::optional<std::string> CViewerInstaller::QuoteExecArgument(std::string_view 
         switch (c) {
         case '"':
         case '`':
-        case '$': quoted += "\\\\"; quoted += c; break;
-        case '\\': quoted += "\\\\\\\\"; break;
-        case '%': quoted += "%%"; break;
-        default: quoted += c;
+        case '$':
+            quoted += "\\\\";
+            quoted += c;
+            break;
+        case '\\':
+            quoted += "\\\\\\\\";
+            break;
+        case '%':
+            quoted += "%%";
+            break;
+        default:
+            quoted += c;
         }
     }
     quoted += '"';

@@ -64,7 +64,7 @@ int main(int argc, char** argv)
     int signalFd = signalfd(-1, &endSignals, SFD_CLOEXEC | SFD_NONBLOCK);
     QSocketNotifier signalNotifier(signalFd, QSocketNotifier::Read);
     QObject::connect(&signalNotifier, &QSocketNotifier::activated, [&] {
-        signalfd_siginfo info {};
+        signalfd_siginfo info{};
         if (read(signalFd, &info, sizeof(info)) == static_cast<ssize_t>(sizeof(info)))
             LOG(INFO) << "Closing the viewer (signal " << info.ssi_signo << ")";
         loop.quit();

@@ -10,8 +10,7 @@
 
 #include <algorithm>
 
-CCourseServer::CCourseServer(CWebServer::COptions options)
-    : m_site(std::make_shared<CCourseSite>()), m_server(options)
+CCourseServer::CCourseServer(CWebServer::COptions options) : m_site(std::make_shared<CCourseSite>()), m_server(options)
 {
     m_server.AddHandler("", &CHostGuard::Handle, CWebServer::EPosition::FIRST);
     m_server.AddHandler(

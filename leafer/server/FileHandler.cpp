@@ -26,7 +26,9 @@ constexpr const char* TEXT_CANNOT_STAT = "Cannot stat page for URL";
 
 bool IsRegularFile(const std::string& path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
@@ -125,8 +127,8 @@ void SendFile(const CWebRequest& request, CWebReply& reply, CFileDescriptor file
     reply.AddHeader("Accept-Ranges", "bytes");
     if (range.IsPartial()) {
         reply.m_status = 206;
-        reply.AddHeader("Content-Range", "bytes " + std::to_string(range.Start()) + "-" +
-                                             std::to_string(range.Last()) + "/" + std::to_string(info.st_size));
+        reply.AddHeader("Content-Range", "bytes " + std::to_string(range.Start()) + "-" + std::to_string(range.Last()) +
+                                             "/" + std::to_string(info.st_size));
     }
     reply.AddHeader("Content-Type", CMimeTable::ContentTypeFor(request.m_extension));
     reply.SetFileBody(std::move(file), range.Start(), range.Count());
@@ -152,7 +154,9 @@ bool CFileHandler::DefaultFileHandler(const CWebRequest& request, CWebReply& rep
         CWebServer::Error(reply, 404, TEXT_CANNOT_OPEN);
         return true;
     }
-    struct stat info {};
+    struct stat info
+    {
+    };
     std::optional<CByteRange> range;
     if (!StatPageWithRange(request, file.Get(), info, range)) {
         CWebServer::Error(reply, 400, TEXT_CANNOT_STAT);

@@ -7,7 +7,7 @@ std::string CHttpDate::Format(std::time_t time)
     static constexpr const char* DAYS[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     static constexpr const char* MONTHS[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    std::tm utc {};
+    std::tm utc{};
     if (gmtime_r(&time, &utc) == nullptr)
         return {};
     char text[40];

@@ -47,8 +47,7 @@ std::optional<std::string> RewriteBlock(std::string_view block)
 
 std::string CMediaReplies::AsxDocument(std::string_view localPath)
 {
-    return "<ASX version=\"3.0\">\r\n<ENTRY>\r\n<REF HREF=\"" + XmlEscape(localPath) +
-           "\"/>\r\n</ENTRY>\r\n</ASX>";
+    return "<ASX version=\"3.0\">\r\n<ENTRY>\r\n<REF HREF=\"" + XmlEscape(localPath) + "\"/>\r\n</ENTRY>\r\n</ASX>";
 }
 
 std::string CMediaReplies::RealAudioDocument(std::string_view localPath)

@@ -81,8 +81,7 @@ MHD_Response* MakeDaemonResponse(CWebReply& reply, const CWebRequest& request)
 {
     MHD_Response* response = nullptr;
     if (reply.m_file.IsValid()) {
-        response = MHD_create_response_from_fd_at_offset64(static_cast<uint64_t>(reply.m_fileCount),
-                                                           reply.m_file.Get(),
+        response = MHD_create_response_from_fd_at_offset64(static_cast<uint64_t>(reply.m_fileCount), reply.m_file.Get(),
                                                            static_cast<uint64_t>(reply.m_fileOffset));
         if (response != nullptr)
             reply.m_file.Release(); // the response closes it
@@ -115,8 +114,8 @@ MHD_Result QueueReply(MHD_Connection* connection, CWebReply& reply, const CWebRe
     return queued;
 }
 
-MHD_Result OnAccess(void* server, MHD_Connection* connection, const char* url, const char* method,
-                    const char* version, const char*, size_t* uploadSize, void** requestContext)
+MHD_Result OnAccess(void* server, MHD_Connection* connection, const char* url, const char* method, const char* version,
+                    const char*, size_t* uploadSize, void** requestContext)
 {
     auto* context = static_cast<CRequestContext*>(*requestContext);
     std::string_view methodText = method != nullptr ? method : "";
@@ -136,9 +135,9 @@ MHD_Result OnAccess(void* server, MHD_Connection* connection, const char* url, c
 
     std::map<std::string, std::string> headers;
     MHD_get_connection_values(connection, MHD_HEADER_KIND, &CollectHeader, &headers);
-    CWebRequest request = CWebRequest::Make(methodText, version != nullptr ? version : "",
-                                            context != nullptr ? context->m_rawTarget : (url != nullptr ? url : ""),
-                                            headers);
+    CWebRequest request =
+        CWebRequest::Make(methodText, version != nullptr ? version : "",
+                          context != nullptr ? context->m_rawTarget : (url != nullptr ? url : ""), headers);
     CWebReply reply;
     if (served) {
         static_cast<const CWebServer*>(server)->Dispatch(request, reply);
@@ -162,7 +161,7 @@ CWebServer::~CWebServer()
 
 void CWebServer::AddHandler(std::string prefix, Handler handler, EPosition position)
 {
-    CHandlerEntry entry {std::move(prefix), std::move(handler), position};
+    CHandlerEntry entry{std::move(prefix), std::move(handler), position};
     // Keep the chain ordered by position, in order of addition inside one.
     auto after = std::upper_bound(m_handlers.begin(), m_handlers.end(), position,
                                   [](EPosition p, const CHandlerEntry& e) { return p < e.m_position; });
@@ -187,7 +186,7 @@ int CWebServer::OpenListeningSocket(int port, int backlog)
         return -1;
     int on = 1;
     setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
-    sockaddr_in address {};
+    sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -258,7 +257,8 @@ void CWebServer::Redirect(const CWebRequest& request, CWebReply& reply, std::str
     reply.AddHeader("Server", SERVER_NAME);
     reply.AddHeader("Content-Type", "text/html");
     reply.SetTextBody("<html><head></head><body>\r\nThis document has moved to a new <a href=\"" +
-                      HtmlEscape(location) + "\">location</a>.\r\nPlease update your documents to reflect the new "
+                      HtmlEscape(location) +
+                      "\">location</a>.\r\nPlease update your documents to reflect the new "
                       "location.\r\n</body></html>\r\n");
 }
 

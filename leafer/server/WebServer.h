@@ -38,7 +38,7 @@ public:
     static constexpr const char* SERVER_NAME = "Leafer";
 
     explicit CWebServer(COptions options);
-    CWebServer() : CWebServer(COptions {}) {}
+    CWebServer() : CWebServer(COptions{}) {}
     ~CWebServer();
     CWebServer(const CWebServer&) = delete;
     CWebServer& operator=(const CWebServer&) = delete;
@@ -81,5 +81,5 @@ private:
     COptions m_options;
     std::vector<CHandlerEntry> m_handlers;
     MHD_Daemon* m_daemon = nullptr;
-    std::atomic<int> m_port {-1};
+    std::atomic<int> m_port{-1};
 };

@@ -82,8 +82,8 @@ TEST(WebRequestTest, FlagsAndExtensionComeFromTheLastSegment)
         EXPECT_EQ(c.extension, request.m_extension) << c.target;
         EXPECT_EQ(c.flags, request.m_flags & (CWebRequest::FLAG_MEDIA | CWebRequest::FLAG_ASP)) << c.target;
     }
-    CWebRequest absolute = CWebRequest::Make("HEAD", "HTTP/1.0", "http://evil.example/a/b.htm?q=1",
-                                             {{"Connection", "Keep-Alive"}});
+    CWebRequest absolute =
+        CWebRequest::Make("HEAD", "HTTP/1.0", "http://evil.example/a/b.htm?q=1", {{"Connection", "Keep-Alive"}});
     EXPECT_EQ("/a/b.htm", absolute.m_rawPath);
     EXPECT_EQ("q=1", absolute.m_query);
     EXPECT_TRUE(absolute.HasFlag(CWebRequest::FLAG_HEAD));

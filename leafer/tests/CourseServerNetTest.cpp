@@ -2,11 +2,11 @@
 // headers through a raw client, with a course tree in a temporary folder.
 #include "leafer/server/CourseServer.h"
 #include "leafer/server/HttpDate.h"
-#include "leafer/tests/HttpTestClient.h"
 #include "leafer/server/WebServer.h"
+#include "leafer/tests/HttpTestClient.h"
 
-#include "tests/support/TempTree.h"
 #include "framework/system/TextCodec.h"
+#include "tests/support/TempTree.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ int FindFreePortRange()
 {
     for (int attempt = 0; attempt < 50; ++attempt) {
         int probe = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address {};
+        sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof(address);
@@ -119,7 +119,9 @@ TEST_F(CourseServerNetTest, RootRedirectsToTheDefaultPage)
 
 TEST_F(CourseServerNetTest, FileReplyCarriesDateServerAndLastModified)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     ASSERT_EQ(0, stat(m_tree.PathOf("courses/c1/index.htm").c_str(), &info));
     CHttpResponse response = Get("/c1/index.htm");
     ASSERT_TRUE(response.m_ok);
@@ -140,13 +142,20 @@ TEST_F(CourseServerNetTest, ContentTypesFollowTheLastSegmentsExtension)
         const char* type;
     };
     const Case cases[] = {
-        {"a.swf", "application/x-shockwave-flash"}, {"a.js", "application/x-javascript"},
-        {"a.css", "text/css"},                      {"a.xml", "text/xml"},
-        {"a.gif", "image/gif"},                     {"A.JPG", "image/jpeg"},
-        {"a.class", "application/java"},            {"a.mp4", "video/mp4"},
-        {"a.png", "image/png"},                     {"a.json", "application/json"},
-        {"a.svg", "image/svg+xml"},                 {"a.woff2", "font/woff2"},
-        {"a.unknown", "text/plain"},                {"noextension", "text/html"},
+        {"a.swf", "application/x-shockwave-flash"},
+        {"a.js", "application/x-javascript"},
+        {"a.css", "text/css"},
+        {"a.xml", "text/xml"},
+        {"a.gif", "image/gif"},
+        {"A.JPG", "image/jpeg"},
+        {"a.class", "application/java"},
+        {"a.mp4", "video/mp4"},
+        {"a.png", "image/png"},
+        {"a.json", "application/json"},
+        {"a.svg", "image/svg+xml"},
+        {"a.woff2", "font/woff2"},
+        {"a.unknown", "text/plain"},
+        {"noextension", "text/html"},
         {"dir.v1/file", "text/html"},
     };
     for (const Case& c : cases) {
@@ -161,8 +170,8 @@ TEST_F(CourseServerNetTest, HeadAndKeepAliveShareOneConnection)
 {
     CHttpTestClient client(m_port);
     ASSERT_TRUE(client.IsConnected());
-    CHttpResponse head = client.Exchange(
-        CHttpTestClient::Request("/c1/data.bin", m_host, "Connection: keep-alive\r\n", "HEAD"), false);
+    CHttpResponse head =
+        client.Exchange(CHttpTestClient::Request("/c1/data.bin", m_host, "Connection: keep-alive\r\n", "HEAD"), false);
     ASSERT_TRUE(head.m_ok);
     EXPECT_EQ(200, head.m_status);
     EXPECT_EQ("1000", head.Header("content-length"));
@@ -225,7 +234,9 @@ TEST_F(CourseServerNetTest, IfRangeKeepsARangeOnlyForTheSameVersionOfTheFile)
     // A browser that holds part of a file asks for the rest only if the file
     // is still the one it has (If-Range with the Last-Modified it was given);
     // for a changed file it must get the whole new file.
-    struct stat info {};
+    struct stat info
+    {
+    };
     ASSERT_EQ(0, stat(m_tree.PathOf("courses/c1/data.bin").c_str(), &info));
     const std::string current = CHttpDate::Format(info.st_mtime);
     const std::string older = CHttpDate::Format(info.st_mtime - 3600);
@@ -305,12 +316,8 @@ TEST_F(CourseServerNetTest, PathsThatLeaveTheRootAreRefused)
 TEST_F(CourseServerNetTest, DotSegmentsInsideTheRootAndAbsoluteFormResolve)
 {
     const std::string targets[] = {
-        "/c1/001/../index.htm",
-        "/./c1/./index.htm",
-        "/c1\\index.htm",
-        "/c1//index.htm",
-        "/c1/index%2Ehtm",
-        "http://127.0.0.1/c1/index.htm",
+        "/c1/001/../index.htm", "/./c1/./index.htm", "/c1\\index.htm",
+        "/c1//index.htm",       "/c1/index%2Ehtm",   "http://127.0.0.1/c1/index.htm",
     };
     for (const std::string& target : targets) {
         CHttpResponse response = Get(target);
@@ -327,9 +334,8 @@ TEST_F(CourseServerNetTest, OnlyLoopbackHostNamesAreServed)
         int status;
     };
     const Case cases[] = {
-        {"localhost", 200},        {"LOCALHOST:8108", 200}, {"127.0.0.1", 200},
-        {"evil.example", 403},     {"evil.example:8108", 403}, {"127.0.0.1.evil.example", 403},
-        {"localhost:80:80", 403},  {"127.0.0.1:", 403},
+        {"localhost", 200},         {"LOCALHOST:8108", 200},         {"127.0.0.1", 200},       {"evil.example", 403},
+        {"evil.example:8108", 403}, {"127.0.0.1.evil.example", 403}, {"localhost:80:80", 403}, {"127.0.0.1:", 403},
     };
     for (const Case& c : cases) {
         CHttpResponse response = HttpGet(m_port, "/c1/index.htm", c.host);
@@ -354,8 +360,8 @@ TEST_F(CourseServerNetTest, ErrorPagesCarryFixedTextsOnly)
     EXPECT_EQ(std::string::npos, invalid.m_body.find("<script>"));
 
     CHttpTestClient client(m_port);
-    CHttpResponse post = client.Exchange("POST /c1/index.htm HTTP/1.0\r\nHost: " + m_host +
-                                         "\r\nContent-Length: 3\r\n\r\nabc");
+    CHttpResponse post =
+        client.Exchange("POST /c1/index.htm HTTP/1.0\r\nHost: " + m_host + "\r\nContent-Length: 3\r\n\r\nabc");
     EXPECT_EQ(405, post.m_status);
 }
 
@@ -403,9 +409,8 @@ TEST_F(CourseServerNetTest, MediaFilesAnswerWithRedirectDocuments)
 
 TEST_F(CourseServerNetTest, MediaXmlIsServedWithTheLocalNameAsRemoteName)
 {
-    m_tree.WriteFile("courses/c1/001/media.xml",
-                     "<media><LocalVideo-filename>video.mp4</LocalVideo-filename>"
-                     "<RemoteVideo-filename/></media>");
+    m_tree.WriteFile("courses/c1/001/media.xml", "<media><LocalVideo-filename>video.mp4</LocalVideo-filename>"
+                                                 "<RemoteVideo-filename/></media>");
     CHttpResponse response = Get("/c1/001/media.xml", "Range: bytes=0-9\r\n");
     ASSERT_TRUE(response.m_ok);
     EXPECT_EQ(200, response.m_status);
@@ -459,8 +464,9 @@ TEST_F(CourseServerNetTest, SurvivesGarbageRequests)
 {
     std::mt19937 random(12345);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    const std::string pieces[] = {"GET ", "HEAD ", "/", "..", "%", "%00", "\\", "c1", "index.htm", " HTTP/1.0",
-                                  " HTTP/1.1", "\r\n", "Range: bytes=", "-", "Host: ", "\xff\xfe", "?", "#"};
+    const std::string pieces[] = {"GET ",   "HEAD ",     "/",         "..",        "%",    "%00",           "\\",
+                                  "c1",     "index.htm", " HTTP/1.0", " HTTP/1.1", "\r\n", "Range: bytes=", "-",
+                                  "Host: ", "\xff\xfe",  "?",         "#"};
     for (int i = 0; i < 300 && std::chrono::steady_clock::now() < deadline; ++i) {
         std::string request;
         int count = 1 + static_cast<int>(random() % 12);

@@ -34,10 +34,10 @@ CHttpTestClient::CHttpTestClient(int port, const char* address)
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return;
-    timeval timeout {RECEIVE_TIMEOUT_SECONDS, 0};
+    timeval timeout{RECEIVE_TIMEOUT_SECONDS, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
-    sockaddr_in peer {};
+    sockaddr_in peer{};
     peer.sin_family = AF_INET;
     peer.sin_port = htons(static_cast<uint16_t>(port));
     inet_pton(AF_INET, address, &peer.sin_addr);

@@ -9,8 +9,8 @@
 // Every wait is bounded by a receive time-out.
 struct CHttpResponse
 {
-    bool m_ok = false;         // a complete response was read
-    std::string m_statusLine;  // "HTTP/1.0 200 OK"
+    bool m_ok = false;        // a complete response was read
+    std::string m_statusLine; // "HTTP/1.0 200 OK"
     int m_status = 0;
     std::map<std::string, std::string> m_headers; // lower-case names
     std::string m_body;
@@ -33,9 +33,8 @@ public:
     CHttpResponse Exchange(const std::string& requestText, bool bodyExpected = true);
 
     // A GET (or another method) for target with the given Host ("" = none).
-    static std::string Request(const std::string& target, const std::string& host,
-                               const std::string& extraHeaders = "", const std::string& method = "GET",
-                               const std::string& version = "HTTP/1.0");
+    static std::string Request(const std::string& target, const std::string& host, const std::string& extraHeaders = "",
+                               const std::string& method = "GET", const std::string& version = "HTTP/1.0");
 
     bool SendRaw(const std::string& bytes);
     // True when the peer has closed the connection (read returns 0 in time).

@@ -1,10 +1,10 @@
 // The Leafer program as a user's desktop starts it: with data and runtime
 // folders in a temporary tree and a recording stub as the browser opener.
+#include "framework/system/VersionNote.h"
 #include "leafer/server/CourseServer.h"
+#include "leafer/server/WebServer.h"
 #include "leafer/tests/HttpTestClient.h"
 #include "tests/support/TestProcess.h"
-#include "framework/system/VersionNote.h"
-#include "leafer/server/WebServer.h"
 
 #include "tests/support/TempTree.h"
 #include "tests/support/TestChildProcess.h"

@@ -20,8 +20,7 @@ TEST(MediaRepliesTest, RewritesTheFirstQualifyingBlockOnly)
     const std::string withNul = LOCAL + std::string(1, '\0') + "<RemoteVideo-filename/>";
     const Case cases[] = {
         {"empty remote element", "<m>" + LOCAL + "<RemoteVideo-filename/></m>", "<m>" + LOCAL + REMOTE_FILLED + "</m>"},
-        {"remote pair before local",
-         "<m><RemoteVideo-filename>http://x/v.mp4</RemoteVideo-filename>" + LOCAL + "</m>",
+        {"remote pair before local", "<m><RemoteVideo-filename>http://x/v.mp4</RemoteVideo-filename>" + LOCAL + "</m>",
          "<m>" + REMOTE_FILLED + LOCAL + "</m>"},
         {"no local pair", "<m><RemoteVideo-filename/></m>", "<m><RemoteVideo-filename/></m>"},
         {"no remote element", "<m>" + LOCAL + "</m>", "<m>" + LOCAL + "</m>"},

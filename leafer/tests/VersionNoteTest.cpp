@@ -17,9 +17,11 @@ TEST(VersionNoteTest, FilesWithoutANoteHaveNoVersion)
 {
     CTempTree tree;
     tree.WriteFile("script", "#!/bin/sh\n");
-    tree.WriteFile("truncated", std::string("\x7f" "ELF\x02\x01\x01", 7));
-    const std::string paths[] = {tree.PathOf("missing"), tree.PathOf("script"), tree.PathOf("truncated"),
-                                 tree.Root(), "/bin/sh"};
+    tree.WriteFile("truncated", std::string("\x7f"
+                                            "ELF\x02\x01\x01",
+                                            7));
+    const std::string paths[] = {tree.PathOf("missing"), tree.PathOf("script"), tree.PathOf("truncated"), tree.Root(),
+                                 "/bin/sh"};
     for (const std::string& path : paths)
         EXPECT_EQ("0.0.0.0", CVersionNote::GetFileVersionString(path)) << path;
 }

@@ -2,8 +2,8 @@
 // take turns with the program tests).
 #include "leafer/app/ViewerApp.h"
 
-#include "leafer/tests/HttpTestClient.h"
 #include "leafer/server/WebServer.h"
+#include "leafer/tests/HttpTestClient.h"
 
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempTree.h"
@@ -14,8 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>

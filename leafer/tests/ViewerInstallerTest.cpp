@@ -1,7 +1,7 @@
 #include "leafer/app/ViewerInstaller.h"
 
-#include "tests/support/TestProcess.h"
 #include "framework/system/VersionNote.h"
+#include "tests/support/TestProcess.h"
 
 #include "tests/support/TempTree.h"
 #include "tests/support/TestChildProcess.h"
@@ -26,7 +26,9 @@ bool ValidatesCleanly(const std::string& entryPath)
 
 mode_t ModeOf(const std::string& path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     stat(path.c_str(), &info);
     return info.st_mode & 07777;
 }
@@ -120,10 +122,12 @@ TEST_F(ViewerInstallerTest, DesktopEntryOpensHtmlWithTheInstalledCopy)
     EXPECT_EQ("[Desktop Entry]\n"
               "Type=Application\n"
               "Name=使用岚桥课件浏览器打开\n"
-              "Exec=\"" + Installed() + "\" %f\n"
-              "MimeType=text/html;application/xhtml+xml;\n"
-              "NoDisplay=true\n"
-              "Terminal=false\n",
+              "Exec=\"" +
+                  Installed() +
+                  "\" %f\n"
+                  "MimeType=text/html;application/xhtml+xml;\n"
+                  "NoDisplay=true\n"
+                  "Terminal=false\n",
               ReadFileText(EntryPath()));
     EXPECT_TRUE(ValidatesCleanly(EntryPath()));
 }
@@ -153,8 +157,7 @@ TEST_F(ViewerInstallerTest, ExecArgumentQuotingSurvivesSpecialCharacters)
             continue;
         std::string entry = m_tree.PathOf("entry.desktop");
         m_tree.WriteFile("entry.desktop", CViewerInstaller::DesktopEntryText(c.path));
-        EXPECT_TRUE(ValidatesCleanly(entry))
-            << c.path << ": " << ReadFileText(m_tree.PathOf("validate.txt"));
+        EXPECT_TRUE(ValidatesCleanly(entry)) << c.path << ": " << ReadFileText(m_tree.PathOf("validate.txt"));
     }
 }
 

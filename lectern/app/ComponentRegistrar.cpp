@@ -9,7 +9,7 @@
 
 const std::vector<std::string>& CComponentRegistrar::ComponentFileNames()
 {
-    static const std::vector<std::string> NAMES = { "Slidewire.so", "Glimpse.so", "Tapedeck.so" };
+    static const std::vector<std::string> NAMES = {"Slidewire.so", "Glimpse.so", "Tapedeck.so"};
     return NAMES;
 }
 
@@ -29,7 +29,7 @@ std::vector<std::string> CComponentRegistrar::RegisterComponents(const std::stri
         }
         ProcessStartInfo info;
         info.Program = tool;
-        info.Arguments = { "/s", library };
+        info.Arguments = {"/s", library};
         info.Show = EShowWindow::Hidden;
         if (!CProcess::StartDetached(info)) {
             LOG(WARNING) << "Cannot start " << tool << " for " << name;

@@ -47,7 +47,7 @@ CEndSignalWatcher::~CEndSignalWatcher()
 
 void CEndSignalWatcher::OnReadable()
 {
-    signalfd_siginfo info {};
+    signalfd_siginfo info{};
     while (::read(m_fd.Get(), &info, sizeof(info)) == static_cast<ssize_t>(sizeof(info)))
         m_onSignal(static_cast<int>(info.ssi_signo));
 }

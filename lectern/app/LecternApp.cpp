@@ -55,7 +55,9 @@ void CLecternApp::CleanUpOldLogs()
     bool isFolder = false;
     std::string path;
     while (walker.Next(&isFolder, path, false)) {
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (isFolder || ::lstat(path.c_str(), &info) != 0)
             continue;
         if (now - info.st_mtime > LOG_KEEP_SECONDS && !CFileOperation().DeletePath(path))
@@ -183,7 +185,7 @@ void CLecternApp::StartUsageEvents()
     CLogCollect& collector = CLogCollect::GetInstance();
     collector.SetUrl(CEndpointSettings::Load().StatisticsUrlPrefix());
     collector.Start();
-    collector.AddEvent(LogEvent { "appstart", "null", CurrentTimeString() });
+    collector.AddEvent(LogEvent{"appstart", "null", CurrentTimeString()});
 }
 
 void CLecternApp::RunMainWindow()

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "framework/window/Dialog.h"
 #include "framework/system/MessageReceiver.h"
-#include "lectern/publishing/UpdateLauncher.h"
 #include "framework/system/WindowEndpoint.h"
+#include "framework/window/Dialog.h"
+#include "lectern/publishing/UpdateLauncher.h"
 
 #include <memory>
 

@@ -25,8 +25,7 @@ bool CImageEx::Draw(CDC* dc, int x, int y) const
     return true;
 }
 
-bool CImageEx::DrawPart(CDC* dc, int x, int y, int w, int h, int sourceX, int sourceY, int sourceW,
-                        int sourceH) const
+bool CImageEx::DrawPart(CDC* dc, int x, int y, int w, int h, int sourceX, int sourceY, int sourceW, int sourceH) const
 {
     if (IsNull() || dc == nullptr) {
         return false;

@@ -1,8 +1,8 @@
 #include "lectern/controls/MarkupStatic.h"
 
 #include "framework/system/FileOperation.h"
-#include "markup/MarkupDCPainter.h"
 #include "lectern/controls/TitleTip.h"
+#include "markup/MarkupDCPainter.h"
 
 namespace {
 

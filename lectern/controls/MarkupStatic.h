@@ -1,7 +1,7 @@
 #pragma once
 
-#include "markup/Markup.h"
 #include "framework/window/Static.h"
+#include "markup/Markup.h"
 
 #include <memory>
 #include <string>

@@ -2,9 +2,9 @@
 
 #include "framework/gfx/Image.h"
 
+#include <QApplicationStateChangeEvent>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QApplicationStateChangeEvent>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QPainterPath>
@@ -34,7 +34,8 @@ public:
     {
         if (EndsTheBubble(*event) && m_tip.GetSafeHwnd() != nullptr && m_tip.IsWindowVisible()) {
             // After the event has been delivered where it was going.
-            QMetaObject::invokeMethod(this, [this] { m_tip.Hide(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { m_tip.Hide(); }, Qt::QueuedConnection);
         }
         return QObject::eventFilter(watched, event);
     }
@@ -49,8 +50,7 @@ private:
         case QEvent::ApplicationDeactivate:
             return true;
         case QEvent::ApplicationStateChange:
-            return static_cast<const QApplicationStateChangeEvent&>(event).applicationState() !=
-                   Qt::ApplicationActive;
+            return static_cast<const QApplicationStateChangeEvent&>(event).applicationState() != Qt::ApplicationActive;
         default:
             return false;
         }
@@ -166,8 +166,8 @@ void CTitleTip::Show(const RECT& ownerClientRect)
     if (size.cx <= 0 || size.cy <= 0) {
         return;
     }
-    const SBubblePlacement placement = ComputeBubbleRect(screenControl, size, m_placement,
-                                                         GetSystemMetrics(SM_CXSCREEN), m_pointerSource.Width());
+    const SBubblePlacement placement =
+        ComputeBubbleRect(screenControl, size, m_placement, GetSystemMetrics(SM_CXSCREEN), m_pointerSource.Width());
     if (!placement.shown) {
         return;
     }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "lectern/controls/BubbleGeometry.h"
 #include "framework/gfx/Font.h"
 #include "framework/window/Wnd.h"
+#include "lectern/controls/BubbleGeometry.h"
 
 #include <QImage>
 

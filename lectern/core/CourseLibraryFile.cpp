@@ -52,7 +52,7 @@ void RebuildChapters(CourseInfo& course)
         std::string title;
         if (name.empty() || !IsNumericString(name) || !ReadPresentationTitle(folder.Path, title))
             continue;
-        course.Chapters.push_back(std::make_unique<ChapterInfo>(ChapterInfo { title, folder.Path }));
+        course.Chapters.push_back(std::make_unique<ChapterInfo>(ChapterInfo{title, folder.Path}));
     }
 }
 
@@ -63,9 +63,11 @@ void ReadStoredChapters(CourseInfo& course, pugi::xml_node chapters)
             continue;
         std::string path = chapter.child("Path").text().as_string();
         std::error_code error;
-        if (path.empty() || !fs::is_directory(path, error) || !Exists(CPath::Join(path, CCourseLibraryFile::PRESENTATION_FILE)))
+        if (path.empty() || !fs::is_directory(path, error) ||
+            !Exists(CPath::Join(path, CCourseLibraryFile::PRESENTATION_FILE)))
             continue;
-        course.Chapters.push_back(std::make_unique<ChapterInfo>(ChapterInfo { chapter.child("Name").text().as_string(), path }));
+        course.Chapters.push_back(
+            std::make_unique<ChapterInfo>(ChapterInfo{chapter.child("Name").text().as_string(), path}));
     }
 }
 
@@ -78,7 +80,11 @@ bool HasElementChild(pugi::xml_node node)
     return false;
 }
 
-enum class ChapterRule { FromFolder, StoredThenFolder };
+enum class ChapterRule
+{
+    FromFolder,
+    StoredThenFolder
+};
 
 std::unique_ptr<CourseInfo> ReadCourse(pugi::xml_node element, ChapterRule rule)
 {
@@ -91,12 +97,28 @@ std::unique_ptr<CourseInfo> ReadCourse(pugi::xml_node element, ChapterRule rule)
     int status = element.child("Status").text().as_int();
     // Stored state to (Status, row state); unknown values mean not published.
     switch (status) {
-    case 0: course->Status = 0; course->Publishing = 0; break;
-    case 1: course->Status = 1; course->Publishing = 0; break;
-    case 2: course->Status = 2; course->Publishing = 2; break;
-    case 3: course->Status = 3; course->Publishing = 3; break;
-    case 4: course->Status = 4; course->Publishing = 2; break;
-    default: break;
+    case 0:
+        course->Status = 0;
+        course->Publishing = 0;
+        break;
+    case 1:
+        course->Status = 1;
+        course->Publishing = 0;
+        break;
+    case 2:
+        course->Status = 2;
+        course->Publishing = 2;
+        break;
+    case 3:
+        course->Status = 3;
+        course->Publishing = 3;
+        break;
+    case 4:
+        course->Status = 4;
+        course->Publishing = 2;
+        break;
+    default:
+        break;
     }
     course->PublishURL = element.child("PublishURL").text().as_string();
     course->CreateTime = element.child("CreateTime").text().as_string();

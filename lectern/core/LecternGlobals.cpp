@@ -25,9 +25,9 @@ CourseList g_MultiCourseList;
 
 void ResetSettings()
 {
-    for (std::string* text : { &g_SavePath, &g_SingCourseDir, &g_SingChapterDir, &g_SingCourseName,
-             &g_SingChapterName, &g_MultiCourseDir, &g_MultiChapterDir, &g_MultiCourseName, &g_MultiChapterName,
-             &g_TeacherName, &g_VideoDev, &g_AudioDev })
+    for (std::string* text :
+         {&g_SavePath, &g_SingCourseDir, &g_SingChapterDir, &g_SingCourseName, &g_SingChapterName, &g_MultiCourseDir,
+          &g_MultiChapterDir, &g_MultiCourseName, &g_MultiChapterName, &g_TeacherName, &g_VideoDev, &g_AudioDev})
         text->clear();
     g_Style = 0;
     g_StartCount = 0;

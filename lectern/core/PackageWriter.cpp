@@ -24,7 +24,12 @@ namespace {
 
 // The three heads of index.htm: the builds carry the phone redirect scripts,
 // the rewrites after a rename or delete do not.
-enum class PageVariant { SingleBuild, MultiBuild, Rewrite };
+enum class PageVariant
+{
+    SingleBuild,
+    MultiBuild,
+    Rewrite
+};
 
 struct SlideEntry
 {
@@ -46,36 +51,40 @@ struct ChapterLink
     std::string Title;
 };
 
-constexpr const char* SCRIPTS = "<script type=\"text/javascript\" src=\"model/global.js\"></script>"
-                                "<script language=\"JavaScript\">if(!IsPC()){document.location.href = \"../\"+GetCoursePath(1) + "
-                                "\"/001/Flarebox/Slides/index.html\";}</script>";
+constexpr const char* SCRIPTS =
+    "<script type=\"text/javascript\" src=\"model/global.js\"></script>"
+    "<script language=\"JavaScript\">if(!IsPC()){document.location.href = \"../\"+GetCoursePath(1) + "
+    "\"/001/Flarebox/Slides/index.html\";}</script>";
 
-constexpr const char* BODY_START = "</head><body><div class=wrap><div class=top></div><div class=mulu><h1 class=coursetitle>";
+constexpr const char* BODY_START =
+    "</head><body><div class=wrap><div class=top></div><div class=mulu><h1 class=coursetitle>";
 constexpr const char* PAGE_END = "<div style=clear:both></div></div></div></div></body></html>";
 
 constexpr const char* MULTI_PAGE_TITLE = "课程目录";
 
 std::string StyleSheet(PageVariant variant)
 {
-    std::string style = ".wrap{width:1200px; margin:0 auto; padding:0px 0 15px 0; background:#fff;}"
-                        "body{margin:0; padding:0; font-family:微软雅黑; text-align:center; background:#eef3fa;}"
-                        ".top{background:url(model/images/t.jpg); height:39px; line-height:39px;}"
-                        ".mulu{width:1170px; margin:0 auto; background:#f6f6f6; border:1px solid #dddddd; "
-                        "-webkit-border-radius:3px; -moz-border-radius:3px; margin-top:15px;}"
-                        ".coursetitle{height:143px; line-height:120px; font-size:36px; color:#4b4b4b; text-align:center; "
-                        "font-weight:normal;background-image: url(model/images/m_07.png);background-repeat: "
-                        "no-repeat;background-position: bottom center;}"
-                        ".mulucont{}"
-                        ".mululist{text-decoration:none; color:#4b4b4b; font-size:22px; text-align:center; float:left; "
-                        "width:100%; height:72px; line-height:72px; background-image:url(model/images/m_07.png);"
-                        "background-repeat:no-repeat; background-position:bottom center; position:relative;}"
-                        ".mululist:hover{color:#148cda; background-color:#d2e5f1}";
+    std::string style =
+        ".wrap{width:1200px; margin:0 auto; padding:0px 0 15px 0; background:#fff;}"
+        "body{margin:0; padding:0; font-family:微软雅黑; text-align:center; background:#eef3fa;}"
+        ".top{background:url(model/images/t.jpg); height:39px; line-height:39px;}"
+        ".mulu{width:1170px; margin:0 auto; background:#f6f6f6; border:1px solid #dddddd; "
+        "-webkit-border-radius:3px; -moz-border-radius:3px; margin-top:15px;}"
+        ".coursetitle{height:143px; line-height:120px; font-size:36px; color:#4b4b4b; text-align:center; "
+        "font-weight:normal;background-image: url(model/images/m_07.png);background-repeat: "
+        "no-repeat;background-position: bottom center;}"
+        ".mulucont{}"
+        ".mululist{text-decoration:none; color:#4b4b4b; font-size:22px; text-align:center; float:left; "
+        "width:100%; height:72px; line-height:72px; background-image:url(model/images/m_07.png);"
+        "background-repeat:no-repeat; background-position:bottom center; position:relative;}"
+        ".mululist:hover{color:#148cda; background-color:#d2e5f1}";
     // The rewrites have always written this last rule with one more blank.
-    style += variant == PageVariant::Rewrite
-        ? ".mululist span{width:10px; height:10px; background:url(model/images/m_03.png) no-repeat; position:absolute; "
-          "top:35px;left:90px;}"
-        : ".mululist span{width:10px; height:10px;background:url(model/images/m_03.png) no-repeat; position:absolute; "
-          "top:35px;left:90px;}";
+    style +=
+        variant == PageVariant::Rewrite
+            ? ".mululist span{width:10px; height:10px; background:url(model/images/m_03.png) no-repeat; position:absolute; "
+              "top:35px;left:90px;}"
+            : ".mululist span{width:10px; height:10px;background:url(model/images/m_03.png) no-repeat; position:absolute; "
+              "top:35px;left:90px;}";
     return style;
 }
 
@@ -98,8 +107,8 @@ std::string PageText(PageVariant variant, const std::string& courseName, const s
     page += EscapeHtml(courseName);
     page += "</h1><div class=mulucont>";
     for (const ChapterLink& link : links) {
-        page += "<a class=mululist href=" + link.FolderName + "/Flarebox/index.html><span></span>" + EscapeHtml(link.Title)
-            + "</a>";
+        page += "<a class=mululist href=" + link.FolderName + "/Flarebox/index.html><span></span>" +
+                EscapeHtml(link.Title) + "</a>";
     }
     page += PAGE_END;
     return page;
@@ -144,7 +153,7 @@ std::int64_t TimePartValue(std::string_view part)
 // past 99 ("100:00:00") read right; a missing part counts 0.
 std::string SlideSeconds(std::string_view time)
 {
-    std::int64_t parts[3] = { 0, 0, 0 };
+    std::int64_t parts[3] = {0, 0, 0};
     for (int index = 0; index < 3; ++index) {
         std::size_t colon = time.find(':');
         parts[index] = TimePartValue(time.substr(0, colon));
@@ -164,13 +173,13 @@ std::string ChildText(pugi::xml_node node, const char* name)
 // chapter, without slides; a missing or empty title gives the folder name.
 ChapterEntry ReadChapter(const std::string& folderName, const std::string& presentationFile)
 {
-    ChapterEntry chapter { folderName, "", {} };
+    ChapterEntry chapter{folderName, "", {}};
     pugi::xml_document presentation;
     if (presentation.load_file(presentationFile.c_str(), pugi::parse_default, pugi::encoding_utf8)) {
         chapter.Title = presentation.select_node("/presentation/properties/title").node().text().as_string();
         for (const pugi::xpath_node& slide : presentation.select_nodes("/presentation/slides/slide")) {
-            chapter.Slides.push_back(SlideEntry { SlideSeconds(ChildText(slide.node(), "time")),
-                ChildText(slide.node(), "title"), ChildText(slide.node(), "scormid") });
+            chapter.Slides.push_back(SlideEntry{SlideSeconds(ChildText(slide.node(), "time")),
+                                                ChildText(slide.node(), "title"), ChildText(slide.node(), "scormid")});
         }
     } else {
         LOG(WARNING) << "Presentation does not parse: " << presentationFile;
@@ -227,7 +236,7 @@ void AppendResource(pugi::xml_node resources, const std::string& identifier, con
 }
 
 pugi::xml_node AppendItem(pugi::xml_node parent, const std::string& identifier, const std::string& identifierRef,
-    const std::string& title)
+                          const std::string& title)
 {
     pugi::xml_node item = parent.append_child("item");
     item.append_attribute("identifier") = identifier.c_str();
@@ -267,7 +276,8 @@ void FinishManifest(pugi::xml_node organization)
     AppendTextElement(metadata, "adlcp:location", "Course01.xml");
 }
 
-void BuildPackage(PageVariant variant, const char* entryLine, const std::string& courseName, const std::string& courseFolder)
+void BuildPackage(PageVariant variant, const char* entryLine, const std::string& courseName,
+                  const std::string& courseFolder)
 {
     LOG(INFO) << entryLine;
     if (!IsCourseFolder(courseFolder)) {
@@ -296,14 +306,15 @@ void BuildPackage(PageVariant variant, const char* entryLine, const std::string&
         AppendTextElement(navigate, "description", chapter.Title);
         AppendTextElement(navigate, "scoid", itemId);
 
-        links.push_back(ChapterLink { chapter.FolderName, chapter.Title });
+        links.push_back(ChapterLink{chapter.FolderName, chapter.Title});
 
         std::string chapterHref = chapter.FolderName + "/Flarebox/index.html";
         pugi::xml_node chapterItem = AppendItem(organization, itemId, "R1_" + itemId, chapter.Title);
         AppendResource(resources, "R1_" + itemId, chapterHref);
         for (const SlideEntry& slide : chapter.Slides) {
             AppendItem(chapterItem, slide.ScormId, "R_" + slide.ScormId, slide.Title);
-            AppendResource(resources, "R_" + slide.ScormId, chapterHref + "#" + std::to_string(index) + "_" + slide.Seconds);
+            AppendResource(resources, "R_" + slide.ScormId,
+                           chapterHref + "#" + std::to_string(index) + "_" + slide.Seconds);
         }
     }
     FinishManifest(organization);
@@ -325,7 +336,7 @@ bool RewritePage(const CourseInfo& course)
     std::vector<ChapterLink> links;
     for (const auto& chapter : course.Chapters) {
         std::string folderName = CPath::LastComponent(chapter->Path);
-        links.push_back(ChapterLink { folderName, chapter->Name.empty() ? folderName : chapter->Name });
+        links.push_back(ChapterLink{folderName, chapter->Name.empty() ? folderName : chapter->Name});
     }
     if (SavePage(course.Path, PageText(PageVariant::Rewrite, course.Name, links)))
         return true;
@@ -404,49 +415,50 @@ void CPackageWriter::MultiCreateChapterXML(const std::string& courseName, const 
     BuildPackage(PageVariant::MultiBuild, "CLecternDlg::MultiCreateChapterXML", courseName, courseFolder);
 }
 
-void CPackageWriter::SubCourseRenameXML(
-    const CourseInfo& course, const std::string& newName, const std::string& oldName, const std::string& chapterFolder)
+void CPackageWriter::SubCourseRenameXML(const CourseInfo& course, const std::string& newName,
+                                        const std::string& oldName, const std::string& chapterFolder)
 {
     LOG(INFO) << "CLecternDlg::SubCourseRenameXML";
     if (!IsCourseFolder(course.Path) || !RewritePage(course))
         return;
 
     PatchDocument(CPath::Join(course.Path, MANIFEST_FILE), "SubCourseRenameXML imsmanifest.htm",
-        [&](pugi::xml_document& manifest) {
-            if (pugi::xml_node item = FindChapterItem(manifest, oldName))
-                item.child("title").text().set(newName.c_str());
-        });
+                  [&](pugi::xml_document& manifest) {
+                      if (pugi::xml_node item = FindChapterItem(manifest, oldName))
+                          item.child("title").text().set(newName.c_str());
+                  });
     PatchDocument(CPath::Join(course.Path, NAVIGATE_FILE), "SubCourseRenameXML navigate.xml",
-        [&](pugi::xml_document& navigate) {
-            if (pugi::xml_node entry = FindNavigate(navigate, oldName))
-                entry.child("description").text().set(newName.c_str());
-        });
+                  [&](pugi::xml_document& navigate) {
+                      if (pugi::xml_node entry = FindNavigate(navigate, oldName))
+                          entry.child("description").text().set(newName.c_str());
+                  });
     // An empty chapter folder would make the path relative to the working
     // folder; only a real folder's presentation is renamed.
     if (!IsCourseFolder(chapterFolder))
         return;
-    PatchDocument(CPath::Join(chapterFolder, CCourseLibraryFile::PRESENTATION_FILE), "SubCourseRenameXML tavroPresentation.xml",
-        [&](pugi::xml_document& presentation) {
-            pugi::xml_node properties = presentation.child("presentation").child("properties");
-            SetTextWhenPresent(properties.child("title"), newName);
-            SetTextWhenPresent(properties.child("presentationtitle"), newName);
-        });
+    PatchDocument(CPath::Join(chapterFolder, CCourseLibraryFile::PRESENTATION_FILE),
+                  "SubCourseRenameXML tavroPresentation.xml", [&](pugi::xml_document& presentation) {
+                      pugi::xml_node properties = presentation.child("presentation").child("properties");
+                      SetTextWhenPresent(properties.child("title"), newName);
+                      SetTextWhenPresent(properties.child("presentationtitle"), newName);
+                  });
 }
 
-void CPackageWriter::subCourseDeleteXML(const CourseInfo& course, const std::string& chapterName, const std::string& chapterFolder)
+void CPackageWriter::subCourseDeleteXML(const CourseInfo& course, const std::string& chapterName,
+                                        const std::string& chapterFolder)
 {
     LOG(INFO) << "CLecternDlg::subCourseDeleteXML " << chapterFolder;
     if (!IsCourseFolder(course.Path) || !RewritePage(course))
         return;
 
     PatchDocument(CPath::Join(course.Path, MANIFEST_FILE), "SubCourseRenameXML imsmanifest.htm",
-        [&](pugi::xml_document& manifest) {
-            if (pugi::xml_node item = FindChapterItem(manifest, chapterName))
-                item.parent().remove_child(item);
-        });
+                  [&](pugi::xml_document& manifest) {
+                      if (pugi::xml_node item = FindChapterItem(manifest, chapterName))
+                          item.parent().remove_child(item);
+                  });
     PatchDocument(CPath::Join(course.Path, NAVIGATE_FILE), "SubCourseRenameXML navigate.xml",
-        [&](pugi::xml_document& navigate) {
-            if (pugi::xml_node entry = FindNavigate(navigate, chapterName))
-                entry.parent().remove_child(entry);
-        });
+                  [&](pugi::xml_document& navigate) {
+                      if (pugi::xml_node entry = FindNavigate(navigate, chapterName))
+                          entry.parent().remove_child(entry);
+                  });
 }

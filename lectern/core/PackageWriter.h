@@ -28,13 +28,14 @@ public:
     // After a course or chapter was renamed: index.htm from the records, the
     // first chapter item and navigate entry titled oldName get newName, and
     // the chapter's presentation takes newName as its titles.
-    static void SubCourseRenameXML(
-        const CourseInfo& course, const std::string& newName, const std::string& oldName, const std::string& chapterFolder);
+    static void SubCourseRenameXML(const CourseInfo& course, const std::string& newName, const std::string& oldName,
+                                   const std::string& chapterFolder);
 
     // After a chapter was deleted (its record already gone): index.htm from the
     // records; the first chapter item and navigate entry titled chapterName are
     // removed. Resources and the other chapters' identifiers stay as they are.
-    static void subCourseDeleteXML(const CourseInfo& course, const std::string& chapterName, const std::string& chapterFolder);
+    static void subCourseDeleteXML(const CourseInfo& course, const std::string& chapterName,
+                                   const std::string& chapterFolder);
 };
 
 // The identifier of the chapter item at index n: n in base 26 with "A" for 0

@@ -69,9 +69,10 @@ std::vector<std::uint8_t> ModulePixels(const QRcode& code)
             if ((code.data[y * width + x] & 1) == 0)
                 continue;
             for (int row = 0; row < PIXELS_PER_MODULE; ++row) {
-                size_t start = (static_cast<size_t>(y) * PIXELS_PER_MODULE + row) * rowBytes
-                    + static_cast<size_t>(x) * PIXELS_PER_MODULE * BYTES_PER_PIXEL;
-                std::fill_n(pixels.begin() + static_cast<std::ptrdiff_t>(start), PIXELS_PER_MODULE * BYTES_PER_PIXEL, 0);
+                size_t start = (static_cast<size_t>(y) * PIXELS_PER_MODULE + row) * rowBytes +
+                               static_cast<size_t>(x) * PIXELS_PER_MODULE * BYTES_PER_PIXEL;
+                std::fill_n(pixels.begin() + static_cast<std::ptrdiff_t>(start), PIXELS_PER_MODULE * BYTES_PER_PIXEL,
+                            0);
             }
         }
     }
@@ -79,15 +80,15 @@ std::vector<std::uint8_t> ModulePixels(const QRcode& code)
 }
 
 bool WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& headers,
-    const std::vector<std::uint8_t>& pixels)
+                    const std::vector<std::uint8_t>& pixels)
 {
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
     if (!file) {
         LOG(ERROR) << "Unable to open file " << path;
         return false;
     }
-    bool written = std::fwrite(headers.data(), 1, headers.size(), file.get()) == headers.size()
-        && std::fwrite(pixels.data(), 1, pixels.size(), file.get()) == pixels.size();
+    bool written = std::fwrite(headers.data(), 1, headers.size(), file.get()) == headers.size() &&
+                   std::fwrite(pixels.data(), 1, pixels.size(), file.get()) == pixels.size();
     bool closed = std::fclose(file.release()) == 0;
     if (written && closed)
         return true;

@@ -15,7 +15,9 @@ const char* const COURSES_FOLDER = "我的课程";
 
 bool FreeBytesOf(const std::string& root, std::uint64_t& freeBytes)
 {
-    struct statvfs info {};
+    struct statvfs info
+    {
+    };
     if (::statvfs(root.c_str(), &info) != 0)
         return false;
     freeBytes = static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
@@ -32,7 +34,7 @@ bool IsUserVolumeMountPoint(const std::string& device, const std::string& mountP
 {
     if (device.rfind("/dev/", 0) != 0)
         return false;
-    for (const char* prefix : { "/media/", "/run/media/", "/mnt/" }) {
+    for (const char* prefix : {"/media/", "/run/media/", "/mnt/"}) {
         if (mountPoint.rfind(prefix, 0) == 0)
             return true;
     }
@@ -49,9 +51,10 @@ std::string UnescapeMountField(const std::string& field)
 {
     std::string result;
     for (size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size() && IsOctalDigit(field[i + 1]) && IsOctalDigit(field[i + 2])
-            && IsOctalDigit(field[i + 3])) {
-            result.push_back(static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0')));
+        if (field[i] == '\\' && i + 3 < field.size() && IsOctalDigit(field[i + 1]) && IsOctalDigit(field[i + 2]) &&
+            IsOctalDigit(field[i + 3])) {
+            result.push_back(
+                static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0')));
             i += 3;
         } else {
             result.push_back(field[i]);
@@ -65,8 +68,9 @@ std::string UnescapeMountField(const std::string& field)
 std::string CSavePathChooser::ChooseRoot(const std::vector<SaveRootCandidate>& candidates)
 {
     std::vector<SaveRootCandidate> sorted = candidates;
-    std::stable_sort(sorted.begin(), sorted.end(),
-        [](const SaveRootCandidate& left, const SaveRootCandidate& right) { return left.Root < right.Root; });
+    std::stable_sort(sorted.begin(), sorted.end(), [](const SaveRootCandidate& left, const SaveRootCandidate& right) {
+        return left.Root < right.Root;
+    });
     std::string chosen;
     std::uint64_t bestGigabytes = 0;
     for (const SaveRootCandidate& candidate : sorted) {
@@ -85,7 +89,7 @@ std::vector<SaveRootCandidate> CSavePathChooser::FindCandidates()
     auto addIfWritable = [&candidates](const std::string& root) {
         std::uint64_t freeBytes = 0;
         if (!root.empty() && ::access(root.c_str(), W_OK) == 0 && FreeBytesOf(root, freeBytes))
-            candidates.push_back(SaveRootCandidate { root, freeBytes });
+            candidates.push_back(SaveRootCandidate{root, freeBytes});
     };
     addIfWritable(HomeFolder());
 

@@ -57,7 +57,7 @@ void UseDefaults(const std::string& dataFolder, const std::string& exeDir)
 {
     LOG(INFO) << "Failed to load config XML. Use default values.";
     ResetSettings();
-    for (const std::string& folder : { dataFolder, exeDir }) {
+    for (const std::string& folder : {dataFolder, exeDir}) {
         if (!folder.empty() && TakeSavePathMarker(folder, g_SavePath))
             return;
     }

@@ -11,8 +11,8 @@ std::vector<BlockRecord> ParseBlockRecords(std::string_view body)
         BlockRecord record;
         std::copy_n(bytes, record.digest.size(), record.digest.begin());
         std::copy_n(bytes + 20, record.id.size(), record.id.begin());
-        record.length = (std::uint32_t { bytes[36] } << 24) | (std::uint32_t { bytes[37] } << 16)
-            | (std::uint32_t { bytes[38] } << 8) | std::uint32_t { bytes[39] };
+        record.length = (std::uint32_t{bytes[36]} << 24) | (std::uint32_t{bytes[37]} << 16) |
+                        (std::uint32_t{bytes[38]} << 8) | std::uint32_t{bytes[39]};
         records.push_back(record);
     }
     return records;

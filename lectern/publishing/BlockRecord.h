@@ -16,8 +16,8 @@ using BlockId = std::array<std::uint8_t, 16>;
 // unsigned 32-bit big-endian number.
 struct BlockRecord
 {
-    Sha1Digest digest {};
-    BlockId id {};
+    Sha1Digest digest{};
+    BlockId id{};
     std::uint32_t length = 0;
 };
 

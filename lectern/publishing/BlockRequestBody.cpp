@@ -3,7 +3,7 @@
 #include <algorithm>
 
 CBlockRequestBody::CBlockRequestBody(std::FILE* file, std::vector<const FileBlock*> blocks,
-    std::function<void(std::uint64_t)> onBytes, const std::atomic<bool>* stop)
+                                     std::function<void(std::uint64_t)> onBytes, const std::atomic<bool>* stop)
     : m_pFile(file), m_blocks(std::move(blocks)), m_onBytes(std::move(onBytes)), m_stop(stop)
 {
     for (const FileBlock* block : m_blocks)

@@ -16,8 +16,8 @@ class CBlockRequestBody : public IRequestBody
 {
 public:
     // onBytes is told of every chunk handed to the request (for progress).
-    CBlockRequestBody(std::FILE* file, std::vector<const FileBlock*> blocks,
-        std::function<void(std::uint64_t)> onBytes, const std::atomic<bool>* stop);
+    CBlockRequestBody(std::FILE* file, std::vector<const FileBlock*> blocks, std::function<void(std::uint64_t)> onBytes,
+                      const std::atomic<bool>* stop);
 
     std::uint64_t Length() const override { return m_nLength; }
     std::size_t Read(char* buffer, std::size_t size) override;

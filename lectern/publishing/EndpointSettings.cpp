@@ -77,22 +77,22 @@ CEndpointSettings CEndpointSettings::Load()
 }
 
 CEndpointSettings CEndpointSettings::LoadFrom(const std::string& programFolder,
-    const std::function<const char*(const char*)>& getEnv)
+                                              const std::function<const char*(const char*)>& getEnv)
 {
     static const SettingKey KEYS[] = {
-        { "cloudApi", "TAVRO_CLOUD_API", &CEndpointSettings::m_cloudApi, "the cloud service" },
-        { "onlineProbe", "TAVRO_ONLINE_PROBE", &CEndpointSettings::m_onlineProbe, "the online probe" },
-        { "sharePage", "TAVRO_SHARE_PAGE", &CEndpointSettings::m_sharePage, "share pages" },
-        { "cloudSite", "TAVRO_CLOUD_SITE", &CEndpointSettings::m_cloudSite, "the cloud site" },
-        { "updateSite", "TAVRO_UPDATE_SITE", &CEndpointSettings::m_updateSite, "the update check" },
-        { "statistics", "TAVRO_STATISTICS", &CEndpointSettings::m_statistics, "usage statistics" },
-        { "qqShareHost", "TAVRO_QQ_SHARE_HOST", &CEndpointSettings::m_qqShareHost, "QQ sharing" },
-        { "weiboShareHost", "TAVRO_WEIBO_SHARE_HOST", &CEndpointSettings::m_weiboShareHost, "Weibo sharing" },
+        {"cloudApi", "TAVRO_CLOUD_API", &CEndpointSettings::m_cloudApi, "the cloud service"},
+        {"onlineProbe", "TAVRO_ONLINE_PROBE", &CEndpointSettings::m_onlineProbe, "the online probe"},
+        {"sharePage", "TAVRO_SHARE_PAGE", &CEndpointSettings::m_sharePage, "share pages"},
+        {"cloudSite", "TAVRO_CLOUD_SITE", &CEndpointSettings::m_cloudSite, "the cloud site"},
+        {"updateSite", "TAVRO_UPDATE_SITE", &CEndpointSettings::m_updateSite, "the update check"},
+        {"statistics", "TAVRO_STATISTICS", &CEndpointSettings::m_statistics, "usage statistics"},
+        {"qqShareHost", "TAVRO_QQ_SHARE_HOST", &CEndpointSettings::m_qqShareHost, "QQ sharing"},
+        {"weiboShareHost", "TAVRO_WEIBO_SHARE_HOST", &CEndpointSettings::m_weiboShareHost, "Weibo sharing"},
     };
 
     const char* fileOverride = getEnv("TAVRO_ENDPOINTS_FILE");
     std::string path = fileOverride != nullptr && *fileOverride != '\0' ? std::string(fileOverride)
-                                                                         : CPath::Join(programFolder, FILE_NAME);
+                                                                        : CPath::Join(programFolder, FILE_NAME);
     Json::Value root = ReadFile(path);
 
     CEndpointSettings settings;

@@ -19,7 +19,7 @@ public:
     // getEnv answers the value of a variable, or nullptr when it is not set
     // (an empty value is an override too: it turns the feature off).
     static CEndpointSettings LoadFrom(const std::string& programFolder,
-        const std::function<const char*(const char*)>& getEnv);
+                                      const std::function<const char*(const char*)>& getEnv);
 
     // Raw values, without a trailing "/".
     const std::string& CloudApi() const { return m_cloudApi; }

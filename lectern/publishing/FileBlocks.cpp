@@ -5,7 +5,7 @@
 #include <memory>
 
 BlockReadResult ReadFileBlocks(std::FILE* file, std::vector<FileBlock>& blocks, std::uint64_t& lengthBytes,
-    const std::atomic<bool>* stop)
+                               const std::atomic<bool>* stop)
 {
     auto buffer = std::make_unique<std::uint8_t[]>(BLOCK_SIZE_BYTES);
     lengthBytes = 0;
@@ -35,7 +35,7 @@ Sha1Digest FileHashOf(const std::vector<FileBlock>& blocks)
     sha1_init(&context);
     for (const FileBlock& block : blocks)
         sha1_update(&context, block.m_pDigest.size(), block.m_pDigest.data());
-    Sha1Digest hash {};
+    Sha1Digest hash{};
     sha1_digest(&context, hash.size(), hash.data());
     return hash;
 }

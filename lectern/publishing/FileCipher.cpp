@@ -23,7 +23,7 @@ std::string FileCipher::Arcfour(std::string_view bytes, std::string_view key)
     std::string output(bytes.size(), '\0');
     if (!bytes.empty()) {
         arcfour_crypt(&context, bytes.size(), reinterpret_cast<std::uint8_t*>(output.data()),
-            reinterpret_cast<const std::uint8_t*>(bytes.data()));
+                      reinterpret_cast<const std::uint8_t*>(bytes.data()));
     }
     return output;
 }

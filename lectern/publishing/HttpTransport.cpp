@@ -271,10 +271,10 @@ bool CHttpTransport::IsSameOrigin(const std::string& left, const std::string& ri
 {
     std::unique_ptr<CURLU, CurlUrlDeleter> a(curl_url());
     std::unique_ptr<CURLU, CurlUrlDeleter> b(curl_url());
-    if (!a || !b || curl_url_set(a.get(), CURLUPART_URL, left.c_str(), 0) != CURLUE_OK
-        || curl_url_set(b.get(), CURLUPART_URL, right.c_str(), 0) != CURLUE_OK)
+    if (!a || !b || curl_url_set(a.get(), CURLUPART_URL, left.c_str(), 0) != CURLUE_OK ||
+        curl_url_set(b.get(), CURLUPART_URL, right.c_str(), 0) != CURLUE_OK)
         return false;
-    for (CURLUPart part : { CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT }) {
+    for (CURLUPart part : {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT}) {
         std::string first = UrlPart(a.get(), part);
         if (first.empty() || first != UrlPart(b.get(), part))
             return false;

@@ -45,10 +45,16 @@ struct RequestLimits
     long lowSpeedSeconds = 0;
 };
 
-enum class HttpMethod { Get, EmptyPost, BodyPost };
+enum class HttpMethod
+{
+    Get,
+    EmptyPost,
+    BodyPost
+};
 
 // How a request treats a redirect in its reply.
-enum class RedirectPolicy {
+enum class RedirectPolicy
+{
     // The redirect is the reply.
     None,
     // Followed, up to five times, never from https to http.

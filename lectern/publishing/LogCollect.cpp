@@ -4,8 +4,8 @@
 
 #include "framework/system/AtomicFile.h"
 #include "framework/system/DataFolder.h"
-#include "lectern/core/LecternGlobals.h"
 #include "framework/system/TextCodec.h"
+#include "lectern/core/LecternGlobals.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -38,7 +38,7 @@ std::string CurrentLoginName()
 {
     long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
-    passwd entry {};
+    passwd entry{};
     passwd* result = nullptr;
     if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &result) != 0 || result == nullptr)
         return {};
@@ -88,33 +88,40 @@ bool HasNetworkInterface()
 
 std::string EventMember(const LogEvent& event)
 {
-    return "\"event\":{\"eventName\":" + JsonQuote(event.eventName) + ",\"eventDesc\":" + JsonQuote(event.eventDesc)
-        + ",\"beginTime\":" + JsonQuote(event.beginTime) + "}";
+    return "\"event\":{\"eventName\":" + JsonQuote(event.eventName) + ",\"eventDesc\":" + JsonQuote(event.eventDesc) +
+           ",\"beginTime\":" + JsonQuote(event.beginTime) + "}";
 }
 
 std::string UserMember(const ComputerDescription& computer)
 {
-    return "\"user\":{\"loginId\":" + JsonQuote(computer.loginId) + ",\"ip\":" + JsonQuote(computer.ip)
-        + ",\"uid\":" + JsonQuote(computer.mac) + "}";
+    return "\"user\":{\"loginId\":" + JsonQuote(computer.loginId) + ",\"ip\":" + JsonQuote(computer.ip) +
+           ",\"uid\":" + JsonQuote(computer.mac) + "}";
 }
 
 std::string DetailMember(const ComputerDescription& computer, const std::string& version)
 {
-    return "\"detail\":{\"screen\":{\"height\":" + JsonQuote(std::to_string(computer.screenHeight))
-        + ",\"width\":" + JsonQuote(std::to_string(computer.screenWidth)) + "},\"terminal\":{\"os\":"
-        + JsonQuote(computer.os) + ",\"deviceMac\":" + JsonQuote(computer.mac) + ",\"totalPhy\":"
-        + JsonQuote(computer.totalPhy) + ",\"Disk\":" + JsonQuote(computer.disk) + ",\"cupName\":"
-        + JsonQuote(computer.cpuName) + ",\"processType\":" + JsonQuote(computer.processType)
-        + "},\"app\":{\"code\":\"VELIN_PC\",\"name\":\"zuruzevozu\",\"version\":" + JsonQuote(version) + "}}";
+    return "\"detail\":{\"screen\":{\"height\":" + JsonQuote(std::to_string(computer.screenHeight)) +
+           ",\"width\":" + JsonQuote(std::to_string(computer.screenWidth)) +
+           "},\"terminal\":{\"os\":" + JsonQuote(computer.os) + ",\"deviceMac\":" + JsonQuote(computer.mac) +
+           ",\"totalPhy\":" + JsonQuote(computer.totalPhy) + ",\"Disk\":" + JsonQuote(computer.disk) +
+           ",\"cupName\":" + JsonQuote(computer.cpuName) + ",\"processType\":" + JsonQuote(computer.processType) +
+           "},\"app\":{\"code\":\"VELIN_PC\",\"name\":\"zuruzevozu\",\"version\":" + JsonQuote(version) + "}}";
 }
 
-enum class ReadResult { Read, Missing, Failed };
+enum class ReadResult
+{
+    Read,
+    Missing,
+    Failed
+};
 
 ReadResult ReadWholeFile(const std::string& path, std::string& content)
 {
     std::ifstream stream(path, std::ios::binary);
     if (!stream) {
-        struct stat info {};
+        struct stat info
+        {
+        };
         return ::stat(path.c_str(), &info) != 0 && errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
     }
     std::ostringstream text;
@@ -134,13 +141,27 @@ std::string JsonQuote(std::string_view text)
     for (char c : text) {
         auto byte = static_cast<unsigned char>(c);
         switch (c) {
-        case '"': quoted += "\\\""; break;
-        case '\\': quoted += "\\\\"; break;
-        case '\b': quoted += "\\b"; break;
-        case '\f': quoted += "\\f"; break;
-        case '\n': quoted += "\\n"; break;
-        case '\r': quoted += "\\r"; break;
-        case '\t': quoted += "\\t"; break;
+        case '"':
+            quoted += "\\\"";
+            break;
+        case '\\':
+            quoted += "\\\\";
+            break;
+        case '\b':
+            quoted += "\\b";
+            break;
+        case '\f':
+            quoted += "\\f";
+            break;
+        case '\n':
+            quoted += "\\n";
+            break;
+        case '\r':
+            quoted += "\\r";
+            break;
+        case '\t':
+            quoted += "\\t";
+            break;
         default:
             if (byte < 0x20) {
                 quoted += "\\u00";
@@ -163,8 +184,8 @@ std::string UrlEncodeLog(std::string_view utf8)
     encoded.reserve(bytes.size() * 3);
     for (char c : bytes) {
         auto byte = static_cast<unsigned char>(c);
-        bool kept = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9')
-            || c == '-' || c == '_' || c == '.' || c == '~' || c == ':' || c == ',';
+        bool kept = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
+                    c == '-' || c == '_' || c == '.' || c == '~' || c == ':' || c == ',';
         if (kept) {
             encoded += c;
         } else if (c == ' ') {
@@ -192,8 +213,7 @@ CLogCollect& CLogCollect::GetInstance()
     return *instance;
 }
 
-CLogCollect::CLogCollect(LogCollectOptions options)
-    : m_options(std::move(options))
+CLogCollect::CLogCollect(LogCollectOptions options) : m_options(std::move(options))
 {
     SetComputerDescription({});
 }
@@ -303,11 +323,10 @@ std::vector<LogEvent> CLogCollect::ParseBufferRecords(std::string_view text)
         if (!reader->parse(line.data(), line.data() + line.size(), &record, nullptr) || !record.isObject())
             continue;
         const Json::Value& event = record["event"];
-        if (!event.isObject() || !event["eventName"].isString() || !event["eventDesc"].isString()
-            || !event["beginTime"].isString())
+        if (!event.isObject() || !event["eventName"].isString() || !event["eventDesc"].isString() ||
+            !event["beginTime"].isString())
             continue;
-        events.push_back({ event["eventName"].asString(), event["eventDesc"].asString(),
-            event["beginTime"].asString() });
+        events.push_back({event["eventName"].asString(), event["eventDesc"].asString(), event["beginTime"].asString()});
     }
     return events;
 }

@@ -45,7 +45,7 @@ struct LogCollectOptions
     // a loopback one.
     std::function<bool()> isNetworkPresent;
     // Limits of each usage request.
-    RequestLimits limits { 10, 20, 0, 0 };
+    RequestLimits limits{10, 20, 0, 0};
 };
 
 // Gathers the usage events of the recorder and reports them to the
@@ -129,7 +129,7 @@ public:
     // skipped.
     static std::vector<LogEvent> ParseBufferRecords(std::string_view text);
 
-    static constexpr std::chrono::milliseconds DEFAULT_INTERVAL { 300000 };
+    static constexpr std::chrono::milliseconds DEFAULT_INTERVAL{300000};
     static constexpr const char* BUFFER_FILE_NAME = "logcol";
     static constexpr const char* BUSY_TEXT = "文件正在被其他线程读写，直接退出线程\n";
     static constexpr const char* OFFLINE_TEXT = "No connection!\n";
@@ -158,8 +158,8 @@ private:
 
     std::unique_ptr<QTimer> m_timer;
     std::thread m_worker;
-    std::atomic<bool> m_workerRunning { false };
-    std::atomic<bool> m_stop { false };
+    std::atomic<bool> m_workerRunning{false};
+    std::atomic<bool> m_stop{false};
 };
 
 // Percent-encodes a usage message over its GB18030 (GBK) bytes: ASCII

@@ -65,7 +65,7 @@ std::string ReadSmallFile(const std::string& path)
 
 bool IsWholeDiskName(const std::string& name)
 {
-    static const char* const SKIPPED[] = { "loop", "ram", "zram", "dm-", "md", "sr", "fd" };
+    static const char* const SKIPPED[] = {"loop", "ram", "zram", "dm-", "md", "sr", "fd"};
     for (const char* prefix : SKIPPED) {
         if (name.rfind(prefix, 0) == 0)
             return false;
@@ -88,15 +88,14 @@ struct NetInterface
     long index = 0;
     int type = 0;
     bool hasDevice = false;
-    std::array<std::uint8_t, 6> address {};
+    std::array<std::uint8_t, 6> address{};
 };
 
 bool ParseMac(const std::string& text, std::array<std::uint8_t, 6>& address)
 {
     unsigned values[6];
-    if (std::sscanf(text.c_str(), "%2x:%2x:%2x:%2x:%2x:%2x", &values[0], &values[1], &values[2], &values[3],
-            &values[4], &values[5])
-        != 6)
+    if (std::sscanf(text.c_str(), "%2x:%2x:%2x:%2x:%2x:%2x", &values[0], &values[1], &values[2], &values[3], &values[4],
+                    &values[5]) != 6)
         return false;
     for (int i = 0; i < 6; ++i)
         address[i] = static_cast<std::uint8_t>(values[i]);
@@ -312,7 +311,7 @@ std::array<std::uint8_t, 6> CMachineIdentity::GetAdapterMac() const
         interfaces.push_back(found);
     }
     std::sort(interfaces.begin(), interfaces.end(),
-        [](const NetInterface& a, const NetInterface& b) { return a.index < b.index; });
+              [](const NetInterface& a, const NetInterface& b) { return a.index < b.index; });
     for (const NetInterface& candidate : interfaces) {
         if (candidate.hasDevice && candidate.type == ARPHRD_ETHER_TYPE && !IsZero(candidate.address))
             return candidate.address;

@@ -69,13 +69,12 @@ std::string DecodeMountField(const std::string& field)
 
 bool IsNetworkOrFuseType(const std::string& type)
 {
-    static const char* const NETWORK_TYPES[] = { "nfs", "nfs4", "cifs", "smb3", "smbfs", "sshfs", "9p", "ceph",
-        "glusterfs", "afs" };
+    static const char* const NETWORK_TYPES[] = {"nfs",   "nfs4", "cifs", "smb3",      "smbfs",
+                                                "sshfs", "9p",   "ceph", "glusterfs", "afs"};
     if (type.rfind("fuse", 0) == 0)
         return true;
     return std::find_if(std::begin(NETWORK_TYPES), std::end(NETWORK_TYPES),
-               [&](const char* name) { return type == name; })
-        != std::end(NETWORK_TYPES);
+                        [&](const char* name) { return type == name; }) != std::end(NETWORK_TYPES);
 }
 
 } // namespace
@@ -89,7 +88,7 @@ std::string SystemInfo::PathOf(std::string_view relative) const
 
 std::string SystemInfo::GetOSName() const
 {
-    for (const char* file : { "etc/os-release", "usr/lib/os-release" }) {
+    for (const char* file : {"etc/os-release", "usr/lib/os-release"}) {
         std::istringstream lines(ReadText(PathOf(file)));
         std::string line;
         while (std::getline(lines, line)) {
@@ -100,7 +99,7 @@ std::string SystemInfo::GetOSName() const
             }
         }
     }
-    utsname names {};
+    utsname names{};
     if (uname(&names) != 0)
         return std::string();
     return std::string(names.sysname) + " " + names.release;
@@ -122,7 +121,7 @@ void SystemInfo::GetCpuInfo(std::string& name, std::string& type) const
         name = value.size() <= MAX_CPU_NAME_BYTES ? value : std::string();
         break;
     }
-    utsname names {};
+    utsname names{};
     type = ProcessorTypeText(uname(&names) == 0 ? names.machine : "");
 }
 
@@ -149,8 +148,12 @@ std::string SystemInfo::GetDiskInfo() const
         if (source.rfind("/dev/", 0) != 0 || IsNetworkOrFuseType(type))
             continue;
         mountPoint = DecodeMountField(mountPoint);
-        struct stat status {};
-        struct statvfs volume {};
+        struct stat status
+        {
+        };
+        struct statvfs volume
+        {
+        };
         if (stat(mountPoint.c_str(), &status) != 0 || !counted.insert(status.st_dev).second)
             continue;
         if (statvfs(mountPoint.c_str(), &volume) != 0)
@@ -178,17 +181,16 @@ std::string SystemInfo::GetMacAddress() const
         unsigned bytes[6];
         std::string address = Trim(ReadText(folder + "/address"));
         if (std::sscanf(address.c_str(), "%2x:%2x:%2x:%2x:%2x:%2x", &bytes[0], &bytes[1], &bytes[2], &bytes[3],
-                &bytes[4], &bytes[5])
-            != 6)
+                        &bytes[4], &bytes[5]) != 6)
             continue;
         char text[18];
         std::snprintf(text, sizeof(text), "%02X-%02X-%02X-%02X-%02X-%02X", bytes[0], bytes[1], bytes[2], bytes[3],
-            bytes[4], bytes[5]);
+                      bytes[4], bytes[5]);
         long index = std::strtol(Trim(ReadText(folder + "/ifindex")).c_str(), nullptr, 10);
-        interfaces.push_back({ index, fs::exists(entry.path() / "device", error), text });
+        interfaces.push_back({index, fs::exists(entry.path() / "device", error), text});
     }
     std::sort(interfaces.begin(), interfaces.end(),
-        [](const Interface& a, const Interface& b) { return a.index < b.index; });
+              [](const Interface& a, const Interface& b) { return a.index < b.index; });
     bool anyDevice = std::any_of(interfaces.begin(), interfaces.end(), [](const Interface& i) { return i.hasDevice; });
     std::string joined;
     for (const Interface& found : interfaces) {

@@ -20,10 +20,8 @@ std::string TokenHeader(const std::string& token)
 } // namespace
 
 CTavroYunApi::CTavroYunApi(std::string baseUrl, std::string siteCode, std::string userName, std::string md5Passwd)
-    : m_strBaseUrl(std::move(baseUrl))
-    , m_strSiteCode(std::move(siteCode))
-    , m_strUserName(std::move(userName))
-    , m_strMd5Passwd(std::move(md5Passwd))
+    : m_strBaseUrl(std::move(baseUrl)), m_strSiteCode(std::move(siteCode)), m_strUserName(std::move(userName)),
+      m_strMd5Passwd(std::move(md5Passwd))
 {
     CCurlGlobal::Ensure();
 }
@@ -69,8 +67,8 @@ void CTavroYunApi::Authorize(std::string& text, int& state, const std::atomic<bo
         return;
     }
     state = 0;
-    std::string url = m_strBaseUrl + "/authorize?uid=" + UrlEncodeUtf8(m_strUserName)
-        + "&md5passwd=" + UrlEncodeUtf8(m_strMd5Passwd) + "&sitecode=" + UrlEncodeUtf8(m_strSiteCode);
+    std::string url = m_strBaseUrl + "/authorize?uid=" + UrlEncodeUtf8(m_strUserName) +
+                      "&md5passwd=" + UrlEncodeUtf8(m_strMd5Passwd) + "&sitecode=" + UrlEncodeUtf8(m_strSiteCode);
     HttpReply reply = HttpGet(url, std::string(), stop);
     if (reply.body.empty()) {
         // The query carries the password digest: the address is logged without it.
@@ -81,8 +79,8 @@ void CTavroYunApi::Authorize(std::string& text, int& state, const std::atomic<bo
         text = reply.body;
         return;
     }
-    text = "login:--status code:" + std::to_string(reply.status) + " content:" + reply.body
-        + " content_size:" + std::to_string(reply.length);
+    text = "login:--status code:" + std::to_string(reply.status) + " content:" + reply.body +
+           " content_size:" + std::to_string(reply.length);
 }
 
 HttpReply CTavroYunApi::HttpGet(const std::string& url, const std::string& token, const std::atomic<bool>* stop)
@@ -96,7 +94,7 @@ HttpReply CTavroYunApi::HttpPost(const std::string& url, const std::string& toke
 }
 
 HttpReply CTavroYunApi::BodilessRequest(HttpMethod method, const std::string& url, const std::string& token,
-    const std::atomic<bool>* stop)
+                                        const std::atomic<bool>* stop)
 {
     HttpRequest request;
     request.url = url;
@@ -104,23 +102,23 @@ HttpReply CTavroYunApi::BodilessRequest(HttpMethod method, const std::string& ur
     if (!token.empty())
         request.headers.push_back(TokenHeader(token));
     request.redirects = token.empty() ? RedirectPolicy::Follow : RedirectPolicy::SameOrigin;
-    request.limits = { m_timeouts.connectSeconds, m_timeouts.totalSeconds, 0, 0 };
+    request.limits = {m_timeouts.connectSeconds, m_timeouts.totalSeconds, 0, 0};
     request.stop = stop;
     return CHttpTransport::Perform(request);
 }
 
 HttpReply CTavroYunApi::BodyPost(const std::string& url, IRequestBody& body, long totalSeconds, bool lowSpeedLimit,
-    const std::atomic<bool>* stop)
+                                 const std::atomic<bool>* stop)
 {
     HttpRequest request;
     request.url = url;
     request.method = HttpMethod::BodyPost;
     // Empty "Content-Type:" and "Expect:" lines remove libcurl's defaults:
     // the body goes at once and without a content type.
-    request.headers = { TokenHeader(m_strToken), "Content-Type:", "Expect:" };
+    request.headers = {TokenHeader(m_strToken), "Content-Type:", "Expect:"};
     request.body = &body;
     request.redirects = RedirectPolicy::None;
-    request.limits = { m_timeouts.connectSeconds, totalSeconds, 0, 0 };
+    request.limits = {m_timeouts.connectSeconds, totalSeconds, 0, 0};
     if (lowSpeedLimit) {
         request.limits.lowSpeedBytesPerSecond = m_timeouts.lowSpeedBytesPerSecond;
         request.limits.lowSpeedSeconds = m_timeouts.lowSpeedSeconds;
@@ -130,13 +128,13 @@ HttpReply CTavroYunApi::BodyPost(const std::string& url, IRequestBody& body, lon
 }
 
 HttpReply CTavroYunApi::UploadWithHash(const std::string& path, const Sha1Digest& fileHash,
-    const std::atomic<bool>* stop)
+                                       const std::atomic<bool>* stop)
 {
     if (!HasService("uploadwithhash"))
         return HttpReply();
-    return HttpPost(m_strBaseUrl + "/uploadwithhash?path=" + UrlEncodeUtf8(path)
-            + "&hash=" + UrlEncodeUtf8(Base64EncodeDigest(fileHash)),
-        m_strToken, stop);
+    return HttpPost(m_strBaseUrl + "/uploadwithhash?path=" + UrlEncodeUtf8(path) +
+                        "&hash=" + UrlEncodeUtf8(Base64EncodeDigest(fileHash)),
+                    m_strToken, stop);
 }
 
 HttpReply CTavroYunApi::QueryBlocks(std::string_view digests, const std::atomic<bool>* stop)
@@ -154,23 +152,23 @@ HttpReply CTavroYunApi::BlockUploads(IRequestBody& body, const std::atomic<bool>
     return BodyPost(m_strBaseUrl + "/blockuploads", body, m_timeouts.uploadTotalSeconds, true, stop);
 }
 
-HttpReply CTavroYunApi::UploadWithBlocks(const std::string& path, std::uint64_t sizeBytes,
-    std::string_view blockList, const std::atomic<bool>* stop)
+HttpReply CTavroYunApi::UploadWithBlocks(const std::string& path, std::uint64_t sizeBytes, std::string_view blockList,
+                                         const std::atomic<bool>* stop)
 {
     if (!HasService("uploadwithblocks"))
         return HttpReply();
     CMemoryBody body(blockList);
-    return BodyPost(m_strBaseUrl + "/uploadwithblocks?path=" + UrlEncodeUtf8(path)
-            + "&size=" + std::to_string(sizeBytes),
-        body, m_timeouts.joinTotalSeconds, false, stop);
+    return BodyPost(m_strBaseUrl + "/uploadwithblocks?path=" + UrlEncodeUtf8(path) +
+                        "&size=" + std::to_string(sizeBytes),
+                    body, m_timeouts.joinTotalSeconds, false, stop);
 }
 
 HttpReply CTavroYunApi::CreateShare(const std::string& dirname, const std::string& basenames,
-    const std::atomic<bool>* stop)
+                                    const std::atomic<bool>* stop)
 {
     if (!HasService("shares/moxcreate"))
         return HttpReply();
-    return HttpPost(m_strBaseUrl + "/shares/moxcreate?dirname=" + UrlEncodeUtf8(dirname)
-            + "&basenames=" + UrlEncodeUtf8(basenames) + "&shortId=true",
-        m_strToken, stop);
+    return HttpPost(m_strBaseUrl + "/shares/moxcreate?dirname=" + UrlEncodeUtf8(dirname) +
+                        "&basenames=" + UrlEncodeUtf8(basenames) + "&shortId=true",
+                    m_strToken, stop);
 }

@@ -61,7 +61,7 @@ public:
     // Offers a file by its hash (SHA-1 over its block digests). 200 stored,
     // 404 unknown content, 400 refused.
     HttpReply UploadWithHash(const std::string& path, const Sha1Digest& fileHash,
-        const std::atomic<bool>* stop = nullptr);
+                             const std::atomic<bool>* stop = nullptr);
 
     // Asks which of the blocks (20-byte digests back to back) the service
     // holds; 200 answers block records.
@@ -74,11 +74,11 @@ public:
     // Joins blocks (36-byte entries, file order) into the file at path.
     // 200 stored, 404 blocks missing, 400 refused.
     HttpReply UploadWithBlocks(const std::string& path, std::uint64_t sizeBytes, std::string_view blockList,
-        const std::atomic<bool>* stop = nullptr);
+                               const std::atomic<bool>* stop = nullptr);
 
     // Creates a share; the JSON reply's "shareid" is its short id.
     HttpReply CreateShare(const std::string& dirname, const std::string& basenames,
-        const std::atomic<bool>* stop = nullptr);
+                          const std::atomic<bool>* stop = nullptr);
 
     // GET with redirects followed; a "token: %s" header when token is not
     // empty (and then redirects only within the same host).
@@ -92,9 +92,9 @@ public:
 
 private:
     HttpReply BodilessRequest(HttpMethod method, const std::string& url, const std::string& token,
-        const std::atomic<bool>* stop);
+                              const std::atomic<bool>* stop);
     HttpReply BodyPost(const std::string& url, IRequestBody& body, long totalSeconds, bool lowSpeedLimit,
-        const std::atomic<bool>* stop);
+                       const std::atomic<bool>* stop);
     bool IsOnline() const;
     bool HasService(const char* operation) const;
 
@@ -103,7 +103,7 @@ private:
     std::string m_strUserName;
     std::string m_strMd5Passwd;
     std::string m_strToken;
-    std::atomic<bool> m_bLogin { false };
+    std::atomic<bool> m_bLogin{false};
     std::string m_strProbeUrl;
     YunTimeouts m_timeouts;
 };

@@ -21,7 +21,8 @@ std::optional<std::vector<unsigned long>> VersionParts(std::string_view version)
     std::size_t start = 0;
     for (;;) {
         std::size_t end = version.find('.', start);
-        std::string_view part = version.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string_view part =
+            version.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (part.empty() || part.size() > 9)
             return std::nullopt;
         unsigned long value = 0;
@@ -98,7 +99,7 @@ int CUpdateDlg::CheckUpdate(const std::string& address)
         LOG(WARNING) << "The update page is not a JSON object.";
         return 0;
     }
-    static const char* const MEMBERS[] = { "curAppVersion", "desc", "enforeUpdate", "isImportant", "apkUrl", "appSize" };
+    static const char* const MEMBERS[] = {"curAppVersion", "desc", "enforeUpdate", "isImportant", "apkUrl", "appSize"};
     for (const char* member : MEMBERS) {
         if (!page[member].isString()) {
             LOG(WARNING) << "The update page has no text member \"" << member << "\".";

@@ -35,7 +35,7 @@ public:
     std::string m_strAppSize;
 
     // A dead update site must not hold up the start of the program.
-    RequestLimits m_limits { 3, 5, 0, 0 };
+    RequestLimits m_limits{3, 5, 0, 0};
 
     static constexpr const char* PAGE_PATH = "/cms/vqptnr/index.htm";
 };

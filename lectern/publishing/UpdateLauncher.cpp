@@ -24,10 +24,7 @@ std::string Element(const char* name, const std::string& value)
 
 } // namespace
 
-CUpdateLauncher::CUpdateLauncher(UpdateLauncherOptions options)
-    : m_options(std::move(options))
-{
-}
+CUpdateLauncher::CUpdateLauncher(UpdateLauncherOptions options) : m_options(std::move(options)) {}
 
 void CUpdateLauncher::SplitDescription(const std::string& text, UpdateNotice& notice)
 {
@@ -52,10 +49,10 @@ void CUpdateLauncher::SplitDescription(const std::string& text, UpdateNotice& no
 
 std::string CUpdateLauncher::BuildUpdateArgument(const UpdateNotice& notice)
 {
-    return "\"<upd_info>" + Element("title", "铭学") + Element("version", notice.version)
-        + Element("time", notice.time) + Element("size", notice.size) + Element("desc", notice.desc)
-        + Element("is_force", notice.force ? "true" : "false") + Element("url", notice.url)
-        + Element("exepath", notice.exePath) + "</upd_info>\"";
+    return "\"<upd_info>" + Element("title", "铭学") + Element("version", notice.version) +
+           Element("time", notice.time) + Element("size", notice.size) + Element("desc", notice.desc) +
+           Element("is_force", notice.force ? "true" : "false") + Element("url", notice.url) +
+           Element("exepath", notice.exePath) + "</upd_info>\"";
 }
 
 int CUpdateLauncher::CheckForUpdate()
@@ -81,7 +78,7 @@ int CUpdateLauncher::CheckForUpdate()
 
     ProcessStartInfo start;
     start.Program = m_options.updaterPath;
-    start.Arguments = { BuildUpdateArgument(notice) };
+    start.Arguments = {BuildUpdateArgument(notice)};
     start.Show = EShowWindow::Hidden;
     if (!CProcess::StartDetached(start)) {
         LOG(ERROR) << "The updater " << m_options.updaterPath << " cannot be started; the program goes on.";

@@ -5,9 +5,9 @@
 #include "lectern/publishing/TavroYunApi.h"
 
 #include "framework/system/DirectoryWalker.h"
-#include "lectern/publishing/LogCollect.h"
 #include "framework/system/Path.h"
 #include "framework/system/TimeText.h"
+#include "lectern/publishing/LogCollect.h"
 
 #include <glog/logging.h>
 #include <json/json.h>
@@ -93,7 +93,9 @@ void WalkUploadFiles(const std::string& folder, const std::function<bool()>& kee
             enter = !CUploadTask::IsBackupFolderName(CPath::LastComponent(path));
             continue;
         }
-        struct stat status {};
+        struct stat status
+        {
+        };
         if (!StatEntry(path, status, false))
             continue;
         if (!S_ISREG(status.st_mode)) {
@@ -130,12 +132,9 @@ struct CUploadTask::FileUpload
 };
 
 CUploadTask::CUploadTask(std::shared_ptr<CTavroYunApi> api, std::string localPath, std::string courseName,
-    IMessagePoster* owner, UploadTaskOptions options)
-    : m_api(std::move(api))
-    , m_pOwner(owner)
-    , m_strRemoteDir(std::move(courseName))
-    , m_strLocalPath(std::move(localPath))
-    , m_options(std::move(options))
+                         IMessagePoster* owner, UploadTaskOptions options)
+    : m_api(std::move(api)), m_pOwner(owner), m_strRemoteDir(std::move(courseName)),
+      m_strLocalPath(std::move(localPath)), m_options(std::move(options))
 {
     if (!m_options.pause)
         m_options.pause = InterruptiblePause;
@@ -220,7 +219,9 @@ int CUploadTask::RunUpload()
 {
     LOG(INFO) << "upload_thread";
     std::string path = WithoutTrailingSeparator(m_strLocalPath);
-    struct stat status {};
+    struct stat status
+    {
+    };
     bool exists = ::stat(path.c_str(), &status) == 0;
     if (exists && S_ISDIR(status.st_mode))
         return UploadFolder(path);
@@ -237,24 +238,26 @@ int CUploadTask::RunUpload()
 int CUploadTask::UploadFolder(const std::string& folder)
 {
     std::optional<int> ended;
-    WalkUploadFiles(folder, [this] { return !Stopping(); }, [&](const std::string& path, const struct stat&) {
-        // The entry's path after the course folder starts with "/".
-        std::string remotePath = m_strRemoteDir + path.substr(folder.size());
-        FileResult result = UploadFile(path, remotePath);
-        if (Stopping())
-            return false;
-        if (m_bAbort) {
-            m_bAbort = false;
-            LOG(ERROR) << "!!Error!! when upload " << path;
-            m_strError = "!!Error!! when upload " + remotePath;
-            ended = TS_FAILED;
-            return false;
-        }
-        if (result == FileResult::FAILED)
-            m_failedFiles.push_back(remotePath);
-        m_nCommittedBytes = m_nDoneBytes;
-        return true;
-    });
+    WalkUploadFiles(
+        folder, [this] { return !Stopping(); },
+        [&](const std::string& path, const struct stat&) {
+            // The entry's path after the course folder starts with "/".
+            std::string remotePath = m_strRemoteDir + path.substr(folder.size());
+            FileResult result = UploadFile(path, remotePath);
+            if (Stopping())
+                return false;
+            if (m_bAbort) {
+                m_bAbort = false;
+                LOG(ERROR) << "!!Error!! when upload " << path;
+                m_strError = "!!Error!! when upload " + remotePath;
+                ended = TS_FAILED;
+                return false;
+            }
+            if (result == FileResult::FAILED)
+                m_failedFiles.push_back(remotePath);
+            m_nCommittedBytes = m_nDoneBytes;
+            return true;
+        });
     if (Stopping()) {
         LOG(INFO) << "cb_ut->stopping";
         return TS_STOPPING;
@@ -486,8 +489,8 @@ std::optional<CUploadTask::PassResult> CUploadTask::SendBlocks(FileUpload& uploa
             return PassResult::STOPPED;
         }
         std::size_t end = std::min(pending.size(), first + BLOCKS_PER_REQUEST);
-        CBlockRequestBody body(upload.file.get(),
-            std::vector<const FileBlock*>(pending.begin() + first, pending.begin() + end),
+        CBlockRequestBody body(
+            upload.file.get(), std::vector<const FileBlock*>(pending.begin() + first, pending.begin() + end),
             [this](std::uint64_t bytes) { ReportProgress(bytes); }, &m_bStopping);
         HttpReply reply = m_api->BlockUploads(body, &m_bStopping);
         if (Stopping()) {
@@ -527,8 +530,11 @@ CUploadTask::PassResult CUploadTask::JoinBlocks(FileUpload& upload)
     blockList.reserve(upload.blocks.size() * BLOCK_LIST_ENTRY_BYTES);
     for (const FileBlock& block : upload.blocks)
         AppendBlockListEntry(blockList, block.m_pDigest, *block.m_pId);
-    struct stat status {};
-    std::uint64_t sizeBytes = StatEntry(upload.localPath, status, true) ? static_cast<std::uint64_t>(status.st_size) : 0;
+    struct stat status
+    {
+    };
+    std::uint64_t sizeBytes =
+        StatEntry(upload.localPath, status, true) ? static_cast<std::uint64_t>(status.st_size) : 0;
 
     HttpReply reply = m_api->UploadWithBlocks(upload.remotePath, sizeBytes, blockList, &m_bStopping);
     switch (reply.status) {
@@ -555,15 +561,15 @@ void CUploadTask::ReportProgress(std::uint64_t bytes)
 {
     m_nDoneBytes += bytes;
     double fraction = m_nTotalBytes == 0
-        ? 0.0
-        : std::min(0.999, static_cast<double>(m_nDoneBytes) / static_cast<double>(m_nTotalBytes));
+                          ? 0.0
+                          : std::min(0.999, static_cast<double>(m_nDoneBytes) / static_cast<double>(m_nTotalBytes));
     auto now = m_options.clock();
     if (now - m_tLastProgress < PROGRESS_INTERVAL)
         return;
     m_tLastProgress = now;
     if (m_pOwner == nullptr)
         return;
-    auto progress = std::make_unique<UploadProgress>(UploadProgress { m_strLocalPath, fraction });
+    auto progress = std::make_unique<UploadProgress>(UploadProgress{m_strLocalPath, fraction});
     if (m_pOwner->Post(WM_UPLOAD_PROGRESS, reinterpret_cast<WPARAM>(progress.get()), 0))
         progress.release(); // the receiver frees it
 }
@@ -575,7 +581,7 @@ void CUploadTask::Pause()
 
 void CUploadTask::QueueEvent(const std::string& description)
 {
-    CLogCollect::GetInstance().AddEvent(LogEvent { "upload", description, CurrentTimeString() });
+    CLogCollect::GetInstance().AddEvent(LogEvent{"upload", description, CurrentTimeString()});
 }
 
 bool CUploadTask::IsBackupFolderName(const std::string& name)
@@ -589,7 +595,9 @@ bool CUploadTask::IsBackupFolderName(const std::string& name)
 std::uint64_t CUploadTask::GetPathSize(const std::string& path)
 {
     std::string top = WithoutTrailingSeparator(path);
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (!StatEntry(top, status, true))
         return 0;
     if (S_ISREG(status.st_mode))
@@ -597,9 +605,11 @@ std::uint64_t CUploadTask::GetPathSize(const std::string& path)
     if (!S_ISDIR(status.st_mode))
         return 0;
     std::uint64_t total = 0;
-    WalkUploadFiles(top, [] { return true; }, [&total](const std::string&, const struct stat& entry) {
-        total += static_cast<std::uint64_t>(entry.st_size);
-        return true;
-    });
+    WalkUploadFiles(
+        top, [] { return true; },
+        [&total](const std::string&, const struct stat& entry) {
+            total += static_cast<std::uint64_t>(entry.st_size);
+            return true;
+        });
     return total;
 }

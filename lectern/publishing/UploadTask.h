@@ -18,9 +18,10 @@
 class CTavroYunApi;
 
 // States of an upload task.
-enum UploadTaskState : int {
+enum UploadTaskState : int
+{
     TS_STOP_REQUESTED = 0, // stop asked a running worker to stop
-    TS_STOPPING = 1, // the worker stopped on request, or had ended when stop came
+    TS_STOPPING = 1,       // the worker stopped on request, or had ended when stop came
     TS_CREATED = 2,
     TS_RUNNING = 3,
     TS_FINISHED = 6, // every file sent and the share created
@@ -34,7 +35,7 @@ struct UploadTaskOptions
 
     // Tries after the first for one file before the course fails.
     int attempts = 1000;
-    std::chrono::milliseconds retryPause { 2000 };
+    std::chrono::milliseconds retryPause{2000};
     // Waits between tries; must return early when stop becomes set. The
     // default sleeps in short slices and looks at the flag between them.
     std::function<void(std::chrono::milliseconds, const std::atomic<bool>& stop)> pause;
@@ -66,8 +67,8 @@ class CUploadTask
 public:
     // The client is shared so that a worker still inside a request keeps it
     // alive; the poster (the owning list's window) must outlive the run.
-    CUploadTask(std::shared_ptr<CTavroYunApi> api, std::string localPath, std::string courseName,
-        IMessagePoster* owner, UploadTaskOptions options = {});
+    CUploadTask(std::shared_ptr<CTavroYunApi> api, std::string localPath, std::string courseName, IMessagePoster* owner,
+                UploadTaskOptions options = {});
     // Stops a worker that still runs and waits for it (bounded: every request
     // and pause ends within a fraction of a second of a stop).
     ~CUploadTask();
@@ -98,8 +99,20 @@ public:
     static bool IsBackupFolderName(const std::string& name);
 
 private:
-    enum class FileResult { STORED = 0, STOPPED = 1, FAILED = -1 };
-    enum class PassResult { STORED, STOPPED, FAILED, RETRY, RETRY_FROM_SCRATCH };
+    enum class FileResult
+    {
+        STORED = 0,
+        STOPPED = 1,
+        FAILED = -1
+    };
+    enum class PassResult
+    {
+        STORED,
+        STOPPED,
+        FAILED,
+        RETRY,
+        RETRY_FROM_SCRATCH
+    };
     struct FileUpload;
 
     void upload_thread();
@@ -123,14 +136,14 @@ private:
     void QueueEvent(const std::string& description);
 
     std::shared_ptr<CTavroYunApi> m_api;
-    std::atomic<int> m_state { TS_CREATED };
+    std::atomic<int> m_state{TS_CREATED};
     std::string m_strError;
     IMessagePoster* m_pOwner;
     std::string m_strRemoteDir;
     std::string m_strLocalPath;
     std::uint64_t m_nDoneBytes = 0;
     std::uint64_t m_nCommittedBytes = 0;
-    std::atomic<bool> m_bStopping { false };
+    std::atomic<bool> m_bStopping{false};
     bool m_bAbort = false;
     std::string m_strShareUrl;
     std::uint64_t m_nTotalBytes = 0;

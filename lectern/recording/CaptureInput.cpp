@@ -78,8 +78,8 @@ int CCaptureInput::Open(const CaptureSource& source, const std::atomic<bool>* st
         return -1;
     }
     m_decoder.reset(avcodec_alloc_context3(decoder));
-    if (!m_decoder || avcodec_parameters_to_context(m_decoder.get(), parameters) < 0
-        || avcodec_open2(m_decoder.get(), decoder, nullptr) < 0) {
+    if (!m_decoder || avcodec_parameters_to_context(m_decoder.get(), parameters) < 0 ||
+        avcodec_open2(m_decoder.get(), decoder, nullptr) < 0) {
         Fail("Could not open codec.\n");
         Close();
         return -1;

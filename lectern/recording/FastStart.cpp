@@ -31,8 +31,8 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 std::uint32_t ReadBe32(const std::uint8_t* bytes)
 {
-    return (std::uint32_t(bytes[0]) << 24) | (std::uint32_t(bytes[1]) << 16) | (std::uint32_t(bytes[2]) << 8)
-        | std::uint32_t(bytes[3]);
+    return (std::uint32_t(bytes[0]) << 24) | (std::uint32_t(bytes[1]) << 16) | (std::uint32_t(bytes[2]) << 8) |
+           std::uint32_t(bytes[3]);
 }
 
 std::uint64_t ReadBe64(const std::uint8_t* bytes)
@@ -61,8 +61,8 @@ bool IsType(const std::uint8_t* bytes, std::string_view type)
 
 bool IsKnownTopLevelType(const std::uint8_t* type)
 {
-    static constexpr std::array<std::string_view, 10> KNOWN = {
-        "free", "junk", "mdat", "moov", "pnot", "skip", "wide", "PICT", "uuid", "ftyp"};
+    static constexpr std::array<std::string_view, 10> KNOWN = {"free", "junk", "mdat", "moov", "pnot",
+                                                               "skip", "wide", "PICT", "uuid", "ftyp"};
     return std::any_of(KNOWN.begin(), KNOWN.end(), [type](std::string_view known) { return IsType(type, known); });
 }
 
@@ -109,7 +109,7 @@ std::uint64_t FileSizeOf(std::FILE* file)
 
 struct AtomWalk
 {
-    bool ended = false;        // the walk saw at least one atom header
+    bool ended = false; // the walk saw at least one atom header
     std::uint8_t lastType[4] = {};
     std::uint64_t lastOffset = 0;
     std::uint64_t lastSize = 0;

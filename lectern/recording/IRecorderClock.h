@@ -16,4 +16,3 @@ public:
     virtual TimePoint SteadyNow() = 0;
     virtual std::time_t WallNow() = 0;
 };
-

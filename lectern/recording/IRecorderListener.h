@@ -7,7 +7,8 @@
 class IRecorderListener
 {
 public:
-    enum class CaptureFailure {
+    enum class CaptureFailure
+    {
         SOURCE_LOST,   // the screen source kept failing (X server gone, screen changed)
         DECODE_FAILED, // the source's pictures kept failing to decode
         WRITE_FAILED,  // the encoder or the file refused a frame (disk full, ...)

@@ -112,8 +112,8 @@ void AppendValueAt(pugi::xml_document& doc, const char* xpath, pugi::xml_node_ty
 
 } // namespace
 
-int CPresentationXml::InitXml(std::time_t creationTime, const std::string& publisher,
-                              const std::string& publisherUrl, const std::string& slideIdBase)
+int CPresentationXml::InitXml(std::time_t creationTime, const std::string& publisher, const std::string& publisherUrl,
+                              const std::string& slideIdBase)
 {
     LOG(INFO) << "CScreenRecorder::InitXml";
     m_doc.reset();

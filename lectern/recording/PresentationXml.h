@@ -21,7 +21,12 @@ public:
     // Entries are refused during the first seconds of recording time.
     static constexpr std::int64_t MIN_ENTRY_SECONDS = 2;
 
-    enum AddResult { ADD_OK = 0, ADD_FAILED = 3, ADD_TOO_EARLY = 4 };
+    enum AddResult
+    {
+        ADD_OK = 0,
+        ADD_FAILED = 3,
+        ADD_TOO_EARLY = 4
+    };
 
     void SetPath(const std::string& path) { m_path = path; }
     const std::string& Path() const { return m_path; }

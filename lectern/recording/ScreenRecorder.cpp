@@ -37,7 +37,9 @@ std::string Trim(const std::string& text)
 
 bool IsDirectory(const std::string& path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
@@ -66,8 +68,7 @@ void PrintLine(const char* text)
 CScreenRecorder::CScreenRecorder() : CScreenRecorder(Environment{}) {}
 
 CScreenRecorder::CScreenRecorder(Environment environment)
-    : m_env(std::move(environment)),
-      m_ownClock(m_env.clock ? nullptr : std::make_unique<CSystemRecorderClock>()),
+    : m_env(std::move(environment)), m_ownClock(m_env.clock ? nullptr : std::make_unique<CSystemRecorderClock>()),
       m_ownThumbnailer(m_env.thumbnailer ? nullptr : std::make_unique<CX11ScreenThumbnailer>()),
       m_clock(m_env.clock ? *m_env.clock : *m_ownClock)
 {
@@ -194,8 +195,8 @@ int CScreenRecorder::Init()
     m_decodedFrame.reset(av_frame_alloc());
     m_convertedFrame.reset(av_frame_alloc());
     m_inputPacket.reset(av_packet_alloc());
-    m_scaler.reset(sws_getContext(width, height, decoder->pix_fmt, encoder->width, encoder->height,
-                                  encoder->pix_fmt, SWS_BICUBIC, nullptr, nullptr, nullptr));
+    m_scaler.reset(sws_getContext(width, height, decoder->pix_fmt, encoder->width, encoder->height, encoder->pix_fmt,
+                                  SWS_BICUBIC, nullptr, nullptr, nullptr));
     bool ready = m_decodedFrame && m_convertedFrame && m_inputPacket && m_scaler;
     if (ready) {
         m_convertedFrame->format = encoder->pix_fmt;

@@ -27,7 +27,12 @@
 class CScreenRecorder
 {
 public:
-    enum State { STATE_IDLE = 0, STATE_RECORDING = 1, STATE_PAUSED = 2 };
+    enum State
+    {
+        STATE_IDLE = 0,
+        STATE_RECORDING = 1,
+        STATE_PAUSED = 2
+    };
 
     // Everything the recorder reaches outside itself. Empty or null members
     // get the real thing: the primary screen through x11grab on $DISPLAY

@@ -70,8 +70,8 @@ int CVideoOutput::Open(const std::string& path, int width, int height, const AVD
     av_dict_copy(&m_stream->metadata, streamMetadata, AV_DICT_DONT_OVERWRITE);
     av_dict_copy(&m_format->metadata, formatMetadata, AV_DICT_DONT_OVERWRITE);
 
-    if (avcodec_open2(encoder, codec, nullptr) < 0
-        || avcodec_parameters_from_context(m_stream->codecpar, encoder) < 0) {
+    if (avcodec_open2(encoder, codec, nullptr) < 0 ||
+        avcodec_parameters_from_context(m_stream->codecpar, encoder) < 0) {
         Fail("CODE:101, Video encoder could not be initialized.");
         Close();
         return -1;

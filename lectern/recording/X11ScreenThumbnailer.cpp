@@ -39,12 +39,10 @@ bool CX11ScreenThumbnailer::CaptureScreenThumb(const std::string& path)
     if (!screen || (screen->root_depth != 24 && screen->root_depth != 32))
         return false;
 
-    xcb_get_image_cookie_t cookie = xcb_get_image(connection.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root,
-                                                  static_cast<int16_t>(rect.x), static_cast<int16_t>(rect.y),
-                                                  static_cast<uint16_t>(rect.width),
-                                                  static_cast<uint16_t>(rect.height), ~0u);
-    std::unique_ptr<xcb_get_image_reply_t, ReplyFree> reply(
-        xcb_get_image_reply(connection.get(), cookie, nullptr));
+    xcb_get_image_cookie_t cookie = xcb_get_image(
+        connection.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, static_cast<int16_t>(rect.x),
+        static_cast<int16_t>(rect.y), static_cast<uint16_t>(rect.width), static_cast<uint16_t>(rect.height), ~0u);
+    std::unique_ptr<xcb_get_image_reply_t, ReplyFree> reply(xcb_get_image_reply(connection.get(), cookie, nullptr));
     if (!reply)
         return false;
     const int bytes = xcb_get_image_data_length(reply.get());

@@ -133,11 +133,11 @@ TEST_F(MarkupLayoutTest, GridTracksAndIndexesPastTheLastDefinition)
 
 TEST_F(MarkupLayoutTest, GridSharesStarsAndSizesAutoTracks)
 {
-    CMarkupElement* root = LayOutText(
-        "<Grid Width='117'><Grid.ColumnDefinitions><ColumnDefinition Width='Auto'/><ColumnDefinition/>"
-        "<ColumnDefinition Width='3*'/></Grid.ColumnDefinitions>"
-        "<Rectangle Width='17' Height='5'/><Rectangle Grid.Column='1'/><Rectangle Grid.Column='2'/></Grid>",
-        117, 20);
+    CMarkupElement* root =
+        LayOutText("<Grid Width='117'><Grid.ColumnDefinitions><ColumnDefinition Width='Auto'/><ColumnDefinition/>"
+                   "<ColumnDefinition Width='3*'/></Grid.ColumnDefinitions>"
+                   "<Rectangle Width='17' Height='5'/><Rectangle Grid.Column='1'/><Rectangle Grid.Column='2'/></Grid>",
+                   117, 20);
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(At(root, {0})->Bounds(), QRect(0, 7, 17, 5));
     EXPECT_EQ(At(root, {1})->Bounds(), QRect(17, 0, 25, 20));
@@ -164,13 +164,15 @@ TEST_F(MarkupLayoutTest, HugeStarWeightsStillShareTheWholeWidth)
     const SCase cases[] = {{"1e308*", "*", 99}, {"1e308*", "1e308*", 50}};
     for (const SCase& c : cases) {
         markup::Release(m_root);
-        CMarkupElement* root = LayOutText(std::string("<Grid Width='100'><Grid.ColumnDefinitions><ColumnDefinition Width='")
-                                              + c.first + "'/><ColumnDefinition Width='" + c.second
-                                              + "'/></Grid.ColumnDefinitions><Rectangle/><Rectangle Grid.Column='1'/></Grid>",
-                                          100, 20);
+        CMarkupElement* root =
+            LayOutText(std::string("<Grid Width='100'><Grid.ColumnDefinitions><ColumnDefinition Width='") + c.first +
+                           "'/><ColumnDefinition Width='" + c.second +
+                           "'/></Grid.ColumnDefinitions><Rectangle/><Rectangle Grid.Column='1'/></Grid>",
+                       100, 20);
         ASSERT_NE(root, nullptr);
         EXPECT_EQ(At(root, {0})->Bounds(), QRect(0, 0, c.firstWidth, 20)) << c.first << " " << c.second;
-        EXPECT_EQ(At(root, {1})->Bounds(), QRect(c.firstWidth, 0, 100 - c.firstWidth, 20)) << c.first << " " << c.second;
+        EXPECT_EQ(At(root, {1})->Bounds(), QRect(c.firstWidth, 0, 100 - c.firstWidth, 20))
+            << c.first << " " << c.second;
     }
 }
 
@@ -224,8 +226,8 @@ TEST_F(MarkupLayoutTest, AlignmentMarginAndExplicitSize)
     };
     // Each element alone in a 100 x 50 slot.
     const SCase cases[] = {
-        {"<Rectangle Width='20' Height='10'/>", QRect(40, 20, 20, 10)},  // stretch with a size centres
-        {"<Rectangle/>", QRect(0, 0, 100, 50)},                           // stretch fills
+        {"<Rectangle Width='20' Height='10'/>", QRect(40, 20, 20, 10)}, // stretch with a size centres
+        {"<Rectangle/>", QRect(0, 0, 100, 50)},                         // stretch fills
         {"<Rectangle Width='20' Height='10' HorizontalAlignment='right' VerticalAlignment='bottom'/>",
          QRect(80, 40, 20, 10)},
         {"<Rectangle Width='20' Height='10' HorizontalAlignment='Left' VerticalAlignment='TOP' Margin='5,6,0,0'/>",

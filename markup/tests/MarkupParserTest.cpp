@@ -108,23 +108,23 @@ TEST(MarkupParserTest, StructuralFaultsGiveNoTree)
         "",
         " \t\n ",
         "just text",
-        "<StackPanel>",                                        // unclosed
-        "<StackPanel></Border>",                               // mismatched
-        "<StackPanel><Image/></StackPanel></StackPanel>",      // closing tag without an opening one
-        "<StackPanel/><StackPanel/>",                          // two roots
-        "<StackPanel/>text",                                   // text after the root
-        "<Button/>",                                           // unknown element
-        "<stackpanel/>",                                       // names are case-sensitive
-        "<StackPanel><Bogus/></StackPanel>",                   // unknown child
-        "<Border><Rectangle.Fill/></Border>",                  // property element of another type
-        "<StackPanel><Grid.RowDefinitions/></StackPanel>",     // property of another type
+        "<StackPanel>",                                    // unclosed
+        "<StackPanel></Border>",                           // mismatched
+        "<StackPanel><Image/></StackPanel></StackPanel>",  // closing tag without an opening one
+        "<StackPanel/><StackPanel/>",                      // two roots
+        "<StackPanel/>text",                               // text after the root
+        "<Button/>",                                       // unknown element
+        "<stackpanel/>",                                   // names are case-sensitive
+        "<StackPanel><Bogus/></StackPanel>",               // unknown child
+        "<Border><Rectangle.Fill/></Border>",              // property element of another type
+        "<StackPanel><Grid.RowDefinitions/></StackPanel>", // property of another type
         "<Grid><Grid.RowDefinitions><ColumnDefinition/></Grid.RowDefinitions></Grid>",
-        "<Border><Image/><Image/></Border>",                   // a border holds one child
-        "<Image><Image/></Image>",                             // an image holds none
-        "<TextBlock><Image/></TextBlock>",                     // text content is runs and breaks only
-        "<StackPanel Width='10></StackPanel>",                 // unterminated value
-        "<StackPanel Width=10/>",                              // unquoted value
-        "<StackPanel Width/>",                                 // attribute without a value
+        "<Border><Image/><Image/></Border>",   // a border holds one child
+        "<Image><Image/></Image>",             // an image holds none
+        "<TextBlock><Image/></TextBlock>",     // text content is runs and breaks only
+        "<StackPanel Width='10></StackPanel>", // unterminated value
+        "<StackPanel Width=10/>",              // unquoted value
+        "<StackPanel Width/>",                 // attribute without a value
         "<!-- only a comment -->",
         "<StackPanel><!-- unterminated </StackPanel>",
     };
@@ -142,8 +142,9 @@ TEST(MarkupParserTest, UnknownAttributesAndBadValuesAreSkipped)
 {
     CMarkupContext context;
     CMarkupElement* root = markup::Parse(
-        context, "<?xml version='1.0'?><!-- a comment --><StackPanel Foo='1' Width='abc' Background='notacolour' "
-                 "Orientation='Diagonal' Height='20'><TextBlock FontSize='-3' Foreground='#12' Text='x'/></StackPanel>");
+        context,
+        "<?xml version='1.0'?><!-- a comment --><StackPanel Foo='1' Width='abc' Background='notacolour' "
+        "Orientation='Diagonal' Height='20'><TextBlock FontSize='-3' Foreground='#12' Text='x'/></StackPanel>");
     ASSERT_NE(root, nullptr);
     markup::DrawingContext measuring = markup::MeasuringContext();
     markup::Measure(root, measuring, 300, 300);
@@ -206,9 +207,8 @@ TEST(MarkupParserTest, EscapedOutsideTextStaysText)
 {
     const std::string hostile = "<StackPanel/>' Foreground='red' & \"x\" &amp; </TextBlock>";
     CMarkupContext context;
-    for (const std::string& markupText :
-         {"<TextBlock Text='" + markup::MarkupEscape(hostile) + "'/>",
-          "<TextBlock>" + markup::MarkupEscape(hostile) + "</TextBlock>"}) {
+    for (const std::string& markupText : {"<TextBlock Text='" + markup::MarkupEscape(hostile) + "'/>",
+                                          "<TextBlock>" + markup::MarkupEscape(hostile) + "</TextBlock>"}) {
         CMarkupElement* root = markup::Parse(context, markupText);
         ASSERT_NE(root, nullptr) << markupText;
         EXPECT_EQ(root->Kind(), EMarkupKind::TextBlock);
@@ -221,10 +221,15 @@ TEST(MarkupParserTest, EscapedOutsideTextStaysText)
 TEST(MarkupValuesTest, ColoursConvertInEveryWrittenForm)
 {
     const std::pair<const char*, QColor> cases[] = {
-        {"#51ACBE", QColor(0x51, 0xAC, 0xBE)}, {"#51acbe", QColor(0x51, 0xAC, 0xBE)},
-        {"#8051ACBE", QColor(0x51, 0xAC, 0xBE, 0x80)}, {"#F0A", QColor(0xFF, 0x00, 0xAA)},
-        {"white", QColor(255, 255, 255)}, {"White", QColor(255, 255, 255)}, {"black", QColor(0, 0, 0)},
-        {"red", QColor(255, 0, 0)}, {"Darkgray", QColor(0xA9, 0xA9, 0xA9)},
+        {"#51ACBE", QColor(0x51, 0xAC, 0xBE)},
+        {"#51acbe", QColor(0x51, 0xAC, 0xBE)},
+        {"#8051ACBE", QColor(0x51, 0xAC, 0xBE, 0x80)},
+        {"#F0A", QColor(0xFF, 0x00, 0xAA)},
+        {"white", QColor(255, 255, 255)},
+        {"White", QColor(255, 255, 255)},
+        {"black", QColor(0, 0, 0)},
+        {"red", QColor(255, 0, 0)},
+        {"Darkgray", QColor(0xA9, 0xA9, 0xA9)},
     };
     for (const auto& [text, colour] : cases) {
         const std::optional<QColor> parsed = markup::ParseColour(text);
@@ -239,15 +244,22 @@ TEST(MarkupValuesTest, ColoursConvertInEveryWrittenForm)
 TEST(MarkupValuesTest, NumbersBeyondTheSizeLimitClampAndKeepTheirSign)
 {
     const std::pair<const char*, int> integers[] = {
-        {"40000", markup::SIZE_LIMIT},   {"-40000", -markup::SIZE_LIMIT}, {"1e19", markup::SIZE_LIMIT},
-        {"-1e19", -markup::SIZE_LIMIT},  {"1e300", markup::SIZE_LIMIT},   {"-1e300", -markup::SIZE_LIMIT},
+        {"40000", markup::SIZE_LIMIT},
+        {"-40000", -markup::SIZE_LIMIT},
+        {"1e19", markup::SIZE_LIMIT},
+        {"-1e19", -markup::SIZE_LIMIT},
+        {"1e300", markup::SIZE_LIMIT},
+        {"-1e300", -markup::SIZE_LIMIT},
         {"12", 12},
     };
     for (const auto& [text, value] : integers) {
         EXPECT_EQ(markup::ParseInteger(text), value) << text;
     }
     const std::pair<const char*, int> lengths[] = {
-        {"1e19", markup::SIZE_LIMIT}, {"1e300", markup::SIZE_LIMIT}, {"40000.5", markup::SIZE_LIMIT}, {"2.5", 3},
+        {"1e19", markup::SIZE_LIMIT},
+        {"1e300", markup::SIZE_LIMIT},
+        {"40000.5", markup::SIZE_LIMIT},
+        {"2.5", 3},
     };
     for (const auto& [text, value] : lengths) {
         EXPECT_EQ(markup::ParseLength(text), value) << text;
@@ -336,9 +348,15 @@ TEST(MarkupParserTest, DamagedTextsAreHandled)
         for (int edit = 0; edit < 3; ++edit) {
             const size_t at = random() % text.size();
             switch (random() % 3) {
-            case 0: text.erase(at, 1 + random() % 8); break;
-            case 1: text.insert(at, text.substr(at, 1 + random() % 8)); break;
-            default: text[at] = replacements[random() % (sizeof replacements - 1)]; break;
+            case 0:
+                text.erase(at, 1 + random() % 8);
+                break;
+            case 1:
+                text.insert(at, text.substr(at, 1 + random() % 8));
+                break;
+            default:
+                text[at] = replacements[random() % (sizeof replacements - 1)];
+                break;
             }
             if (text.empty()) {
                 text = "<";

@@ -140,10 +140,11 @@ TEST_F(MarkupRenderTest, AMissingPictureKeepsTheLayoutAndDrawsNothing)
 TEST_F(MarkupRenderTest, AShortenedElementClipsItsChildrenAndACanvasDoesNot)
 {
     // A 40-px panel whose content is 50 px: rows 40..49 stay empty.
-    const QImage clipped = RenderMarkup(m_context,
-                                        "<StackPanel><StackPanel Height='40'><StackPanel Height='30' Background='blue'/>"
-                                        "<StackPanel Height='20' Background='red'/></StackPanel></StackPanel>",
-                                        20, 60);
+    const QImage clipped =
+        RenderMarkup(m_context,
+                     "<StackPanel><StackPanel Height='40'><StackPanel Height='30' Background='blue'/>"
+                     "<StackPanel Height='20' Background='red'/></StackPanel></StackPanel>",
+                     20, 60);
     ExpectColourNear(clipped.pixel(5, 35), QColor(255, 0, 0), 0, "inside the 40 px");
     EXPECT_EQ(qAlpha(clipped.pixel(5, 45)), 0) << "clipped away";
 
@@ -157,9 +158,10 @@ TEST_F(MarkupRenderTest, AShortenedElementClipsItsChildrenAndACanvasDoesNot)
 
 TEST_F(MarkupRenderTest, SettersChangeTheNextPaint)
 {
-    CMarkupElement* root = markup::Parse(
-        m_context, "<StackPanel Background='white'><TextBlock Text='x' FontSize='30' Foreground='black'/>"
-                   "<Image Source='" + Picture("btn.png") + "' Width='8' Height='4' Stretch='Fill'/></StackPanel>");
+    CMarkupElement* root =
+        markup::Parse(m_context, "<StackPanel Background='white'><TextBlock Text='x' FontSize='30' Foreground='black'/>"
+                                 "<Image Source='" +
+                                     Picture("btn.png") + "' Width='8' Height='4' Stretch='Fill'/></StackPanel>");
     ASSERT_NE(root, nullptr);
     const auto paint = [root] {
         QImage image(40, 60, QImage::Format_ARGB32_Premultiplied);

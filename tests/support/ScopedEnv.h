@@ -15,10 +15,7 @@ public:
         if (const char* value = std::getenv(name))
             m_old = value;
     }
-    CScopedEnv(const char* name, const std::string& value) : CScopedEnv(name)
-    {
-        ::setenv(name, value.c_str(), 1);
-    }
+    CScopedEnv(const char* name, const std::string& value) : CScopedEnv(name) { ::setenv(name, value.c_str(), 1); }
     ~CScopedEnv()
     {
         if (m_old)

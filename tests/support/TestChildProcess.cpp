@@ -38,7 +38,7 @@ CTestChildProcess::~CTestChildProcess()
 }
 
 bool CTestChildProcess::Start(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-    const std::string& outputFile)
+                              const std::string& outputFile)
 {
     if (argv.empty() || m_pid > 0)
         return false;
@@ -49,7 +49,8 @@ bool CTestChildProcess::Start(const std::vector<std::string>& argv, const std::v
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     if (!outputFile.empty()) {
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                         0644);
         posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     }
     // Its own process group, so that Stop also reaches the programs it starts.
@@ -125,7 +126,7 @@ std::vector<std::string> CTestChildProcess::EnvironmentWith(const std::vector<st
 }
 
 int CTestChildProcess::Run(const std::vector<std::string>& argv, const std::string& outputFile,
-    std::chrono::milliseconds limit, const std::vector<std::string>& extraEnvironment)
+                           std::chrono::milliseconds limit, const std::vector<std::string>& extraEnvironment)
 {
     CTestChildProcess child;
     if (!child.Start(argv, EnvironmentWith(extraEnvironment), outputFile))

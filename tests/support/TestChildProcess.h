@@ -24,7 +24,7 @@ public:
     // error go to the end of outputFile, or where the test's own go when
     // outputFile is empty. False when it cannot start.
     bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-        const std::string& outputFile = {});
+               const std::string& outputFile = {});
 
     // Sends signalNumber to the program alone (not its group) while it runs;
     // false when it has ended or the signal could not be sent.
@@ -44,8 +44,8 @@ public:
     // Runs a program to its end within limit, with the test's environment
     // plus extraEnvironment and its output going to outputFile, and gives its
     // exit code; -1 when it could not start or had to be stopped.
-    static int Run(const std::vector<std::string>& argv, const std::string& outputFile,
-        std::chrono::milliseconds limit, const std::vector<std::string>& extraEnvironment = {});
+    static int Run(const std::vector<std::string>& argv, const std::string& outputFile, std::chrono::milliseconds limit,
+                   const std::vector<std::string>& extraEnvironment = {});
 
 private:
     // True once the program has ended and been reaped; keeps its exit code.

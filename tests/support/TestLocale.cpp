@@ -20,7 +20,7 @@ bool CompileLocale(const std::string& folder)
     if (child < 0)
         return false;
     if (child == 0) {
-        const char* argv[] = { "localedef", "-i", "de_DE", "-f", "UTF-8", target.c_str(), nullptr };
+        const char* argv[] = {"localedef", "-i", "de_DE", "-f", "UTF-8", target.c_str(), nullptr};
         ::execvp("localedef", const_cast<char* const*>(argv));
         ::_exit(127);
     }

@@ -21,7 +21,7 @@ StubReply JsonReply(int status, const std::string& key, const std::string& value
 {
     Json::Value object(Json::objectValue);
     object[key] = value;
-    return { status, JsonText(object) };
+    return {status, JsonText(object)};
 }
 
 StubReply Error(int status, const std::string& text)
@@ -46,8 +46,8 @@ std::optional<std::string> DecodeBase64(const std::string& text)
     std::string bytes(BASE64_DECODE_LENGTH(text.size()), '\0');
     std::size_t length = bytes.size();
     if (!base64_decode_update(&context, &length, reinterpret_cast<std::uint8_t*>(bytes.data()), text.size(),
-            text.data())
-        || !base64_decode_final(&context))
+                              text.data()) ||
+        !base64_decode_final(&context))
         return std::nullopt;
     bytes.resize(length);
     return bytes;
@@ -91,14 +91,15 @@ std::string HexText(const std::string& bytes)
 
 std::string AsciiLower(std::string text)
 {
-    std::transform(text.begin(), text.end(), text.begin(),
-        [](unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c); });
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c);
+    });
     return text;
 }
 
-CCloudStore::CCloudStore(std::string siteCode) : m_siteCode(std::move(siteCode)), m_random(std::random_device {}())
+CCloudStore::CCloudStore(std::string siteCode) : m_siteCode(std::move(siteCode)), m_random(std::random_device{}())
 {
-    Block empty { Sha1Bytes(std::string()), std::string() };
+    Block empty{Sha1Bytes(std::string()), std::string()};
     m_blockIdByDigest[empty.digest] = EMPTY_BLOCK_ID;
     m_blocks[EMPTY_BLOCK_ID] = empty;
 }
@@ -138,8 +139,8 @@ StubReply CCloudStore::Authorize(const QueryValues& query)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     auto account = m_accounts.find(Value(query, "uid"));
-    if (Value(query, "sitecode") != m_siteCode || account == m_accounts.end()
-        || account->second != Value(query, "md5passwd"))
+    if (Value(query, "sitecode") != m_siteCode || account == m_accounts.end() ||
+        account->second != Value(query, "md5passwd"))
         return Error(401, "wrong user name or password");
     std::string token = HexText(NewId(16, false));
     m_tokens[token] = account->first;
@@ -148,7 +149,7 @@ StubReply CCloudStore::Authorize(const QueryValues& query)
 
 void CCloudStore::StoreFile(const std::string& path, const std::string& content, const std::string& fileHash)
 {
-    m_files[AsciiLower(path)] = StoredFile { path, content };
+    m_files[AsciiLower(path)] = StoredFile{path, content};
     m_contentByHash[fileHash] = content;
 }
 
@@ -175,7 +176,7 @@ StubReply CCloudStore::QueryBlocks(const std::string& token, const std::string& 
         return Error(401, "unauthorized");
     if (body.size() % SHA1_DIGEST_SIZE != 0)
         return Error(400, "body is not a list of digests");
-    StubReply reply { 200, std::string(), "application/octet-stream" };
+    StubReply reply{200, std::string(), "application/octet-stream"};
     for (std::size_t offset = 0; offset < body.size(); offset += SHA1_DIGEST_SIZE) {
         auto id = m_blockIdByDigest.find(body.substr(offset, SHA1_DIGEST_SIZE));
         if (id != m_blockIdByDigest.end())
@@ -189,7 +190,7 @@ StubReply CCloudStore::BlockUploads(const std::string& token, const std::string&
     std::lock_guard<std::mutex> guard(m_lock);
     if (!IsValidToken(token))
         return Error(401, "unauthorized");
-    StubReply reply { 200, std::string(), "application/octet-stream" };
+    StubReply reply{200, std::string(), "application/octet-stream"};
     for (std::size_t offset = 0; offset < body.size(); offset += BLOCK_BYTES) {
         Block block;
         block.bytes = body.substr(offset, BLOCK_BYTES);
@@ -209,9 +210,9 @@ StubReply CCloudStore::UploadWithBlocks(const std::string& token, const QueryVal
         return Error(401, "unauthorized");
     std::string path = Value(query, "path");
     std::string sizeText = Value(query, "size");
-    if (path.empty() || sizeText.empty() || sizeText.size() > 19
-        || !std::all_of(sizeText.begin(), sizeText.end(), [](char c) { return c >= '0' && c <= '9'; })
-        || body.size() % 36 != 0 || body.empty())
+    if (path.empty() || sizeText.empty() || sizeText.size() > 19 ||
+        !std::all_of(sizeText.begin(), sizeText.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+        body.size() % 36 != 0 || body.empty())
         return Error(400, "bad path, size or block list");
 
     std::string content;
@@ -231,7 +232,7 @@ StubReply CCloudStore::UploadWithBlocks(const std::string& token, const QueryVal
         digests += digest;
     }
     if (missing)
-        return { 404, heldRecords, "application/octet-stream" };
+        return {404, heldRecords, "application/octet-stream"};
     if (content.size() != std::stoull(sizeText))
         return Error(400, "size does not match the blocks");
     StoreFile(path, content, Sha1Bytes(digests));
@@ -244,9 +245,8 @@ StubReply CCloudStore::CreateShare(const std::string& token, const QueryValues& 
     if (!IsValidToken(token))
         return Error(401, "unauthorized");
     std::string name = AsciiLower(Value(query, "basenames"));
-    bool found = !name.empty() && std::any_of(m_files.begin(), m_files.end(), [&](const auto& entry) {
-        return FirstComponent(entry.first) == name;
-    });
+    bool found = !name.empty() && std::any_of(m_files.begin(), m_files.end(),
+                                              [&](const auto& entry) { return FirstComponent(entry.first) == name; });
     if (!found)
         return Error(404, "nothing stored under that name");
     std::string shareId = NewId(8, true);
@@ -259,14 +259,14 @@ StubReply CCloudStore::SharePage(const std::string& shareId)
     std::lock_guard<std::mutex> guard(m_lock);
     auto share = m_shares.find(shareId);
     if (share == m_shares.end())
-        return { 404, "<html><body>no such share</body></html>", "text/html; charset=utf-8" };
+        return {404, "<html><body>no such share</body></html>", "text/html; charset=utf-8"};
     std::string page = "<html><body><ul>";
     for (const auto& [key, file] : m_files) {
         if (FirstComponent(key) == share->second)
             page += "<li>" + std::to_string(file.content.size()) + " bytes</li>";
     }
     page += "</ul></body></html>";
-    return { 200, page, "text/html; charset=utf-8" };
+    return {200, page, "text/html; charset=utf-8"};
 }
 
 std::optional<std::string> CCloudStore::FileContent(const std::string& path)

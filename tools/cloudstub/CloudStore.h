@@ -66,7 +66,7 @@ private:
     std::map<std::string, std::string> m_tokens;   // token -> uid
     std::map<std::string, Block> m_blocks;         // id -> block
     std::map<std::string, std::string> m_blockIdByDigest;
-    std::map<std::string, StoredFile> m_files;      // lower-case path -> file
+    std::map<std::string, StoredFile> m_files; // lower-case path -> file
     std::map<std::string, std::string> m_contentByHash;
     std::map<std::string, std::string> m_shares; // short id -> lower-case course name
     std::mt19937_64 m_random;

@@ -61,7 +61,7 @@ CCloudStubProcess::CCloudStubProcess(const std::vector<std::string>& arguments)
     m_folder = buffer.data();
 
     std::string portFile = m_folder + "/port";
-    std::vector<std::string> argv = { CLOUDSTUB_PROGRAM, "--port-file", portFile, "--log-file", LogFilePath() };
+    std::vector<std::string> argv = {CLOUDSTUB_PROGRAM, "--port-file", portFile, "--log-file", LogFilePath()};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<char*> pointers;
     for (std::string& argument : argv)
@@ -110,7 +110,7 @@ std::string CCloudStubProcess::BaseUrl() const
 }
 
 int CCloudStubProcess::Call(const std::string& method, const std::string& pathAndQuery, const std::string& body,
-    std::string* reply)
+                            std::string* reply)
 {
     if (m_port == 0)
         return 0;
@@ -144,7 +144,7 @@ bool CCloudStubProcess::AddAccount(const std::string& uid, const std::string& pa
 }
 
 bool CCloudStubProcess::AddFault(const std::string& endpoint, const std::string& kind,
-    const std::map<std::string, std::string>& parameters, const std::string& body)
+                                 const std::map<std::string, std::string>& parameters, const std::string& body)
 {
     std::string query = "?endpoint=" + Escape(endpoint) + "&kind=" + Escape(kind);
     for (const auto& [key, value] : parameters)

@@ -28,7 +28,7 @@ public:
     // kind: reply, empty, nonjson, drop, stall, stallbody, redirect;
     // parameters: status, seconds, location, count.
     bool AddFault(const std::string& endpoint, const std::string& kind,
-        const std::map<std::string, std::string>& parameters = {}, const std::string& body = std::string());
+                  const std::map<std::string, std::string>& parameters = {}, const std::string& body = std::string());
     bool SetUpdateDescription(const std::string& text);
     bool ReleaseStalls();
     bool ClearLog();
@@ -42,7 +42,7 @@ public:
 
 private:
     int Call(const std::string& method, const std::string& pathAndQuery, const std::string& body,
-        std::string* reply = nullptr);
+             std::string* reply = nullptr);
 
     std::string m_folder;
     pid_t m_pid = -1;

@@ -20,8 +20,10 @@ std::string Decode(const std::string& text, bool plusIsSpace)
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '+' && plusIsSpace) {
             decoded.push_back(' ');
-        } else if (text[i] == '%' && i + 2 < text.size() && CTextEscape::HexDigitValue(text[i + 1]) >= 0 && CTextEscape::HexDigitValue(text[i + 2]) >= 0) {
-            decoded.push_back(static_cast<char>(CTextEscape::HexDigitValue(text[i + 1]) * 16 + CTextEscape::HexDigitValue(text[i + 2])));
+        } else if (text[i] == '%' && i + 2 < text.size() && CTextEscape::HexDigitValue(text[i + 1]) >= 0 &&
+                   CTextEscape::HexDigitValue(text[i + 2]) >= 0) {
+            decoded.push_back(static_cast<char>(CTextEscape::HexDigitValue(text[i + 1]) * 16 +
+                                                CTextEscape::HexDigitValue(text[i + 2])));
             i += 2;
         } else {
             decoded.push_back(text[i]);
@@ -41,8 +43,8 @@ QueryValues ParseQuery(const std::string& rawQuery)
         std::string pair = rawQuery.substr(start, end - start);
         std::size_t equals = pair.find('=');
         if (!pair.empty())
-            values[Decode(pair.substr(0, equals), true)] = equals == std::string::npos ? std::string()
-                                                                                        : Decode(pair.substr(equals + 1), true);
+            values[Decode(pair.substr(0, equals), true)] =
+                equals == std::string::npos ? std::string() : Decode(pair.substr(equals + 1), true);
         start = end + 1;
     }
     return values;
@@ -63,14 +65,14 @@ MHD_Result CollectHeader(void* cls, MHD_ValueKind, const char* key, const char* 
 std::string EndpointOf(const std::string& path)
 {
     static const std::map<std::string, std::string> ENDPOINTS = {
-        { "/api/authorize", "authorize" },
-        { "/api/uploadwithhash", "uploadwithhash" },
-        { "/api/queryblocks", "queryblocks" },
-        { "/api/blockuploads", "blockuploads" },
-        { "/api/uploadwithblocks", "uploadwithblocks" },
-        { "/api/shares/moxcreate", "moxcreate" },
-        { "/cms/vqptnr/index.htm", "update" },
-        { "/1.was", "statistics" },
+        {"/api/authorize", "authorize"},
+        {"/api/uploadwithhash", "uploadwithhash"},
+        {"/api/queryblocks", "queryblocks"},
+        {"/api/blockuploads", "blockuploads"},
+        {"/api/uploadwithblocks", "uploadwithblocks"},
+        {"/api/shares/moxcreate", "moxcreate"},
+        {"/cms/vqptnr/index.htm", "update"},
+        {"/1.was", "statistics"},
     };
     auto found = ENDPOINTS.find(path);
     if (found != ENDPOINTS.end())
@@ -86,9 +88,11 @@ bool IsUtf8(const std::string& bytes)
     std::size_t i = 0;
     while (i < bytes.size()) {
         auto lead = static_cast<unsigned char>(bytes[i]);
-        std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-            : lead >= 0xF0 && lead <= 0xF4                                                                  ? 4
-                                                                                                             : 0;
+        std::size_t length = lead < 0x80                    ? 1
+                             : lead >= 0xC2 && lead <= 0xDF ? 2
+                             : lead >= 0xE0 && lead <= 0xEF ? 3
+                             : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                            : 0;
         if (length == 0 || i + length > bytes.size())
             return false;
         for (std::size_t k = 1; k < length; ++k) {
@@ -144,7 +148,7 @@ void OnCompleted(void*, MHD_Connection*, void** context, MHD_RequestTerminationC
 }
 
 MHD_Result OnAccess(void* cls, MHD_Connection* connection, const char*, const char* method, const char*,
-    const char* uploadData, std::size_t* uploadSize, void** context)
+                    const char* uploadData, std::size_t* uploadSize, void** context)
 {
     auto* server = static_cast<CCloudStubServer*>(cls);
     auto* request = static_cast<CCloudStubServer::Request*>(*context);
@@ -164,14 +168,14 @@ CCloudStubServer::~CCloudStubServer()
 
 bool CCloudStubServer::Start(unsigned short port)
 {
-    sockaddr_in address {};
+    sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    m_daemon = MHD_start_daemon(MHD_USE_THREAD_PER_CONNECTION | MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_ERROR_LOG,
-        0, nullptr, nullptr, OnAccess, this, MHD_OPTION_SOCK_ADDR, &address, MHD_OPTION_URI_LOG_CALLBACK, OnUri,
-        nullptr, MHD_OPTION_NOTIFY_COMPLETED, OnCompleted, nullptr, MHD_OPTION_CONNECTION_TIMEOUT,
-        static_cast<unsigned>(120), MHD_OPTION_END);
+    m_daemon = MHD_start_daemon(MHD_USE_THREAD_PER_CONNECTION | MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_ERROR_LOG, 0,
+                                nullptr, nullptr, OnAccess, this, MHD_OPTION_SOCK_ADDR, &address,
+                                MHD_OPTION_URI_LOG_CALLBACK, OnUri, nullptr, MHD_OPTION_NOTIFY_COMPLETED, OnCompleted,
+                                nullptr, MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(120), MHD_OPTION_END);
     if (m_daemon == nullptr)
         return false;
     const MHD_DaemonInfo* info = MHD_get_daemon_info(m_daemon, MHD_DAEMON_INFO_BIND_PORT);
@@ -252,12 +256,11 @@ void CCloudStubServer::Wait(int seconds)
 {
     std::unique_lock<std::mutex> guard(m_lock);
     unsigned long release = m_releaseCount;
-    m_wake.wait_for(guard, std::chrono::seconds(seconds),
-        [&] { return m_stopping || m_releaseCount != release; });
+    m_wake.wait_for(guard, std::chrono::seconds(seconds), [&] { return m_stopping || m_releaseCount != release; });
 }
 
 int CCloudStubServer::HandleRequest(MHD_Connection* connection, const char* method, const char* uploadData,
-    std::size_t* uploadSize, Request& request)
+                                    std::size_t* uploadSize, Request& request)
 {
     if (!request.started) {
         request.started = true;
@@ -288,13 +291,13 @@ int CCloudStubServer::HandleRequest(MHD_Connection* connection, const char* meth
     if (control) {
         reply = Control(request.path, request);
     } else if (request.tooLarge) {
-        reply = { 413, "{\"error\":\"body too large\"}" };
+        reply = {413, "{\"error\":\"body too large\"}"};
     } else if (request.hasFault && request.fault.kind == StubFault::Kind::Drop) {
         drop = true;
     } else if (request.hasFault && request.fault.kind == StubFault::Kind::Reply) {
-        reply = { request.fault.status, request.fault.body };
+        reply = {request.fault.status, request.fault.body};
     } else if (request.hasFault && request.fault.kind == StubFault::Kind::Redirect) {
-        reply = { request.fault.status, std::string() };
+        reply = {request.fault.status, std::string()};
         location = request.fault.location;
     } else {
         if (request.hasFault && request.fault.kind == StubFault::Kind::Stall)
@@ -326,8 +329,8 @@ int CCloudStubServer::HandleRequest(MHD_Connection* connection, const char* meth
     if (drop)
         return 0;
 
-    MHD_Response* response = MHD_create_response_from_buffer(reply.body.size(),
-        const_cast<char*>(reply.body.data()), MHD_RESPMEM_MUST_COPY);
+    MHD_Response* response =
+        MHD_create_response_from_buffer(reply.body.size(), const_cast<char*>(reply.body.data()), MHD_RESPMEM_MUST_COPY);
     if (response == nullptr)
         return 0;
     if (!reply.body.empty() || reply.status == 200)
@@ -357,14 +360,14 @@ StubReply CCloudStubServer::Act(const std::string& endpoint, Request& request)
     if (endpoint == "sharepage")
         return m_store.SharePage(request.path.substr(std::strlen("/cloud/")));
     if (endpoint == "statistics")
-        return { 200, "ok", "text/plain" };
+        return {200, "ok", "text/plain"};
     if (endpoint == "update") {
         std::lock_guard<std::mutex> guard(m_lock);
         if (m_updateDescription.empty())
-            return { 404, "{\"error\":\"no update description\"}" };
-        return { 200, m_updateDescription };
+            return {404, "{\"error\":\"no update description\"}"};
+        return {200, m_updateDescription};
     }
-    return { 404, "{\"error\":\"no such endpoint\"}" };
+    return {404, "{\"error\":\"no such endpoint\"}"};
 }
 
 StubReply CCloudStubServer::Control(const std::string& path, Request& request)
@@ -385,45 +388,42 @@ StubReply CCloudStubServer::Control(const std::string& path, Request& request)
     if (path == "/_stub/log") {
         Json::StreamWriterBuilder builder;
         builder["indentation"] = "";
-        return { 200, Json::writeString(builder, RequestLog()) };
+        return {200, Json::writeString(builder, RequestLog())};
     }
     if (path == "/_stub/clearlog") {
         std::lock_guard<std::mutex> guard(m_lock);
         m_log = Json::Value(Json::arrayValue);
-        return { 200, "{}" };
+        return {200, "{}"};
     }
     if (path == "/_stub/release") {
         ReleaseStalls();
-        return { 200, "{}" };
+        return {200, "{}"};
     }
     if (path == "/_stub/account") {
         m_store.AddAccount(value("uid"), value("password"));
-        return { 200, "{}" };
+        return {200, "{}"};
     }
     if (path == "/_stub/update") {
         SetUpdateDescription(request.body);
-        return { 200, "{}" };
+        return {200, "{}"};
     }
     if (path == "/_stub/file") {
         std::optional<std::string> content = m_store.FileContent(value("path"));
         if (!content)
-            return { 404, "{}" };
-        return { 200, *content, "application/octet-stream" };
+            return {404, "{}"};
+        return {200, *content, "application/octet-stream"};
     }
     if (path == "/_stub/fault") {
         static const std::map<std::string, StubFault::Kind> KINDS = {
-            { "reply", StubFault::Kind::Reply },
-            { "empty", StubFault::Kind::Reply },
-            { "nonjson", StubFault::Kind::Reply },
-            { "drop", StubFault::Kind::Drop },
-            { "stall", StubFault::Kind::Stall },
-            { "stallbody", StubFault::Kind::StallBody },
-            { "redirect", StubFault::Kind::Redirect },
+            {"reply", StubFault::Kind::Reply},       {"empty", StubFault::Kind::Reply},
+            {"nonjson", StubFault::Kind::Reply},     {"drop", StubFault::Kind::Drop},
+            {"stall", StubFault::Kind::Stall},       {"stallbody", StubFault::Kind::StallBody},
+            {"redirect", StubFault::Kind::Redirect},
         };
         std::string kind = value("kind", "reply");
         auto found = KINDS.find(kind);
         if (found == KINDS.end() || value("endpoint").empty())
-            return { 400, "{\"error\":\"unknown fault\"}" };
+            return {400, "{\"error\":\"unknown fault\"}"};
         StubFault fault;
         fault.kind = found->second;
         fault.status = number("status", kind == "redirect" ? 302 : kind == "reply" ? 500 : 200);
@@ -431,7 +431,7 @@ StubReply CCloudStubServer::Control(const std::string& path, Request& request)
         fault.seconds = number("seconds", 3600);
         fault.location = value("location");
         AddFault(value("endpoint"), fault, number("count", 1));
-        return { 200, "{}" };
+        return {200, "{}"};
     }
-    return { 404, "{\"error\":\"no such control\"}" };
+    return {404, "{\"error\":\"no such control\"}"};
 }

@@ -20,7 +20,8 @@ struct MHD_Connection;
 // before the endpoint acts normally again.
 struct StubFault
 {
-    enum class Kind {
+    enum class Kind
+    {
         Reply,     // answer status with body instead of acting
         Drop,      // close the connection without an answer
         Stall,     // wait seconds before acting normally
@@ -64,8 +65,8 @@ public:
 
     // Internal: called by the HTTP library's callbacks.
     struct Request;
-    int HandleRequest(MHD_Connection* connection, const char* method, const char* uploadData,
-        std::size_t* uploadSize, Request& request);
+    int HandleRequest(MHD_Connection* connection, const char* method, const char* uploadData, std::size_t* uploadSize,
+                      Request& request);
 
 private:
     void Log(const Json::Value& entry);
@@ -85,6 +86,6 @@ private:
     unsigned long m_releaseCount = 0;
     std::map<std::string, std::deque<StubFault>> m_faults;
     std::string m_updateDescription;
-    Json::Value m_log { Json::arrayValue };
+    Json::Value m_log{Json::arrayValue};
     std::unique_ptr<std::ofstream> m_logFile;
 };

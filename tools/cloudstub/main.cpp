@@ -33,9 +33,8 @@ bool WritePortFile(const std::string& path, unsigned short port)
 
 int Usage()
 {
-    std::fprintf(stderr,
-        "usage: cloudstub --port-file F [--port N] [--log-file F] [--account uid:password]... "
-        "[--update-file F] [--site-code CODE]\n");
+    std::fprintf(stderr, "usage: cloudstub --port-file F [--port N] [--log-file F] [--account uid:password]... "
+                         "[--update-file F] [--site-code CODE]\n");
     return 2;
 }
 

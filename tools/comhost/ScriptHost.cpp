@@ -115,7 +115,7 @@ bool CScriptHost::ResolveMember(const std::string& nameOrId, DISPID& id)
         return true;
     }
     std::vector<DISPID> ids;
-    HRESULT hr = m_object->GetIDsOfNames({ nameOrId }, ids);
+    HRESULT hr = m_object->GetIDsOfNames({nameOrId}, ids);
     if (FAILED(hr)) {
         PrintFailure(hr);
         return false;
@@ -156,7 +156,7 @@ bool CScriptHost::Execute(const std::string& line)
     if (command == "quit")
         return false;
     if (command == "create" && tokens.size() == 2) {
-        CLSID clsid {};
+        CLSID clsid{};
         HRESULT hr = CComRuntime::CLSIDFromProgID(tokens[1], &clsid);
         if (SUCCEEDED(hr))
             hr = CComRuntime::CoCreateInstance(clsid, nullptr, IID_IDispatch, m_object.ReceiveVoid());
@@ -171,9 +171,12 @@ bool CScriptHost::Execute(const std::string& line)
         std::optional<GUID> iid = GuidFromString(tokens[1]);
         auto container = ComQuery<IConnectionPointContainer>(m_object.Get(), IID_IConnectionPointContainer);
         CComPtr<IConnectionPoint> point;
-        HRESULT hr = !iid ? E_INVALIDARG : !container ? E_NOINTERFACE : container->FindConnectionPoint(*iid, point.Receive());
+        HRESULT hr = !iid         ? E_INVALIDARG
+                     : !container ? E_NOINTERFACE
+                                  : container->FindConnectionPoint(*iid, point.Receive());
         if (SUCCEEDED(hr)) {
-            m_sink = CComPtr<IUnknown>::Adopt(static_cast<IUnknown*>(static_cast<IDispatch*>(new CPrintingSink(m_print))));
+            m_sink =
+                CComPtr<IUnknown>::Adopt(static_cast<IUnknown*>(static_cast<IDispatch*>(new CPrintingSink(m_print))));
             hr = point->Advise(m_sink.Get(), &m_cookie);
         }
         SUCCEEDED(hr) ? m_print("ok") : PrintFailure(hr);

@@ -23,7 +23,10 @@ int main(int argc, char** argv)
         }
     }
     std::istream& input = argc > 1 ? static_cast<std::istream&>(script) : std::cin;
-    CScriptHost host([](const std::string& line) { std::printf("%s\n", line.c_str()); std::fflush(stdout); });
+    CScriptHost host([](const std::string& line) {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    });
     std::string line;
     while (std::getline(input, line)) {
         if (!host.Execute(line))

@@ -2,8 +2,8 @@
 // round window. With --screenshot FILE it opens the combo box's list and the
 // popup menu, saves a screenshot of the whole screen as PNG and exits.
 
-#include "tools/fwdemo/DemoDialog.h"
 #include "framework/window/GuiApplication.h"
+#include "tools/fwdemo/DemoDialog.h"
 #include "tools/fwdemo/RoundBadge.h"
 
 #include <QApplication>

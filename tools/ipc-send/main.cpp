@@ -51,20 +51,17 @@ int main(int argc, char** argv)
     bool appendNul = true;
     int timeoutMs = CRemoteWindow::DEFAULT_TIMEOUT_MS;
     std::vector<const char*> operands;
-    for (int i = 1; i < argc; ++i)
-    {
+    for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--post") == 0)
             post = true;
         else if (std::strcmp(argv[i], "--no-nul") == 0)
             appendNul = false;
-        else if (std::strcmp(argv[i], "--timeout") == 0 && i + 1 < argc)
-        {
+        else if (std::strcmp(argv[i], "--timeout") == 0 && i + 1 < argc) {
             std::optional<unsigned long long> value = ParseNumber(argv[++i]);
             if (!value || *value > 600000)
                 return Usage();
             timeoutMs = static_cast<int>(*value);
-        }
-        else
+        } else
             operands.push_back(argv[i]);
     }
     if (operands.size() != 2 && operands.size() != 4)
@@ -77,8 +74,7 @@ int main(int argc, char** argv)
     std::string payload;
     COPYDATASTRUCT data;
     LPARAM lParam = 0;
-    if (operands.size() == 4)
-    {
+    if (operands.size() == 4) {
         std::optional<unsigned long long> dwData = ParseNumber(operands[2]);
         if (!dwData || *message != WM_COPYDATA || post)
             return Usage();
@@ -98,8 +94,7 @@ int main(int argc, char** argv)
     else
         result = window.SendMessageTimeout(static_cast<UINT>(*message), 0, lParam, timeoutMs, &value);
 
-    if (result == EIpcResult::Ok)
-    {
+    if (result == EIpcResult::Ok) {
         if (!post)
             std::printf("%lld\n", static_cast<long long>(value));
         return EXIT_DELIVERED;

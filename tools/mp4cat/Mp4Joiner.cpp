@@ -53,11 +53,11 @@ bool SameStream(const AVCodecParameters& left, const AVCodecParameters& right)
         return false;
     if (left.codec_type == AVMEDIA_TYPE_VIDEO && (left.width != right.width || left.height != right.height))
         return false;
-    if (left.codec_type == AVMEDIA_TYPE_AUDIO
-        && (left.sample_rate != right.sample_rate || left.ch_layout.nb_channels != right.ch_layout.nb_channels))
+    if (left.codec_type == AVMEDIA_TYPE_AUDIO &&
+        (left.sample_rate != right.sample_rate || left.ch_layout.nb_channels != right.ch_layout.nb_channels))
         return false;
-    return left.extradata_size == right.extradata_size
-        && (left.extradata_size == 0 || std::memcmp(left.extradata, right.extradata, left.extradata_size) == 0);
+    return left.extradata_size == right.extradata_size &&
+           (left.extradata_size == 0 || std::memcmp(left.extradata, right.extradata, left.extradata_size) == 0);
 }
 
 // The mode the output ends with: an existing output keeps its own, a new
@@ -65,7 +65,9 @@ bool SameStream(const AVCodecParameters& left, const AVCodecParameters& right)
 // private 0600 of a temporary file.
 mode_t OutputMode(const std::string& output)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(output.c_str(), &info) == 0)
         return info.st_mode & 07777;
     const mode_t mask = ::umask(0);
@@ -85,7 +87,6 @@ std::string TemporaryNameBeside(const std::string& output)
     ::close(fd);
     return name.data();
 }
-
 
 // Writes packets of one stream after another into the output, keeping each
 // stream's decoding times strictly increasing.
@@ -144,7 +145,8 @@ std::int64_t StartUs(const AVPacket& packet, const AVStream& stream)
 // where the next part starts (its largest pts + duration over all streams).
 // The part's earliest time is known once every stream has delivered a
 // packet, so the packets until then are held back.
-bool CopyPart(AVFormatContext& input, CPacketWriter& writer, std::int64_t startUs, std::int64_t& endUs, std::string& error)
+bool CopyPart(AVFormatContext& input, CPacketWriter& writer, std::int64_t startUs, std::int64_t& endUs,
+              std::string& error)
 {
     std::vector<std::unique_ptr<AVPacket, PacketFree>> held;
     std::vector<bool> seen(input.nb_streams, false);
@@ -181,7 +183,8 @@ bool CopyPart(AVFormatContext& input, CPacketWriter& writer, std::int64_t startU
             continue;
         }
         if (packet->pts != AV_NOPTS_VALUE)
-            latestUs = std::max(latestUs, av_rescale_q(packet->pts + packet->duration, stream.time_base, AV_TIME_BASE_Q));
+            latestUs =
+                std::max(latestUs, av_rescale_q(packet->pts + packet->duration, stream.time_base, AV_TIME_BASE_Q));
         if (shiftKnown) {
             if ((rc = writer.Write(*packet, stream.time_base, shiftUs)) < 0) {
                 error = "cannot write a packet: " + AvErrorText(rc);

@@ -71,7 +71,7 @@ int main(int argc, char** argv)
     if (FAILED(hr)) {
         if (!silent)
             std::printf("%s in %s failed. Return code was: 0x%08X\n", exportName, library.c_str(),
-                static_cast<unsigned>(hr));
+                        static_cast<unsigned>(hr));
         return EXIT_CALL_FAILED;
     }
     if (!silent)

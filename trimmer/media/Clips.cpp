@@ -25,7 +25,9 @@ const char* const CAMERA_PREFIX = "ppt_";
 
 bool IsNonEmptyFile(const std::string& path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
 }
 
@@ -54,7 +56,8 @@ void Clips::SetMediaFiles(const std::string& screen, const std::string& video)
 std::string Clips::SecondsText(float value)
 {
     char text[64];
-    auto [end, error] = std::to_chars(text, text + sizeof(text), static_cast<double>(value), std::chars_format::fixed, 5);
+    auto [end, error] =
+        std::to_chars(text, text + sizeof(text), static_cast<double>(value), std::chars_format::fixed, 5);
     return error == std::errc() ? std::string(text, end) : std::string("0.00000");
 }
 
@@ -102,10 +105,10 @@ void Clips::ConvertCutPosition()
     segments.clear();
     float previous = 0.0f;
     for (const CutRange& cut : normalised) {
-        segments.push_back(KeptSegment { previous, static_cast<float>(cut.start) });
+        segments.push_back(KeptSegment{previous, static_cast<float>(cut.start)});
         previous = static_cast<float>(cut.start + cut.length);
     }
-    segments.push_back(KeptSegment { previous, static_cast<float>(static_cast<double>(totalLength) / 1000.0) });
+    segments.push_back(KeptSegment{previous, static_cast<float>(static_cast<double>(totalLength) / 1000.0)});
 }
 
 bool Clips::CreateFFmpegProcess(const std::string& tool, const std::vector<std::string>& arguments, int timeLimitMs)
@@ -143,8 +146,9 @@ bool Clips::CreateFFmpegProcess(const std::string& tool, const std::vector<std::
 bool Clips::CutPiece(const std::string& input, const KeptSegment& segment, const std::string& output)
 {
     const float length = segment.end - segment.start;
-    std::vector<std::string> arguments { "-ss", SecondsText(segment.start), "-i", input, "-acodec", "copy", "-vcodec",
-        "copy", "-t", SecondsText(length), output };
+    std::vector<std::string> arguments{
+        "-ss", SecondsText(segment.start), "-i",  input, "-acodec", "copy", "-vcodec", "copy",
+        "-t",  SecondsText(length),        output};
     if (!CreateFFmpegProcess(FfmpegPath(), arguments))
         return Fail("cutting " + input + " failed");
     if (!IsNonEmptyFile(output))
@@ -159,8 +163,8 @@ bool Clips::Trimmer()
     for (const KeptSegment& segment : segments) {
         if (segment.end - segment.start <= 0.0f)
             continue;
-        if (!CutPiece(CPath::Join(dataFolder, screenFile), segment, FragmentPath(SCREEN_PREFIX, fragmentCount))
-            || !CutPiece(CPath::Join(dataFolder, videoFile), segment, FragmentPath(CAMERA_PREFIX, fragmentCount)))
+        if (!CutPiece(CPath::Join(dataFolder, screenFile), segment, FragmentPath(SCREEN_PREFIX, fragmentCount)) ||
+            !CutPiece(CPath::Join(dataFolder, videoFile), segment, FragmentPath(CAMERA_PREFIX, fragmentCount)))
             return false;
         ++fragmentCount;
     }
@@ -180,8 +184,8 @@ bool Clips::JoinPieces(const char* prefix, const std::string& source, const std:
 
     MediaInfo original = CMediaProbe::Probe(source);
     MediaInfo joined = CMediaProbe::Probe(output);
-    if (!joined.Opened || joined.DurationSeconds <= 0.0 || joined.HasVideo != original.HasVideo
-        || joined.HasAudio != original.HasAudio)
+    if (!joined.Opened || joined.DurationSeconds <= 0.0 || joined.HasVideo != original.HasVideo ||
+        joined.HasAudio != original.HasAudio)
         return Fail("the joined recording " + output + " is not whole");
     return true;
 }
@@ -192,13 +196,13 @@ bool Clips::MergeVideoFragment()
     if (fragmentCount == 0)
         return Fail("no piece to join");
     if (fragmentCount == 1) {
-        if (::rename(FragmentPath(SCREEN_PREFIX, 0).c_str(), ScreenTemporary().c_str()) != 0
-            || ::rename(FragmentPath(CAMERA_PREFIX, 0).c_str(), VideoTemporary().c_str()) != 0)
+        if (::rename(FragmentPath(SCREEN_PREFIX, 0).c_str(), ScreenTemporary().c_str()) != 0 ||
+            ::rename(FragmentPath(CAMERA_PREFIX, 0).c_str(), VideoTemporary().c_str()) != 0)
             return Fail("cannot keep the only piece");
         return true;
     }
-    return JoinPieces(SCREEN_PREFIX, CPath::Join(dataFolder, screenFile), ScreenTemporary())
-        && JoinPieces(CAMERA_PREFIX, CPath::Join(dataFolder, videoFile), VideoTemporary());
+    return JoinPieces(SCREEN_PREFIX, CPath::Join(dataFolder, screenFile), ScreenTemporary()) &&
+           JoinPieces(CAMERA_PREFIX, CPath::Join(dataFolder, videoFile), VideoTemporary());
 }
 
 Clips::Outcome Clips::MakeCplis()
@@ -211,7 +215,7 @@ Clips::Outcome Clips::MakeCplis()
     totalLength = std::max<std::int64_t>(totalLength, static_cast<std::int64_t>(screen.DurationSeconds * 1000.0));
     ConvertCutPosition();
     bool anyKept = std::any_of(segments.begin(), segments.end(),
-        [](const KeptSegment& segment) { return segment.end - segment.start > 0.0f; });
+                               [](const KeptSegment& segment) { return segment.end - segment.start > 0.0f; });
     if (!anyKept) {
         m_error = "nothing kept";
         return Outcome::NothingKept;
@@ -227,8 +231,8 @@ bool Clips::Commit()
 {
     LOG(INFO) << "Clips::Commit";
     bool screenReplaced = ::rename(ScreenTemporary().c_str(), CPath::Join(dataFolder, screenFile).c_str()) == 0;
-    bool videoReplaced = screenReplaced
-        && ::rename(VideoTemporary().c_str(), CPath::Join(dataFolder, videoFile).c_str()) == 0;
+    bool videoReplaced =
+        screenReplaced && ::rename(VideoTemporary().c_str(), CPath::Join(dataFolder, videoFile).c_str()) == 0;
     DeleteFragments();
     if (!screenReplaced || !videoReplaced)
         return Fail("cannot replace the recordings by the cut ones");

@@ -21,7 +21,12 @@ struct KeptSegment
 class Clips
 {
 public:
-    enum class Outcome { Ready, NothingKept, Failed };
+    enum class Outcome
+    {
+        Ready,
+        NothingKept,
+        Failed
+    };
 
     static constexpr const char* JOINER_NAME = "mp4cat";
     static constexpr const char* JOINING_SUFFIX = ".joining.mp4";
@@ -51,7 +56,7 @@ public:
     // with 0. Its output goes to the log. A tool still running after
     // timeLimitMs is ended, so it cannot write into the folder afterwards.
     static bool CreateFFmpegProcess(const std::string& tool, const std::vector<std::string>& arguments,
-        int timeLimitMs = TOOL_TIME_LIMIT_MS);
+                                    int timeLimitMs = TOOL_TIME_LIMIT_MS);
 
     // "%.5f" of value, whatever the user's locale.
     static std::string SecondsText(float value);

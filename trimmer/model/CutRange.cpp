@@ -10,7 +10,7 @@ std::vector<CutRange> NormaliseCuts(const std::vector<CutRange>& cuts)
             sorted.push_back(cut);
     }
     std::stable_sort(sorted.begin(), sorted.end(),
-        [](const CutRange& left, const CutRange& right) { return left.start < right.start; });
+                     [](const CutRange& left, const CutRange& right) { return left.start < right.start; });
 
     std::vector<CutRange> merged;
     for (const CutRange& cut : sorted) {

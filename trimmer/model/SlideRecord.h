@@ -15,5 +15,5 @@ struct SlideRecord
 
 inline SlideRecord MakeSlideRecord(std::string id, std::string title, std::string time)
 {
-    return SlideRecord { std::move(id), std::move(title), std::move(time) };
+    return SlideRecord{std::move(id), std::move(title), std::move(time)};
 }

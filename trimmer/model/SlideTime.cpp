@@ -41,7 +41,7 @@ std::string SecondsToTimeText(std::int64_t seconds)
     std::int64_t inDay = ((seconds % 86400) + 86400) % 86400;
     char text[32];
     std::snprintf(text, sizeof(text), "%02d:%02d:%02d", static_cast<int>(inDay / 3600),
-        static_cast<int>(inDay % 3600 / 60), static_cast<int>(inDay % 60));
+                  static_cast<int>(inDay % 3600 / 60), static_cast<int>(inDay % 60));
     return text;
 }
 
@@ -50,7 +50,7 @@ std::string MsToTimeText(std::int64_t milliseconds)
     auto seconds = static_cast<std::int64_t>(static_cast<double>(milliseconds) / 1000.0 + 0.5);
     char text[48];
     std::snprintf(text, sizeof(text), "%02lld:%02d:%02d", static_cast<long long>(seconds / 3600),
-        static_cast<int>(seconds % 3600 / 60), static_cast<int>(seconds % 60));
+                  static_cast<int>(seconds % 3600 / 60), static_cast<int>(seconds % 60));
     return text;
 }
 

@@ -43,8 +43,10 @@ bool IsTextLike(pugi::xml_node node)
     case pugi::node_cdata:
     case pugi::node_comment:
     case pugi::node_pi:
-    case pugi::node_doctype: return true;
-    default: return false;
+    case pugi::node_doctype:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -220,8 +222,7 @@ void FillNewSlide(pugi::xml_node slide, const SlideRecord& record)
 class CDocumentRewrite
 {
 public:
-    CDocumentRewrite(pugi::xml_document& document, const std::vector<size_t>& elementOrdinals)
-        : m_document(document)
+    CDocumentRewrite(pugi::xml_document& document, const std::vector<size_t>& elementOrdinals) : m_document(document)
     {
         m_slidesNode = document.first_element_by_path(SLIDES_PATH);
         std::vector<pugi::xml_node> elements;
@@ -280,7 +281,7 @@ private:
         bool anyNew = false;
         for (const SlideRecord& slide : slides) {
             if (slide.id == "0" || slide.id == "-2") {
-                order.push_back(Placed { slide, pugi::xml_node() });
+                order.push_back(Placed{slide, pugi::xml_node()});
                 anyNew = true;
                 continue;
             }
@@ -290,12 +291,13 @@ private:
             SlideRecord updated = slide;
             if (auto found = newTimes.find(IdValue(slide.id)); found != newTimes.end())
                 updated.time = found->second;
-            order.push_back(Placed { updated, element });
+            order.push_back(Placed{updated, element});
         }
         if (!anyNew)
             return;
-        std::stable_sort(order.begin(), order.end(),
-            [](const Placed& left, const Placed& right) { return CompareSlideRecords(left.Record, right.Record); });
+        std::stable_sort(order.begin(), order.end(), [](const Placed& left, const Placed& right) {
+            return CompareSlideRecords(left.Record, right.Record);
+        });
 
         if (!m_slidesNode) {
             pugi::xml_node presentation = m_document.child("presentation");
@@ -372,8 +374,8 @@ pugi::xml_node FindChildByNumber(const pugi::xml_document& document, int n)
 bool XML::LoadFile(const std::string& folder)
 {
     dataFolder = folder;
-    pugi::xml_parse_result parsed = m_document.load_file(
-        FilePath().c_str(), pugi::parse_default | pugi::parse_declaration, pugi::encoding_utf8);
+    pugi::xml_parse_result parsed =
+        m_document.load_file(FilePath().c_str(), pugi::parse_default | pugi::parse_declaration, pugi::encoding_utf8);
     return static_cast<bool>(parsed);
 }
 
@@ -394,12 +396,13 @@ int XML::LoadSlideList()
     std::vector<Loaded> loaded;
     size_t ordinal = 0;
     for (pugi::xml_node slide : m_document.first_element_by_path(SLIDES_PATH).children("slide")) {
-        loaded.push_back(Loaded { MakeSlideRecord(slide.attribute("id").value(), slide.child("title").text().get(),
-                                      slide.child("time").text().get()),
-            ordinal++ });
+        loaded.push_back(Loaded{MakeSlideRecord(slide.attribute("id").value(), slide.child("title").text().get(),
+                                                slide.child("time").text().get()),
+                                ordinal++});
     }
-    std::stable_sort(loaded.begin(), loaded.end(),
-        [](const Loaded& left, const Loaded& right) { return CompareSlideRecords(left.Record, right.Record); });
+    std::stable_sort(loaded.begin(), loaded.end(), [](const Loaded& left, const Loaded& right) {
+        return CompareSlideRecords(left.Record, right.Record);
+    });
 
     slides.clear();
     m_elementOrdinals.clear();
@@ -435,17 +438,17 @@ XML::SaveResult XML::Save() const
     pass.CutPass(NormaliseCuts(cuts));
     if (!pass.NumberingPass()) {
         LOG(ERROR) << "XML::FindOutOperNode: slide numbers do not match the document";
-        return SaveResult { SaveResult::Outcome::Failed, std::string(), SAVE_FAILED_TEXT };
+        return SaveResult{SaveResult::Outcome::Failed, std::string(), SAVE_FAILED_TEXT};
     }
     if (!pass.Changed())
-        return SaveResult {};
+        return SaveResult{};
 
     pugi::xml_document copy;
     copy.reset(m_document);
     CDocumentRewrite(copy, m_elementOrdinals).Apply(pass, idPrefix);
     std::ostringstream out;
     copy.save(out, "\t", pugi::format_default | pugi::format_no_declaration, pugi::encoding_utf8);
-    return SaveResult { SaveResult::Outcome::Changed, out.str(), std::string() };
+    return SaveResult{SaveResult::Outcome::Changed, out.str(), std::string()};
 }
 
 std::string XML::FilePath() const

@@ -20,7 +20,12 @@ public:
 
     struct SaveResult
     {
-        enum class Outcome { Unchanged, Changed, Failed };
+        enum class Outcome
+        {
+            Unchanged,
+            Changed,
+            Failed
+        };
         Outcome Result = Outcome::Unchanged;
         std::string DocumentText; // the new file when Changed
         std::string ErrorText;    // "裁剪失败" when Failed

@@ -23,13 +23,16 @@ public:
     HRESULT GetIDsOfNames(const std::vector<std::string>&, std::vector<DISPID>&) override { return E_NOTIMPL; }
     HRESULT Invoke(DISPID id, std::uint16_t, DISPPARAMS& params, CVariant*, UINT*) override
     {
-        m_calls.push_back(Call { id, params.rgvarg });
+        m_calls.push_back(Call{id, params.rgvarg});
         return S_OK;
     }
     const std::vector<Call>& Calls() const { return m_calls; }
 
 protected:
-    void* FindInterface(const IID& iid) override { return iid == IID_IDispatch ? static_cast<IDispatch*>(this) : nullptr; }
+    void* FindInterface(const IID& iid) override
+    {
+        return iid == IID_IDispatch ? static_cast<IDispatch*>(this) : nullptr;
+    }
 
 private:
     std::vector<Call> m_calls;
@@ -76,39 +79,39 @@ protected:
 TEST_F(DispatchTest, FindsMembersByNameIgnoringCase)
 {
     std::vector<DISPID> ids;
-    EXPECT_EQ(m_counter->GetIDsOfNames({ "add", "CONCAT", "Count" }, ids), S_OK);
-    EXPECT_EQ(ids, (std::vector<DISPID> { DISPID_SAMPLE_ADD, DISPID_SAMPLE_CONCAT, DISPID_SAMPLE_COUNT }));
+    EXPECT_EQ(m_counter->GetIDsOfNames({"add", "CONCAT", "Count"}, ids), S_OK);
+    EXPECT_EQ(ids, (std::vector<DISPID>{DISPID_SAMPLE_ADD, DISPID_SAMPLE_CONCAT, DISPID_SAMPLE_COUNT}));
 
-    EXPECT_EQ(m_counter->GetIDsOfNames({ "Add", "Missing" }, ids), DISP_E_UNKNOWNNAME);
-    EXPECT_EQ(ids, (std::vector<DISPID> { DISPID_SAMPLE_ADD, DISPID_UNKNOWN }));
+    EXPECT_EQ(m_counter->GetIDsOfNames({"Add", "Missing"}, ids), DISP_E_UNKNOWNNAME);
+    EXPECT_EQ(ids, (std::vector<DISPID>{DISPID_SAMPLE_ADD, DISPID_UNKNOWN}));
 }
 
 TEST_F(DispatchTest, CallsMethodsWithCoercedArgumentsInOrder)
 {
     CVariant result;
-    ASSERT_EQ(Call(DISPID_SAMPLE_ADD, { CVariant("40"), CVariant(2.0) }, &result), S_OK);
+    ASSERT_EQ(Call(DISPID_SAMPLE_ADD, {CVariant("40"), CVariant(2.0)}, &result), S_OK);
     EXPECT_EQ(result.Type(), VT_I4);
     EXPECT_EQ(result.I4(), 42);
 
-    ASSERT_EQ(Call(DISPID_SAMPLE_CONCAT, { CVariant("铭"), CVariant(std::int32_t(7)) }, &result), S_OK);
+    ASSERT_EQ(Call(DISPID_SAMPLE_CONCAT, {CVariant("铭"), CVariant(std::int32_t(7))}, &result), S_OK);
     EXPECT_EQ(result.Text(), "铭7");
 }
 
 TEST_F(DispatchTest, ReportsWrongCallsWithTheUsualCodes)
 {
     UINT argError = 99;
-    EXPECT_EQ(Call(DISPID_SAMPLE_ADD, { CVariant(std::int32_t(1)) }), DISP_E_BADPARAMCOUNT);
-    EXPECT_EQ(Call(DISPID_SAMPLE_ADD, { CVariant(std::int32_t(1)), CVariant("x"), CVariant("y") }), DISP_E_BADPARAMCOUNT);
+    EXPECT_EQ(Call(DISPID_SAMPLE_ADD, {CVariant(std::int32_t(1))}), DISP_E_BADPARAMCOUNT);
+    EXPECT_EQ(Call(DISPID_SAMPLE_ADD, {CVariant(std::int32_t(1)), CVariant("x"), CVariant("y")}), DISP_E_BADPARAMCOUNT);
 
     // The second argument is the first slot of rgvarg.
-    EXPECT_EQ(Call(DISPID_SAMPLE_ADD, { CVariant(std::int32_t(1)), CVariant("two") }, nullptr, &argError),
-        DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(Call(DISPID_SAMPLE_ADD, {CVariant(std::int32_t(1)), CVariant("two")}, nullptr, &argError),
+              DISP_E_TYPEMISMATCH);
     EXPECT_EQ(argError, 0u);
-    EXPECT_EQ(Call(DISPID_SAMPLE_ADD, { CVariant("one"), CVariant(std::int16_t(2)) }, nullptr, &argError),
-        DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(Call(DISPID_SAMPLE_ADD, {CVariant("one"), CVariant(std::int16_t(2))}, nullptr, &argError),
+              DISP_E_TYPEMISMATCH);
     EXPECT_EQ(argError, 1u);
-    EXPECT_EQ(Call(DISPID_SAMPLE_ADD, { CVariant(std::int32_t(1)), CVariant(std::int32_t(70000)) }, nullptr, &argError),
-        DISP_E_OVERFLOW);
+    EXPECT_EQ(Call(DISPID_SAMPLE_ADD, {CVariant(std::int32_t(1)), CVariant(std::int32_t(70000))}, nullptr, &argError),
+              DISP_E_OVERFLOW);
 
     EXPECT_EQ(Call(77, {}), DISP_E_MEMBERNOTFOUND);
     EXPECT_EQ(Get(DISPID_SAMPLE_COUNT).I4(), 0) << "failed calls change nothing";
@@ -125,7 +128,7 @@ TEST_F(DispatchTest, GetsAndPutsPropertiesAndRefusesReadOnlyOnes)
     DISPPARAMS unnamed;
     unnamed.rgvarg.push_back(CVariant(std::int32_t(5)));
     EXPECT_EQ(m_counter->Invoke(DISPID_SAMPLE_COUNT, DISPATCH_PROPERTYPUT, unnamed, nullptr, nullptr),
-        DISP_E_PARAMNOTFOUND);
+              DISP_E_PARAMNOTFOUND);
     EXPECT_EQ(Get(DISPID_SAMPLE_COUNT).I4(), 12);
 }
 
@@ -143,7 +146,7 @@ TEST_F(DispatchTest, FiresEventsToAdvisedSinksUntilUnadvised)
     ASSERT_EQ(point->Advise(sink.Get(), &cookie), S_OK);
 
     CVariant sinks;
-    ASSERT_EQ(Call(DISPID_SAMPLE_NOTIFY, { CVariant("没有源") }, &sinks), S_OK);
+    ASSERT_EQ(Call(DISPID_SAMPLE_NOTIFY, {CVariant("没有源")}, &sinks), S_OK);
     EXPECT_EQ(sinks.I4(), 1);
     ASSERT_EQ(sink->Calls().size(), 1u);
     EXPECT_EQ(sink->Calls()[0].Id, DISPID_SAMPLE_ONNOTIFIED);
@@ -153,7 +156,7 @@ TEST_F(DispatchTest, FiresEventsToAdvisedSinksUntilUnadvised)
 
     EXPECT_EQ(point->Unadvise(cookie), S_OK);
     EXPECT_EQ(point->Unadvise(cookie), CONNECT_E_NOCONNECTION);
-    ASSERT_EQ(Call(DISPID_SAMPLE_NOTIFY, { CVariant("x") }), S_OK);
+    ASSERT_EQ(Call(DISPID_SAMPLE_NOTIFY, {CVariant("x")}), S_OK);
     EXPECT_EQ(sink->Calls().size(), 1u);
 }
 
@@ -165,7 +168,7 @@ TEST_F(DispatchTest, KeepsTheLibraryWhileObjectsLiveAndRefusesUnknownClasses)
     m_counter.Reset();
     EXPECT_EQ(canUnloadNow(), S_OK);
 
-    const CLSID unknown { 0x12345678, 0x1, 0x2, { 3, 4, 5, 6, 7, 8, 9, 10 } };
+    const CLSID unknown{0x12345678, 0x1, 0x2, {3, 4, 5, 6, 7, 8, 9, 10}};
     CComPtr<IDispatch> object;
     EXPECT_EQ(m_library->CreateInstance(unknown, IID_IDispatch, object.ReceiveVoid()), CLASS_E_CLASSNOTAVAILABLE);
     EXPECT_FALSE(object);

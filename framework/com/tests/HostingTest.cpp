@@ -5,10 +5,10 @@
 #include "framework/com/tests/SampleWindowControl.h"
 
 #include "framework/window/Dialog.h"
-#include "framework/window/tests/GuiTestSupport.h"
 #include "framework/window/Messages.h"
-#include "framework/window/tests/ProbeWnd.h"
 #include "framework/window/WindowWidget.h"
+#include "framework/window/tests/GuiTestSupport.h"
+#include "framework/window/tests/ProbeWnd.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -37,7 +37,10 @@ public:
     std::vector<std::thread::id> Threads;
 
 protected:
-    void* FindInterface(const IID& iid) override { return iid == IID_IDispatch ? static_cast<IDispatch*>(this) : nullptr; }
+    void* FindInterface(const IID& iid) override
+    {
+        return iid == IID_IDispatch ? static_cast<IDispatch*>(this) : nullptr;
+    }
 };
 
 class HostingTest : public CGuiTest
@@ -174,7 +177,10 @@ public:
     int Calls = 0;
 
 protected:
-    void* FindInterface(const IID& iid) override { return iid == IID_IDispatch ? static_cast<IDispatch*>(this) : nullptr; }
+    void* FindInterface(const IID& iid) override
+    {
+        return iid == IID_IDispatch ? static_cast<IDispatch*>(this) : nullptr;
+    }
 
 private:
     std::function<void()> m_action;
@@ -229,7 +235,8 @@ TEST_F(HostingTest, ThePropertiesVerbShowsTheControlsPage)
         });
         EXPECT_EQ(site.ShowProperties(), S_OK);
         EXPECT_EQ(caption, "Sample Control");
-        EXPECT_NE(std::find(texts.begin(), texts.end(), SAMPLE_PAGE_TEXT), texts.end()) << "the page's placeholder text";
+        EXPECT_NE(std::find(texts.begin(), texts.end(), SAMPLE_PAGE_TEXT), texts.end())
+            << "the page's placeholder text";
         EXPECT_NE(std::find(texts.begin(), texts.end(), "General"), texts.end()) << "the page's tab";
     }
     host.DestroyWindow();

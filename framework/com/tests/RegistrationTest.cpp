@@ -1,8 +1,8 @@
 #include "framework/com/ComRegistration.h"
 #include "framework/com/ComRuntime.h"
 #include "framework/com/IDispatch.h"
-#include "framework/system/Registry.h"
 #include "framework/com/tests/SampleControl.h"
+#include "framework/system/Registry.h"
 #include "tools/comhost/ScriptHost.h"
 
 #include "tests/support/TempTree.h"
@@ -55,9 +55,9 @@ protected:
 TEST_F(RegistrationTest, RegistersAControlTwiceWithTheKeysHostsLookUp)
 {
     std::string output;
-    ASSERT_EQ(Regsvr({ "/s", Sample(1) }, &output), 0) << output;
+    ASSERT_EQ(Regsvr({"/s", Sample(1)}, &output), 0) << output;
     EXPECT_EQ(output, "") << "silent registration prints nothing";
-    ASSERT_EQ(Regsvr({ Sample(1) }, &output), 0) << output;
+    ASSERT_EQ(Regsvr({Sample(1)}, &output), 0) << output;
     EXPECT_NE(output.find("DllRegisterServer in"), std::string::npos);
 
     const std::string clsid = "CLSID\\" + GuidToString(SampleCounterClsid(1));
@@ -70,8 +70,8 @@ TEST_F(RegistrationTest, RegistersAControlTwiceWithTheKeysHostsLookUp)
     EXPECT_EQ(Value(clsid + "\\ToolboxBitmap32"), Sample(1) + ", 1");
     EXPECT_EQ(Value(clsid + "\\TypeLib"), GuidToString(LIBID_SampleCounter));
     EXPECT_TRUE(CRegistry(m_file).KeyExists("HKEY_CLASSES_ROOT\\" + clsid + "\\Control"));
-    EXPECT_TRUE(CRegistry(m_file).KeyExists(
-        "HKEY_CLASSES_ROOT\\" + clsid + "\\Implemented Categories\\" + GuidToString(CATID_SampleSafeForScripting)));
+    EXPECT_TRUE(CRegistry(m_file).KeyExists("HKEY_CLASSES_ROOT\\" + clsid + "\\Implemented Categories\\" +
+                                            GuidToString(CATID_SampleSafeForScripting)));
     EXPECT_EQ(Value("Sample.Counter1.1"), "Sample Counter");
     EXPECT_EQ(Value("Sample.Counter1.1\\CLSID"), GuidToString(SampleCounterClsid(1)));
     const std::string typeLib = "TypeLib\\" + GuidToString(LIBID_SampleCounter) + "\\1.0";
@@ -82,44 +82,45 @@ TEST_F(RegistrationTest, RegistersAControlTwiceWithTheKeysHostsLookUp)
     EXPECT_EQ(Value(events + "\\ProxyStubClsid32"), "{00020420-0000-0000-C000-000000000046}");
     EXPECT_EQ(Value(events + "\\TypeLib", "Version"), "1.0");
     EXPECT_EQ(Value("Component Categories\\" + GuidToString(CATID_SampleSafeForScripting), "409"),
-        "Controls that are safely scriptable");
+              "Controls that are safely scriptable");
 }
 
 TEST_F(RegistrationTest, CreatesARegisteredClassByProgIdInThisAndAnotherProcess)
 {
-    ASSERT_EQ(Regsvr({ "/s", Sample(2) }), 0);
+    ASSERT_EQ(Regsvr({"/s", Sample(2)}), 0);
 
-    CLSID clsid {};
+    CLSID clsid{};
     ASSERT_EQ(CComRuntime::CLSIDFromProgID("Sample.Counter2.1", &clsid), S_OK);
     EXPECT_EQ(clsid, SampleCounterClsid(2));
     IDispatch* raw = nullptr;
     ASSERT_EQ(CComRuntime::CoCreateInstance(clsid, nullptr, IID_IDispatch, reinterpret_cast<void**>(&raw)), S_OK);
     raw->Release();
 
-    m_tree.WriteFile("script.txt",
-        "create Sample.Counter2.1\ncall Add 40 2\nget Count\ncall Add one 2\nput Version 2\n"
-        "advise " + GuidToString(DIID_SampleCounterEvents) + "\ncall Notify \"没有源\"\nquit\n");
+    m_tree.WriteFile("script.txt", "create Sample.Counter2.1\ncall Add 40 2\nget Count\ncall Add one 2\nput Version 2\n"
+                                   "advise " +
+                                       GuidToString(DIID_SampleCounterEvents) + "\ncall Notify \"没有源\"\nquit\n");
     std::string output;
-    ASSERT_EQ(RunProgram({ BIN + "/comhost", m_tree.PathOf("script.txt") }, &output), 0);
+    ASSERT_EQ(RunProgram({BIN + "/comhost", m_tree.PathOf("script.txt")}, &output), 0);
     EXPECT_EQ(output, "ok\n-> 42\n-> 42\nhr=0x80020005\nhr=0x800A017F\nok\nevent 1(没有源, 9)\n-> 1\n");
 }
 
 TEST_F(RegistrationTest, UnregisteringRemovesTheClassButKeepsSharedCategories)
 {
-    ASSERT_EQ(Regsvr({ "/s", Sample(1) }), 0);
-    ASSERT_EQ(Regsvr({ "/s", "/u", Sample(1) }), 0);
+    ASSERT_EQ(Regsvr({"/s", Sample(1)}), 0);
+    ASSERT_EQ(Regsvr({"/s", "/u", Sample(1)}), 0);
     CRegistry registry(m_file);
     EXPECT_FALSE(registry.KeyExists("HKEY_CLASSES_ROOT\\CLSID\\" + GuidToString(SampleCounterClsid(1))));
     EXPECT_FALSE(registry.KeyExists("HKEY_CLASSES_ROOT\\Sample.Counter1.1"));
     EXPECT_FALSE(registry.KeyExists("HKEY_CLASSES_ROOT\\TypeLib\\" + GuidToString(LIBID_SampleCounter)));
     EXPECT_FALSE(registry.KeyExists("HKEY_CLASSES_ROOT\\Interface\\" + GuidToString(DIID_SampleCounterEvents)));
-    EXPECT_TRUE(registry.KeyExists(
-        "HKEY_CLASSES_ROOT\\Component Categories\\" + GuidToString(CATID_SampleSafeForScripting)));
+    EXPECT_TRUE(
+        registry.KeyExists("HKEY_CLASSES_ROOT\\Component Categories\\" + GuidToString(CATID_SampleSafeForScripting)));
 
     IDispatch* raw = nullptr;
-    EXPECT_EQ(CComRuntime::CoCreateInstance(SampleCounterClsid(1), nullptr, IID_IDispatch, reinterpret_cast<void**>(&raw)),
+    EXPECT_EQ(
+        CComRuntime::CoCreateInstance(SampleCounterClsid(1), nullptr, IID_IDispatch, reinterpret_cast<void**>(&raw)),
         REGDB_E_CLASSNOTREG);
-    CLSID clsid {};
+    CLSID clsid{};
     EXPECT_EQ(CComRuntime::CLSIDFromProgID("Sample.Counter1.1", &clsid), CO_E_CLASSSTRING);
 }
 
@@ -127,7 +128,7 @@ TEST_F(RegistrationTest, ThreeRegistrationsAtOnceAllLand)
 {
     std::vector<std::future<int>> runs;
     for (int variant = 1; variant <= 3; ++variant)
-        runs.push_back(std::async(std::launch::async, [this, variant] { return Regsvr({ "/s", Sample(variant) }); }));
+        runs.push_back(std::async(std::launch::async, [this, variant] { return Regsvr({"/s", Sample(variant)}); }));
     for (auto& run : runs)
         EXPECT_EQ(run.get(), 0);
     for (int variant = 1; variant <= 3; ++variant) {
@@ -140,19 +141,19 @@ TEST_F(RegistrationTest, ThreeRegistrationsAtOnceAllLand)
 TEST_F(RegistrationTest, ReportsLibrariesThatCannotBeRegistered)
 {
     std::string output;
-    EXPECT_EQ(Regsvr({ m_tree.PathOf("missing.so") }, &output), 3);
+    EXPECT_EQ(Regsvr({m_tree.PathOf("missing.so")}, &output), 3);
     EXPECT_NE(output.find("failed"), std::string::npos);
-    EXPECT_EQ(Regsvr({ "/s", m_tree.PathOf("missing.so") }, &output), 3);
+    EXPECT_EQ(Regsvr({"/s", m_tree.PathOf("missing.so")}, &output), 3);
     EXPECT_EQ(output, "");
     m_tree.WriteFile("not-a-library.so", "text");
-    EXPECT_EQ(Regsvr({ "/s", m_tree.PathOf("not-a-library.so") }), 3);
+    EXPECT_EQ(Regsvr({"/s", m_tree.PathOf("not-a-library.so")}), 3);
     EXPECT_EQ(Regsvr({}), 1);
 }
 
 TEST(ScriptHostTest, ReadsArgumentsAsTheirKinds)
 {
     EXPECT_EQ(CScriptHost::Tokenize("call Add 40 \"a b\" x"),
-        (std::vector<std::string> { "call", "Add", "40", "\"a b", "x" }));
+              (std::vector<std::string>{"call", "Add", "40", "\"a b", "x"}));
     EXPECT_EQ(CScriptHost::ParseArgument("-7"), CVariant(std::int32_t(-7)));
     EXPECT_EQ(CScriptHost::ParseArgument("2.5"), CVariant(2.5));
     EXPECT_EQ(CScriptHost::ParseArgument("TRUE"), CVariant(true));

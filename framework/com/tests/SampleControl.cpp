@@ -61,24 +61,24 @@ private:
                 return S_OK;
             });
         m_table.AddProperty(DISPID_SAMPLE_VERSION, "Version", VT_BSTR, [] { return CVariant("1.0"); });
-        m_table.AddMethod(DISPID_SAMPLE_ADD, "Add", VT_I4, { VT_I4, VT_I2 },
-            [this](std::vector<CVariant>& args, CVariant& result) {
-                m_count += args[0].I4() + args[1].I2();
-                result = CVariant(m_count);
-                return S_OK;
-            });
-        m_table.AddMethod(DISPID_SAMPLE_CONCAT, "Concat", VT_BSTR, { VT_BSTR, VT_BSTR },
-            [](std::vector<CVariant>& args, CVariant& result) {
-                result = CVariant(args[0].Text() + args[1].Text());
-                return S_OK;
-            });
-        m_table.AddMethod(DISPID_SAMPLE_NOTIFY, "Notify", VT_I4, { VT_BSTR },
-            [this](std::vector<CVariant>& args, CVariant& result) {
-                std::int32_t length = static_cast<std::int32_t>(args[0].Text().size());
-                m_events.Fire(DISPID_SAMPLE_ONNOTIFIED, { args[0], CVariant(length) });
-                result = CVariant(static_cast<std::int32_t>(m_events.SinkCount()));
-                return S_OK;
-            });
+        m_table.AddMethod(DISPID_SAMPLE_ADD, "Add", VT_I4, {VT_I4, VT_I2},
+                          [this](std::vector<CVariant>& args, CVariant& result) {
+                              m_count += args[0].I4() + args[1].I2();
+                              result = CVariant(m_count);
+                              return S_OK;
+                          });
+        m_table.AddMethod(DISPID_SAMPLE_CONCAT, "Concat", VT_BSTR, {VT_BSTR, VT_BSTR},
+                          [](std::vector<CVariant>& args, CVariant& result) {
+                              result = CVariant(args[0].Text() + args[1].Text());
+                              return S_OK;
+                          });
+        m_table.AddMethod(DISPID_SAMPLE_NOTIFY, "Notify", VT_I4, {VT_BSTR},
+                          [this](std::vector<CVariant>& args, CVariant& result) {
+                              std::int32_t length = static_cast<std::int32_t>(args[0].Text().size());
+                              m_events.Fire(DISPID_SAMPLE_ONNOTIFIED, {args[0], CVariant(length)});
+                              result = CVariant(static_cast<std::int32_t>(m_events.SinkCount()));
+                              return S_OK;
+                          });
     }
 
     CDispatchTable m_table;
@@ -100,8 +100,12 @@ const bool g_sampleClassAdded = [] {
 
 ComTypeLibRegistration TypeLib(const std::string& path)
 {
-    return ComTypeLibRegistration { LIBID_SampleCounter, "1.0", "Sample Counter module", path,
-        { { DIID_SampleCounter, "_DSampleCounter" }, { DIID_SampleCounterEvents, "_DSampleCounterEvents" } } };
+    return ComTypeLibRegistration{
+        LIBID_SampleCounter,
+        "1.0",
+        "Sample Counter module",
+        path,
+        {{DIID_SampleCounter, "_DSampleCounter"}, {DIID_SampleCounterEvents, "_DSampleCounterEvents"}}};
 }
 
 std::string ThisLibrary()
@@ -126,7 +130,8 @@ COM_EXPORT HRESULT DllRegisterServer()
     entry.TypeLib = LIBID_SampleCounter;
     if (FAILED(CComRegistration::RegisterClass(entry)))
         return SELFREG_E_CLASS;
-    if (SUCCEEDED(CComRegistration::RegisterCategory(CATID_SampleSafeForScripting, "Controls that are safely scriptable")))
+    if (SUCCEEDED(
+            CComRegistration::RegisterCategory(CATID_SampleSafeForScripting, "Controls that are safely scriptable")))
         CComRegistration::RegisterClassImplCategory(THIS_CLSID, CATID_SampleSafeForScripting);
     return S_OK;
 }

@@ -20,8 +20,8 @@ class CSampleWindowControl final : public CComControl
 public:
     CSampleWindowControl() : CComControl(DIID_SampleWindowEvents)
     {
-        m_dispatch.AddMethod(DISPID_SAMPLE_POSTTICK, "PostTick", VT_I4, { VT_I4 },
-            [this](std::vector<CVariant>& args, CVariant& result) {
+        m_dispatch.AddMethod(
+            DISPID_SAMPLE_POSTTICK, "PostTick", VT_I4, {VT_I4}, [this](std::vector<CVariant>& args, CVariant& result) {
                 std::int32_t value = args[0].I4();
                 bool posted = false;
                 std::thread worker([&] { posted = PostToControl(WM_SAMPLE_TICK, static_cast<WPARAM>(value), 0); });
@@ -37,18 +37,18 @@ protected:
     LRESULT OnControlMessage(UINT message, WPARAM wParam, LPARAM) override
     {
         if (message == WM_SAMPLE_TICK)
-            FireEvent(DISPID_SAMPLE_ONTICK, { CVariant(static_cast<std::int32_t>(wParam)) });
+            FireEvent(DISPID_SAMPLE_ONTICK, {CVariant(static_cast<std::int32_t>(wParam))});
         return 0;
     }
 
-    std::vector<CLSID> PropertyPages() const override { return { CLSID_SampleWindowPage }; }
+    std::vector<CLSID> PropertyPages() const override { return {CLSID_SampleWindowPage}; }
     std::string TypeName() const override { return "Sample Control"; }
 };
 
 class CSamplePage final : public CComPropertyPage
 {
 public:
-    CSamplePage() : CComPropertyPage("General", SIZE { 300, 80 }, SAMPLE_PAGE_TEXT) {}
+    CSamplePage() : CComPropertyPage("General", SIZE{300, 80}, SAMPLE_PAGE_TEXT) {}
 };
 
 template <typename T>

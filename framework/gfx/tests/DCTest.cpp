@@ -1,5 +1,5 @@
-#include "framework/gfx/Bitmap.h"
 #include "framework/gfx/DC.h"
+#include "framework/gfx/Bitmap.h"
 #include "framework/gfx/Image.h"
 #include "framework/gfx/Rgn.h"
 
@@ -63,12 +63,18 @@ TEST(DCTest, WindowOriginAndClippingMoveAndLimitDrawing)
     const std::vector<Case> cases = {
         {"window origin shifts logical coordinates", [](CDC& dc) { dc.SetWindowOrg(5, 0); }, {0, 0}, {6, 0}},
         {"excluded rectangle stays untouched", [](CDC& dc) { dc.ExcludeClipRect(CRect(0, 0, 4, 4)); }, {8, 8}, {2, 2}},
-        {"intersected rectangle limits the fill", [](CDC& dc) { dc.IntersectClipRect(CRect(0, 0, 4, 4)); }, {2, 2}, {8, 8}},
-        {"clip region", [](CDC& dc) {
+        {"intersected rectangle limits the fill",
+         [](CDC& dc) { dc.IntersectClipRect(CRect(0, 0, 4, 4)); },
+         {2, 2},
+         {8, 8}},
+        {"clip region",
+         [](CDC& dc) {
              CRgn region;
              region.CreateRectRgn(5, 5, 10, 10);
              dc.SelectClipRgn(&region);
-         }, {7, 7}, {2, 2}},
+         },
+         {7, 7},
+         {2, 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,12 +137,30 @@ TEST(DCTest, EmptyOrInvertedRectanglesDrawNothing)
         std::function<bool(CDC&)> draw; // what the call reports
     };
     const std::vector<Case> cases = {
-        {"fill with right left of left", [](CDC& dc) { dc.FillSolidRect(CRect(6, 2, 2, 6), RGB(0, 0, 0)); return false; }},
-        {"fill with bottom above top", [](CDC& dc) { dc.FillSolidRect(CRect(2, 6, 6, 2), RGB(0, 0, 0)); return false; }},
-        {"fill of negative width", [](CDC& dc) { dc.FillSolidRect(6, 2, -4, 4, RGB(0, 0, 0)); return false; }},
-        {"clear of an inverted rectangle", [](CDC& dc) { dc.ClearToTransparent(CRect(6, 6, 2, 2)); return false; }},
-        {"blend of a zero-wide source", [&](CDC& dc) { return dc.AlphaBlend(0, 0, 8, 8, &source.DC(), 0, 0, 0, 4, 255); }},
-        {"blend of a negative-high source", [&](CDC& dc) { return dc.AlphaBlend(0, 0, 8, 8, &source.DC(), 0, 0, 4, -2, 255); }},
+        {"fill with right left of left",
+         [](CDC& dc) {
+             dc.FillSolidRect(CRect(6, 2, 2, 6), RGB(0, 0, 0));
+             return false;
+         }},
+        {"fill with bottom above top",
+         [](CDC& dc) {
+             dc.FillSolidRect(CRect(2, 6, 6, 2), RGB(0, 0, 0));
+             return false;
+         }},
+        {"fill of negative width",
+         [](CDC& dc) {
+             dc.FillSolidRect(6, 2, -4, 4, RGB(0, 0, 0));
+             return false;
+         }},
+        {"clear of an inverted rectangle",
+         [](CDC& dc) {
+             dc.ClearToTransparent(CRect(6, 6, 2, 2));
+             return false;
+         }},
+        {"blend of a zero-wide source",
+         [&](CDC& dc) { return dc.AlphaBlend(0, 0, 8, 8, &source.DC(), 0, 0, 0, 4, 255); }},
+        {"blend of a negative-high source",
+         [&](CDC& dc) { return dc.AlphaBlend(0, 0, 8, 8, &source.DC(), 0, 0, 4, -2, 255); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -238,10 +262,17 @@ TEST(DCTest, ImagesDrawWholeScaledOrFromASourceRectangle)
     };
     const std::vector<Case> cases = {
         {"whole at a point", [&](CDC& dc) { dc.DrawImage(image, 3, 3); }, {4, 3}, QColor(0, 255, 0)},
-        {"scaled into a rectangle", [&](CDC& dc) { dc.DrawImage(image, CRect(0, 0, 20, 20)); }, {2, 17}, QColor(0, 0, 255)},
-        {"source rectangle scaled", [&](CDC& dc) { dc.DrawImage(image, CRect(0, 0, 20, 20), CRect(1, 0, 2, 1)); },
-         {10, 10}, QColor(0, 255, 0)},
-        {"transparent pixels blend", [&](CDC& dc) { dc.DrawImage(image, CRect(0, 0, 20, 20)); }, {18, 18},
+        {"scaled into a rectangle",
+         [&](CDC& dc) { dc.DrawImage(image, CRect(0, 0, 20, 20)); },
+         {2, 17},
+         QColor(0, 0, 255)},
+        {"source rectangle scaled",
+         [&](CDC& dc) { dc.DrawImage(image, CRect(0, 0, 20, 20), CRect(1, 0, 2, 1)); },
+         {10, 10},
+         QColor(0, 255, 0)},
+        {"transparent pixels blend",
+         [&](CDC& dc) { dc.DrawImage(image, CRect(0, 0, 20, 20)); },
+         {18, 18},
          QColor(9, 9, 9)},
     };
     for (const Case& c : cases) {

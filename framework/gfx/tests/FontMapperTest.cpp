@@ -1,6 +1,6 @@
+#include "framework/gfx/FontMapper.h"
 #include "framework/gfx/Bitmap.h"
 #include "framework/gfx/DC.h"
-#include "framework/gfx/FontMapper.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +17,16 @@ TEST(FontMapperTest, FacesMapToTheInstalledCjkFamilies)
         const char* family;
     };
     const Case cases[] = {
-        {"Microsoft YaHei", "WenQuanYi Micro Hei"}, {"微软雅黑", "WenQuanYi Micro Hei"},
-        {"幼圆", "WenQuanYi Micro Hei"},            {"MS Shell Dlg", "WenQuanYi Micro Hei"},
-        {"microsoft yahei", "WenQuanYi Micro Hei"}, {"SimHei", "WenQuanYi Zen Hei"},
-        {"黑体", "WenQuanYi Zen Hei"},              {"宋体", "WenQuanYi Zen Hei"},
-        {"SimSun", "WenQuanYi Zen Hei"},            {"DejaVu Sans", "DejaVu Sans"},
+        {"Microsoft YaHei", "WenQuanYi Micro Hei"},
+        {"微软雅黑", "WenQuanYi Micro Hei"},
+        {"幼圆", "WenQuanYi Micro Hei"},
+        {"MS Shell Dlg", "WenQuanYi Micro Hei"},
+        {"microsoft yahei", "WenQuanYi Micro Hei"},
+        {"SimHei", "WenQuanYi Zen Hei"},
+        {"黑体", "WenQuanYi Zen Hei"},
+        {"宋体", "WenQuanYi Zen Hei"},
+        {"SimSun", "WenQuanYi Zen Hei"},
+        {"DejaVu Sans", "DejaVu Sans"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CFontMapper::MapFace(c.requested), c.family) << c.requested;

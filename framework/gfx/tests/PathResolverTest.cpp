@@ -1,5 +1,5 @@
-#include "framework/gfx/Image.h"
 #include "framework/gfx/PathResolver.h"
+#include "framework/gfx/Image.h"
 #include "tests/support/TempTree.h"
 
 #include <gtest/gtest.h>

@@ -17,8 +17,13 @@ TEST(RgnTest, ShapesContainTheirInsideAndNotTheirCorners)
     };
     const std::vector<Case> cases = {
         {"rectangle", [](CRgn& r) { r.CreateRectRgn(0, 0, 10, 10); }, {{0, 0}, {9, 9}}, {{10, 10}, {-1, 0}}},
-        {"ellipse", [](CRgn& r) { r.CreateEllipticRgn(0, 0, 96, 96); }, {{48, 48}, {48, 1}, {1, 48}}, {{2, 2}, {94, 94}}},
-        {"round rectangle", [](CRgn& r) { r.CreateRoundRectRgn(0, 0, 100, 50, 20, 20); }, {{50, 25}, {1, 25}, {50, 1}},
+        {"ellipse",
+         [](CRgn& r) { r.CreateEllipticRgn(0, 0, 96, 96); },
+         {{48, 48}, {48, 1}, {1, 48}},
+         {{2, 2}, {94, 94}}},
+        {"round rectangle",
+         [](CRgn& r) { r.CreateRoundRectRgn(0, 0, 100, 50, 20, 20); },
+         {{50, 25}, {1, 25}, {50, 1}},
          {{0, 0}, {99, 49}}},
         {"empty", [](CRgn& r) { r.CreateRectRgn(5, 5, 5, 9); }, {}, {{5, 5}}},
     };

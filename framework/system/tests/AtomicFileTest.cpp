@@ -17,7 +17,9 @@ namespace {
 
 mode_t ModeOf(const std::string& path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     ::stat(path.c_str(), &info);
     return info.st_mode & 07777;
 }
@@ -59,7 +61,10 @@ TEST(AtomicFileTest, FailedWriteLeavesTheOldFileWhole)
     ASSERT_NE(child, -1);
     if (child == 0) {
         std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit { 1024, 1024 };
+        struct rlimit limit
+        {
+            1024, 1024
+        };
         ::setrlimit(RLIMIT_FSIZE, &limit);
         bool saved = CAtomicFile::Save(path, std::string(64 * 1024, 'x'));
         ::_exit(saved ? 1 : 0);

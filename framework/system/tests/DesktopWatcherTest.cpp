@@ -59,13 +59,13 @@ public:
     {
         xcb_window_t window = xcb_generate_id(m_connection);
         xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, m_root, 0, 0, 10, 10, 0,
-            XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
         if (!netWmName.empty())
-            xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, Atom("_NET_WM_NAME"),
-                Atom("UTF8_STRING"), 8, static_cast<uint32_t>(netWmName.size()), netWmName.data());
+            xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, Atom("_NET_WM_NAME"), Atom("UTF8_STRING"),
+                                8, static_cast<uint32_t>(netWmName.size()), netWmName.data());
         if (!wmName.empty())
             xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
-                static_cast<uint32_t>(wmName.size()), wmName.data());
+                                static_cast<uint32_t>(wmName.size()), wmName.data());
         xcb_flush(m_connection);
         m_windows.push_back(window);
         return window;
@@ -74,7 +74,7 @@ public:
     void SetActiveWindow(xcb_window_t window)
     {
         xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_root, Atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW,
-            32, 1, &window);
+                            32, 1, &window);
         xcb_flush(m_connection);
     }
 
@@ -86,15 +86,15 @@ public:
             return 0;
         xcb_window_t found = 0;
         xcb_window_t* children = xcb_query_tree_children(tree);
-        for (int i = 0; i < xcb_query_tree_children_length(tree) && found == 0; ++i)
-        {
-            auto* property = xcb_get_property_reply(m_connection,
+        for (int i = 0; i < xcb_query_tree_children_length(tree) && found == 0; ++i) {
+            auto* property = xcb_get_property_reply(
+                m_connection,
                 xcb_get_property(m_connection, 0, children[i], XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
                 nullptr);
             if (property == nullptr)
                 continue;
             std::string value(static_cast<const char*>(xcb_get_property_value(property)),
-                static_cast<size_t>(xcb_get_property_value_length(property)));
+                              static_cast<size_t>(xcb_get_property_value_length(property)));
             if (value == name)
                 found = children[i];
             std::free(property);
@@ -122,8 +122,7 @@ public:
         if (!m_fd.IsValid())
             return false;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-        while (::flock(m_fd.Get(), LOCK_EX | LOCK_NB) != 0)
-        {
+        while (::flock(m_fd.Get(), LOCK_EX | LOCK_NB) != 0) {
             if (std::chrono::steady_clock::now() >= deadline)
                 return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -223,8 +222,8 @@ TEST_F(DesktopWatcherTest, ForegroundChangesDeliverTheNewWindowsName)
 
     // A window of another client: xmessage, found by its title.
     const std::string title = "Tavro foreground " + std::to_string(::getpid());
-    std::optional<CChildProcess> message
-        = CProcess::Start({"xmessage", {"-title", title, "slide one"}, {}, EShowWindow::Shown, {}});
+    std::optional<CChildProcess> message =
+        CProcess::Start({"xmessage", {"-title", title, "slide one"}, {}, EShowWindow::Shown, {}});
     ASSERT_TRUE(message);
     xcb_window_t other = 0;
     RunEventLoopUntil([&] { return (other = display.FindByName(title)) != 0; }, 10000);
@@ -256,11 +255,9 @@ TEST_F(DesktopWatcherTest, ForegroundChangesDeliverTheNewWindowsName)
     display.SetActiveWindow(0);
     RunEventLoopFor(100);
     std::vector<std::string> expected;
-    for (const Step& step : steps)
-    {
+    for (const Step& step : steps) {
         display.SetActiveWindow(step.Window);
-        if (step.Expect != nullptr)
-        {
+        if (step.Expect != nullptr) {
             expected.push_back(step.Expect);
             ASSERT_TRUE(RunEventLoopUntil([&] { return receiver.Messages.size() == expected.size(); }, 5000))
                 << "no message for " << step.Expect;
@@ -268,8 +265,7 @@ TEST_F(DesktopWatcherTest, ForegroundChangesDeliverTheNewWindowsName)
         RunEventLoopFor(100);
         ASSERT_EQ(receiver.Messages.size(), expected.size());
     }
-    for (size_t i = 0; i < expected.size(); ++i)
-    {
+    for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(receiver.Messages[i].Message, WM_FOREGROUND_CHANGED);
         EXPECT_EQ(receiver.Messages[i].Bytes, expected[i]);
         EXPECT_EQ(receiver.Messages[i].LParam, 0);
@@ -291,8 +287,7 @@ TEST_F(DesktopWatcherTest, ForegroundChangesDeliverTheNewWindowsName)
 TEST(DesktopWatcherWithoutDisplayTest, ReportsNotAvailableAndRefusesRegistrations)
 {
     EnsureApplication();
-    for (const char* display : {"", ":987"})
-    {
+    for (const char* display : {"", ":987"}) {
         CDesktopWatcher watcher;
         EXPECT_FALSE(watcher.Start(display)) << display;
         EXPECT_FALSE(watcher.IsAvailable());

@@ -54,7 +54,7 @@ TEST(DeviceMonitorTest, CameraAndSoundCardChangesReachEveryRegisteredWindowOnIts
         {"change", "video4linux", "video0", "/dev/video0"}, // not a plug
         {"add", "sound", "pcmC1D0c", "/dev/snd/pcmC1D0c"},  // part of a card
         {"add", "sound", "card1", ""},
-        {"add", "usb", "1-1", "/dev/bus/usb/001/002"},      // not watched
+        {"add", "usb", "1-1", "/dev/bus/usb/001/002"}, // not watched
         {"remove", "video4linux", "video0", "/dev/video0"},
         {"remove", "sound", "card1", ""},
     };
@@ -66,8 +66,7 @@ TEST(DeviceMonitorTest, CameraAndSoundCardChangesReachEveryRegisteredWindowOnIts
     ASSERT_TRUE(RunEventLoopUntil([&] { return second.Changes.size() >= 4; }, 5000));
     RunEventLoopFor(100);
 
-    for (const CDeviceReceiver* receiver : {&first, &second})
-    {
+    for (const CDeviceReceiver* receiver : {&first, &second}) {
         ASSERT_EQ(receiver->Changes.size(), 4u);
         EXPECT_EQ(receiver->Changes[0].Event, CDeviceMonitor::DEVICE_ARRIVAL);
         EXPECT_EQ(receiver->Changes[0].DevicePath, "/dev/video0");

@@ -1,5 +1,5 @@
-#include "framework/system/DirectoryWalker.h"
 #include "framework/system/FileOperation.h"
+#include "framework/system/DirectoryWalker.h"
 
 #include "tests/support/TempTree.h"
 
@@ -37,8 +37,8 @@ std::vector<std::string> Walk(const std::string& root, bool recurse)
 TEST(FileOperationTest, SortsChapterFoldersNumericallyAndNamesWithoutCase)
 {
     CTempTree tree;
-    for (const char* name : { "10", "002", "navigate", "1", "Model", "2", "1.5", "4294967296", "99999999999999999999",
-             "4294967297" })
+    for (const char* name :
+         {"10", "002", "navigate", "1", "Model", "2", "1.5", "4294967296", "99999999999999999999", "4294967297"})
         tree.MakeFolder(std::string("course/") + name);
     tree.WriteFile("course/index.htm", "");
 
@@ -48,8 +48,8 @@ TEST(FileOperationTest, SortsChapterFoldersNumericallyAndNamesWithoutCase)
 
     // "1.5" has the title "1"; 002 and 2 have the same value and compare as text.
     // Names too long for an int still sort by value, after the short ones.
-    std::vector<std::string> expected { "1", "1", "002", "2", "10", "4294967296", "4294967297", "99999999999999999999",
-        "Model", "navigate" };
+    std::vector<std::string> expected{
+        "1", "1", "002", "2", "10", "4294967296", "4294967297", "99999999999999999999", "Model", "navigate"};
     EXPECT_EQ(Titles(entries), expected);
     for (const FolderEntry& entry : entries) {
         EXPECT_EQ(entry.Root, tree.PathOf("course/"));
@@ -75,8 +75,8 @@ TEST(FileOperationTest, ListsAFolderBeforeItsContentsAndSkipsFilesOnRequest)
     std::vector<FolderEntry> all;
     CFileOperation().ListFolderEntries(tree.PathOf("a"), all, true, true, true);
     auto position = [&all](const std::string& relative) {
-        return std::find_if(all.begin(), all.end(), [&](const FolderEntry& e) { return e.Path.ends_with(relative); })
-            - all.begin();
+        return std::find_if(all.begin(), all.end(), [&](const FolderEntry& e) { return e.Path.ends_with(relative); }) -
+               all.begin();
     };
     ASSERT_EQ(all.size(), 3u);
     EXPECT_LT(position("a/b"), position("a/b/c.txt"));
@@ -113,10 +113,10 @@ TEST(FileOperationTest, DeletesANameWithPatternCharactersLiterally)
     // A shell or finder pattern would match the neighbours too; the name
     // given is the only one deleted, a file or a folder alike. A backslash is
     // part of a name here, not a separator to drop.
-    for (const char* name : { "a*.txt", "a?.txt", "[ab].txt", "*", "a.txt\\" }) {
+    for (const char* name : {"a*.txt", "a?.txt", "[ab].txt", "*", "a.txt\\"}) {
         SCOPED_TRACE(name);
         CTempTree tree;
-        const std::vector<std::string> neighbours { "a.txt", "b.txt", "ab.txt", "aa.txt", "sub/keep.txt" };
+        const std::vector<std::string> neighbours{"a.txt", "b.txt", "ab.txt", "aa.txt", "sub/keep.txt"};
         for (const std::string& neighbour : neighbours)
             tree.WriteFile(neighbour, "keep");
         if (std::string(name) == "*")
@@ -140,7 +140,7 @@ TEST(FileOperationTest, RefusesToDeleteRootHomeOrNothing)
     tree.WriteFile("home/notes.txt", "mine");
     ::setenv("HOME", tree.PathOf("home").c_str(), 1);
 
-    for (const std::string& path : { std::string(), std::string("/"), tree.PathOf("home"), tree.PathOf("home/") })
+    for (const std::string& path : {std::string(), std::string("/"), tree.PathOf("home"), tree.PathOf("home/")})
         EXPECT_FALSE(CFileOperation().DeletePath(path)) << path;
     EXPECT_FALSE(CFileOperation().DeleteFolderTree(tree.PathOf("home")));
     EXPECT_EQ(ReadFileText(tree.PathOf("home/notes.txt")), "mine");
@@ -189,7 +189,7 @@ TEST(FileOperationTest, CopyFailsOnAFileItCannotCopyAtAnyDepth)
 {
     // A folder in the destination where the source has a file: that file
     // cannot be copied, whether it sits at the top or deep in a sub-folder.
-    for (const char* file : { "screen.mp4", "Flarebox/Data/screen.mp4" }) {
+    for (const char* file : {"screen.mp4", "Flarebox/Data/screen.mp4"}) {
         SCOPED_TRACE(file);
         CTempTree tree;
         tree.WriteFile(std::string("src/") + file, "recording");
@@ -221,10 +221,10 @@ TEST(DirectoryWalkerTest, WalksDepthFirstInSortedOrder)
     tree.WriteFile("a/9/y.mp4", "y");
     tree.MakeFolder("a/empty");
 
-    std::vector<std::string> expected { "9/", "9/y.mp4", "10/", "10/x.mp4", "b/", "b/c.txt", "d.txt", "empty/" };
+    std::vector<std::string> expected{"9/", "9/y.mp4", "10/", "10/x.mp4", "b/", "b/c.txt", "d.txt", "empty/"};
     EXPECT_EQ(Walk(tree.PathOf("a"), true), expected);
 
-    std::vector<std::string> topOnly { "9/", "10/", "b/", "d.txt", "empty/" };
+    std::vector<std::string> topOnly{"9/", "10/", "b/", "d.txt", "empty/"};
     EXPECT_EQ(Walk(tree.PathOf("a"), false), topOnly);
 }
 
@@ -236,7 +236,7 @@ TEST(DirectoryWalkerTest, ReportsLinksWithoutEnteringThem)
     ASSERT_EQ(::symlink(tree.PathOf("outside").c_str(), tree.PathOf("course/link").c_str()), 0);
     ASSERT_EQ(::symlink(tree.PathOf("course").c_str(), tree.PathOf("course/loop").c_str()), 0);
 
-    std::vector<std::string> expected { "a.txt", "link", "loop" };
+    std::vector<std::string> expected{"a.txt", "link", "loop"};
     EXPECT_EQ(Walk(tree.PathOf("course"), true), expected);
 }
 

@@ -24,7 +24,7 @@ TEST(IpcFrameTest, RequestsSurviveTheRoundTrip)
     EXPECT_EQ(decoded->DwData, request.DwData);
     EXPECT_EQ(decoded->Payload, request.Payload);
 
-    EXPECT_EQ(CIpcFrame::DecodeReply(CIpcFrame::EncodeReply(IpcReply {-123}))->Result, -123);
+    EXPECT_EQ(CIpcFrame::DecodeReply(CIpcFrame::EncodeReply(IpcReply{-123}))->Result, -123);
 }
 
 TEST(IpcFrameTest, DecodingRejectsFramesThatLie)
@@ -41,8 +41,8 @@ TEST(IpcFrameTest, DecodingRejectsFramesThatLie)
     badKind[6] = 7;
     std::string claimsMore = good;
     claimsMore[40] = 4;
-    const std::string cases[] = {std::string(), good.substr(0, CIpcFrame::HEADER_BYTES - 1), truncated, badVersion,
-        badKind, claimsMore};
+    const std::string cases[] = {
+        std::string(), good.substr(0, CIpcFrame::HEADER_BYTES - 1), truncated, badVersion, badKind, claimsMore};
     for (const std::string& frame : cases)
         EXPECT_FALSE(CIpcFrame::DecodeRequest(frame)) << "frame of " << frame.size() << " bytes";
 

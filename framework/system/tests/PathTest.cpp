@@ -24,11 +24,7 @@ TEST(PathTest, SplitsComponents)
         const char* parent;
     };
     const Case cases[] = {
-        { "/a/b/c", "c", "/a/b" },
-        { "/a/b/", "b", "/a" },
-        { "/a", "a", "/" },
-        { "a", "a", "" },
-        { "/", "", "/" },
+        {"/a/b/c", "c", "/a/b"}, {"/a/b/", "b", "/a"}, {"/a", "a", "/"}, {"a", "a", ""}, {"/", "", "/"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CPath::LastComponent(c.path), c.last) << c.path;
@@ -56,7 +52,7 @@ TEST(PathTest, AcceptsOnlyPlainNamesAsFileNames)
 {
     EXPECT_TRUE(CPath::IsSafeFileName("第一讲"));
     EXPECT_TRUE(CPath::IsSafeFileName("a..b"));
-    for (const char* bad : { "", ".", "..", "a/b", "a\\b", "a\nb", "\x7f" })
+    for (const char* bad : {"", ".", "..", "a/b", "a\\b", "a\nb", "\x7f"})
         EXPECT_FALSE(CPath::IsSafeFileName(bad)) << bad;
 }
 

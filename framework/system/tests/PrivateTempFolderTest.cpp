@@ -49,7 +49,9 @@ TEST_F(PrivateTempFolderTest, FallsBackToAFolderNamedWithTheUserId)
     auto folder = CPrivateTempFolder::Get();
     ASSERT_TRUE(folder.has_value());
     EXPECT_EQ(*folder, m_expected);
-    struct stat info {};
+    struct stat info
+    {
+    };
     ASSERT_EQ(::lstat(folder->c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 }

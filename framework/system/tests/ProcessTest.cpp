@@ -1,5 +1,5 @@
-#include "framework/system/DesktopOpener.h"
 #include "framework/system/Process.h"
+#include "framework/system/DesktopOpener.h"
 #include "framework/system/ProcessList.h"
 
 #include "tests/support/TempTree.h"
@@ -20,8 +20,7 @@ std::vector<std::string> SplitNul(const std::string& text)
 {
     std::vector<std::string> parts;
     std::size_t start = 0;
-    while (start < text.size())
-    {
+    while (start < text.size()) {
         std::size_t end = text.find('\0', start);
         parts.push_back(text.substr(start, end - start));
         start = end + 1;
@@ -37,8 +36,9 @@ bool WaitForFile(const std::string& path, int timeoutMs)
     return std::filesystem::exists(path);
 }
 
-const std::vector<std::string> AWKWARD_ARGUMENTS = {"two words", "\"quoted\"", "'single'", "铭学 课件", "",
-    "$HOME", "a;b|c&d", "*", "back\\slash", "-dash", "line\nbreak", " lead and trail "};
+const std::vector<std::string> AWKWARD_ARGUMENTS = {
+    "two words",   "\"quoted\"", "'single'",    "铭学 课件",       "", "$HOME", "a;b|c&d", "*",
+    "back\\slash", "-dash",      "line\nbreak", " lead and trail "};
 
 TEST(ProcessTest, EveryArgumentArrivesUnchangedWithFolderAndShowState)
 {
@@ -47,8 +47,7 @@ TEST(ProcessTest, EveryArgumentArrivesUnchangedWithFolderAndShowState)
         EShowWindow Show;
         const char* Expected;
     };
-    for (const Case& c : {Case {EShowWindow::Hidden, "0"}, Case {EShowWindow::Shown, "1"}})
-    {
+    for (const Case& c : {Case{EShowWindow::Hidden, "0"}, Case{EShowWindow::Shown, "1"}}) {
         CTempTree tree;
         tree.MakeFolder("work dir 文件夹");
         ProcessStartInfo info;
@@ -72,17 +71,16 @@ TEST(ProcessTest, EveryArgumentArrivesUnchangedWithFolderAndShowState)
 
 TEST(ProcessTest, WaitingGivesTheExitCodeOrTimesOut)
 {
-    for (int code : {0, 7, 255})
-    {
-        std::optional<CChildProcess> child
-            = CProcess::Start({TAVRO_SERVICES_PEER, {"exit", std::to_string(code)}, {}, EShowWindow::Hidden, {}});
+    for (int code : {0, 7, 255}) {
+        std::optional<CChildProcess> child =
+            CProcess::Start({TAVRO_SERVICES_PEER, {"exit", std::to_string(code)}, {}, EShowWindow::Hidden, {}});
         ASSERT_TRUE(child);
         EXPECT_EQ(child->Wait(10000), code);
         EXPECT_EQ(child->Wait(0), code) << "the code stays known";
     }
 
-    std::optional<CChildProcess> sleeper
-        = CProcess::Start({TAVRO_SERVICES_PEER, {"sleep", "5000"}, {}, EShowWindow::Hidden, {}});
+    std::optional<CChildProcess> sleeper =
+        CProcess::Start({TAVRO_SERVICES_PEER, {"sleep", "5000"}, {}, EShowWindow::Hidden, {}});
     ASSERT_TRUE(sleeper);
     const auto start = Clock::now();
     EXPECT_FALSE(sleeper->Wait(100));
@@ -96,9 +94,8 @@ TEST(ProcessTest, ProgramsThatCannotRunAreReportedNotStarted)
     CTempTree tree;
     tree.WriteFile("not-executable", "#!/bin/sh\nexit 0\n");
     const std::string cases[] = {"", "/no/such/program", "no-such-program-anywhere", tree.PathOf("not-executable"),
-        tree.Root()};
-    for (const std::string& program : cases)
-    {
+                                 tree.Root()};
+    for (const std::string& program : cases) {
         SCOPED_TRACE(program);
         EXPECT_FALSE(CProcess::Start({program, {}, {}, EShowWindow::Hidden, {}}));
         EXPECT_FALSE(CProcess::StartDetached({program, {}, {}, EShowWindow::Hidden, {}}));
@@ -146,7 +143,8 @@ TEST(ProcessTest, RunningProcessesAreFoundByNameAndTerminated)
     std::filesystem::permissions(tree.PathOf(name), std::filesystem::perms::owner_all);
 
     std::optional<CChildProcess> polite = CProcess::Start({tree.PathOf(name), {"sleep", "20000"}, {}, {}, {}});
-    std::optional<CChildProcess> stubborn = CProcess::Start({tree.PathOf(name), {"ignore-term", "20000", tree.PathOf("ready")}, {}, {}, {}});
+    std::optional<CChildProcess> stubborn =
+        CProcess::Start({tree.PathOf(name), {"ignore-term", "20000", tree.PathOf("ready")}, {}, {}, {}});
     ASSERT_TRUE(polite && stubborn);
 
     std::vector<pid_t> found = CProcessList::FindByExecutableName(name);

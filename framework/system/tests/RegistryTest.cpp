@@ -1,5 +1,5 @@
-#include "framework/system/Process.h"
 #include "framework/system/Registry.h"
+#include "framework/system/Process.h"
 
 #include "tests/support/TempTree.h"
 
@@ -16,7 +16,7 @@ class RegistryTest : public ::testing::Test
 {
 protected:
     CTempTree m_tree;
-    CRegistry m_registry {m_tree.PathOf("data/Tavro/registry.json")};
+    CRegistry m_registry{m_tree.PathOf("data/Tavro/registry.json")};
 };
 
 TEST_F(RegistryTest, ValuesKeepTheirTypeAndSurviveANewReader)
@@ -45,8 +45,8 @@ TEST_F(RegistryTest, KeysAndNamesIgnoreCaseAndKeepTheirFirstSpelling)
     ASSERT_TRUE(m_registry.SetString("HKEY_CURRENT_USER\\Software\\Tavro", "Path", "x"));
     EXPECT_EQ(m_registry.GetString("hkey_current_user\\SOFTWARE\\tavro", "PATH"), "x");
     ASSERT_TRUE(m_registry.SetString("HKEY_CURRENT_USER\\SOFTWARE\\TAVRO\\Sub", "path", "y"));
-    EXPECT_EQ(m_registry.EnumSubKeys("HKEY_CURRENT_USER"), std::vector<std::string> {"Software"});
-    EXPECT_EQ(m_registry.EnumSubKeys("HKEY_CURRENT_USER\\Software"), std::vector<std::string> {"Tavro"});
+    EXPECT_EQ(m_registry.EnumSubKeys("HKEY_CURRENT_USER"), std::vector<std::string>{"Software"});
+    EXPECT_EQ(m_registry.EnumSubKeys("HKEY_CURRENT_USER\\Software"), std::vector<std::string>{"Tavro"});
     std::vector<RegistryValue> values = m_registry.EnumValues("HKEY_CURRENT_USER\\Software\\Tavro\\Sub");
     ASSERT_EQ(values.size(), 1u);
     EXPECT_EQ(values[0].Name, "path");
@@ -60,7 +60,7 @@ TEST_F(RegistryTest, EnumerationListsDirectChildrenInOrder)
     ASSERT_TRUE(m_registry.SetDword("HKEY_LOCAL_MACHINE\\Root", "~MHz", 2400));
     ASSERT_TRUE(m_registry.SetString("HKEY_LOCAL_MACHINE\\Root", "", "default"));
 
-    EXPECT_EQ(m_registry.EnumSubKeys("HKEY_LOCAL_MACHINE\\Root"), (std::vector<std::string> {"a", "B", "C", "c2"}));
+    EXPECT_EQ(m_registry.EnumSubKeys("HKEY_LOCAL_MACHINE\\Root"), (std::vector<std::string>{"a", "B", "C", "c2"}));
     EXPECT_TRUE(m_registry.KeyExists("HKEY_LOCAL_MACHINE\\Root\\C"));
     std::vector<RegistryValue> values = m_registry.EnumValues("HKEY_LOCAL_MACHINE\\Root");
     ASSERT_EQ(values.size(), 2u);
@@ -90,8 +90,7 @@ TEST_F(RegistryTest, DeletingATreeRemovesEverythingBelowButNotItsNamesakes)
 
 TEST_F(RegistryTest, MalformedKeyPathsAreRefused)
 {
-    for (const char* key : {"", "\\", "A\\\\B", "\\A", "A\\"})
-    {
+    for (const char* key : {"", "\\", "A\\\\B", "\\A", "A\\"}) {
         SCOPED_TRACE(key);
         EXPECT_FALSE(m_registry.CreateKey(key));
         EXPECT_FALSE(m_registry.SetString(key, "n", "v"));
@@ -102,12 +101,14 @@ TEST_F(RegistryTest, MalformedKeyPathsAreRefused)
 
 TEST_F(RegistryTest, ADamagedFileIsKeptAsideAndAFreshOneWritten)
 {
-    const std::string damaged[] = {"{ not json", "[1, 2]", "{\"format\": \"other\", \"keys\": {}}",
+    const std::string damaged[] = {
+        "{ not json",
+        "[1, 2]",
+        "{\"format\": \"other\", \"keys\": {}}",
         "{\"format\": \"tavro-registry\", \"keys\": {\"K\": {\"v\": {\"type\": \"dword\", \"data\": -1}}}}",
         "{\"format\": {}, \"keys\": {}}",
         "{\"format\": \"tavro-registry\", \"keys\": {\"K\": {\"v\": {\"type\": [], \"data\": \"x\"}}}}"};
-    for (const std::string& content : damaged)
-    {
+    for (const std::string& content : damaged) {
         SCOPED_TRACE(content);
         m_tree.WriteFile("data/Tavro/registry.json", content);
         EXPECT_FALSE(m_registry.GetString("K", "v")) << "a damaged file reads as empty";
@@ -146,11 +147,13 @@ TEST_F(RegistryTest, ProgramsWritingAtTheSameTimeLoseNothing)
     constexpr int WRITERS = 3;
     constexpr int VALUES = 40;
     std::vector<CChildProcess> writers;
-    for (int writer = 0; writer < WRITERS; ++writer)
-    {
-        std::optional<CChildProcess> child = CProcess::Start({TAVRO_SERVICES_PEER,
-            {"registry", m_registry.FilePath(), std::to_string(writer), std::to_string(VALUES)}, {},
-            EShowWindow::Hidden, {}});
+    for (int writer = 0; writer < WRITERS; ++writer) {
+        std::optional<CChildProcess> child =
+            CProcess::Start({TAVRO_SERVICES_PEER,
+                             {"registry", m_registry.FilePath(), std::to_string(writer), std::to_string(VALUES)},
+                             {},
+                             EShowWindow::Hidden,
+                             {}});
         ASSERT_TRUE(child);
         writers.push_back(std::move(*child));
     }
@@ -158,9 +161,8 @@ TEST_F(RegistryTest, ProgramsWritingAtTheSameTimeLoseNothing)
         EXPECT_EQ(writer.Wait(60000), 0);
 
     const std::string base = "HKEY_CURRENT_USER\\Software\\Tavro\\Test";
-    EXPECT_EQ(m_registry.EnumSubKeys(base), (std::vector<std::string> {"Writer0", "Writer1", "Writer2"}));
-    for (int writer = 0; writer < WRITERS; ++writer)
-    {
+    EXPECT_EQ(m_registry.EnumSubKeys(base), (std::vector<std::string>{"Writer0", "Writer1", "Writer2"}));
+    for (int writer = 0; writer < WRITERS; ++writer) {
         const std::string key = base + "\\Writer" + std::to_string(writer);
         std::vector<RegistryValue> values = m_registry.EnumValues(key);
         EXPECT_EQ(values.size(), static_cast<size_t>(VALUES)) << key;

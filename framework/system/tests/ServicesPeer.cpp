@@ -39,8 +39,7 @@ public:
     {
         std::ofstream log(m_logFile, std::ios::app);
         log << (delivery == EMessageDelivery::Sent ? "sent " : "posted ") << message << " " << wParam;
-        if (message == WM_COPYDATA)
-        {
+        if (message == WM_COPYDATA) {
             const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
             log << " " << data->dwData << " " << data->cbData << "\n";
             return static_cast<LRESULT>(data->cbData) * 1000 + static_cast<LRESULT>(data->dwData);
@@ -91,8 +90,7 @@ int WriteRegistry(char** argv)
     const std::string writer = argv[3];
     const int count = std::atoi(argv[4]);
     const std::string key = "HKEY_CURRENT_USER\\Software\\Tavro\\Test\\Writer" + writer;
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         if (!registry.SetDword(key, "Value" + std::to_string(i), static_cast<DWORD>(i)))
             return 1;
         if (!registry.SetString("HKEY_CURRENT_USER\\Software\\Tavro\\Test", "Last" + writer, std::to_string(i)))
@@ -116,20 +114,17 @@ int main(int argc, char** argv)
         return WriteArguments(argv[2], 3, argc, argv);
     if (mode == "exit" && argc == 3)
         return std::atoi(argv[2]);
-    if (mode == "sleep" && argc == 3)
-    {
+    if (mode == "sleep" && argc == 3) {
         SleepMs(argv[2]);
         return 0;
     }
-    if (mode == "ignore-term" && argc == 4)
-    {
+    if (mode == "ignore-term" && argc == 4) {
         std::signal(SIGTERM, SIG_IGN);
         std::ofstream(argv[3]) << "ready";
         SleepMs(argv[2]);
         return 0;
     }
-    if (mode == "lock" && argc == 4)
-    {
+    if (mode == "lock" && argc == 4) {
         std::optional<CSingleInstanceLock> lock = CSingleInstanceLock::TryAcquire(argv[2]);
         if (!lock)
             return 3;

@@ -21,9 +21,8 @@ void RunEventLoopSlice()
 
 LRESULT CRecordingReceiver::ReceiveMessage(UINT message, WPARAM wParam, LPARAM lParam, EMessageDelivery delivery)
 {
-    ReceivedMessage received {message, wParam, lParam, delivery, std::this_thread::get_id(), {}, 0};
-    if (message == WM_COPYDATA)
-    {
+    ReceivedMessage received{message, wParam, lParam, delivery, std::this_thread::get_id(), {}, 0};
+    if (message == WM_COPYDATA) {
         const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
         received.DwData = data->dwData;
         if (data->lpData != nullptr)

@@ -1,5 +1,5 @@
-#include "framework/system/Process.h"
 #include "framework/system/SingleInstanceLock.h"
+#include "framework/system/Process.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@ namespace {
 // it, 3 when it is taken).
 int LockFromAnotherProcess(const std::string& name)
 {
-    std::optional<CChildProcess> peer
-        = CProcess::Start({TAVRO_SERVICES_PEER, {"lock", name, "0"}, {}, EShowWindow::Hidden, {}});
+    std::optional<CChildProcess> peer =
+        CProcess::Start({TAVRO_SERVICES_PEER, {"lock", name, "0"}, {}, EShowWindow::Hidden, {}});
     if (!peer)
         return -1;
     return peer->Wait(10000).value_or(-1);
@@ -41,8 +41,8 @@ TEST(SingleInstanceLockTest, ASecondProcessCannotTakeTheLockUntilTheFirstLetsGo)
 TEST(SingleInstanceLockTest, TheLockIsFreedWhenItsHolderDiesAndNotPassedToItsChildren)
 {
     const std::string name = UniqueName("Upkeep");
-    std::optional<CChildProcess> holder
-        = CProcess::Start({TAVRO_SERVICES_PEER, {"lock", name, "20000"}, {}, EShowWindow::Hidden, {}});
+    std::optional<CChildProcess> holder =
+        CProcess::Start({TAVRO_SERVICES_PEER, {"lock", name, "20000"}, {}, EShowWindow::Hidden, {}});
     ASSERT_TRUE(holder);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (CSingleInstanceLock::TryAcquire(name) && std::chrono::steady_clock::now() < deadline)
@@ -55,8 +55,8 @@ TEST(SingleInstanceLockTest, TheLockIsFreedWhenItsHolderDiesAndNotPassedToItsChi
     ASSERT_TRUE(lock);
 
     // A program started while we hold the lock does not keep it after us.
-    std::optional<CChildProcess> child
-        = CProcess::Start({TAVRO_SERVICES_PEER, {"sleep", "20000"}, {}, EShowWindow::Hidden, {}});
+    std::optional<CChildProcess> child =
+        CProcess::Start({TAVRO_SERVICES_PEER, {"sleep", "20000"}, {}, EShowWindow::Hidden, {}});
     ASSERT_TRUE(child);
     lock->Release();
     EXPECT_EQ(LockFromAnotherProcess(name), 0);

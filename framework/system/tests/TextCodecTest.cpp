@@ -13,14 +13,14 @@ struct RoundTripCase
 TEST(TextCodecTest, ConvertsBothWaysWithGbkBytesForGbkText)
 {
     const RoundTripCase cases[] = {
-        { "数学", "\xCA\xFD\xD1\xA7" },
-        { "第一讲", "\xB5\xDA\xD2\xBB\xBD\xB2" },
-        { "课程目录", "\xBF\xCE\xB3\xCC\xC4\xBF\xC2\xBC" },
-        { "｜｜＆", "\xA3\xFC\xA3\xFC\xA3\xA6" },
-        { "plain ascii 123", "plain ascii 123" },
-        { "", "" },
+        {"数学", "\xCA\xFD\xD1\xA7"},
+        {"第一讲", "\xB5\xDA\xD2\xBB\xBD\xB2"},
+        {"课程目录", "\xBF\xCE\xB3\xCC\xC4\xBF\xC2\xBC"},
+        {"｜｜＆", "\xA3\xFC\xA3\xFC\xA3\xA6"},
+        {"plain ascii 123", "plain ascii 123"},
+        {"", ""},
         // Outside GBK: four-byte GB18030 sequences keep the character.
-        { "\xF0\x9F\x98\x80", "\x94\x39\xFC\x36" },
+        {"\xF0\x9F\x98\x80", "\x94\x39\xFC\x36"},
     };
     for (const RoundTripCase& c : cases) {
         EXPECT_EQ(CTextCodec::Utf8ToAnsi(c.utf8), c.ansi) << c.utf8;
@@ -40,11 +40,17 @@ TEST(TextCodecTest, CountsAnsiBytesAsTheLengthLimitsDo)
 TEST(TextCodecTest, ReplacesBrokenInputInsteadOfFailing)
 {
     // A lone continuation byte and a truncated sequence in UTF-8.
-    EXPECT_EQ(CTextCodec::Utf8ToAnsi("a\x80" "b\xE6\x95"), "a?b?");
+    EXPECT_EQ(CTextCodec::Utf8ToAnsi("a\x80"
+                                     "b\xE6\x95"),
+              "a?b?");
 
     bool invalid = false;
     // 0x80 is no GB18030 lead byte; a lead byte at the very end is truncated.
-    EXPECT_EQ(CTextCodec::AnsiToUtf8("a\x80" "b\xCA", &invalid), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+    EXPECT_EQ(CTextCodec::AnsiToUtf8("a\x80"
+                                     "b\xCA",
+                                     &invalid),
+              "a\xEF\xBF\xBD"
+              "b\xEF\xBF\xBD");
     EXPECT_TRUE(invalid);
 }
 

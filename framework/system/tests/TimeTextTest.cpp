@@ -44,9 +44,9 @@ TEST(TimeTextTest, FormatsLocalTimeWithPaddedFields)
         const char* text;
     };
     const Case cases[] = {
-        { 1425690302, "2015-03-07 09:05:02" },    // 01:05:02 UTC: zeros pad every field
-        { 1735660799, "2024-12-31 23:59:59" },    // 15:59:59 UTC
-        { -30627500277, " 999-06-15 09:02:03" },  // the year is padded with a space
+        {1425690302, "2015-03-07 09:05:02"},   // 01:05:02 UTC: zeros pad every field
+        {1735660799, "2024-12-31 23:59:59"},   // 15:59:59 UTC
+        {-30627500277, " 999-06-15 09:02:03"}, // the year is padded with a space
     };
     for (const Case& c : cases)
         EXPECT_EQ(TimeString(c.utc), c.text) << c.utc;

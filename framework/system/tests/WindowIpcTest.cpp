@@ -2,8 +2,8 @@
 #include "framework/system/IpcSocket.h"
 #include "framework/system/Process.h"
 #include "framework/system/RemoteWindow.h"
-#include "framework/system/tests/ServicesTestSupport.h"
 #include "framework/system/WindowEndpoint.h"
+#include "framework/system/tests/ServicesTestSupport.h"
 
 #include "tests/support/TempTree.h"
 
@@ -61,8 +61,7 @@ protected:
 
 TEST_F(WindowIpcTest, CopyDataFromAnotherProgramArrivesWithItsBytesAndTheReplyGoesBack)
 {
-    for (const char* base : CAPTIONS)
-    {
+    for (const char* base : CAPTIONS) {
         SCOPED_TRACE(base);
         const std::string caption = UniqueCaption(base);
         CRecordingReceiver receiver;
@@ -70,7 +69,10 @@ TEST_F(WindowIpcTest, CopyDataFromAnotherProgramArrivesWithItsBytesAndTheReplyGo
         CWindowEndpoint endpoint(caption, receiver);
         ASSERT_TRUE(endpoint.Listen());
 
-        const std::string text = "&0" "3" "｜｜" "第三页 \"quoted\" $HOME";
+        const std::string text = "&0"
+                                 "3"
+                                 "｜｜"
+                                 "第三页 \"quoted\" $HOME";
         ToolRun run = RunIpcSend({caption, "0x4a", "3", text});
 
         EXPECT_EQ(run.ExitCode, 0) << run.Output;
@@ -123,12 +125,12 @@ TEST_F(WindowIpcTest, AWindowOfAnotherProgramIsFoundUntilItCloses)
 
     // cbData * 1000 + dwData, computed by the peer from what it received.
     const std::string bytes("C:\0path", 7);
-    COPYDATASTRUCT data {0, static_cast<DWORD>(bytes.size()), bytes.data()};
+    COPYDATASTRUCT data{0, static_cast<DWORD>(bytes.size()), bytes.data()};
     EXPECT_EQ(window->SendMessage(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)), 7000);
     data.dwData = 3;
     LRESULT result = 0;
     EXPECT_EQ(window->SendMessageTimeout(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), 5000, &result),
-        EIpcResult::Ok);
+              EIpcResult::Ok);
     EXPECT_EQ(result, 7003);
 
     EXPECT_EQ(window->PostMessage(WM_CLOSE, 0, 0), EIpcResult::Ok);
@@ -144,7 +146,7 @@ TEST_F(WindowIpcTest, AMissingCaptionIsNotFoundAtOnce)
     EXPECT_FALSE(CRemoteWindow::FindWindow(UniqueCaption("no such window")));
     LRESULT result = 77;
     EXPECT_EQ(CRemoteWindow(UniqueCaption("no such window")).SendMessageTimeout(0x1410, 0, 0, 5000, &result),
-        EIpcResult::NotFound);
+              EIpcResult::NotFound);
     EXPECT_EQ(result, 77);
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
 
@@ -211,8 +213,7 @@ TEST_F(WindowIpcTest, PeersOfAnotherUserAreRefused)
     const std::string frame = *CIpcFrame::EncodeRequest(request);
     const CIpcSocket::Address address = CIpcSocket::AddressFor(caption, ::geteuid());
     pid_t child = ::fork();
-    if (child == 0)
-    {
+    if (child == 0) {
         if (::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)
             ::_exit(90);
         int fd = ::socket(AF_UNIX, SOCK_SEQPACKET, 0);
@@ -243,8 +244,7 @@ TEST_F(WindowIpcTest, ASquatterOfAnotherUserIsNotTakenForTheWindow)
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
     pid_t child = ::fork();
-    if (child == 0)
-    {
+    if (child == 0) {
         if (::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)
             ::_exit(90);
         CIpcSocket::Address address = CIpcSocket::AddressFor(caption, 0);
@@ -284,13 +284,12 @@ TEST_F(WindowIpcTest, MalformedFramesAreDroppedAndTheWindowGoesOnServing)
     std::string plainWithPayload = *CIpcFrame::EncodeRequest(valid);
     plainWithPayload[40] = 1; // claims one payload byte
     plainWithPayload.push_back('x');
-    const std::string frames[] = {"", "short", badMagic, longerThanSaid, plainWithPayload,
-        std::string(CIpcFrame::MAX_REQUEST_BYTES + 10, 'z')};
-    for (const std::string& frame : frames)
-    {
+    const std::string frames[] = {
+        "", "short", badMagic, longerThanSaid, plainWithPayload, std::string(CIpcFrame::MAX_REQUEST_BYTES + 10, 'z')};
+    for (const std::string& frame : frames) {
         CUniqueFd socket;
         ASSERT_EQ(CIpcSocket::Connect(caption, std::chrono::milliseconds(1000), socket),
-            CIpcSocket::EConnect::Connected);
+                  CIpcSocket::EConnect::Connected);
         if (!frame.empty())
             ::send(socket.Get(), frame.data(), frame.size(), MSG_NOSIGNAL);
     }
@@ -315,12 +314,12 @@ TEST_F(WindowIpcTest, OversizedAndPostedCopyDataAreRefusedBySender)
     CRemoteWindow window(caption);
 
     std::string largest(CIpcFrame::MAX_PAYLOAD_BYTES, 'a');
-    COPYDATASTRUCT data {1, static_cast<DWORD>(largest.size()), largest.data()};
+    COPYDATASTRUCT data{1, static_cast<DWORD>(largest.size()), largest.data()};
     std::string tooLarge(CIpcFrame::MAX_PAYLOAD_BYTES + 1, 'a');
-    COPYDATASTRUCT over {1, static_cast<DWORD>(tooLarge.size()), tooLarge.data()};
+    COPYDATASTRUCT over{1, static_cast<DWORD>(tooLarge.size()), tooLarge.data()};
 
     EXPECT_EQ(window.SendMessageTimeout(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&over), 1000, nullptr),
-        EIpcResult::TooLarge);
+              EIpcResult::TooLarge);
     EXPECT_EQ(window.PostMessage(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)), EIpcResult::Invalid);
 
     // The largest payload goes through (sent from a thread, as this one

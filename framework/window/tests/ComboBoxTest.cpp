@@ -92,7 +92,8 @@ TEST_F(CComboBoxTest, PickingFromTheDropListSelectsAndNotifies)
 TEST_F(CComboBoxTest, ASubclassGoingAwayLeavesThePartsToTheCombo)
 {
     CComboBox combo;
-    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN | CBS_HASSTRINGS, CRect(10, 10, 160, 200), &m_parent, 40));
+    ASSERT_TRUE(
+        combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN | CBS_HASSTRINGS, CRect(10, 10, 160, 200), &m_parent, 40));
     COMBOBOXINFO info;
     ASSERT_TRUE(combo.GetComboBoxInfo(&info));
     {
@@ -116,7 +117,8 @@ TEST_F(CComboBoxTest, ASubclassGoingAwayLeavesThePartsToTheCombo)
 TEST_F(CComboBoxTest, AClickOutsideClosesTheListWithoutAChange)
 {
     CComboBox combo;
-    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN | CBS_HASSTRINGS, CRect(10, 10, 160, 200), &m_parent, 40));
+    ASSERT_TRUE(
+        combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN | CBS_HASSTRINGS, CRect(10, 10, 160, 200), &m_parent, 40));
     combo.AddString("one");
     combo.AddString("two");
     combo.SetCurSel(0);

@@ -1,5 +1,5 @@
-#include "framework/window/ComboBox.h"
 #include "framework/window/Dialog.h"
+#include "framework/window/ComboBox.h"
 #include "framework/window/tests/GuiTestSupport.h"
 #include "framework/window/tests/ProbeWnd.h"
 
@@ -122,7 +122,8 @@ TEST_F(CDialogTest, AnOpenComboBoxKeepsEscForItsList)
     CComboBox combo;
     int closedBeforeEnd = -1;
     CScriptedDialog dialog(TEMPLATE_PLAIN, nullptr, [&](CScriptedDialog& d) {
-        ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_HASSTRINGS, CRect(10, 10, 150, 150), &d, 9));
+        ASSERT_TRUE(
+            combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_HASSTRINGS, CRect(10, 10, 150, 150), &d, 9));
         combo.AddString("one");
         combo.SetFocus();
         combo.ShowDropDown(TRUE);

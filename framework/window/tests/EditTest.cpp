@@ -45,7 +45,10 @@ public:
     CBrush m_brush{RGB(250, 240, 200)};
 };
 
-QLineEdit* LineEditOf(CWnd& edit) { return qobject_cast<QLineEdit*>(edit.GetWidget()->focusProxy()); }
+QLineEdit* LineEditOf(CWnd& edit)
+{
+    return qobject_cast<QLineEdit*>(edit.GetWidget()->focusProxy());
+}
 
 class CEditTest : public CGuiTest
 {
@@ -199,14 +202,10 @@ TEST_F(CEditTest, KeysBecomeVirtualKeyCodes)
         std::vector<UINT> chars;
     };
     const std::vector<Case> cases = {
-        {Qt::Key_Return, Qt::NoModifier, VK_RETURN, {0x0D}},
-        {Qt::Key_Backspace, Qt::NoModifier, VK_BACK, {0x08}},
-        {Qt::Key_Escape, Qt::NoModifier, VK_ESCAPE, {0x1B}},
-        {Qt::Key_7, Qt::NoModifier, '7', {'7'}},
-        {Qt::Key_7, Qt::KeypadModifier, VK_NUMPAD0 + 7, {'7'}},
-        {Qt::Key_A, Qt::NoModifier, 'A', {'a'}},
-        {Qt::Key_V, Qt::ControlModifier, 'V', {0x16}},
-        {Qt::Key_Left, Qt::NoModifier, VK_LEFT, {}},
+        {Qt::Key_Return, Qt::NoModifier, VK_RETURN, {0x0D}},    {Qt::Key_Backspace, Qt::NoModifier, VK_BACK, {0x08}},
+        {Qt::Key_Escape, Qt::NoModifier, VK_ESCAPE, {0x1B}},    {Qt::Key_7, Qt::NoModifier, '7', {'7'}},
+        {Qt::Key_7, Qt::KeypadModifier, VK_NUMPAD0 + 7, {'7'}}, {Qt::Key_A, Qt::NoModifier, 'A', {'a'}},
+        {Qt::Key_V, Qt::ControlModifier, 'V', {0x16}},          {Qt::Key_Left, Qt::NoModifier, VK_LEFT, {}},
         {Qt::Key_Delete, Qt::NoModifier, VK_DELETE, {}},
     };
     CProbeWnd target({WM_KEYDOWN, WM_CHAR});

@@ -1,10 +1,10 @@
+#include "framework/window/ListBox.h"
 #include "framework/gfx/Bitmap.h"
 #include "framework/window/tests/GuiTestSupport.h"
-#include "framework/window/ListBox.h"
 #include "framework/window/tests/ProbeWnd.h"
 
-#include <QWheelEvent>
 #include <QCoreApplication>
+#include <QWheelEvent>
 #include <QWidget>
 
 namespace {
@@ -76,7 +76,8 @@ protected:
 TEST_F(CListBoxTest, OwnerDrawnRowsAreMeasuredDrawnAndHitTested)
 {
     CListBox list;
-    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWVARIABLE | LBS_NOTIFY, CRect(10, 10, 210, 110), &m_owner, 5));
+    ASSERT_TRUE(
+        list.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWVARIABLE | LBS_NOTIFY, CRect(10, 10, 210, 110), &m_owner, 5));
     for (ULONG_PTR data : {1u, 2u, 3u}) {
         list.AddItem(data);
     }
@@ -119,7 +120,8 @@ TEST_F(CListBoxTest, OwnerDrawnRowsAreMeasuredDrawnAndHitTested)
 TEST_F(CListBoxTest, TheListsOwnDrawItemAndMeasureItemComeFirst)
 {
     CSelfDrawnList list;
-    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS, CRect(0, 0, 100, 100), &m_owner, 6));
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS, CRect(0, 0, 100, 100),
+                            &m_owner, 6));
     list.AddString("one");
     list.AddString("two");
     m_owner.Clear();

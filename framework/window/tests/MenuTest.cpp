@@ -1,6 +1,6 @@
-#include "framework/window/tests/GuiTestSupport.h"
 #include "framework/window/Menu.h"
 #include "framework/window/MenuWindow.h"
+#include "framework/window/tests/GuiTestSupport.h"
 #include "framework/window/tests/ProbeWnd.h"
 
 #include <QTest>
@@ -123,9 +123,9 @@ TEST_F(CMenuTest, TheKeyboardMovesChoosesAndCloses)
     };
     const std::vector<Case> cases = {
         {"down twice skips separator and greyed item", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, ID_SECOND},
-        {"up wraps to the last item and right opens it",
-         {Qt::Key_Up, Qt::Key_Right, Qt::Key_Return}, ID_NESTED},
-        {"left closes the sub-menu only", {Qt::Key_Up, Qt::Key_Right, Qt::Key_Left, Qt::Key_Up, Qt::Key_Return},
+        {"up wraps to the last item and right opens it", {Qt::Key_Up, Qt::Key_Right, Qt::Key_Return}, ID_NESTED},
+        {"left closes the sub-menu only",
+         {Qt::Key_Up, Qt::Key_Right, Qt::Key_Left, Qt::Key_Up, Qt::Key_Return},
          ID_SECOND},
         {"escape", {Qt::Key_Down, Qt::Key_Escape}, 0},
     };

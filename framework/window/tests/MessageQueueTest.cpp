@@ -1,6 +1,6 @@
+#include "framework/window/WindowManager.h"
 #include "framework/window/tests/GuiTestSupport.h"
 #include "framework/window/tests/ProbeWnd.h"
-#include "framework/window/WindowManager.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -387,8 +387,7 @@ TEST_F(CMessageQueueTest, CaptionsArePublishedAndCopyDataReachesTheWindow)
     child.DestroyWindow();
     wnd.DestroyWindow();
     SetCaptionObserver(nullptr);
-    const std::vector<std::pair<HWND, std::string>> expected = {
-        {hwnd, "录课助手"}, {hwnd, "Lectern"}, {hwnd, ""}};
+    const std::vector<std::pair<HWND, std::string>> expected = {{hwnd, "录课助手"}, {hwnd, "Lectern"}, {hwnd, ""}};
     EXPECT_EQ(published, expected) << "child windows publish nothing";
 }
 

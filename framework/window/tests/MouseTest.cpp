@@ -1,7 +1,7 @@
 #include "framework/window/Button.h"
+#include "framework/window/Static.h"
 #include "framework/window/tests/GuiTestSupport.h"
 #include "framework/window/tests/ProbeWnd.h"
-#include "framework/window/Static.h"
 
 #include <QElapsedTimer>
 #include <QWidget>

@@ -10,7 +10,10 @@ class CPaintTest : public CGuiTest
 {
 };
 
-QColor PixelAt(const QImage& image, int x, int y) { return image.pixelColor(x, y); }
+QColor PixelAt(const QImage& image, int x, int y)
+{
+    return image.pixelColor(x, y);
+}
 
 TEST_F(CPaintTest, NonClientEraseAndPaintRunInThatOrderForWhatIsInvalid)
 {

@@ -1,7 +1,7 @@
-#include "framework/window/tests/GuiTestSupport.h"
 #include "framework/window/MessageBox.h"
-#include "framework/window/tests/ProbeWnd.h"
 #include "framework/window/StartShowState.h"
+#include "framework/window/tests/GuiTestSupport.h"
+#include "framework/window/tests/ProbeWnd.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -23,9 +23,9 @@ TEST_F(CTopLevelTest, MetricsMatchTheLayoutsFigures)
         int value;
     };
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    for (const Case& c : {Case{SM_CYCAPTION, 22}, Case{SM_CXVSCROLL, 17}, Case{SM_CXMOUSEHOVER, 4},
-                          Case{SM_CYMOUSEHOVER, 4}, Case{SM_CXSCREEN, screen.width()},
-                          Case{SM_CYSCREEN, screen.height()}}) {
+    for (const Case& c :
+         {Case{SM_CYCAPTION, 22}, Case{SM_CXVSCROLL, 17}, Case{SM_CXMOUSEHOVER, 4}, Case{SM_CYMOUSEHOVER, 4},
+          Case{SM_CXSCREEN, screen.width()}, Case{SM_CYSCREEN, screen.height()}}) {
         EXPECT_EQ(GetSystemMetrics(c.index), c.value) << c.index;
     }
     UINT value = 0;

@@ -1,8 +1,8 @@
 #include "framework/system/DesktopWatcher.h"
-#include "framework/window/tests/GuiTestSupport.h"
-#include "framework/window/tests/ProbeWnd.h"
 #include "framework/system/WindowEndpoint.h"
 #include "framework/window/WindowMessageReceiver.h"
+#include "framework/window/tests/GuiTestSupport.h"
+#include "framework/window/tests/ProbeWnd.h"
 
 #include "tests/support/TestProcess.h"
 
@@ -17,7 +17,7 @@ class WindowServicesTest : public CGuiTest
 
 TEST_F(WindowServicesTest, AHotkeyReachesTheRegisteringWindow)
 {
-    CProbeWnd window({ WM_HOTKEY });
+    CProbeWnd window({WM_HOTKEY});
     ASSERT_TRUE(window.CreateTop(10, 10, 100, 80));
     {
         CWindowMessageReceiver receiver(window);
@@ -25,11 +25,11 @@ TEST_F(WindowServicesTest, AHotkeyReachesTheRegisteringWindow)
         ASSERT_TRUE(watcher.Start()) << "needs the X server that test.sh starts";
         ASSERT_TRUE(watcher.RegisterHotKey(receiver, 0x2003, 0, VK_F9));
 
-        ASSERT_EQ(RunProgram({ "xdotool", "key", "ctrl+F9" }), 0);
+        ASSERT_EQ(RunProgram({"xdotool", "key", "ctrl+F9"}), 0);
         PumpFor(300);
         EXPECT_EQ(window.Count(WM_HOTKEY), 0) << "Ctrl+F9 is not F9";
 
-        ASSERT_EQ(RunProgram({ "xdotool", "key", "F9" }), 0);
+        ASSERT_EQ(RunProgram({"xdotool", "key", "F9"}), 0);
         ASSERT_TRUE(PumpUntil([&] { return window.Count(WM_HOTKEY) == 1; }, 3000));
         EXPECT_EQ(window.Last(WM_HOTKEY)->wParam, 0x2003u);
         watcher.UnregisterHotKey(receiver, 0x2003);
@@ -39,7 +39,7 @@ TEST_F(WindowServicesTest, AHotkeyReachesTheRegisteringWindow)
 
 TEST_F(WindowServicesTest, AnotherProgramsMessageRunsThroughTheMessageMap)
 {
-    CProbeWnd window({ WM_COPYDATA });
+    CProbeWnd window({WM_COPYDATA});
     window.m_handler = [](CProbeWnd&, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
         if (message != WM_COPYDATA)
             return std::nullopt;
@@ -54,10 +54,10 @@ TEST_F(WindowServicesTest, AnotherProgramsMessageRunsThroughTheMessageMap)
 
         std::string output;
         auto sender = std::async(std::launch::async, [&output] {
-            return RunProgram({ TAVRO_IPC_SEND, " 铭 学 ", "0x4a", "3", "&1数学" }, &output);
+            return RunProgram({TAVRO_IPC_SEND, " 铭 学 ", "0x4a", "3", "&1数学"}, &output);
         });
-        ASSERT_TRUE(PumpUntil([&] { return sender.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; },
-            5000));
+        ASSERT_TRUE(PumpUntil(
+            [&] { return sender.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; }, 5000));
         EXPECT_EQ(sender.get(), 0) << output;
         ASSERT_EQ(window.Count(WM_COPYDATA), 1);
         // "&1数学" is 8 bytes in UTF-8, and its NUL is counted.

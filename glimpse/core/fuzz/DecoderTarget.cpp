@@ -84,7 +84,7 @@ void DecodeRecord(std::span<const std::uint8_t> bytes, DecoderTargetResult& resu
 }
 
 std::vector<std::uint8_t> EncodeTo(CFrameCodec& codec, BitmapEncoding encoding, std::span<const std::uint8_t> screen,
-    const ScreenRect& rect, std::uint16_t frameWidth, std::uint16_t frameHeight)
+                                   const ScreenRect& rect, std::uint16_t frameWidth, std::uint16_t frameHeight)
 {
     const int w = rect.Width();
     const int h = rect.Height();
@@ -114,7 +114,7 @@ std::vector<std::uint8_t> EncodeTo(CFrameCodec& codec, BitmapEncoding encoding, 
         return {};
     record.resize(BITMAP_RECORD_OVERHEAD + length);
     WriteBitmapRecordFrame(record.data(), {frameWidth, frameHeight, 0}, codec.OutputFormat().bitsPerPixel, encoding,
-        rect, length);
+                           rect, length);
     return record;
 }
 
@@ -146,8 +146,8 @@ void RoundTripScreen(const std::uint8_t* data, std::size_t size, DecoderTargetRe
     for (BitmapEncoding encoding : {BitmapEncoding::Zlib, BitmapEncoding::ZlibStream, BitmapEncoding::Hextile}) {
         const auto record = EncodeTo(encoder, encoding, screen, rect, width, height);
         std::fill(frame.begin(), frame.end(), 0);
-        if (record.empty() || !decoder.DecodeRect(record, frame, PixelSwap::None)
-            || !std::equal(frame.begin(), frame.end(), expected->data.begin(), expected->data.end()))
+        if (record.empty() || !decoder.DecodeRect(record, frame, PixelSwap::None) ||
+            !std::equal(frame.begin(), frame.end(), expected->data.begin(), expected->data.end()))
             result.consistent = false;
     }
 }

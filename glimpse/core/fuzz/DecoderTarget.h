@@ -8,7 +8,7 @@
 // as a record, and through every encoder and back as a screen.
 struct DecoderTargetResult
 {
-    int decodedRecords = 0;  // successful DecodeRect / DecodeRectToImage calls
+    int decodedRecords = 0; // successful DecodeRect / DecodeRectToImage calls
     // False when a decoder wrote outside its record's rectangle or an encoded
     // screen did not decode to the pixels it came from.
     bool consistent = true;
@@ -20,5 +20,5 @@ enum class TargetParts
     RecordsAndScreens,
 };
 
-DecoderTargetResult RunDecoderTarget(
-    const std::uint8_t* data, std::size_t size, TargetParts parts = TargetParts::RecordsAndScreens);
+DecoderTargetResult RunDecoderTarget(const std::uint8_t* data, std::size_t size,
+                                     TargetParts parts = TargetParts::RecordsAndScreens);

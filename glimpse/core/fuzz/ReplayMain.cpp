@@ -81,7 +81,7 @@ Bytes EncodeSeed(const PixelFormat& output, BitmapEncoding encoding, int width, 
     }
     data.resize(length);
     return MakeBitmapRecord({static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), 5},
-        output.bitsPerPixel, encoding, rect, data);
+                            output.bitsPerPixel, encoding, rect, data);
 }
 
 int WriteSeeds(const fs::path& folder)
@@ -90,10 +90,10 @@ int WriteSeeds(const fs::path& folder)
     const RecordFrame frame{40, 30, 1234};
     std::vector<std::pair<std::string, Bytes>> seeds;
     for (const PixelFormat* output : {&PIXEL_FORMAT_BGR233, &PIXEL_FORMAT_RGB555, &PIXEL_FORMAT_RGB888}) {
-        for (BitmapEncoding encoding : {BitmapEncoding::Raw, BitmapEncoding::Zlib, BitmapEncoding::ZlibStream,
-                 BitmapEncoding::Hextile}) {
-            const std::string name = "bitmap-" + std::to_string(output->bitsPerPixel) + "-"
-                + std::to_string(static_cast<int>(encoding));
+        for (BitmapEncoding encoding :
+             {BitmapEncoding::Raw, BitmapEncoding::Zlib, BitmapEncoding::ZlibStream, BitmapEncoding::Hextile}) {
+            const std::string name =
+                "bitmap-" + std::to_string(output->bitsPerPixel) + "-" + std::to_string(static_cast<int>(encoding));
             seeds.emplace_back(name, EncodeSeed(*output, encoding, 37, 19));
         }
     }
@@ -109,7 +109,7 @@ int WriteSeeds(const fs::path& folder)
     const std::span<const std::uint8_t> packed[] = {hextile, frameEnd};
     seeds.emplace_back("pack", MakePackRecord(static_cast<std::uint32_t>(hextile.size() + 200), packed));
     Bytes screen = SeedScreen(9, 7);
-    screen.insert(screen.begin(), 8);  // first byte: width 9
+    screen.insert(screen.begin(), 8); // first byte: width 9
     seeds.emplace_back("screen", screen);
     for (const auto& [name, bytes] : seeds) {
         if (bytes.empty() || !WriteBytes(folder / name, bytes)) {
@@ -138,7 +138,8 @@ Bytes Mutate(const Bytes& original, std::mt19937& random)
         // Bend a 16-bit field of the record body (rectangle, bpp, counts).
         const std::size_t offset = 28 + random() % 16;
         if (offset + 2 <= bytes.size())
-            WriteLe16(bytes.data(), offset, static_cast<std::uint16_t>(ReadLe16(bytes.data(), offset) + random() % 5 - 2));
+            WriteLe16(bytes.data(), offset,
+                      static_cast<std::uint16_t>(ReadLe16(bytes.data(), offset) + random() % 5 - 2));
         break;
     }
     default:

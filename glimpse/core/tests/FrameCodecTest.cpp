@@ -19,7 +19,7 @@ constexpr PixelFormat SCREEN_32{32, 24, 1, 1, 255, 255, 255, 16, 8, 0};
 constexpr PixelFormat COLOUR_MAPPED_8{8, 8, 1, 0, 0, 0, 0, 0, 0, 0};
 
 const BitmapEncoding ALL_ENCODINGS[] = {BitmapEncoding::Raw, BitmapEncoding::Zlib, BitmapEncoding::ZlibStream,
-    BitmapEncoding::Hextile};
+                                        BitmapEncoding::Hextile};
 const PixelFormat* const ALL_OUTPUTS[] = {&PIXEL_FORMAT_BGR233, &PIXEL_FORMAT_RGB555, &PIXEL_FORMAT_RGB888};
 
 // Encodes rect of the screen into a whole bitmap record.
@@ -79,14 +79,30 @@ TEST(FrameCodecTest, InitChoosesTheTranslation)
         PixelFormat effective;
         CPixelTranslator::Method method;
     } cases[] = {
-        {"equal 32-bit layouts copy", PIXEL_FORMAT_RGB888, PIXEL_FORMAT_RGB888, true, PIXEL_FORMAT_RGB888, CPixelTranslator::Method::Copy},
-        {"equal 555 layouts copy", PIXEL_FORMAT_RGB555, PIXEL_FORMAT_RGB555, true, PIXEL_FORMAT_RGB555, CPixelTranslator::Method::Copy},
-        {"depth 24 screen to 32-bit output", SCREEN_32, PIXEL_FORMAT_RGB888, true, PIXEL_FORMAT_RGB888, CPixelTranslator::Method::ComponentTables},
-        {"colour-mapped request becomes BGR233", SCREEN_32, COLOUR_MAPPED_8, true, PIXEL_FORMAT_BGR233, CPixelTranslator::Method::ComponentTables},
-        {"colour-mapped both sides copy", COLOUR_MAPPED_8, COLOUR_MAPPED_8, true, COLOUR_MAPPED_8, CPixelTranslator::Method::Copy},
-        {"24-bit screen", {24, 24, 1, 1, 255, 255, 255, 16, 8, 0}, PIXEL_FORMAT_RGB888, false, PIXEL_FORMAT_RGB888, CPixelTranslator::Method::Copy},
-        {"colour-mapped 16-bit output", SCREEN_32, {16, 16, 1, 0, 0, 0, 0, 0, 0, 0}, false, {16, 16, 1, 0, 0, 0, 0, 0, 0, 0}, CPixelTranslator::Method::Copy},
-        {"colour-mapped screen to true colour", COLOUR_MAPPED_8, PIXEL_FORMAT_RGB555, false, PIXEL_FORMAT_RGB555, CPixelTranslator::Method::None},
+        {"equal 32-bit layouts copy", PIXEL_FORMAT_RGB888, PIXEL_FORMAT_RGB888, true, PIXEL_FORMAT_RGB888,
+         CPixelTranslator::Method::Copy},
+        {"equal 555 layouts copy", PIXEL_FORMAT_RGB555, PIXEL_FORMAT_RGB555, true, PIXEL_FORMAT_RGB555,
+         CPixelTranslator::Method::Copy},
+        {"depth 24 screen to 32-bit output", SCREEN_32, PIXEL_FORMAT_RGB888, true, PIXEL_FORMAT_RGB888,
+         CPixelTranslator::Method::ComponentTables},
+        {"colour-mapped request becomes BGR233", SCREEN_32, COLOUR_MAPPED_8, true, PIXEL_FORMAT_BGR233,
+         CPixelTranslator::Method::ComponentTables},
+        {"colour-mapped both sides copy", COLOUR_MAPPED_8, COLOUR_MAPPED_8, true, COLOUR_MAPPED_8,
+         CPixelTranslator::Method::Copy},
+        {"24-bit screen",
+         {24, 24, 1, 1, 255, 255, 255, 16, 8, 0},
+         PIXEL_FORMAT_RGB888,
+         false,
+         PIXEL_FORMAT_RGB888,
+         CPixelTranslator::Method::Copy},
+        {"colour-mapped 16-bit output",
+         SCREEN_32,
+         {16, 16, 1, 0, 0, 0, 0, 0, 0, 0},
+         false,
+         {16, 16, 1, 0, 0, 0, 0, 0, 0, 0},
+         CPixelTranslator::Method::Copy},
+        {"colour-mapped screen to true colour", COLOUR_MAPPED_8, PIXEL_FORMAT_RGB555, false, PIXEL_FORMAT_RGB555,
+         CPixelTranslator::Method::None},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,12 +124,14 @@ TEST(FrameCodecTest, EveryEncodingAndDepthRoundTripsRandomAndStructuredImages)
     constexpr int WIDTH = 101;
     constexpr int HEIGHT = 67;
     const ScreenRect rects[] = {{0, 0, WIDTH, HEIGHT}, {7, 5, 7 + 37, 5 + 21}, {100, 66, 101, 67}, {16, 16, 33, 48}};
-    for (ScreenContent content : {ScreenContent::Random, ScreenContent::Text, ScreenContent::Windows, ScreenContent::Photo}) {
+    for (ScreenContent content :
+         {ScreenContent::Random, ScreenContent::Text, ScreenContent::Windows, ScreenContent::Photo}) {
         const TestScreen screen = MakeScreen(WIDTH, HEIGHT, content, 11);
         for (const PixelFormat* output : ALL_OUTPUTS) {
             for (BitmapEncoding encoding : ALL_ENCODINGS) {
-                SCOPED_TRACE(testing::Message() << "content " << static_cast<int>(content) << ", bpp "
-                                                << int{output->bitsPerPixel} << ", encoding " << static_cast<int>(encoding));
+                SCOPED_TRACE(testing::Message()
+                             << "content " << static_cast<int>(content) << ", bpp " << int{output->bitsPerPixel}
+                             << ", encoding " << static_cast<int>(encoding));
                 CFrameCodec encoder;
                 CFrameCodec decoder;
                 ASSERT_TRUE(encoder.Init(SCREEN_32, *output, WIDTH, HEIGHT));
@@ -187,7 +205,8 @@ TEST(FrameCodecTest, EncodersRefuseRectanglesAndBuffersThatDoNotFit)
     Bytes output(1 << 16);
     EXPECT_EQ(codec.EncodeRaw(screen.bytes, output, {0, 0, 4, 4}), 0u) << "not set up";
     ASSERT_TRUE(codec.Init(SCREEN_32, PIXEL_FORMAT_RGB888, 32, 32));
-    using Encoder = std::function<std::size_t(std::span<const std::uint8_t>, std::span<std::uint8_t>, const ScreenRect&)>;
+    using Encoder =
+        std::function<std::size_t(std::span<const std::uint8_t>, std::span<std::uint8_t>, const ScreenRect&)>;
     const Encoder encoders[] = {
         [&](auto s, auto o, const ScreenRect& r) { return codec.EncodeRaw(s, o, r); },
         [&](auto s, auto o, const ScreenRect& r) { return codec.EncodeZlib(s, o, r); },
@@ -236,14 +255,14 @@ TEST(FrameCodecTest, DecodeToImageScalesComponentsAndClips)
     struct Case
     {
         std::uint16_t bitsPerPixel;
-        Bytes pixels;  // two pixels
+        Bytes pixels; // two pixels
         std::uint32_t first;
         std::uint32_t second;
     } cases[] = {
-        {8, {0xFF, 0x07}, 0xFFFFFFFF, 0xFFFF0000},       // BGR233: red field 7 -> 255
-        {8, {0xA4, 0x40}, 0xFF9191AA, 0xFF000055},       // 4 -> 145, blue 2 -> 170, 1 -> 85
+        {8, {0xFF, 0x07}, 0xFFFFFFFF, 0xFFFF0000}, // BGR233: red field 7 -> 255
+        {8, {0xA4, 0x40}, 0xFF9191AA, 0xFF000055}, // 4 -> 145, blue 2 -> 170, 1 -> 85
         {16, {0x00, 0x7C, 0x1F, 0x00}, 0xFFFF0000, 0xFF0000FF},
-        {16, {0x10, 0x42, 0xE0, 0x03}, 0xFF838383, 0xFF00FF00},  // 16 -> 131, green 31 -> 255
+        {16, {0x10, 0x42, 0xE0, 0x03}, 0xFF838383, 0xFF00FF00}, // 16 -> 131, green 31 -> 255
         {32, {0x56, 0x34, 0x12, 0x00, 0x00, 0x00, 0x00, 0x00}, 0xFF123456, 0xFF000000},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,5 @@
-#include "glimpse/core/FrameCodec.h"
 #include "glimpse/core/Hextile.h"
+#include "glimpse/core/FrameCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -74,8 +74,8 @@ TEST(HextileTest, TwoColourTileWithUnchangedColoursWritesNeitherColour)
             for (int x = 1; x < 3; ++x)
                 screen.At(tile * 16 + x, y) = 0xEE;
     const Bytes expected{
-        0x0E, 0x11, 0xEE, 0x01, 0x12, 0x12,  // bg + fg + subrects: one 2 x 3 at (1, 2)
-        0x08, 0x01, 0x12, 0x12,              // subrects only
+        0x0E, 0x11, 0xEE, 0x01, 0x12, 0x12, // bg + fg + subrects: one 2 x 3 at (1, 2)
+        0x08, 0x01, 0x12, 0x12,             // subrects only
     };
     EXPECT_EQ(Encode(screen, 8), expected);
 }

@@ -1,6 +1,6 @@
-#include "glimpse/core/fuzz/DecoderTarget.h"
 #include "glimpse/core/FrameCodec.h"
 #include "glimpse/core/StreamRecord.h"
+#include "glimpse/core/fuzz/DecoderTarget.h"
 #include "glimpse/core/tests/TestImages.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +50,8 @@ std::vector<EncodedRecord> BitmapRecords()
 {
     std::vector<EncodedRecord> records;
     for (const PixelFormat* output : {&PIXEL_FORMAT_BGR233, &PIXEL_FORMAT_RGB555, &PIXEL_FORMAT_RGB888})
-        for (BitmapEncoding encoding : {BitmapEncoding::Raw, BitmapEncoding::Zlib, BitmapEncoding::ZlibStream, BitmapEncoding::Hextile})
+        for (BitmapEncoding encoding :
+             {BitmapEncoding::Raw, BitmapEncoding::Zlib, BitmapEncoding::ZlibStream, BitmapEncoding::Hextile})
             records.push_back({encoding, BitmapRecord(*output, encoding)});
     return records;
 }
@@ -83,7 +84,8 @@ TEST(HostileInputTest, ChangedBytesNeverWriteOutsideTheRectangle)
             // decoders see the hostile data.
             for (int i = 0; i < 3; ++i)
                 damaged[28 + random() % (damaged.size() - 28)] = static_cast<std::uint8_t>(random());
-            ASSERT_TRUE(RunDecoderTarget(damaged.data(), damaged.size(), TargetParts::RecordsOnly).consistent) << "round " << round;
+            ASSERT_TRUE(RunDecoderTarget(damaged.data(), damaged.size(), TargetParts::RecordsOnly).consistent)
+                << "round " << round;
         }
     }
 }
@@ -99,9 +101,10 @@ TEST(HostileInputTest, RandomBytesAreHandledSafely)
         if (round % 2 && bytes.size() >= 44) {
             const std::uint16_t bpp[] = {8, 16, 32, 24};
             const std::uint16_t encodings[] = {0, 4, 8, 16};
-            const auto header = MakeBitmapRecord({static_cast<std::uint16_t>(1 + random() % 40),
-                static_cast<std::uint16_t>(1 + random() % 40), 0}, bpp[random() % 4],
-                static_cast<BitmapEncoding>(encodings[random() % 4]), {0, 0, 1 + static_cast<int>(random() % 20), 1 + static_cast<int>(random() % 20)},
+            const auto header = MakeBitmapRecord(
+                {static_cast<std::uint16_t>(1 + random() % 40), static_cast<std::uint16_t>(1 + random() % 40), 0},
+                bpp[random() % 4], static_cast<BitmapEncoding>(encodings[random() % 4]),
+                {0, 0, 1 + static_cast<int>(random() % 20), 1 + static_cast<int>(random() % 20)},
                 Bytes(bytes.size() - 44));
             std::copy(header.begin(), header.begin() + 40, bytes.begin());
         }

@@ -12,7 +12,8 @@ constexpr PixelFormat RGB565{16, 16, 1, 1, 31, 63, 31, 11, 5, 0};
 constexpr PixelFormat SCREEN_32{32, 24, 1, 1, 255, 255, 255, 16, 8, 0};
 constexpr PixelFormat SCREEN_32_LITTLE{32, 24, 0, 1, 255, 255, 255, 16, 8, 0};
 
-std::uint32_t TranslateOne(const CPixelTranslator& translator, std::uint32_t pixel, unsigned sourceBits, unsigned outputBits)
+std::uint32_t TranslateOne(const CPixelTranslator& translator, std::uint32_t pixel, unsigned sourceBits,
+                           unsigned outputBits)
 {
     std::uint8_t in[4] = {};
     for (unsigned i = 0; i < sourceBits / 8; ++i)
@@ -33,8 +34,9 @@ std::uint32_t Expected(std::uint32_t pixel, const PixelFormat& in, const PixelFo
         const std::uint32_t v = (pixel >> shift) & max;
         return ((v * outMax + max / 2) / max) << outShift;
     };
-    return field(in.redShift, in.redMax, out.redMax, out.redShift) | field(in.greenShift, in.greenMax, out.greenMax, out.greenShift)
-        | field(in.blueShift, in.blueMax, out.blueMax, out.blueShift);
+    return field(in.redShift, in.redMax, out.redMax, out.redShift) |
+           field(in.greenShift, in.greenMax, out.greenMax, out.greenShift) |
+           field(in.blueShift, in.blueMax, out.blueMax, out.blueShift);
 }
 
 TEST(PixelTranslatorTest, PinnedTranslations)
@@ -56,7 +58,11 @@ TEST(PixelTranslatorTest, PinnedTranslations)
         {"32-bit top byte ignored", SCREEN_32, PIXEL_FORMAT_RGB888, 0xAB123456, 0x00123456},
         {"565 white to 888", RGB565, PIXEL_FORMAT_RGB888, 0xFFFF, 0x00FFFFFF},
         // Byte order differs: 16- and 32-bit entries are stored swapped.
-        {"little-endian source, swapped 555 entry", {16, 16, 0, 1, 31, 63, 31, 11, 5, 0}, PIXEL_FORMAT_RGB555, 0xFFFF, 0xFF7F},
+        {"little-endian source, swapped 555 entry",
+         {16, 16, 0, 1, 31, 63, 31, 11, 5, 0},
+         PIXEL_FORMAT_RGB555,
+         0xFFFF,
+         0xFF7F},
         {"little-endian source, swapped 888 entry", SCREEN_32_LITTLE, PIXEL_FORMAT_RGB888, 0x00112233, 0x33221100},
         {"little-endian source, 8-bit entry unswapped", SCREEN_32_LITTLE, PIXEL_FORMAT_BGR233, 0x00FFFFFF, 0xFF},
     };
@@ -101,7 +107,7 @@ TEST(PixelTranslatorTest, ComponentTablesMatchTheRuleAndHonourTheRowDistance)
     std::mt19937 random(7);
     constexpr int WIDTH = 9;
     constexpr int HEIGHT = 5;
-    constexpr std::size_t ROW_BYTES = WIDTH * 4 + 12;  // source rows with a gap after them
+    constexpr std::size_t ROW_BYTES = WIDTH * 4 + 12; // source rows with a gap after them
     std::vector<std::uint8_t> source(ROW_BYTES * HEIGHT, 0xEE);
     std::vector<std::uint32_t> pixels;
     for (int y = 0; y < HEIGHT; ++y) {

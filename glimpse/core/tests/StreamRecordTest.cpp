@@ -1,6 +1,6 @@
+#include "glimpse/core/StreamRecord.h"
 #include "glimpse/core/PackWalker.h"
 #include "glimpse/core/RecordView.h"
-#include "glimpse/core/StreamRecord.h"
 
 #include "glimpse/core/LittleEndian.h"
 
@@ -26,7 +26,8 @@ TEST(StreamRecordTest, RecordLengthsFollowTheirLayouts)
         Bytes record;
         std::size_t length;
     } cases[] = {
-        {"1-px Raw bitmap at 32 bpp", MakeBitmapRecord(FRAME, 32, BitmapEncoding::Raw, {0, 0, 1, 1}, fourPixelBytes), 48},
+        {"1-px Raw bitmap at 32 bpp", MakeBitmapRecord(FRAME, 32, BitmapEncoding::Raw, {0, 0, 1, 1}, fourPixelBytes),
+         48},
         {"cursor with 10 image bytes", MakeCursorRecord(FRAME, CursorShape{}, image), 54},
         {"key frame", MakeKeyFrameRecord(FRAME), 28},
         {"frame end", MakeFrameEndRecord(FRAME), 28},
@@ -50,17 +51,17 @@ TEST(StreamRecordTest, BitmapRecordBytesAreExact)
     const Bytes data{0x11, 0x22, 0x33, 0x44, 0x55, 0x66};
     const Bytes record = MakeBitmapRecord(FRAME, 16, BitmapEncoding::Hextile, {2, 3, 5, 4}, data);
     const Bytes expected{
-        0x01, 0x00, 0x01, 0x00,                          // marker, type 1
-        0x00, 0x00, 0x00, 0x00,                          // flags
-        0x32, 0x00, 0x00, 0x00,                          // length 50
-        0x00, 0x04, 0x00, 0x03,                          // frame 1024 x 768
-        0x00, 0x00, 0x00, 0x00,                          // extra
-        0x04, 0x03, 0x02, 0x01,                          // time
-        0xFF, 0xFF, 0xFF, 0xFF,                          // tail mark
-        0x10, 0x00, 0x08, 0x00,                          // 16 bpp, Hextile
-        0x02, 0x00, 0x03, 0x00, 0x05, 0x00, 0x04, 0x00,  // left, top, right, bottom
-        0x11, 0x22, 0x33, 0x44, 0x55, 0x66,              // data
-        0x00, 0x00, 0x00, 0x00,                          // reserved
+        0x01, 0x00, 0x01, 0x00,                         // marker, type 1
+        0x00, 0x00, 0x00, 0x00,                         // flags
+        0x32, 0x00, 0x00, 0x00,                         // length 50
+        0x00, 0x04, 0x00, 0x03,                         // frame 1024 x 768
+        0x00, 0x00, 0x00, 0x00,                         // extra
+        0x04, 0x03, 0x02, 0x01,                         // time
+        0xFF, 0xFF, 0xFF, 0xFF,                         // tail mark
+        0x10, 0x00, 0x08, 0x00,                         // 16 bpp, Hextile
+        0x02, 0x00, 0x03, 0x00, 0x05, 0x00, 0x04, 0x00, // left, top, right, bottom
+        0x11, 0x22, 0x33, 0x44, 0x55, 0x66,             // data
+        0x00, 0x00, 0x00, 0x00,                         // reserved
     };
     EXPECT_EQ(record, expected);
 }
@@ -69,11 +70,11 @@ TEST(StreamRecordTest, CustomEventAndCursorBytesAreExact)
 {
     const Bytes event = MakeCustomEventRecord({0, 0, 7}, 0, "ab");
     const Bytes expectedEvent{
-        0x01, 0x00, 0x06, 0x00, 0, 0, 0, 0, 38, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0x6F, 0, 0, 7, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF,
-        0, 0, 0, 0,        // event type 0
-        2, 0,              // text length
-        'a', 'b', 0,       // text and its terminating zero
-        0,                 // reserved
+        0x01, 0x00, 0x06, 0x00, 0, 0, 0, 0, 38,   0,    0,    0,    0, 0, 0, 0,
+        0xFF, 0x6F, 0,    0,    7, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, // event type 0
+        2,    0,                                                                // text length
+        'a',  'b',  0,                                                          // text and its terminating zero
+        0,                                                                      // reserved
     };
     EXPECT_EQ(event, expectedEvent);
 
@@ -100,8 +101,10 @@ TEST(StreamRecordTest, HeaderMarksDependOnTheType)
         std::uint32_t tailMark;
         bool keepsFrame;
     } cases[] = {
-        {MakeBitmapRecord(FRAME, 8, BitmapEncoding::Raw, {0, 0, 1, 1}, Bytes{9}), StreamRecordType::Bitmap, 0, TAIL_MARK_BITMAP, true},
-        {MakeCursorRecord(FRAME, CursorShape{}, {}), StreamRecordType::Cursor, RECORD_EXTRA_MARK, TAIL_MARK_EVENT, true},
+        {MakeBitmapRecord(FRAME, 8, BitmapEncoding::Raw, {0, 0, 1, 1}, Bytes{9}), StreamRecordType::Bitmap, 0,
+         TAIL_MARK_BITMAP, true},
+        {MakeCursorRecord(FRAME, CursorShape{}, {}), StreamRecordType::Cursor, RECORD_EXTRA_MARK, TAIL_MARK_EVENT,
+         true},
         {MakeKeyFrameRecord(FRAME), StreamRecordType::KeyFrame, 0, TAIL_MARK_EVENT, true},
         {MakeFrameEndRecord(FRAME), StreamRecordType::FrameEnd, 0, TAIL_MARK_EVENT, true},
         {MakeNoChangeRecord(FRAME), StreamRecordType::NoChange, RECORD_EXTRA_MARK, TAIL_MARK_EVENT, true},
@@ -159,7 +162,7 @@ TEST(StreamRecordTest, EveryTypeReadsBackThroughTheView)
     for (std::uint32_t i = 0; i < 3; ++i)
         EXPECT_EQ(index->Entry(i), entries[i]);
 
-    const std::string title = "\xD6\xD0\xCE\xC4 title";  // GB18030 bytes pass unchanged
+    const std::string title = "\xD6\xD0\xCE\xC4 title"; // GB18030 bytes pass unchanged
     const Bytes eventRecord = MakeCustomEventRecord(FRAME, 0, title);
     const auto event = CRecordView(eventRecord).CustomEvent();
     ASSERT_TRUE(event);

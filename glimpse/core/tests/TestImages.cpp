@@ -31,8 +31,8 @@ TestScreen MakeScreen(int width, int height, ScreenContent content, std::uint32_
                 const int cell = (x / 8) * 31 + (y / 12) * 17 + static_cast<int>(seed);
                 const int cx = x % 8;
                 const int cy = y % 12;
-                const bool stroke = cy > 1 && cy < 10 && cx > 0 && cx < 7
-                    && (((cell >> (cx % 3)) ^ (cell >> (cy % 4))) & 1) && ((cell * 7 + cx + cy) % 5 != 0);
+                const bool stroke = cy > 1 && cy < 10 && cx > 0 && cx < 7 &&
+                                    (((cell >> (cx % 3)) ^ (cell >> (cy % 4))) & 1) && ((cell * 7 + cx + cy) % 5 != 0);
                 pixel = stroke ? 0x00202020 : 0x00F8F8F0;
                 break;
             }
@@ -73,9 +73,9 @@ std::vector<std::uint8_t> ReferencePixels(const TestScreen& screen, const Screen
     for (int y = rect.top; y < rect.bottom; ++y) {
         for (int x = rect.left; x < rect.right; ++x) {
             const std::uint32_t p = screen.Pixel(x, y);
-            const std::uint32_t value = scale(p >> 16 & 0xFF, output.redMax) << output.redShift
-                | scale(p >> 8 & 0xFF, output.greenMax) << output.greenShift
-                | scale(p & 0xFF, output.blueMax) << output.blueShift;
+            const std::uint32_t value = scale(p >> 16 & 0xFF, output.redMax) << output.redShift |
+                                        scale(p >> 8 & 0xFF, output.greenMax) << output.greenShift |
+                                        scale(p & 0xFF, output.blueMax) << output.blueShift;
             for (unsigned i = 0; i < bytesPerPixel; ++i)
                 pixels.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
         }

@@ -19,10 +19,10 @@ struct TestScreen
 
 enum class ScreenContent
 {
-    Random,    // every pixel random: incompressible, more than two colours a tile
-    Text,      // a light page with dark glyph strokes: two-colour tiles
-    Windows,   // flat panels, borders and a gradient bar: solid and coloured tiles
-    Photo,     // smooth gradients with noise: many colours, some compression
+    Random,  // every pixel random: incompressible, more than two colours a tile
+    Text,    // a light page with dark glyph strokes: two-colour tiles
+    Windows, // flat panels, borders and a gradient bar: solid and coloured tiles
+    Photo,   // smooth gradients with noise: many colours, some compression
 };
 
 TestScreen MakeScreen(int width, int height, ScreenContent content, std::uint32_t seed);

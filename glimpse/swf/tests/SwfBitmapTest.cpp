@@ -29,8 +29,8 @@ protected:
     {
         std::string outPath = m_tree.PathOf("frame.raw");
         std::string logPath = m_tree.PathOf("ffmpeg.log");
-        std::vector<std::string> args { "ffmpeg", "-nostdin", "-v", "error", "-y", "-i", swfPath, "-frames:v", "1",
-            "-f", "rawvideo", "-pix_fmt", pixelFormat, outPath };
+        std::vector<std::string> args{"ffmpeg",    "-nostdin", "-v", "error",    "-y",       "-i",        swfPath,
+                                      "-frames:v", "1",        "-f", "rawvideo", "-pix_fmt", pixelFormat, outPath};
         std::vector<char*> argv;
         for (std::string& arg : args)
             argv.push_back(arg.data());
@@ -103,7 +103,7 @@ TEST_F(SwfBitmapTest, ColorMappedBitmapCarriesTableAndPixelsCompressed)
     const Tag& tag = parsed.tags[0];
     EXPECT_EQ(tag.code, 20);
     ASSERT_GE(tag.body.size(), 8u);
-    EXPECT_EQ(tag.body[7], 255);  // the byte after the height: 256 colours - 1
+    EXPECT_EQ(tag.body[7], 255); // the byte after the height: 256 colours - 1
     auto bitmap = ParseLossless(tag.body);
     ASSERT_TRUE(bitmap);
     EXPECT_EQ(bitmap->format, 3);
@@ -118,7 +118,7 @@ TEST_F(SwfBitmapTest, BitmapWithAlphaIsLossless2WithoutColourCount)
 {
     Bytes pixels;
     for (int i = 0; i < 3 * 2; ++i) {
-        Bytes pixel { static_cast<uint8_t>(40 * i), 0x10, 0x20, static_cast<uint8_t>(i) };
+        Bytes pixel{static_cast<uint8_t>(40 * i), 0x10, 0x20, static_cast<uint8_t>(i)};
         pixels.insert(pixels.end(), pixel.begin(), pixel.end());
     }
     SwfMovie movie;
@@ -144,17 +144,13 @@ TEST_F(SwfBitmapTest, OnlyColourMappedBitmapsCarryTheColourTable)
     {
         uint8_t format;
         SwfBitmapShape::Alpha alpha;
-        size_t pixelBytes;  // of a 4 x 2 bitmap
-        size_t tableBytes;  // of a 4-colour table
+        size_t pixelBytes; // of a 4 x 2 bitmap
+        size_t tableBytes; // of a 4-colour table
     };
     const auto without = SwfBitmapShape::Alpha::Without;
     const auto with = SwfBitmapShape::Alpha::With;
     const Case cases[] = {
-        { 3, without, 8, 12 },
-        { 3, with, 8, 16 },
-        { 4, without, 16, 0 },
-        { 5, without, 32, 0 },
-        { 5, with, 32, 0 },
+        {3, without, 8, 12}, {3, with, 8, 16}, {4, without, 16, 0}, {5, without, 32, 0}, {5, with, 32, 0},
     };
     Bytes table(16);
     Bytes pixels(32);
@@ -188,7 +184,7 @@ TEST_F(SwfBitmapTest, JpegTagsFrameTheCallersData)
     Bytes jpeg(1000);
     for (size_t i = 0; i < jpeg.size(); ++i)
         jpeg[i] = static_cast<uint8_t>(i);
-    Bytes alpha { 1, 2, 3 };
+    Bytes alpha{1, 2, 3};
 
     SwfDefineBitsJpeg3Tag withAlpha(jpeg.data(), jpeg.size(), alpha.data(), alpha.size());
     Bytes written = TagBytes(withAlpha);
@@ -197,27 +193,26 @@ TEST_F(SwfBitmapTest, JpegTagsFrameTheCallersData)
     EXPECT_EQ(in.U32(), 2 + 4 + 1006 + 3u);
     EXPECT_EQ(in.U16(), withAlpha.GetId());
     EXPECT_EQ(in.U32(), 1006u);
-    EXPECT_EQ(in.Bytes(4), (Bytes { 0xFF, 0xD9, 0xFF, 0xD8 }));
+    EXPECT_EQ(in.Bytes(4), (Bytes{0xFF, 0xD9, 0xFF, 0xD8}));
     EXPECT_EQ(in.Bytes(1000), jpeg);
-    EXPECT_EQ(in.Bytes(2), (Bytes { 0xFF, 0xD9 }));
+    EXPECT_EQ(in.Bytes(2), (Bytes{0xFF, 0xD9}));
     EXPECT_EQ(in.Bytes(3), alpha);
     EXPECT_EQ(in.Remaining(), 0u);
 
-    Bytes small { 0xAB, 0xCD };
+    Bytes small{0xAB, 0xCD};
     SwfDefineBitsJpeg2Tag jpeg2(small.data(), small.size());
-    EXPECT_EQ(TagBytes(jpeg2), (Bytes { 0x7F, 0x05, 10, 0, 0, 0, static_cast<uint8_t>(jpeg2.GetId()), 0, 0xFF, 0xD9,
-                                   0xFF, 0xD8, 0xAB, 0xCD, 0xFF, 0xD9 }));
+    EXPECT_EQ(TagBytes(jpeg2), (Bytes{0x7F, 0x05, 10, 0, 0, 0, static_cast<uint8_t>(jpeg2.GetId()), 0, 0xFF, 0xD9, 0xFF,
+                                      0xD8, 0xAB, 0xCD, 0xFF, 0xD9}));
     SwfDefineBitsTag bits(small.data(), small.size());
-    EXPECT_EQ(TagBytes(bits),
-        (Bytes { 0xBF, 0x01, 4, 0, 0, 0, static_cast<uint8_t>(bits.GetId()), 0, 0xAB, 0xCD }));
-    EXPECT_EQ(TagBytes(SwfJpegTablesTag(small.data(), small.size())), (Bytes { 0x3F, 0x02, 2, 0, 0, 0, 0xAB, 0xCD }));
+    EXPECT_EQ(TagBytes(bits), (Bytes{0xBF, 0x01, 4, 0, 0, 0, static_cast<uint8_t>(bits.GetId()), 0, 0xAB, 0xCD}));
+    EXPECT_EQ(TagBytes(SwfJpegTablesTag(small.data(), small.size())), (Bytes{0x3F, 0x02, 2, 0, 0, 0, 0xAB, 0xCD}));
 
     SwfMovie movie;
     SwfBitmapShape photo(0, 0, 99, 99, 10, 10, small.data(), small.size());
     EXPECT_EQ(photo.GetDataSize(), 0u);
     movie.GetFrame(0).PlaceObject(photo);
     Movie parsed = WriteAndRead(movie);
-    EXPECT_EQ(CodesOf(FramesOf(parsed).at(0)), (std::vector<uint16_t> { 21, 32, 26, 12 }));
+    EXPECT_EQ(CodesOf(FramesOf(parsed).at(0)), (std::vector<uint16_t>{21, 32, 26, 12}));
 }
 
 TEST_F(SwfBitmapTest, BitmapIdsAreTakenAtConstructionShapeIdsAtPlacement)
@@ -249,20 +244,20 @@ TEST_F(SwfBitmapTest, FfmpegDecodesTheExactPixels)
         Bytes pixels;
         Bytes palette;
         const char* pixelFormat;
-        Bytes shown;  // the decoded picture in pixelFormat
+        Bytes shown; // the decoded picture in pixelFormat
     };
     Bytes palette = TestPalette();
     const auto without = SwfBitmapShape::Alpha::Without;
-    Case mapped { "8-bit colour-mapped", 3, 8, 2, without, {}, palette, "rgb24", {} };
+    Case mapped{"8-bit colour-mapped", 3, 8, 2, without, {}, palette, "rgb24", {}};
     for (int i = 0; i < 16; ++i) {
         auto index = static_cast<uint8_t>(i * 13 + 7);
         mapped.pixels.push_back(index);
         mapped.shown.insert(mapped.shown.end(), palette.begin() + index * 3, palette.begin() + index * 3 + 3);
     }
-    Case direct { "32-bit", 5, 4, 3, without, {}, {}, "rgb24", {} };
-    Case cursor { "32-bit with alpha", 5, 4, 3, SwfBitmapShape::Alpha::With, {}, {}, "rgba", {} };
+    Case direct{"32-bit", 5, 4, 3, without, {}, {}, "rgb24", {}};
+    Case cursor{"32-bit with alpha", 5, 4, 3, SwfBitmapShape::Alpha::With, {}, {}, "rgba", {}};
     for (int i = 0; i < 12; ++i) {
-        Bytes rgb { static_cast<uint8_t>(20 * i), static_cast<uint8_t>(255 - 7 * i), static_cast<uint8_t>(i * i) };
+        Bytes rgb{static_cast<uint8_t>(20 * i), static_cast<uint8_t>(255 - 7 * i), static_cast<uint8_t>(i * i)};
         direct.pixels.push_back(0);
         direct.pixels.insert(direct.pixels.end(), rgb.begin(), rgb.end());
         direct.shown.insert(direct.shown.end(), rgb.begin(), rgb.end());
@@ -273,14 +268,14 @@ TEST_F(SwfBitmapTest, FfmpegDecodesTheExactPixels)
         cursor.shown.push_back(alpha);
     }
 
-    for (const Case* c : { &mapped, &direct, &cursor }) {
+    for (const Case* c : {&mapped, &direct, &cursor}) {
         ResetCharacterIds();
         SwfMovie movie;
         movie.SetWidth(c->width * 20);
         movie.SetHeight(c->height * 20);
         int colors = static_cast<int>(c->palette.size() / 3);
         SwfBitmapShape shape(0, 0, c->width * 20 - 1, c->height * 20 - 1, c->format, c->width, c->height, colors,
-            c->alpha, c->pixels.data(), c->palette.empty() ? nullptr : c->palette.data());
+                             c->alpha, c->pixels.data(), c->palette.empty() ? nullptr : c->palette.data());
         movie.GetFrame(0).PlaceObject(shape);
         std::string name = std::string(c->what) + ".swf";
         WriteAndRead(movie, name);

@@ -66,11 +66,11 @@ TEST_F(SwfMovieTest, EmptyMovieIsHeaderAndEndIn28Bytes)
 {
     SwfMovie movie;
     WriteAndRead(movie);
-    Bytes expected { 'F', 'W', 'S', 5, 28, 0, 0, 0,
-        0x88, 0x00, 0x00, 0x55, 0xF0, 0x00, 0x00, 0x0F, 0xA0, 0x00,  // RECT 0..11000, 0..8000 in 17 bits
-        0x00, 12,                                                   // 12.0 frames a second
-        0, 0,                                                       // no frames
-        0x3F, 0, 0, 0, 0, 0 };
+    Bytes expected{'F',  'W',  'S',  5,    28,   0,    0,    0,    0x88,
+                   0x00, 0x00, 0x55, 0xF0, 0x00, 0x00, 0x0F, 0xA0, 0x00, // RECT 0..11000, 0..8000 in 17 bits
+                   0x00, 12,                                             // 12.0 frames a second
+                   0,    0,                                              // no frames
+                   0x3F, 0,    0,    0,    0,    0};
     EXPECT_EQ(m_lastBytes, expected);
 }
 
@@ -84,11 +84,11 @@ TEST_F(SwfMovieTest, FrameScriptsCallBufferNextAndLoadNext)
         uint16_t headerFrames;
     };
     const Case cases[] = {
-        { 5, 10, { { 4, { "loadNext" } } }, 10 },
-        { 20, 0, { { 0, { "BufferNext" } }, { 19, { "loadNext" } } }, 20 },
-        { 25, 3, { { 5, { "BufferNext" } }, { 24, { "loadNext" } } }, 25 },
-        { 1, 0, { { 0, { "loadNext" } } }, 1 },
-        { 0, 3, {}, 3 },
+        {5, 10, {{4, {"loadNext"}}}, 10},
+        {20, 0, {{0, {"BufferNext"}}, {19, {"loadNext"}}}, 20},
+        {25, 3, {{5, {"BufferNext"}}, {24, {"loadNext"}}}, 25},
+        {1, 0, {{0, {"loadNext"}}}, 1},
+        {0, 3, {}, 3},
     };
     for (const Case& c : cases) {
         SwfMovie movie;
@@ -106,17 +106,16 @@ TEST_F(SwfMovieTest, FrameTagsComeBeforeTheScriptAndShowFrame)
     SwfMovie movie;
     SwfFrame& frame = movie.GetFrame(0);
     EXPECT_EQ(frame.SetBackgroundColor(0x00112233), 1u);
-    EXPECT_EQ(frame.AddDoAction([](SwfDoActionTag& tag) {
-        tag.AddAction(std::make_unique<SwfSimpleAction>(SwfSimpleAction::POP));
-    }),
-        2u);
+    EXPECT_EQ(frame.AddDoAction(
+                  [](SwfDoActionTag& tag) { tag.AddAction(std::make_unique<SwfSimpleAction>(SwfSimpleAction::POP)); }),
+              2u);
     frame.AddTag(std::make_unique<SwfFrameLabelTag>("start"));
     Movie parsed = WriteAndRead(movie);
 
-    ASSERT_EQ(CodesOf(parsed.tags), (std::vector<uint16_t> { 9, 12, 43, 12, 1, 0 }));
-    EXPECT_EQ(parsed.tags[0].body, (Bytes { 0x33, 0x22, 0x11 }));
-    EXPECT_EQ(parsed.tags[1].body, (Bytes { 0x17, 0x00 }));
-    EXPECT_EQ(parsed.tags[2].body, (Bytes { 's', 't', 'a', 'r', 't', 0 }));
+    ASSERT_EQ(CodesOf(parsed.tags), (std::vector<uint16_t>{9, 12, 43, 12, 1, 0}));
+    EXPECT_EQ(parsed.tags[0].body, (Bytes{0x33, 0x22, 0x11}));
+    EXPECT_EQ(parsed.tags[1].body, (Bytes{0x17, 0x00}));
+    EXPECT_EQ(parsed.tags[2].body, (Bytes{'s', 't', 'a', 'r', 't', 0}));
 }
 
 TEST_F(SwfMovieTest, HeaderCarriesSizeRateAndLengthForAnyScreen)
@@ -130,11 +129,9 @@ TEST_F(SwfMovieTest, HeaderCarriesSizeRateAndLengthForAnyScreen)
         size_t headerBytes;
     };
     const Case cases[] = {
-        { 11000, 8000, 12, 17, 22 },
-        { 65535, 65535, 25, 17, 22 },
-        { 65536, 1000, 5, 18, 22 },
-        { 76800, 43200, 30, 18, 22 },  // a 3840 x 2160 screen at 20 twips a pixel
-        { 1 << 20, 1 << 20, 1, 22, 24 },
+        {11000, 8000, 12, 17, 22},     {65535, 65535, 25, 17, 22},
+        {65536, 1000, 5, 18, 22},      {76800, 43200, 30, 18, 22}, // a 3840 x 2160 screen at 20 twips a pixel
+        {1 << 20, 1 << 20, 1, 22, 24},
     };
     for (const Case& c : cases) {
         SwfMovie movie;
@@ -162,22 +159,22 @@ TEST_F(SwfMovieTest, DepthsFollowKeysThenIdsThenPlacementOrder)
     SwfRectShape first(0, 0, 199, 199);
     SwfRectShape second(0, 0, 299, 299);
 
-    movie.GetFrame(0).PlaceObject(cursor);  // id 1, key 32700
-    movie.GetFrame(0).PlaceObject(first);   // id 2, key 1
-    movie.GetFrame(1).PlaceObject(second);  // id 3, key 1
-    movie.GetFrame(3).PlaceObject(first);   // placed again while still shown
+    movie.GetFrame(0).PlaceObject(cursor); // id 1, key 32700
+    movie.GetFrame(0).PlaceObject(first);  // id 2, key 1
+    movie.GetFrame(1).PlaceObject(second); // id 3, key 1
+    movie.GetFrame(3).PlaceObject(first);  // placed again while still shown
     movie.GetFrame(5).RemoveObject(first);
-    movie.GetFrame(5).RemoveObject(first);  // only once
+    movie.GetFrame(5).RemoveObject(first); // only once
     movie.GetFrame(7).PlaceObject(first);
     Movie parsed = WriteAndRead(movie);
 
     DisplayEvents events = DisplayEventsOf(parsed);
     // Key 1 before key 32700; among key 1, id 2's three placements before id 3.
-    EXPECT_EQ(events.placedAt[2], (std::vector<uint16_t> { 0, 1, 2 }));
-    EXPECT_EQ(events.placedAt[3], (std::vector<uint16_t> { 3 }));
-    EXPECT_EQ(events.placedAt[1], (std::vector<uint16_t> { 4 }));
+    EXPECT_EQ(events.placedAt[2], (std::vector<uint16_t>{0, 1, 2}));
+    EXPECT_EQ(events.placedAt[3], (std::vector<uint16_t>{3}));
+    EXPECT_EQ(events.placedAt[1], (std::vector<uint16_t>{4}));
     // The removal belongs to the latest placement at that time (frame 3).
-    EXPECT_EQ(events.removedFrom[2], (std::vector<uint16_t> { 1 }));
+    EXPECT_EQ(events.removedFrom[2], (std::vector<uint16_t>{1}));
     EXPECT_EQ(events.removedFrom.count(1), 0u);
 }
 
@@ -236,7 +233,7 @@ TEST_F(SwfMovieTest, BufferFormsMatchTheFile)
     auto build = [&shape](SwfMovie& movie) {
         ResetCharacterIds();
         movie.SetRate(5);
-        shape.SetFillColor(0xFF0000FF);  // defines the shape again in each movie
+        shape.SetFillColor(0xFF0000FF); // defines the shape again in each movie
         movie.GetFrame(0).PlaceObject(shape);
         movie.GetFrame(2).RemoveObject(shape);
     };
@@ -273,13 +270,13 @@ public:
     }
     void WriteHead(std::vector<std::unique_ptr<SwfTag>>& tags) override
     {
-        tags.push_back(std::make_unique<SwfRawTag>(Bytes { 0x7F, 0x0B, 0, 0, 0, 0 }));  // code 45
+        tags.push_back(std::make_unique<SwfRawTag>(Bytes{0x7F, 0x0B, 0, 0, 0, 0})); // code 45
     }
     void WriteBlock(std::vector<std::unique_ptr<SwfTag>>& tags) override
     {
         if (m_next >= m_blocks)
             return;
-        tags.push_back(std::make_unique<SwfRawTag>(Bytes { 0xFF, 0x04, 1, 0, 0, 0, static_cast<uint8_t>(m_next) }));
+        tags.push_back(std::make_unique<SwfRawTag>(Bytes{0xFF, 0x04, 1, 0, 0, 0, static_cast<uint8_t>(m_next)}));
         ++m_next;
     }
 
@@ -304,10 +301,10 @@ TEST_F(SwfMovieTest, SoundStreamFeedsHeadAndBlocksFromItsStartFrame)
     auto frames = FramesOf(parsed);
     ASSERT_EQ(frames.size(), 5u);
     EXPECT_TRUE(frames[0].empty());
-    EXPECT_EQ(CodesOf(frames[1]), (std::vector<uint16_t> { 45, 19 }));
-    EXPECT_EQ(frames[1][1].body, Bytes { 0 });
-    EXPECT_EQ(CodesOf(frames[2]), (std::vector<uint16_t> { 19 }));
-    EXPECT_EQ(frames[2][0].body, Bytes { 1 });
+    EXPECT_EQ(CodesOf(frames[1]), (std::vector<uint16_t>{45, 19}));
+    EXPECT_EQ(frames[1][1].body, Bytes{0});
+    EXPECT_EQ(CodesOf(frames[2]), (std::vector<uint16_t>{19}));
+    EXPECT_EQ(frames[2][0].body, Bytes{1});
     EXPECT_TRUE(frames[3].empty());
-    EXPECT_EQ(CodesOf(frames[4]), (std::vector<uint16_t> { 12 }));
+    EXPECT_EQ(CodesOf(frames[4]), (std::vector<uint16_t>{12}));
 }

@@ -57,24 +57,60 @@ TEST_F(SwfShapeTest, SolidRectangleWithOutlineIsByteExact)
 
     Bytes expected = BitPacker()
                          .U16(1)
-                         .Bits(9, 5).Bits(0, 9).Bits(199, 9).Bits(0, 9).Bits(99, 9).Align()
-                         .U8(1).U8(0x00).U8(255).U8(255).U8(255).U8(255)  // one solid white RGBA fill
-                         .U8(1).U16(20).U8(0).U8(0).U8(0).U8(255)         // one black line, 20 twips
-                         .Bits(1, 4).Bits(1, 4)                           // NumFillBits, NumLineBits
-                         .Bits(0, 1).Bits(LINE_FILL1_MOVE, 5)
-                         .Bits(1, 5).Bits(0, 1).Bits(0, 1)                // MoveTo (0, 0)
-                         .Bits(1, 1).Bits(1, 1)                           // FillStyle1 1, LineStyle 1
-                         .Bits(3, 2).Bits(7, 4).Bits(0, 1).Bits(0, 1).Bits(200, 9)   // (200, 0)
-                         .Bits(3, 2).Bits(6, 4).Bits(0, 1).Bits(1, 1).Bits(100, 8)   // (0, 100)
-                         .Bits(3, 2).Bits(7, 4).Bits(0, 1).Bits(0, 1).Bits(-200, 9)  // (-200, 0)
-                         .Bits(3, 2).Bits(6, 4).Bits(0, 1).Bits(1, 1).Bits(-100, 8)  // (0, -100)
+                         .Bits(9, 5)
+                         .Bits(0, 9)
+                         .Bits(199, 9)
+                         .Bits(0, 9)
+                         .Bits(99, 9)
+                         .Align()
+                         .U8(1)
+                         .U8(0x00)
+                         .U8(255)
+                         .U8(255)
+                         .U8(255)
+                         .U8(255) // one solid white RGBA fill
+                         .U8(1)
+                         .U16(20)
+                         .U8(0)
+                         .U8(0)
+                         .U8(0)
+                         .U8(255) // one black line, 20 twips
+                         .Bits(1, 4)
+                         .Bits(1, 4) // NumFillBits, NumLineBits
+                         .Bits(0, 1)
+                         .Bits(LINE_FILL1_MOVE, 5)
+                         .Bits(1, 5)
+                         .Bits(0, 1)
+                         .Bits(0, 1) // MoveTo (0, 0)
+                         .Bits(1, 1)
+                         .Bits(1, 1) // FillStyle1 1, LineStyle 1
+                         .Bits(3, 2)
+                         .Bits(7, 4)
+                         .Bits(0, 1)
+                         .Bits(0, 1)
+                         .Bits(200, 9) // (200, 0)
+                         .Bits(3, 2)
+                         .Bits(6, 4)
+                         .Bits(0, 1)
+                         .Bits(1, 1)
+                         .Bits(100, 8) // (0, 100)
+                         .Bits(3, 2)
+                         .Bits(7, 4)
+                         .Bits(0, 1)
+                         .Bits(0, 1)
+                         .Bits(-200, 9) // (-200, 0)
+                         .Bits(3, 2)
+                         .Bits(6, 4)
+                         .Bits(0, 1)
+                         .Bits(1, 1)
+                         .Bits(-100, 8) // (0, -100)
                          .Bits(0, 6)
                          .Bytes();
     auto frames = FramesOf(parsed);
     ASSERT_EQ(frames.size(), 1u);
-    ASSERT_EQ(CodesOf(frames[0]), (std::vector<uint16_t> { 32, 26, 12 }));
+    ASSERT_EQ(CodesOf(frames[0]), (std::vector<uint16_t>{32, 26, 12}));
     EXPECT_EQ(frames[0][0].body, expected);
-    EXPECT_EQ(frames[0][1].body, (Bytes { 0x02, 0, 0, 1, 0 }));  // character 1 at depth 0, no matrix
+    EXPECT_EQ(frames[0][1].body, (Bytes{0x02, 0, 0, 1, 0})); // character 1 at depth 0, no matrix
 }
 
 TEST_F(SwfShapeTest, BitmapRectangleIsByteExact)
@@ -92,40 +128,80 @@ TEST_F(SwfShapeTest, BitmapRectangleIsByteExact)
 
     Bytes expected = BitPacker()
                          .U16(2)
-                         .Bits(8, 5).Bits(20, 8).Bits(119, 8).Bits(40, 8).Bits(79, 8).Align()
-                         .U8(2)
-                         .U8(0x41).U16(65535)  // clipped placeholder fill, scale 10.0
-                         .Bits(1, 1).Bits(21, 5).Bits(0xA0000, 21).Bits(0xA0000, 21).Bits(0, 1).Bits(1, 5).Bits(0, 2)
+                         .Bits(8, 5)
+                         .Bits(20, 8)
+                         .Bits(119, 8)
+                         .Bits(40, 8)
+                         .Bits(79, 8)
                          .Align()
-                         .U8(0x41).U16(1)  // the bitmap: 100 / 8 = 12.5, 40 / 2 = 20.0, at (20, 40)
-                         .Bits(1, 1).Bits(22, 5).Bits(819200, 22).Bits(1310720, 22).Bits(0, 1)
-                         .Bits(7, 5).Bits(20, 7).Bits(40, 7).Align()
-                         .U8(0)                  // no line style
-                         .Bits(2, 4).Bits(0, 4)  // NumFillBits 2, NumLineBits 0
-                         .Bits(0, 1).Bits(LINE_FILL1_MOVE, 5)
-                         .Bits(7, 5).Bits(20, 7).Bits(40, 7)  // MoveTo (20, 40)
-                         .Bits(2, 2)                          // FillStyle1 2; LineStyle 0 in 0 bits
-                         .Bits(3, 2).Bits(6, 4).Bits(0, 1).Bits(0, 1).Bits(100, 8)
-                         .Bits(3, 2).Bits(5, 4).Bits(0, 1).Bits(1, 1).Bits(40, 7)
-                         .Bits(3, 2).Bits(6, 4).Bits(0, 1).Bits(0, 1).Bits(-100, 8)
-                         .Bits(3, 2).Bits(5, 4).Bits(0, 1).Bits(1, 1).Bits(-40, 7)
+                         .U8(2)
+                         .U8(0x41)
+                         .U16(65535) // clipped placeholder fill, scale 10.0
+                         .Bits(1, 1)
+                         .Bits(21, 5)
+                         .Bits(0xA0000, 21)
+                         .Bits(0xA0000, 21)
+                         .Bits(0, 1)
+                         .Bits(1, 5)
+                         .Bits(0, 2)
+                         .Align()
+                         .U8(0x41)
+                         .U16(1) // the bitmap: 100 / 8 = 12.5, 40 / 2 = 20.0, at (20, 40)
+                         .Bits(1, 1)
+                         .Bits(22, 5)
+                         .Bits(819200, 22)
+                         .Bits(1310720, 22)
+                         .Bits(0, 1)
+                         .Bits(7, 5)
+                         .Bits(20, 7)
+                         .Bits(40, 7)
+                         .Align()
+                         .U8(0) // no line style
+                         .Bits(2, 4)
+                         .Bits(0, 4) // NumFillBits 2, NumLineBits 0
+                         .Bits(0, 1)
+                         .Bits(LINE_FILL1_MOVE, 5)
+                         .Bits(7, 5)
+                         .Bits(20, 7)
+                         .Bits(40, 7) // MoveTo (20, 40)
+                         .Bits(2, 2)  // FillStyle1 2; LineStyle 0 in 0 bits
+                         .Bits(3, 2)
+                         .Bits(6, 4)
+                         .Bits(0, 1)
+                         .Bits(0, 1)
+                         .Bits(100, 8)
+                         .Bits(3, 2)
+                         .Bits(5, 4)
+                         .Bits(0, 1)
+                         .Bits(1, 1)
+                         .Bits(40, 7)
+                         .Bits(3, 2)
+                         .Bits(6, 4)
+                         .Bits(0, 1)
+                         .Bits(0, 1)
+                         .Bits(-100, 8)
+                         .Bits(3, 2)
+                         .Bits(5, 4)
+                         .Bits(0, 1)
+                         .Bits(1, 1)
+                         .Bits(-40, 7)
                          .Bits(0, 6)
                          .Bytes();
     auto frames = FramesOf(parsed);
     ASSERT_EQ(frames.size(), 1u);
-    ASSERT_EQ(CodesOf(frames[0]), (std::vector<uint16_t> { 20, 32, 26, 12 }));
+    ASSERT_EQ(CodesOf(frames[0]), (std::vector<uint16_t>{20, 32, 26, 12}));
     EXPECT_EQ(frames[0][1].body, expected);
-    EXPECT_EQ(frames[0][2].body, (Bytes { 0x02, 0, 0, 2, 0 }));
+    EXPECT_EQ(frames[0][2].body, (Bytes{0x02, 0, 0, 2, 0}));
 }
 
 TEST_F(SwfShapeTest, DefinesOncePlacesAndRemovesPerCall)
 {
     SwfMovie movie;
     SwfRectShape shape(0, 0, 99, 99);
-    movie.GetFrame(0).RemoveObject(shape);  // never placed: nothing
+    movie.GetFrame(0).RemoveObject(shape); // never placed: nothing
     movie.GetFrame(1).PlaceObject(shape);
     movie.GetFrame(2).RemoveObject(shape);
-    movie.GetFrame(3).RemoveObject(shape);  // already removed: nothing
+    movie.GetFrame(3).RemoveObject(shape); // already removed: nothing
     movie.GetFrame(5).PlaceObject(shape);
 
     SwfRectShape definedOnly(0, 0, 9, 9);
@@ -136,10 +212,10 @@ TEST_F(SwfShapeTest, DefinesOncePlacesAndRemovesPerCall)
     auto frames = FramesOf(parsed);
     ASSERT_EQ(frames.size(), 6u);
     EXPECT_TRUE(frames[0].empty());
-    EXPECT_EQ(CodesOf(frames[1]), (std::vector<uint16_t> { 32, 26 }));
-    EXPECT_EQ(CodesOf(frames[2]), (std::vector<uint16_t> { 5 }));
+    EXPECT_EQ(CodesOf(frames[1]), (std::vector<uint16_t>{32, 26}));
+    EXPECT_EQ(CodesOf(frames[2]), (std::vector<uint16_t>{5}));
     EXPECT_TRUE(frames[3].empty());
-    EXPECT_EQ(CodesOf(frames[5]), (std::vector<uint16_t> { 26, 32, 12 }));
+    EXPECT_EQ(CodesOf(frames[5]), (std::vector<uint16_t>{26, 32, 12}));
     EXPECT_TRUE(definedOnly.IsDefined());
 }
 
@@ -149,7 +225,7 @@ TEST_F(SwfShapeTest, ChangingTheFillColourDefinesANewShape)
     SwfRectShape shape(0, 0, 99, 99);
     movie.GetFrame(0).PlaceObject(shape);
     movie.GetFrame(1).RemoveObject(shape);
-    shape.SetFillColor(0xFF0000FF);  // opaque red
+    shape.SetFillColor(0xFF0000FF); // opaque red
     movie.GetFrame(1).PlaceObject(shape);
     EXPECT_EQ(shape.GetId(), 2);
     Movie parsed = WriteAndRead(movie);
@@ -165,9 +241,9 @@ TEST_F(SwfShapeTest, ChangingTheFillColourDefinesANewShape)
     ASSERT_EQ(shapes.size(), 2u);
     EXPECT_EQ(shapes[0].id, 1);
     EXPECT_EQ(shapes[1].id, 2);
-    EXPECT_EQ(shapes[0].fills[0].color, (Color { 255, 255, 255, 255 }));
-    EXPECT_EQ(shapes[1].fills[0].color, (Color { 255, 0, 0, 255 }));
-    EXPECT_EQ(placed, (std::vector<uint16_t> { 1, 2 }));
+    EXPECT_EQ(shapes[0].fills[0].color, (Color{255, 255, 255, 255}));
+    EXPECT_EQ(shapes[1].fills[0].color, (Color{255, 0, 0, 255}));
+    EXPECT_EQ(placed, (std::vector<uint16_t>{1, 2}));
 }
 
 TEST_F(SwfShapeTest, EdgeRecordsUseAtLeastTwoBits)
@@ -179,9 +255,9 @@ TEST_F(SwfShapeTest, EdgeRecordsUseAtLeastTwoBits)
         Bytes expected;
     };
     const Case cases[] = {
-        { 0, 0, BitPacker().Bits(3, 2).Bits(0, 4).Bits(0, 1).Bits(1, 1).Bits(0, 2).Bytes() },
-        { 1, 0, BitPacker().Bits(3, 2).Bits(0, 4).Bits(0, 1).Bits(0, 1).Bits(1, 2).Bytes() },
-        { -3, 5, BitPacker().Bits(3, 2).Bits(2, 4).Bits(1, 1).Bits(-3, 4).Bits(5, 4).Bytes() },
+        {0, 0, BitPacker().Bits(3, 2).Bits(0, 4).Bits(0, 1).Bits(1, 1).Bits(0, 2).Bytes()},
+        {1, 0, BitPacker().Bits(3, 2).Bits(0, 4).Bits(0, 1).Bits(0, 1).Bits(1, 2).Bytes()},
+        {-3, 5, BitPacker().Bits(3, 2).Bits(2, 4).Bits(1, 1).Bits(-3, 4).Bits(5, 4).Bytes()},
     };
     for (const Case& c : cases) {
         SwfBuffer out;
@@ -201,7 +277,7 @@ TEST_F(SwfShapeTest, FullWidthStripOfA4kScreenStaysWellFormed)
     // pixel: the rectangle is wider than an edge record can draw in one piece
     // and its stretch overflows a 32-bit shift.
     const uint16_t width = 3840;
-    std::vector<uint8_t> pixels(size_t { width } * 4, 0x40);
+    std::vector<uint8_t> pixels(size_t{width} * 4, 0x40);
     SwfMovie movie;
     movie.SetWidth(76800);
     movie.SetHeight(43200);
@@ -236,7 +312,7 @@ TEST_F(SwfShapeTest, OnePixelStretchedOverTheScreenKeepsTheShapeReadable)
 {
     // 76800 twips over one pixel is a 16.16 scale beyond 31 bits: it is
     // written as the widest scale the field holds.
-    const uint8_t pixel[4] = { 0, 1, 2, 3 };
+    const uint8_t pixel[4] = {0, 1, 2, 3};
     SwfMovie movie;
     SwfBitmapShape shape(0, 0, 76799, 19, 5, 1, 1, 0, SwfBitmapShape::Alpha::Without, pixel, nullptr);
     movie.GetFrame(0).PlaceObject(shape);
@@ -313,18 +389,18 @@ TEST_F(SwfShapeTest, GradientFillsSpanTheRectangle)
     EXPECT_EQ(line.matrix->translateX, 49);
     EXPECT_EQ(line.matrix->translateY, 24);
     ASSERT_EQ(line.gradient.size(), 2u);
-    EXPECT_EQ(line.gradient[0], std::make_pair(uint8_t { 0 }, Color { 255, 0, 0, 255 }));
-    EXPECT_EQ(line.gradient[1], std::make_pair(uint8_t { 255 }, Color { 0, 0, 255, 128 }));
+    EXPECT_EQ(line.gradient[0], std::make_pair(uint8_t{0}, Color{255, 0, 0, 255}));
+    EXPECT_EQ(line.gradient[1], std::make_pair(uint8_t{255}, Color{0, 0, 255, 128}));
     const FillStyle& round = shapes[1].fills.at(0);
     EXPECT_EQ(round.type, 0x12);
-    EXPECT_EQ(round.matrix->scaleX, 223);  // 2 * sqrt(100^2 + 50^2), truncated
+    EXPECT_EQ(round.matrix->scaleX, 223); // 2 * sqrt(100^2 + 50^2), truncated
     EXPECT_EQ(round.matrix->scaleY, 223);
 }
 
 TEST_F(SwfShapeTest, NewStylesInAShapeChangeTheIndexWidthsThatFollow)
 {
     SwfDefineShape2 shape(SwfRect(0, 0, 10, 10));
-    shape.AddSolidFill(SwfRgb(1, 2, 3, 4));  // DefineShape2 colours carry no alpha
+    shape.AddSolidFill(SwfRgb(1, 2, 3, 4)); // DefineShape2 colours carry no alpha
     shape.EndStyles();
     auto change = std::make_unique<SwfStyleChangeRecord>();
     SwfFillStyleList fills;
@@ -342,18 +418,46 @@ TEST_F(SwfShapeTest, NewStylesInAShapeChangeTheIndexWidthsThatFollow)
 
     Bytes body = BitPacker()
                      .U16(shape.GetId())
-                     .Bits(5, 5).Bits(0, 5).Bits(10, 5).Bits(0, 5).Bits(10, 5).Align()
-                     .U8(1).U8(0x00).U8(1).U8(2).U8(3)
+                     .Bits(5, 5)
+                     .Bits(0, 5)
+                     .Bits(10, 5)
+                     .Bits(0, 5)
+                     .Bits(10, 5)
+                     .Align()
+                     .U8(1)
+                     .U8(0x00)
+                     .U8(1)
+                     .U8(2)
+                     .U8(3)
                      .U8(0)
-                     .Bits(1, 4).Bits(0, 4)
-                     .Bits(0, 1).Bits(0b10000, 5).Align()           // new styles, byte-aligned arrays
-                     .U8(2).U8(0x00).U8(9).U8(8).U8(7).U8(0x00).U8(6).U8(5).U8(4)
-                     .U8(1).U16(40).U8(0).U8(0).U8(0)
-                     .Bits(2, 4).Bits(1, 4)
-                     .Bits(0, 1).Bits(0b01010, 5).Bits(2, 2).Bits(1, 1)  // FillStyle0 2, LineStyle 1 in the new widths
+                     .Bits(1, 4)
+                     .Bits(0, 4)
+                     .Bits(0, 1)
+                     .Bits(0b10000, 5)
+                     .Align() // new styles, byte-aligned arrays
+                     .U8(2)
+                     .U8(0x00)
+                     .U8(9)
+                     .U8(8)
+                     .U8(7)
+                     .U8(0x00)
+                     .U8(6)
+                     .U8(5)
+                     .U8(4)
+                     .U8(1)
+                     .U16(40)
+                     .U8(0)
+                     .U8(0)
+                     .U8(0)
+                     .Bits(2, 4)
+                     .Bits(1, 4)
+                     .Bits(0, 1)
+                     .Bits(0b01010, 5)
+                     .Bits(2, 2)
+                     .Bits(1, 1) // FillStyle0 2, LineStyle 1 in the new widths
                      .Bits(0, 6)
                      .Bytes();
-    Bytes expected { 0xBF, 0x05, static_cast<uint8_t>(body.size()), 0, 0, 0 };  // code 22
+    Bytes expected{0xBF, 0x05, static_cast<uint8_t>(body.size()), 0, 0, 0}; // code 22
     expected.insert(expected.end(), body.begin(), body.end());
     EXPECT_EQ(TagBytes(shape), expected);
 }
@@ -374,22 +478,56 @@ TEST_F(SwfShapeTest, MorphShapeOffsetPointsAtTheEndEdges)
     morph.AddEndRecord(std::make_unique<SwfEndShapeRecord>());
 
     Bytes block = BitPacker()
-                      .U8(1).U8(0x00).U8(255).U8(0).U8(0).U8(255).U8(0).U8(0).U8(255).U8(255)
-                      .U8(1).U16(20).U16(40).U8(0).U8(0).U8(0).U8(255).U8(0).U8(255).U8(0).U8(255)
-                      .Bits(1, 4).Bits(1, 4)
-                      .Bits(0, 1).Bits(0b01100, 5).Bits(1, 1).Bits(1, 1)     // FillStyle1 1, LineStyle 1
-                      .Bits(3, 2).Bits(3, 4).Bits(0, 1).Bits(0, 1).Bits(10, 5)
+                      .U8(1)
+                      .U8(0x00)
+                      .U8(255)
+                      .U8(0)
+                      .U8(0)
+                      .U8(255)
+                      .U8(0)
+                      .U8(0)
+                      .U8(255)
+                      .U8(255)
+                      .U8(1)
+                      .U16(20)
+                      .U16(40)
+                      .U8(0)
+                      .U8(0)
+                      .U8(0)
+                      .U8(255)
+                      .U8(0)
+                      .U8(255)
+                      .U8(0)
+                      .U8(255)
+                      .Bits(1, 4)
+                      .Bits(1, 4)
+                      .Bits(0, 1)
+                      .Bits(0b01100, 5)
+                      .Bits(1, 1)
+                      .Bits(1, 1) // FillStyle1 1, LineStyle 1
+                      .Bits(3, 2)
+                      .Bits(3, 4)
+                      .Bits(0, 1)
+                      .Bits(0, 1)
+                      .Bits(10, 5)
                       .Bits(0, 6)
                       .Bytes();
-    Bytes endEdges = BitPacker()
-                         .Bits(0, 4).Bits(0, 4)
-                         .Bits(3, 2).Bits(4, 4).Bits(0, 1).Bits(0, 1).Bits(20, 6)
-                         .Bits(0, 6)
-                         .Bytes();
+    Bytes endEdges =
+        BitPacker().Bits(0, 4).Bits(0, 4).Bits(3, 2).Bits(4, 4).Bits(0, 1).Bits(0, 1).Bits(20, 6).Bits(0, 6).Bytes();
     Bytes body = BitPacker()
                      .U16(morph.GetId())
-                     .Bits(5, 5).Bits(0, 5).Bits(10, 5).Bits(0, 5).Bits(10, 5).Align()
-                     .Bits(6, 5).Bits(0, 6).Bits(20, 6).Bits(0, 6).Bits(20, 6).Align()
+                     .Bits(5, 5)
+                     .Bits(0, 5)
+                     .Bits(10, 5)
+                     .Bits(0, 5)
+                     .Bits(10, 5)
+                     .Align()
+                     .Bits(6, 5)
+                     .Bits(0, 6)
+                     .Bits(20, 6)
+                     .Bits(0, 6)
+                     .Bits(20, 6)
+                     .Align()
                      .U32(static_cast<uint32_t>(block.size()))
                      .Bytes();
     body.insert(body.end(), block.begin(), block.end());
@@ -397,6 +535,6 @@ TEST_F(SwfShapeTest, MorphShapeOffsetPointsAtTheEndEdges)
 
     Bytes written = TagBytes(morph);
     ASSERT_GE(written.size(), 6u);
-    EXPECT_EQ(Bytes(written.begin(), written.begin() + 2), (Bytes { 0xBF, 0x0B }));  // code 46
+    EXPECT_EQ(Bytes(written.begin(), written.begin() + 2), (Bytes{0xBF, 0x0B})); // code 46
     EXPECT_EQ(Bytes(written.begin() + 6, written.end()), body);
 }

@@ -56,11 +56,7 @@ std::vector<uint8_t> BitPacker::Bytes()
     return bytes;
 }
 
-BitReader::BitReader(const uint8_t* data, size_t size)
-    : m_data(data)
-    , m_size(size)
-{
-}
+BitReader::BitReader(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
 
 uint32_t BitReader::UB(int count)
 {
@@ -213,7 +209,7 @@ std::optional<PlaceObject2> ParsePlaceObject2(const std::vector<uint8_t>& body)
     place.flags = in.U8();
     place.depth = in.U16();
     if (place.flags & 0x80 || place.flags & 0x08)
-        return std::nullopt;  // clip actions and colour transforms are not read here
+        return std::nullopt; // clip actions and colour transforms are not read here
     if (place.flags & 0x02)
         place.characterId = in.U16();
     if (place.flags & 0x04)
@@ -253,9 +249,9 @@ std::optional<std::vector<Action>> ParseActions(const std::vector<uint8_t>& body
 
 std::optional<std::string> RootCallOf(const std::vector<Action>& actions)
 {
-    std::vector<uint8_t> rootPush { 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, '_', 'r', 'o', 'o', 't', 0 };
-    if (actions.size() != 6 || actions[0].code != 0x96 || actions[0].data != rootPush || actions[1].code != 0x1C
-        || actions[2].code != 0x96 || actions[3].code != 0x52 || actions[4].code != 0x17 || actions[5].code != 0)
+    std::vector<uint8_t> rootPush{6, 0, 0, 0, 0, 0, 0, 0, 0, 0, '_', 'r', 'o', 'o', 't', 0};
+    if (actions.size() != 6 || actions[0].code != 0x96 || actions[0].data != rootPush || actions[1].code != 0x1C ||
+        actions[2].code != 0x96 || actions[3].code != 0x52 || actions[4].code != 0x17 || actions[5].code != 0)
         return std::nullopt;
     const std::vector<uint8_t>& name = actions[2].data;
     if (name.size() < 2 || name.front() != 0 || name.back() != 0)
@@ -340,7 +336,7 @@ std::optional<Shape> ParseDefineShape(const std::vector<uint8_t>& body, int vers
                 break;
             }
             if (flags & 0x10)
-                return std::nullopt;  // new styles are not read here
+                return std::nullopt; // new styles are not read here
             record.kind = ShapeRecord::Kind::StyleChange;
             if (flags & 0x01) {
                 int bits = static_cast<int>(in.UB(5));
@@ -375,8 +371,8 @@ std::optional<Shape> ParseDefineShape(const std::vector<uint8_t>& body, int vers
         shape.records.push_back(record);
     }
     in.Align();
-    if (in.Overrun() || in.Remaining() != 0 || shape.records.empty()
-        || shape.records.back().kind != ShapeRecord::Kind::End)
+    if (in.Overrun() || in.Remaining() != 0 || shape.records.empty() ||
+        shape.records.back().kind != ShapeRecord::Kind::End)
         return std::nullopt;
     return shape;
 }
@@ -395,7 +391,7 @@ std::optional<Lossless> ParseLossless(const std::vector<uint8_t>& body)
         return std::nullopt;
     bitmap.compressed = in.Bytes(in.Remaining());
 
-    z_stream stream {};
+    z_stream stream{};
     if (inflateInit(&stream) != Z_OK)
         return std::nullopt;
     stream.next_in = bitmap.compressed.data();
@@ -465,7 +461,7 @@ std::vector<std::string> CheckMovie(const Movie& movie)
     size_t total = movie.header.size;
     size_t showFrames = 0;
     std::set<uint16_t> defined;
-    std::map<uint16_t, uint16_t> displayList;  // depth -> character id
+    std::map<uint16_t, uint16_t> displayList; // depth -> character id
     for (size_t i = 0; i < movie.tags.size(); ++i) {
         const Tag& tag = movie.tags[i];
         total += (tag.longHeader ? 6 : 2) + tag.body.size();
@@ -535,10 +531,10 @@ std::vector<std::string> CheckMovie(const Movie& movie)
         problems.push_back("the last tag is not End");
     if (movie.header.fileLength != total)
         problems.push_back("header length " + std::to_string(movie.header.fileLength) + " but file holds " +
-            std::to_string(total));
+                           std::to_string(total));
     if (movie.header.frameCount != showFrames)
         problems.push_back("header frame count " + std::to_string(movie.header.frameCount) + " but " +
-            std::to_string(showFrames) + " ShowFrame tags");
+                           std::to_string(showFrames) + " ShowFrame tags");
     return problems;
 }
 

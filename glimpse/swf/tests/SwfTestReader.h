@@ -79,7 +79,7 @@ struct Header
     Rect frame;
     uint16_t rate88 = 0;
     uint16_t frameCount = 0;
-    size_t size = 0;  // bytes before the first tag
+    size_t size = 0; // bytes before the first tag
 };
 
 struct Tag
@@ -146,7 +146,13 @@ struct LineStyle
 
 struct ShapeRecord
 {
-    enum class Kind { StyleChange, Straight, Curved, End } kind = Kind::End;
+    enum class Kind
+    {
+        StyleChange,
+        Straight,
+        Curved,
+        End
+    } kind = Kind::End;
     std::optional<std::pair<int32_t, int32_t>> moveTo;
     std::optional<uint32_t> fill0, fill1, line;
     int edgeBits = 0;

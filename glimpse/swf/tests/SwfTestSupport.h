@@ -79,7 +79,7 @@ protected:
     static void ExpectSwfParserAccepts(const std::string& path)
     {
         std::string output;
-        int status = RunProgram({ "/usr/bin/python3", "-m", "yaswfp.swfparser", "-e", path }, &output);
+        int status = RunProgram({"/usr/bin/python3", "-m", "yaswfp.swfparser", "-e", path}, &output);
         EXPECT_EQ(status, 0) << output;
         EXPECT_EQ(output.find("Traceback"), std::string::npos) << output;
     }

@@ -30,7 +30,8 @@ std::vector<std::string> Lines(const std::string& text)
 // whether it was asked to stay hidden.
 void WriteRecordingTool(const CTempTree& tree, const std::string& folder)
 {
-    tree.WriteFile(folder + "/regsvr",
+    tree.WriteFile(
+        folder + "/regsvr",
         "#!/bin/sh\nprintf '%s|%s|%s|%s\\n' \"$#\" \"$1\" \"$2\" \"$TAVRO_SHOW_WINDOW\" >> \"$(dirname \"$0\")/runs.txt\"\n");
     ::chmod(tree.PathOf(folder + "/regsvr").c_str(), 0755);
 }
@@ -63,8 +64,8 @@ TEST(ComponentRegistrarTest, RegistersEachLibraryThatIsThereWithTheToolHiddenAnd
     // Glimpse.so is not built: skipped, the others are started in their order.
     EXPECT_THAT(started, ElementsAre(programFolder + "/Slidewire.so", programFolder + "/Tapedeck.so"));
     // The runs are detached, so they may finish in any order.
-    EXPECT_THAT(WaitForRuns(tree, folder, 2),
-        UnorderedElementsAre("2|/s|" + programFolder + "/Slidewire.so|0", "2|/s|" + programFolder + "/Tapedeck.so|0"));
+    EXPECT_THAT(WaitForRuns(tree, folder, 2), UnorderedElementsAre("2|/s|" + programFolder + "/Slidewire.so|0",
+                                                                   "2|/s|" + programFolder + "/Tapedeck.so|0"));
 }
 
 TEST(ComponentRegistrarTest, WithoutTheToolNothingIsStarted)

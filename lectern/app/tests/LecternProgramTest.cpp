@@ -48,7 +48,7 @@ using ::testing::HasSubstr;
 struct FileStamp
 {
     bool exists = false;
-    timespec modified {};
+    timespec modified{};
     bool operator==(const FileStamp& other) const
     {
         return exists == other.exists && modified.tv_sec == other.modified.tv_sec &&
@@ -58,10 +58,12 @@ struct FileStamp
 
 FileStamp StampOf(const std::string& path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(path.c_str(), &info) != 0)
         return {};
-    return { true, info.st_mtim };
+    return {true, info.st_mtim};
 }
 
 std::set<std::string> NamesIn(const std::string& folder)
@@ -157,7 +159,7 @@ TEST_F(LecternProgramTest, FirstStartOpensTheWindowAndWritesTheDefaultSettingsWh
 {
     ASSERT_FALSE(MainWindowIsThere()) << "another recorder of this user is running";
     CTestChildProcess lectern;
-    ASSERT_TRUE(lectern.Start({ LECTERN_PROGRAM }, Environment()));
+    ASSERT_TRUE(lectern.Start({LECTERN_PROGRAM}, Environment()));
     ASSERT_TRUE(WaitFor(MainWindowIsThere, 20s)) << "the window \"" << CLecternDlg::CAPTION << "\" never appeared";
     // Settings are written when the window closes, not at start.
     EXPECT_FALSE(fs::exists(DataFile("config.xml")));
@@ -200,10 +202,11 @@ TEST_F(LecternProgramTest, FirstStartOpensTheWindowAndWritesTheDefaultSettingsWh
     EXPECT_EQ(courses.substr(0, courses.find('\n')), "<?xml version=\"1.0\" encoding=\"GB2312\"?>");
 
     const std::string log = LogText(LogFolder());
-    for (const std::string& line : { "App Version: " + ExpectedVersionText(), std::string("Init app data path."),
-             "App data path: " + m_dataFolder, std::string("CLecternApp::LoadConfigXML"),
-             std::string("Failed to load config XML. Use default values."), std::string("CLecternApp::LoadCourseXML"),
-             std::string("Save config success."), std::string("Save courses xml success.") })
+    for (const std::string& line :
+         {"App Version: " + ExpectedVersionText(), std::string("Init app data path."), "App data path: " + m_dataFolder,
+          std::string("CLecternApp::LoadConfigXML"), std::string("Failed to load config XML. Use default values."),
+          std::string("CLecternApp::LoadCourseXML"), std::string("Save config success."),
+          std::string("Save courses xml success.")})
         EXPECT_THAT(log, HasSubstr("] " + line + "\n")) << line;
 
     // No box was shown on a normal start.
@@ -214,27 +217,31 @@ TEST_F(LecternProgramTest, ASecondStartShowsTheBoxAndLeavesTheFirstAndItsFilesAl
 {
     ASSERT_FALSE(MainWindowIsThere()) << "another recorder of this user is running";
     m_tree.MakeFolder("courses/Algebra");
-    m_tree.WriteFile("home/.local/share/Tavro/config.xml",
+    m_tree.WriteFile(
+        "home/.local/share/Tavro/config.xml",
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config><course><SingCourse><SavePath>/srv/课程/</SavePath>"
         "<TeacherName>张老师</TeacherName></SingCourse><MultiCourse><SavePath>/srv/课程/</SavePath></MultiCourse>"
         "<Style>1</Style></course><setting><StartCount>5</StartCount></setting></config>\n");
-    m_tree.WriteFile("home/.local/share/Tavro/courses.xml",
+    m_tree.WriteFile(
+        "home/.local/share/Tavro/courses.xml",
         "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<CourseList><SingCourseList><Course><Name>Algebra</Name>"
-        "<Path>" + m_tree.PathOf("courses/Algebra") + "</Path><Status>3</Status><PublishURL>http://share/1</PublishURL>"
-        "</Course></SingCourseList><MultiCourseList/></CourseList>\n");
+        "<Path>" +
+            m_tree.PathOf("courses/Algebra") +
+            "</Path><Status>3</Status><PublishURL>http://share/1</PublishURL>"
+            "</Course></SingCourseList><MultiCourseList/></CourseList>\n");
 
     // Logs of last month go at close, this week's stay.
     m_tree.WriteFile("home/.local/share/Tavro/log/log_old", "old\n");
     m_tree.WriteFile("home/.local/share/Tavro/log/log_recent", "recent\n");
     m_tree.MakeFolder("home/.local/share/Tavro/log/kept folder");
-    const timespec times[2] = { { std::time(nullptr) - 8 * 24 * 3600, 0 }, { std::time(nullptr) - 8 * 24 * 3600, 0 } };
+    const timespec times[2] = {{std::time(nullptr) - 8 * 24 * 3600, 0}, {std::time(nullptr) - 8 * 24 * 3600, 0}};
     ::utimensat(AT_FDCWD, (LogFolder() + "/log_old").c_str(), times, 0);
     ::utimensat(AT_FDCWD, (LogFolder() + "/kept folder").c_str(), times, 0);
-    const timespec recentTimes[2] = { { std::time(nullptr) - 6 * 24 * 3600, 0 }, { std::time(nullptr) - 6 * 24 * 3600, 0 } };
+    const timespec recentTimes[2] = {{std::time(nullptr) - 6 * 24 * 3600, 0}, {std::time(nullptr) - 6 * 24 * 3600, 0}};
     ::utimensat(AT_FDCWD, (LogFolder() + "/log_recent").c_str(), recentTimes, 0);
 
     CTestChildProcess first;
-    ASSERT_TRUE(first.Start({ LECTERN_PROGRAM }, Environment()));
+    ASSERT_TRUE(first.Start({LECTERN_PROGRAM}, Environment()));
     ASSERT_TRUE(WaitFor(MainWindowIsThere, 20s));
     const FileStamp configBefore = StampOf(DataFile("config.xml"));
     const FileStamp coursesBefore = StampOf(DataFile("courses.xml"));
@@ -242,7 +249,7 @@ TEST_F(LecternProgramTest, ASecondStartShowsTheBoxAndLeavesTheFirstAndItsFilesAl
     ASSERT_TRUE(configBefore.exists && coursesBefore.exists);
 
     CTestChildProcess second;
-    ASSERT_TRUE(second.Start({ LECTERN_PROGRAM }, Environment()));
+    ASSERT_TRUE(second.Start({LECTERN_PROGRAM}, Environment()));
     EXPECT_EQ(second.Wait(20s), CLecternApp::EXIT_ALREADY_RUNNING);
     EXPECT_EQ(ReadFileText(BoxLogPath()), std::string("Lectern\t") + CLecternApp::ALREADY_RUNNING_TEXT + "\n");
     EXPECT_EQ(StampOf(DataFile("config.xml")), configBefore);
@@ -287,26 +294,30 @@ TEST_F(LecternProgramTest, RegistersTheComponentsBesideTheProgramAndTakesTheInst
     m_tree.MakeFolder("opt/tavro");
     const std::string programFolder = m_tree.PathOf("opt/tavro");
     fs::copy_file(LECTERN_PROGRAM, programFolder + "/Lectern");
-    m_tree.WriteFile("opt/tavro/regsvr",
+    m_tree.WriteFile(
+        "opt/tavro/regsvr",
         "#!/bin/sh\nprintf '%s|%s|%s|%s\\n' \"$#\" \"$1\" \"$2\" \"$TAVRO_SHOW_WINDOW\" >> \"$(dirname \"$0\")/runs.txt\"\n");
     ::chmod((programFolder + "/regsvr").c_str(), 0755);
-    for (const char* library : { "Slidewire.so", "Glimpse.so", "Tapedeck.so" })
+    for (const char* library : {"Slidewire.so", "Glimpse.so", "Tapedeck.so"})
         m_tree.WriteFile(std::string("opt/tavro/") + library, "");
     m_tree.WriteFile("opt/tavro/SavePath", "  /srv/教学/课程 \r\nsecond line\n");
 
     CTestChildProcess lectern;
-    ASSERT_TRUE(lectern.Start({ programFolder + "/Lectern" }, Environment()));
+    ASSERT_TRUE(lectern.Start({programFolder + "/Lectern"}, Environment()));
     ASSERT_TRUE(WaitFor(MainWindowIsThere, 20s));
     std::vector<std::string> runs;
-    WaitFor([&] {
-        std::istringstream in(ReadFileText(programFolder + "/runs.txt"));
-        runs.clear();
-        for (std::string line; std::getline(in, line);)
-            runs.push_back(line);
-        return runs.size() >= 3;
-    }, 10s);
+    WaitFor(
+        [&] {
+            std::istringstream in(ReadFileText(programFolder + "/runs.txt"));
+            runs.clear();
+            for (std::string line; std::getline(in, line);)
+                runs.push_back(line);
+            return runs.size() >= 3;
+        },
+        10s);
     EXPECT_THAT(runs, ::testing::UnorderedElementsAre("2|/s|" + programFolder + "/Slidewire.so|0",
-                          "2|/s|" + programFolder + "/Glimpse.so|0", "2|/s|" + programFolder + "/Tapedeck.so|0"));
+                                                      "2|/s|" + programFolder + "/Glimpse.so|0",
+                                                      "2|/s|" + programFolder + "/Tapedeck.so|0"));
 
     ASSERT_EQ(CRemoteWindow(CLecternDlg::CAPTION).PostMessage(WM_CLOSE, 0, 0), EIpcResult::Ok);
     ASSERT_EQ(lectern.Wait(20s), CLecternApp::EXIT_NORMAL);
@@ -315,7 +326,6 @@ TEST_F(LecternProgramTest, RegistersTheComponentsBesideTheProgramAndTakesTheInst
     EXPECT_STREQ(config.select_node("/config/course/SingCourse/SavePath").node().text().as_string(), "/srv/教学/课程/");
     EXPECT_FALSE(fs::exists(programFolder + "/SavePath")) << "the marker is used once";
 }
-
 
 // An installed copy of the program with an updater that records its
 // arguments; the update page says whether the new version is forced.
@@ -328,8 +338,8 @@ TEST_F(LecternProgramTest, ANewerVersionGoesToTheUpdaterAndAForcedOneEndsTheProg
     const std::string programFolder = m_tree.PathOf("opt/tavro");
     fs::copy_file(LECTERN_PROGRAM, programFolder + "/Lectern");
     m_tree.WriteFile("opt/tavro/Upkeep",
-        "#!/bin/sh\nprintf '%s\\n%s\\n' \"$#\" \"$1\" > \"$(dirname \"$0\")/upkeep.tmp\"\n"
-        "mv \"$(dirname \"$0\")/upkeep.tmp\" \"$(dirname \"$0\")/upkeep.txt\"\n");
+                     "#!/bin/sh\nprintf '%s\\n%s\\n' \"$#\" \"$1\" > \"$(dirname \"$0\")/upkeep.tmp\"\n"
+                     "mv \"$(dirname \"$0\")/upkeep.tmp\" \"$(dirname \"$0\")/upkeep.txt\"\n");
     ::chmod((programFolder + "/Upkeep").c_str(), 0755);
     const std::string updaterRecord = programFolder + "/upkeep.txt";
     std::vector<std::string> environment = Environment();
@@ -341,14 +351,15 @@ TEST_F(LecternProgramTest, ANewerVersionGoesToTheUpdaterAndAForcedOneEndsTheProg
         const char* isForceElement;
         bool programEnds;
     };
-    for (const Case& c : { Case{ "", "<is_force>false</is_force>", false },
-                           Case{ "1", "<is_force>true</is_force>", true } }) {
+    for (const Case& c :
+         {Case{"", "<is_force>false</is_force>", false}, Case{"1", "<is_force>true</is_force>", true}}) {
         fs::remove(updaterRecord);
-        ASSERT_TRUE(cloud.SetUpdateDescription(std::string("{\"curAppVersion\":\"99.0.0\",")
-            + "\"desc\":\"2026-12-01$$99.0.0$$Better\",\"enforeUpdate\":\"" + c.force + "\","
-            + "\"isImportant\":\"\",\"apkUrl\":\"https://dl.tavro.test/setup\",\"appSize\":\"9MB\"}"));
+        ASSERT_TRUE(cloud.SetUpdateDescription(
+            std::string("{\"curAppVersion\":\"99.0.0\",") +
+            "\"desc\":\"2026-12-01$$99.0.0$$Better\",\"enforeUpdate\":\"" + c.force + "\"," +
+            "\"isImportant\":\"\",\"apkUrl\":\"https://dl.tavro.test/setup\",\"appSize\":\"9MB\"}"));
         CTestChildProcess lectern;
-        ASSERT_TRUE(lectern.Start({ programFolder + "/Lectern" }, environment));
+        ASSERT_TRUE(lectern.Start({programFolder + "/Lectern"}, environment));
         ASSERT_TRUE(WaitFor([&] { return fs::exists(updaterRecord); }, 20s)) << c.force;
         const std::string record = ReadFileText(updaterRecord);
         EXPECT_EQ(record.substr(0, 2), "1\n") << "one argument: " << record;

@@ -91,8 +91,8 @@ protected:
         CGuiTest::SetUp();
         ASSERT_TRUE(m_frame.CreateEx(0, "frame", WS_POPUP | WS_VISIBLE, CRect(100, 100, 400, 300), nullptr, 0));
         m_static = std::make_unique<CProbeStatic>();
-        ASSERT_TRUE(m_static->CreateEx(0, "", WS_CHILD | WS_VISIBLE | SS_NOTIFY, CRect(50, 40, 150, 70), &m_frame,
-                                      0xFFFF));
+        ASSERT_TRUE(
+            m_static->CreateEx(0, "", WS_CHILD | WS_VISIBLE | SS_NOTIFY, CRect(50, 40, 150, 70), &m_frame, 0xFFFF));
         m_frame.SetFocus();
         if (QWidget* widget = m_frame.GetWidget()) {
             widget->activateWindow();
@@ -168,7 +168,7 @@ TEST_F(MarkupStaticTest, AnEmptyContentOrBackgroundKeepsTheBubble)
     ASSERT_NE(bubble, nullptr);
     m_static->SetTitleTip(false, "other", 2, "", CRect(8, 15, 8, 8), CRect(54, 0, 72, 8));
     m_static->SetTitleTip(false, "", 2, m_tree.PathOf("images/tooltip_bk.png"), CRect(8, 15, 8, 8),
-                         CRect(54, 0, 72, 8));
+                          CRect(54, 0, 72, 8));
     EXPECT_EQ(m_static->GetTitleTip(), bubble);
     EXPECT_EQ(m_static->GetTitleTipText(), "分享到微博");
 }

@@ -17,7 +17,18 @@ namespace {
 const std::array<QRgb, 9> ZONES = {qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(0, 0, 255),
                                    qRgb(255, 255, 0), qRgb(0, 255, 255), qRgb(255, 0, 255),
                                    qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(0, 0, 128)};
-enum EZone { TOP_LEFT, TOP, TOP_RIGHT, LEFT, CENTRE, RIGHT, BOTTOM_LEFT, BOTTOM, BOTTOM_RIGHT };
+enum EZone
+{
+    TOP_LEFT,
+    TOP,
+    TOP_RIGHT,
+    LEFT,
+    CENTRE,
+    RIGHT,
+    BOTTOM_LEFT,
+    BOTTOM,
+    BOTTOM_RIGHT
+};
 
 std::string WriteNineZonePng(const CTempTree& tree)
 {
@@ -65,9 +76,9 @@ TEST_F(SkinImageTest, NineGridPiecesLandInTheirRegions)
         QRgb colour;
     };
     const SProbe probes[] = {
-        {15, 15, ZONES[TOP_LEFT]},    {60, 15, ZONES[TOP]},    {105, 15, ZONES[TOP_RIGHT]},
-        {15, 35, ZONES[LEFT]},        {60, 35, ZONES[CENTRE]}, {105, 35, ZONES[RIGHT]},
-        {15, 55, ZONES[BOTTOM_LEFT]}, {60, 55, ZONES[BOTTOM]}, {105, 55, ZONES[BOTTOM_RIGHT]},
+        {15, 15, ZONES[TOP_LEFT]},    {60, 15, ZONES[TOP]},           {105, 15, ZONES[TOP_RIGHT]},
+        {15, 35, ZONES[LEFT]},        {60, 35, ZONES[CENTRE]},        {105, 35, ZONES[RIGHT]},
+        {15, 55, ZONES[BOTTOM_LEFT]}, {60, 55, ZONES[BOTTOM]},        {105, 55, ZONES[BOTTOM_RIGHT]},
         {5, 5, qRgb(255, 255, 255)},  {112, 62, qRgb(255, 255, 255)},
     };
     for (const SProbe& p : probes) {

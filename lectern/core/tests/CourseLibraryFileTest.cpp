@@ -2,8 +2,8 @@
 
 #include "lectern/core/LecternGlobals.h"
 
-#include "tests/support/TempTree.h"
 #include "framework/system/TextCodec.h"
+#include "tests/support/TempTree.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +16,19 @@ namespace {
 class CourseLibraryFileTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { FreeCourseLists(); m_tree.MakeFolder("data"); }
+    void SetUp() override
+    {
+        FreeCourseLists();
+        m_tree.MakeFolder("data");
+    }
     void TearDown() override { FreeCourseLists(); }
 
     // A chapter folder with a presentation file titled title.
     void MakeChapter(const std::string& relative, const std::string& title)
     {
         m_tree.WriteFile(relative + "/Flarebox/Data/tavroPresentation.xml",
-            "<?xml version=\"1.0\"?><presentation><properties><presentationtitle>" + title
-                + "</presentationtitle></properties></presentation>");
+                         "<?xml version=\"1.0\"?><presentation><properties><presentationtitle>" + title +
+                             "</presentationtitle></properties></presentation>");
     }
 
     std::unique_ptr<CourseInfo> Course(const std::string& name, const std::string& relative, int status = 0)
@@ -43,13 +47,14 @@ protected:
     void WriteLibrary(const std::string& body)
     {
         // The file holds GBK (GB18030) bytes, as the program writes it.
-        m_tree.WriteFile("data/courses.xml", CTextCodec::Utf8ToAnsi("<?xml version=\"1.0\" encoding=\"GB2312\"?>" + body));
+        m_tree.WriteFile("data/courses.xml",
+                         CTextCodec::Utf8ToAnsi("<?xml version=\"1.0\" encoding=\"GB2312\"?>" + body));
     }
 
     std::string CourseElement(const std::string& relative, const std::string& status, const std::string& chapters = "")
     {
-        return "<Course><Name>c</Name><Path>" + m_tree.PathOf(relative) + "</Path><Status>" + status
-            + "</Status><Chapters>" + chapters + "</Chapters></Course>";
+        return "<Course><Name>c</Name><Path>" + m_tree.PathOf(relative) + "</Path><Status>" + status +
+               "</Status><Chapters>" + chapters + "</Chapters></Course>";
     }
 
     void Load() { CCourseLibraryFile::Load(m_tree.PathOf("data")); }
@@ -63,8 +68,8 @@ TEST_F(CourseLibraryFileTest, RoundTripsBothListsInGbkBytes)
     MakeChapter("多章节/物理\xF0\x9F\x98\x80/002", "力学");
     g_SingCourseList.push_back(Course("数学", "单章节/数学", 3));
     auto multi = Course("物理\xF0\x9F\x98\x80", "多章节/物理\xF0\x9F\x98\x80", 1);
-    multi->Chapters.push_back(std::make_unique<ChapterInfo>(
-        ChapterInfo { "第二章 力学", m_tree.PathOf("多章节/物理\xF0\x9F\x98\x80/002") }));
+    multi->Chapters.push_back(
+        std::make_unique<ChapterInfo>(ChapterInfo{"第二章 力学", m_tree.PathOf("多章节/物理\xF0\x9F\x98\x80/002")}));
     g_MultiCourseList.push_back(std::move(multi));
     ASSERT_TRUE(CCourseLibraryFile::Save(m_tree.PathOf("data")));
 
@@ -106,13 +111,13 @@ TEST_F(CourseLibraryFileTest, MapsStoredStatusToStatusAndRowState)
         int Status;
         int Publishing;
     };
-    const Case cases[] = { { "0", 0, 0 }, { "1", 1, 0 }, { "2", 2, 2 }, { "3", 3, 3 }, { "4", 4, 2 }, { "7", 0, 0 },
-        { "-1", 0, 0 }, { "0x3", 3, 3 }, { "abc", 0, 0 } };
+    const Case cases[] = {{"0", 0, 0}, {"1", 1, 0},  {"2", 2, 2},   {"3", 3, 3},  {"4", 4, 2},
+                          {"7", 0, 0}, {"-1", 0, 0}, {"0x3", 3, 3}, {"abc", 0, 0}};
     m_tree.MakeFolder("course");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Stored);
-        WriteLibrary("<CourseList><SingCourseList>" + CourseElement("course", c.Stored)
-            + "</SingCourseList><MultiCourseList/></CourseList>");
+        WriteLibrary("<CourseList><SingCourseList>" + CourseElement("course", c.Stored) +
+                     "</SingCourseList><MultiCourseList/></CourseList>");
         Load();
         ASSERT_EQ(g_SingCourseList.size(), 1u);
         EXPECT_EQ(g_SingCourseList[0]->Status, c.Status);
@@ -128,9 +133,9 @@ TEST_F(CourseLibraryFileTest, RebuildsSingleChapterCoursesFromNumberedFoldersOnl
     MakeChapter("course/001", "第一讲");
     MakeChapter("course/001_backup", "备份");
     m_tree.MakeFolder("course/002"); // no presentation file
-    WriteLibrary("<CourseList><SingCourseList>"
-        + CourseElement("course", "0", "<Chapter><Name>stale</Name><Path>/x</Path></Chapter>")
-        + CourseElement("gone", "0") + "</SingCourseList><MultiCourseList/></CourseList>");
+    WriteLibrary("<CourseList><SingCourseList>" +
+                 CourseElement("course", "0", "<Chapter><Name>stale</Name><Path>/x</Path></Chapter>") +
+                 CourseElement("gone", "0") + "</SingCourseList><MultiCourseList/></CourseList>");
     Load();
 
     ASSERT_EQ(g_SingCourseList.size(), 1u) << "a course whose folder is gone is dropped";
@@ -147,13 +152,13 @@ TEST_F(CourseLibraryFileTest, MultiChapterCoursesKeepStoredChaptersThatStillExis
     MakeChapter("multi/001", "从文件");
     MakeChapter("multi/002", "第二");
     m_tree.MakeFolder("multi/003"); // folder without presentation file
-    std::string stored = "<Chapter><Name>二</Name><Path>" + m_tree.PathOf("multi/002") + "</Path></Chapter>"
-        + "<Chapter><Name>三</Name><Path>" + m_tree.PathOf("multi/003") + "</Path></Chapter>"
-        + "<Chapter><Name>四</Name><Path>" + m_tree.PathOf("multi/004") + "</Path></Chapter>";
+    std::string stored = "<Chapter><Name>二</Name><Path>" + m_tree.PathOf("multi/002") + "</Path></Chapter>" +
+                         "<Chapter><Name>三</Name><Path>" + m_tree.PathOf("multi/003") + "</Path></Chapter>" +
+                         "<Chapter><Name>四</Name><Path>" + m_tree.PathOf("multi/004") + "</Path></Chapter>";
     m_tree.MakeFolder("empty-chapters");
     MakeChapter("empty-chapters/001", "重建");
-    WriteLibrary("<CourseList><SingCourseList/><MultiCourseList>" + CourseElement("multi", "0", stored)
-        + CourseElement("empty-chapters", "0") + "</MultiCourseList></CourseList>");
+    WriteLibrary("<CourseList><SingCourseList/><MultiCourseList>" + CourseElement("multi", "0", stored) +
+                 CourseElement("empty-chapters", "0") + "</MultiCourseList></CourseList>");
     Load();
 
     ASSERT_EQ(g_MultiCourseList.size(), 2u);

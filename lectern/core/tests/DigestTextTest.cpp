@@ -10,7 +10,7 @@ Sha1Digest Sha1Of(const std::string& text)
     sha1_ctx context;
     sha1_init(&context);
     sha1_update(&context, text.size(), reinterpret_cast<const uint8_t*>(text.data()));
-    Sha1Digest digest {};
+    Sha1Digest digest{};
     sha1_digest(&context, digest.size(), digest.data());
     return digest;
 }

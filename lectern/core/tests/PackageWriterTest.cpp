@@ -1,7 +1,7 @@
 #include "lectern/core/PackageWriter.h"
 
-#include "tests/support/TempTree.h"
 #include "framework/system/TextCodec.h"
+#include "tests/support/TempTree.h"
 
 #include <gtest/gtest.h>
 
@@ -27,16 +27,18 @@ struct Slide
 std::string PresentationXml(const std::string& title, const std::vector<Slide>& slides)
 {
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<presentation>\n\t<properties>\n"
-                      "\t\t<publisher>Tavro</publisher>\n\t\t<title><![CDATA["
-        + title + "]]></title>\n\t\t<creationdate>2015-03-07 09:05:02</creationdate>\n"
-                  "\t\t<presentationtitle><![CDATA["
-        + title + "]]></presentationtitle>\n\t</properties>\n\t<slides>\n";
+                      "\t\t<publisher>Tavro</publisher>\n\t\t<title><![CDATA[" +
+                      title +
+                      "]]></title>\n\t\t<creationdate>2015-03-07 09:05:02</creationdate>\n"
+                      "\t\t<presentationtitle><![CDATA[" +
+                      title + "]]></presentationtitle>\n\t</properties>\n\t<slides>\n";
     int id = 1;
     for (const Slide& slide : slides) {
-        xml += "\t\t<slide id=\"" + std::to_string(id) + "\">\n\t\t\t<type>ppt</type>\n"
-            + "\t\t\t<slideimage height=\"150\" width=\"200\">Images/screen_" + std::to_string(id) + ".jpg</slideimage>\n"
-            + "\t\t\t<title><![CDATA[" + slide.Title + "]]></title>\n\t\t\t<notes><![CDATA[1]]></notes>\n"
-            + "\t\t\t<scormid><![CDATA[" + slide.ScormId + "]]></scormid>\n\t\t\t<time>" + slide.Time + "</time>\n\t\t</slide>\n";
+        xml += "\t\t<slide id=\"" + std::to_string(id) + "\">\n\t\t\t<type>ppt</type>\n" +
+               "\t\t\t<slideimage height=\"150\" width=\"200\">Images/screen_" + std::to_string(id) +
+               ".jpg</slideimage>\n" + "\t\t\t<title><![CDATA[" + slide.Title +
+               "]]></title>\n\t\t\t<notes><![CDATA[1]]></notes>\n" + "\t\t\t<scormid><![CDATA[" + slide.ScormId +
+               "]]></scormid>\n\t\t\t<time>" + slide.Time + "</time>\n\t\t</slide>\n";
         ++id;
     }
     return xml + "\t</slides>\n</presentation>\n";
@@ -68,26 +70,36 @@ std::string StyleRewrite()
     return style;
 }
 
-const std::string SCRIPTS = "<script type=\"text/javascript\" src=\"model/global.js\"></script>"
-                            "<script language=\"JavaScript\">if(!IsPC()){document.location.href = \"../\"+GetCoursePath(1) "
-                            "+ \"/001/Flarebox/Slides/index.html\";}</script>";
+const std::string SCRIPTS =
+    "<script type=\"text/javascript\" src=\"model/global.js\"></script>"
+    "<script language=\"JavaScript\">if(!IsPC()){document.location.href = \"../\"+GetCoursePath(1) "
+    "+ \"/001/Flarebox/Slides/index.html\";}</script>";
 const std::string BODY = "</head><body><div class=wrap><div class=top></div><div class=mulu><h1 class=coursetitle>";
 const std::string TAIL = "<div style=clear:both></div></div></div></div></body></html>";
 
-enum class Variant { Single, Multi, Rewrite };
+enum class Variant
+{
+    Single,
+    Multi,
+    Rewrite
+};
 
-std::string ExpectedPage(Variant variant, const std::string& name, const std::vector<std::pair<std::string, std::string>>& links)
+std::string ExpectedPage(Variant variant, const std::string& name,
+                         const std::vector<std::pair<std::string, std::string>>& links)
 {
     std::string page;
     switch (variant) {
     case Variant::Single:
-        page = "<html><head><meta charset=gb2312><title>" + name + "</title><style>" + STYLE_BUILD + "</style>" + SCRIPTS + BODY;
+        page = "<html><head><meta charset=gb2312><title>" + name + "</title><style>" + STYLE_BUILD + "</style>" +
+               SCRIPTS + BODY;
         break;
     case Variant::Multi:
-        page = "<html><head><meta charset=gb2312><title>课程目录</title><style>" + STYLE_BUILD + "</style>" + SCRIPTS + BODY;
+        page = "<html><head><meta charset=gb2312><title>课程目录</title><style>" + STYLE_BUILD + "</style>" + SCRIPTS +
+               BODY;
         break;
     case Variant::Rewrite:
-        page = "<html><head><meta charset=gb2312><title>" + name + "</title><style>" + StyleRewrite() + "</style>" + BODY;
+        page =
+            "<html><head><meta charset=gb2312><title>" + name + "</title><style>" + StyleRewrite() + "</style>" + BODY;
         break;
     }
     page += name + "</h1><div class=mulucont>";
@@ -125,9 +137,10 @@ protected:
     }
 
     void MakeChapter(const std::string& course, const std::string& folder, const std::string& title,
-        const std::vector<Slide>& slides = {})
+                     const std::vector<Slide>& slides = {})
     {
-        m_tree.WriteFile(course + "/" + folder + "/Flarebox/Data/tavroPresentation.xml", PresentationXml(title, slides));
+        m_tree.WriteFile(course + "/" + folder + "/Flarebox/Data/tavroPresentation.xml",
+                         PresentationXml(title, slides));
     }
 
     std::string Read(const std::string& relative) { return ReadFileText(m_tree.PathOf(relative)); }
@@ -137,8 +150,8 @@ protected:
 
 TEST(MakeScormItemIdTest, WritesBase26LettersThen100)
 {
-    const std::map<int, std::string> cases = { { 0, "A100" }, { 1, "B100" }, { 25, "Z100" }, { 26, "BA100" },
-        { 27, "BB100" }, { 675, "ZZ100" }, { 676, "BAA100" } };
+    const std::map<int, std::string> cases = {{0, "A100"},   {1, "B100"},    {25, "Z100"},   {26, "BA100"},
+                                              {27, "BB100"}, {675, "ZZ100"}, {676, "BAA100"}};
     for (const auto& [n, id] : cases)
         EXPECT_EQ(MakeScormItemId(n), id) << n;
 }
@@ -147,60 +160,62 @@ TEST_F(PackageWriterTest, SingleBuildWritesTheThreeFilesExactly)
 {
     std::string course = MakeCourse("单章节/数学");
     // Created in reverse order: the listing order must not leak into the package.
-    MakeChapter("单章节/数学", "002", "第二讲", { { "教师屏幕", "00:00:00", "002_1_1" } });
+    MakeChapter("单章节/数学", "002", "第二讲", {{"教师屏幕", "00:00:00", "002_1_1"}});
     MakeChapter("单章节/数学", "001", "第一讲",
-        { { "教师屏幕", "00:00:00", "001_1_1" }, { "勾股定理", "00:02:05", "001_1_2" } });
+                {{"教师屏幕", "00:00:00", "001_1_1"}, {"勾股定理", "00:02:05", "001_1_2"}});
 
     CPackageWriter::SingCreateChapterXML("数学", course);
 
     std::string page = Read("单章节/数学/index.htm");
-    EXPECT_EQ(page, ExpectedPage(Variant::Single, "数学", { { "001", "第一讲" }, { "002", "第二讲" } }));
+    EXPECT_EQ(page, ExpectedPage(Variant::Single, "数学", {{"001", "第一讲"}, {"002", "第二讲"}}));
     EXPECT_NE(page.find("<title>\xCA\xFD\xD1\xA7</title>"), std::string::npos) << "the course name in GBK bytes";
     EXPECT_EQ(page.find('\n'), std::string::npos) << "one line";
 
-    EXPECT_EQ(Read("单章节/数学/navigate/navigate.xml"),
+    EXPECT_EQ(
+        Read("单章节/数学/navigate/navigate.xml"),
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<navigates>\n"
         "\t<navigate>\n\t\t<href>001</href>\n\t\t<description>第一讲</description>\n\t\t<scoid>A100</scoid>\n\t</navigate>\n"
         "\t<navigate>\n\t\t<href>002</href>\n\t\t<description>第二讲</description>\n\t\t<scoid>B100</scoid>\n\t</navigate>\n"
         "</navigates>\n");
 
-    EXPECT_EQ(Read("单章节/数学/imsmanifest.xml"),
-        MANIFEST_OPEN
-            + "\t\t\t<item identifier=\"A100\" identifierref=\"R1_A100\" isvisible=\"true\">\n"
-              "\t\t\t\t<title>第一讲</title>\n"
-              "\t\t\t\t<item identifier=\"001_1_1\" identifierref=\"R_001_1_1\" isvisible=\"true\">\n"
-              "\t\t\t\t\t<title>教师屏幕</title>\n"
-              "\t\t\t\t</item>\n"
-              "\t\t\t\t<item identifier=\"001_1_2\" identifierref=\"R_001_1_2\" isvisible=\"true\">\n"
-              "\t\t\t\t\t<title>勾股定理</title>\n"
-              "\t\t\t\t</item>\n"
-              "\t\t\t</item>\n"
-              "\t\t\t<item identifier=\"B100\" identifierref=\"R1_B100\" isvisible=\"true\">\n"
-              "\t\t\t\t<title>第二讲</title>\n"
-              "\t\t\t\t<item identifier=\"002_1_1\" identifierref=\"R_002_1_1\" isvisible=\"true\">\n"
-              "\t\t\t\t\t<title>教师屏幕</title>\n"
-              "\t\t\t\t</item>\n"
-              "\t\t\t</item>\n"
-            + MANIFEST_METADATA
-            + "\t<resources>\n"
-              "\t\t<resource identifier=\"R1_A100\" type=\"webcontent\" adlcp:scormtype=\"sco\" href=\"001/Flarebox/index.html\">\n"
-              "\t\t\t<file href=\"001/Flarebox/index.html\" />\n"
-              "\t\t</resource>\n"
-              "\t\t<resource identifier=\"R_001_1_1\" type=\"webcontent\" adlcp:scormtype=\"sco\" href=\"001/Flarebox/index.html#0_0\">\n"
-              "\t\t\t<file href=\"001/Flarebox/index.html#0_0\" />\n"
-              "\t\t</resource>\n"
-              "\t\t<resource identifier=\"R_001_1_2\" type=\"webcontent\" adlcp:scormtype=\"sco\" href=\"001/Flarebox/index.html#0_125\">\n"
-              "\t\t\t<file href=\"001/Flarebox/index.html#0_125\" />\n"
-              "\t\t</resource>\n"
-              "\t\t<resource identifier=\"R1_B100\" type=\"webcontent\" adlcp:scormtype=\"sco\" href=\"002/Flarebox/index.html\">\n"
-              "\t\t\t<file href=\"002/Flarebox/index.html\" />\n"
-              "\t\t</resource>\n"
-              "\t\t<resource identifier=\"R_002_1_1\" type=\"webcontent\" adlcp:scormtype=\"sco\" href=\"002/Flarebox/index.html#1_0\">\n"
-              "\t\t\t<file href=\"002/Flarebox/index.html#1_0\" />\n"
-              "\t\t</resource>\n"
-              "\t</resources>\n"
-              "</manifest>\n");
+    EXPECT_EQ(
+        Read("单章节/数学/imsmanifest.xml"),
+        MANIFEST_OPEN +
+            "\t\t\t<item identifier=\"A100\" identifierref=\"R1_A100\" isvisible=\"true\">\n"
+            "\t\t\t\t<title>第一讲</title>\n"
+            "\t\t\t\t<item identifier=\"001_1_1\" identifierref=\"R_001_1_1\" isvisible=\"true\">\n"
+            "\t\t\t\t\t<title>教师屏幕</title>\n"
+            "\t\t\t\t</item>\n"
+            "\t\t\t\t<item identifier=\"001_1_2\" identifierref=\"R_001_1_2\" isvisible=\"true\">\n"
+            "\t\t\t\t\t<title>勾股定理</title>\n"
+            "\t\t\t\t</item>\n"
+            "\t\t\t</item>\n"
+            "\t\t\t<item identifier=\"B100\" identifierref=\"R1_B100\" isvisible=\"true\">\n"
+            "\t\t\t\t<title>第二讲</title>\n"
+            "\t\t\t\t<item identifier=\"002_1_1\" identifierref=\"R_002_1_1\" isvisible=\"true\">\n"
+            "\t\t\t\t\t<title>教师屏幕</title>\n"
+            "\t\t\t\t</item>\n"
+            "\t\t\t</item>\n" +
+            MANIFEST_METADATA +
+            "\t<resources>\n"
+            "\t\t<resource identifier=\"R1_A100\" type=\"webcontent\" adlcp:scormtype=\"sco\" href=\"001/Flarebox/index.html\">\n"
+            "\t\t\t<file href=\"001/Flarebox/index.html\" />\n"
+            "\t\t</resource>\n"
+            "\t\t<resource identifier=\"R_001_1_1\" type=\"webcontent\" adlcp:scormtype=\"sco\" href=\"001/Flarebox/index.html#0_0\">\n"
+            "\t\t\t<file href=\"001/Flarebox/index.html#0_0\" />\n"
+            "\t\t</resource>\n"
+            "\t\t<resource identifier=\"R_001_1_2\" type=\"webcontent\" adlcp:scormtype=\"sco\" href=\"001/Flarebox/index.html#0_125\">\n"
+            "\t\t\t<file href=\"001/Flarebox/index.html#0_125\" />\n"
+            "\t\t</resource>\n"
+            "\t\t<resource identifier=\"R1_B100\" type=\"webcontent\" adlcp:scormtype=\"sco\" href=\"002/Flarebox/index.html\">\n"
+            "\t\t\t<file href=\"002/Flarebox/index.html\" />\n"
+            "\t\t</resource>\n"
+            "\t\t<resource identifier=\"R_002_1_1\" type=\"webcontent\" adlcp:scormtype=\"sco\" href=\"002/Flarebox/index.html#1_0\">\n"
+            "\t\t\t<file href=\"002/Flarebox/index.html#1_0\" />\n"
+            "\t\t</resource>\n"
+            "\t</resources>\n"
+            "</manifest>\n");
 }
 
 TEST_F(PackageWriterTest, MultiBuildTitlesThePageAsCatalogue)
@@ -210,7 +225,7 @@ TEST_F(PackageWriterTest, MultiBuildTitlesThePageAsCatalogue)
 
     CPackageWriter::MultiCreateChapterXML("物理", course);
 
-    EXPECT_EQ(Read("多章节/物理/index.htm"), ExpectedPage(Variant::Multi, "物理", { { "001", "力学" } }));
+    EXPECT_EQ(Read("多章节/物理/index.htm"), ExpectedPage(Variant::Multi, "物理", {{"001", "力学"}}));
     EXPECT_NE(Read("多章节/物理/imsmanifest.xml").find("identifier=\"SingleCourseManifest\""), std::string::npos);
 }
 
@@ -238,36 +253,38 @@ TEST_F(PackageWriterTest, ChaptersAreAllDigitFoldersInNumericOrder)
 
     CPackageWriter::SingCreateChapterXML("c", course);
 
-    EXPECT_EQ(Read("c/index.htm"), ExpectedPage(Variant::Single, "c", { { "001", "一" }, { "2", "二" }, { "10", "十" } }));
+    EXPECT_EQ(Read("c/index.htm"), ExpectedPage(Variant::Single, "c", {{"001", "一"}, {"2", "二"}, {"10", "十"}}));
     std::string navigate = Read("c/navigate/navigate.xml");
     EXPECT_LT(navigate.find("<href>001</href>"), navigate.find("<href>2</href>"));
     EXPECT_LT(navigate.find("<href>2</href>"), navigate.find("<href>10</href>"));
-    EXPECT_NE(navigate.find("<href>10</href>\n\t\t<description>十</description>\n\t\t<scoid>C100</scoid>"), std::string::npos);
+    EXPECT_NE(navigate.find("<href>10</href>\n\t\t<description>十</description>\n\t\t<scoid>C100</scoid>"),
+              std::string::npos);
 }
 
 TEST_F(PackageWriterTest, UnparsablePresentationStillMakesAChapterWithoutSlides)
 {
     std::string course = MakeCourse("c");
-    MakeChapter("c", "001", "一", { { "s", "00:00:01", "001_1_1" } });
+    MakeChapter("c", "001", "一", {{"s", "00:00:01", "001_1_1"}});
     m_tree.WriteFile("c/002/Flarebox/Data/tavroPresentation.xml", "<presentation><properties><title>");
-    MakeChapter("c", "003", "", { { "s", "00:00:03", "003_1_1" } });
+    MakeChapter("c", "003", "", {{"s", "00:00:03", "003_1_1"}});
 
     CPackageWriter::SingCreateChapterXML("c", course);
 
     // Each chapter keeps its own title; a missing or empty one gives the folder name.
-    EXPECT_EQ(Read("c/index.htm"), ExpectedPage(Variant::Single, "c", { { "001", "一" }, { "002", "002" }, { "003", "003" } }));
+    EXPECT_EQ(Read("c/index.htm"), ExpectedPage(Variant::Single, "c", {{"001", "一"}, {"002", "002"}, {"003", "003"}}));
     std::string manifest = Read("c/imsmanifest.xml");
     EXPECT_NE(manifest.find("<item identifier=\"B100\" identifierref=\"R1_B100\" isvisible=\"true\">\n"
                             "\t\t\t\t<title>002</title>\n\t\t\t</item>\n"),
-        std::string::npos)
+              std::string::npos)
         << manifest;
     EXPECT_NE(manifest.find("<resource identifier=\"R1_B100\" type=\"webcontent\" adlcp:scormtype=\"sco\" "
                             "href=\"002/Flarebox/index.html\">"),
-        std::string::npos);
+              std::string::npos);
     EXPECT_EQ(manifest.find("href=\"002/Flarebox/index.html#"), std::string::npos) << "no slide resource";
     EXPECT_NE(manifest.find("href=\"003/Flarebox/index.html#2_3\""), std::string::npos);
-    EXPECT_NE(Read("c/navigate/navigate.xml").find("<href>002</href>\n\t\t<description>002</description>\n\t\t<scoid>B100</scoid>"),
-        std::string::npos);
+    EXPECT_NE(Read("c/navigate/navigate.xml")
+                  .find("<href>002</href>\n\t\t<description>002</description>\n\t\t<scoid>B100</scoid>"),
+              std::string::npos);
 }
 
 TEST_F(PackageWriterTest, TwentySeventhChapterIsBA100)
@@ -283,28 +300,25 @@ TEST_F(PackageWriterTest, TwentySeventhChapterIsBA100)
     std::string manifest = Read("c/imsmanifest.xml");
     EXPECT_NE(manifest.find("<item identifier=\"BA100\" identifierref=\"R1_BA100\" isvisible=\"true\">\n"
                             "\t\t\t\t<title>第27讲</title>"),
-        std::string::npos);
+              std::string::npos);
     EXPECT_NE(manifest.find("<resource identifier=\"R1_BA100\" type=\"webcontent\" adlcp:scormtype=\"sco\" "
                             "href=\"027/Flarebox/index.html\">"),
-        std::string::npos);
-    EXPECT_NE(Read("c/navigate/navigate.xml").find("<href>027</href>\n\t\t<description>第27讲</description>\n\t\t<scoid>BA100</scoid>"),
-        std::string::npos);
+              std::string::npos);
+    EXPECT_NE(Read("c/navigate/navigate.xml")
+                  .find("<href>027</href>\n\t\t<description>第27讲</description>\n\t\t<scoid>BA100</scoid>"),
+              std::string::npos);
 }
 
 TEST_F(PackageWriterTest, SlideTimesBecomeSecondsInTheFragment)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        { "00:02:05", "125" },
-        { "01:00:00", "3600" },
-        { "100:00:00", "360000" }, // hours past 99
-        { "1:2:3", "3723" },
-        { "00:10", "600" }, // parts are hours, minutes, seconds in order
-        { "", "0" },
-        { "ab:cd:ef", "0" },
+        {"00:02:05", "125"}, {"01:00:00", "3600"}, {"100:00:00", "360000"}, // hours past 99
+        {"1:2:3", "3723"},   {"00:10", "600"}, // parts are hours, minutes, seconds in order
+        {"", "0"},           {"ab:cd:ef", "0"},
     };
     std::vector<Slide> slides;
     for (std::size_t i = 0; i < cases.size(); ++i)
-        slides.push_back({ "s" + std::to_string(i), cases[i].first, "001_1_" + std::to_string(i) });
+        slides.push_back({"s" + std::to_string(i), cases[i].first, "001_1_" + std::to_string(i)});
     std::string course = MakeCourse("c");
     MakeChapter("c", "001", "一", slides);
 
@@ -312,8 +326,9 @@ TEST_F(PackageWriterTest, SlideTimesBecomeSecondsInTheFragment)
 
     std::string manifest = Read("c/imsmanifest.xml");
     for (std::size_t i = 0; i < cases.size(); ++i) {
-        std::string resource = "<resource identifier=\"R_001_1_" + std::to_string(i)
-            + "\" type=\"webcontent\" adlcp:scormtype=\"sco\" href=\"001/Flarebox/index.html#0_" + cases[i].second + "\">";
+        std::string resource = "<resource identifier=\"R_001_1_" + std::to_string(i) +
+                               "\" type=\"webcontent\" adlcp:scormtype=\"sco\" href=\"001/Flarebox/index.html#0_" +
+                               cases[i].second + "\">";
         EXPECT_NE(manifest.find(resource), std::string::npos) << "time \"" << cases[i].first << "\"";
     }
 }
@@ -331,7 +346,7 @@ TEST_F(PackageWriterTest, NamesAreEscapedInThePageAndStayTextInTheXml)
     EXPECT_NE(page.find("<span></span>&lt;img src=x onerror=alert(1)&gt;</a>"), std::string::npos);
     EXPECT_EQ(page.find("<img"), std::string::npos);
     EXPECT_NE(Read("c/navigate/navigate.xml").find("<description>&lt;img src=x onerror=alert(1)&gt;</description>"),
-        std::string::npos);
+              std::string::npos);
 }
 
 TEST_F(PackageWriterTest, PageThatCannotBeWrittenLeavesTheXmlFilesAlone)
@@ -356,7 +371,7 @@ TEST_F(PackageWriterTest, MissingNavigateFolderStillWritesPageAndManifest)
     CPackageWriter::SingCreateChapterXML("c", m_tree.PathOf("c"));
 
     EXPECT_FALSE(fs::exists(m_tree.PathOf("c/navigate")));
-    EXPECT_EQ(Read("c/index.htm"), ExpectedPage(Variant::Single, "c", { { "001", "一" } }));
+    EXPECT_EQ(Read("c/index.htm"), ExpectedPage(Variant::Single, "c", {{"001", "一"}}));
     EXPECT_NE(Read("c/imsmanifest.xml").find("<title>一</title>"), std::string::npos);
 }
 
@@ -364,7 +379,7 @@ TEST_F(PackageWriterTest, MissingNavigateFolderStillWritesPageAndManifest)
 class PackagePatchTest : public PackageWriterTest
 {
 protected:
-    void SetUp() override { Build({ { "001", "一" }, { "002", "二" }, { "003", "三" } }); }
+    void SetUp() override { Build({{"001", "一"}, {"002", "二"}, {"003", "三"}}); }
 
     void Build(const std::vector<std::pair<std::string, std::string>>& chapters)
     {
@@ -372,8 +387,9 @@ protected:
         m_course.Path = MakeCourse("课程");
         m_course.Chapters.clear();
         for (const auto& [folder, title] : chapters) {
-            MakeChapter("课程", folder, title, { { "页", "00:00:07", folder + "_1_1" } });
-            m_course.Chapters.push_back(std::make_unique<ChapterInfo>(ChapterInfo { title, m_course.Path + "/" + folder }));
+            MakeChapter("课程", folder, title, {{"页", "00:00:07", folder + "_1_1"}});
+            m_course.Chapters.push_back(
+                std::make_unique<ChapterInfo>(ChapterInfo{title, m_course.Path + "/" + folder}));
         }
         CPackageWriter::MultiCreateChapterXML(m_course.Name, m_course.Path);
     }
@@ -386,11 +402,14 @@ TEST_F(PackagePatchTest, RenameInTheMiddleChangesOnlyThatChapter)
     m_course.Chapters[1]->Name = "新二";
     CPackageWriter::SubCourseRenameXML(m_course, "新二", "二", m_course.Chapters[1]->Path);
 
-    EXPECT_EQ(Read("课程/index.htm"), ExpectedPage(Variant::Rewrite, "课程", { { "001", "一" }, { "002", "新二" }, { "003", "三" } }));
+    EXPECT_EQ(Read("课程/index.htm"),
+              ExpectedPage(Variant::Rewrite, "课程", {{"001", "一"}, {"002", "新二"}, {"003", "三"}}));
 
     std::string manifest = Read("课程/imsmanifest.xml");
     EXPECT_EQ(manifest.substr(0, manifest.find('\n')), "<?xml version=\"1.0\"?>") << "rewritten without the encoding";
-    EXPECT_NE(manifest.find("<item identifier=\"B100\" identifierref=\"R1_B100\" isvisible=\"true\">\n\t\t\t\t<title>新二</title>"),
+    EXPECT_NE(
+        manifest.find(
+            "<item identifier=\"B100\" identifierref=\"R1_B100\" isvisible=\"true\">\n\t\t\t\t<title>新二</title>"),
         std::string::npos);
     EXPECT_NE(manifest.find("<title>一</title>"), std::string::npos);
     EXPECT_NE(manifest.find("<title>三</title>"), std::string::npos);
@@ -398,7 +417,8 @@ TEST_F(PackagePatchTest, RenameInTheMiddleChangesOnlyThatChapter)
 
     std::string navigate = Read("课程/navigate/navigate.xml");
     EXPECT_EQ(navigate.substr(0, navigate.find('\n')), "<?xml version=\"1.0\"?>");
-    EXPECT_NE(navigate.find("<href>002</href>\n\t\t<description>新二</description>\n\t\t<scoid>B100</scoid>"), std::string::npos);
+    EXPECT_NE(navigate.find("<href>002</href>\n\t\t<description>新二</description>\n\t\t<scoid>B100</scoid>"),
+              std::string::npos);
 
     std::string presentation = Read("课程/002/Flarebox/Data/tavroPresentation.xml");
     EXPECT_NE(presentation.find("<title><![CDATA[新二]]></title>"), std::string::npos) << presentation;
@@ -410,10 +430,11 @@ TEST_F(PackagePatchTest, RenameInTheMiddleChangesOnlyThatChapter)
 TEST_F(PackagePatchTest, RenameDoesNotCreateMissingTitleElements)
 {
     m_tree.WriteFile("课程/002/Flarebox/Data/tavroPresentation.xml",
-        "<presentation><properties><title>二</title></properties><slides /></presentation>");
+                     "<presentation><properties><title>二</title></properties><slides /></presentation>");
     CPackageWriter::SubCourseRenameXML(m_course, "新二", "二", m_course.Chapters[1]->Path);
 
-    EXPECT_EQ(Read("课程/002/Flarebox/Data/tavroPresentation.xml"),
+    EXPECT_EQ(
+        Read("课程/002/Flarebox/Data/tavroPresentation.xml"),
         "<?xml version=\"1.0\"?>\n<presentation>\n\t<properties>\n\t\t<title>新二</title>\n\t</properties>\n\t<slides />\n"
         "</presentation>\n");
 }
@@ -421,24 +442,28 @@ TEST_F(PackagePatchTest, RenameDoesNotCreateMissingTitleElements)
 TEST_F(PackagePatchTest, DeleteRemovesOnlyTheFirstChapterOfThatTitle)
 {
     // Chapters 002 and 003 share a title.
-    Build({ { "001", "一" }, { "002", "同名" }, { "003", "同名" } });
+    Build({{"001", "一"}, {"002", "同名"}, {"003", "同名"}});
     m_course.Chapters.erase(m_course.Chapters.begin() + 1);
     fs::remove_all(m_course.Path + "/002");
 
     CPackageWriter::subCourseDeleteXML(m_course, "同名", m_course.Path + "/002");
 
-    EXPECT_EQ(Read("课程/index.htm"), ExpectedPage(Variant::Rewrite, "课程", { { "001", "一" }, { "003", "同名" } }));
+    EXPECT_EQ(Read("课程/index.htm"), ExpectedPage(Variant::Rewrite, "课程", {{"001", "一"}, {"003", "同名"}}));
     std::string manifest = Read("课程/imsmanifest.xml");
     EXPECT_EQ(manifest.find("identifier=\"B100\""), std::string::npos);
     EXPECT_EQ(manifest.find("<item identifier=\"002_1_1\""), std::string::npos) << "its slide items go with it";
-    EXPECT_NE(manifest.find("<item identifier=\"C100\" identifierref=\"R1_C100\" isvisible=\"true\">\n\t\t\t\t<title>同名</title>"),
-        std::string::npos) << "nothing renumbered";
+    EXPECT_NE(
+        manifest.find(
+            "<item identifier=\"C100\" identifierref=\"R1_C100\" isvisible=\"true\">\n\t\t\t\t<title>同名</title>"),
+        std::string::npos)
+        << "nothing renumbered";
     EXPECT_NE(manifest.find("<resource identifier=\"R1_B100\""), std::string::npos) << "resources stay";
     EXPECT_NE(manifest.find("<resource identifier=\"R_002_1_1\""), std::string::npos);
 
     std::string navigate = Read("课程/navigate/navigate.xml");
     EXPECT_EQ(navigate.find("<href>002</href>"), std::string::npos);
-    EXPECT_NE(navigate.find("<href>003</href>\n\t\t<description>同名</description>\n\t\t<scoid>C100</scoid>"), std::string::npos);
+    EXPECT_NE(navigate.find("<href>003</href>\n\t\t<description>同名</description>\n\t\t<scoid>C100</scoid>"),
+              std::string::npos);
 }
 
 TEST_F(PackagePatchTest, TitleThatMatchesNothingKeepsTheContent)
@@ -482,15 +507,15 @@ TEST_F(PackageWriterTest, NoCourseFolderTouchesNothing)
 
     CourseInfo noFolder;
     noFolder.Name = "c";
-    noFolder.Chapters.push_back(std::make_unique<ChapterInfo>(ChapterInfo { "t", "" }));
+    noFolder.Chapters.push_back(std::make_unique<ChapterInfo>(ChapterInfo{"t", ""}));
     CourseInfo fileAsFolder;
     fileAsFolder.Name = "c";
     fileAsFolder.Path = m_tree.PathOf("file");
-    for (const std::string& folder : { std::string(), m_tree.PathOf("file"), m_tree.PathOf("missing") }) {
+    for (const std::string& folder : {std::string(), m_tree.PathOf("file"), m_tree.PathOf("missing")}) {
         CPackageWriter::SingCreateChapterXML("c", folder);
         CPackageWriter::MultiCreateChapterXML("c", folder);
     }
-    for (const CourseInfo* course : { &noFolder, &fileAsFolder }) {
+    for (const CourseInfo* course : {&noFolder, &fileAsFolder}) {
         CPackageWriter::SubCourseRenameXML(*course, "n", "t", "");
         CPackageWriter::subCourseDeleteXML(*course, "t", "");
     }

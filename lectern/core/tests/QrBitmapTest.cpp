@@ -39,7 +39,8 @@ protected:
 
 std::uint32_t Le32(const std::vector<std::uint8_t>& bytes, size_t offset)
 {
-    return bytes[offset] | bytes[offset + 1] << 8 | bytes[offset + 2] << 16 | static_cast<std::uint32_t>(bytes[offset + 3]) << 24;
+    return bytes[offset] | bytes[offset + 1] << 8 | bytes[offset + 2] << 16 |
+           static_cast<std::uint32_t>(bytes[offset + 3]) << 24;
 }
 
 std::uint16_t Le16(const std::vector<std::uint8_t>& bytes, size_t offset)
@@ -55,7 +56,7 @@ TEST_F(QrBitmapTest, PicksTheSmallestVersionAndWritesAnExactHeader)
         int modules;
     };
     // Byte capacities of error-correction level H: 7, 14, 24, 34.
-    const Case cases[] = { { 1, 21 }, { 7, 21 }, { 8, 25 }, { 14, 25 }, { 15, 29 }, { 24, 29 }, { 25, 33 }, { 34, 33 } };
+    const Case cases[] = {{1, 21}, {7, 21}, {8, 25}, {14, 25}, {15, 29}, {24, 29}, {25, 33}, {34, 33}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.textBytes);
         ASSERT_EQ(WriteQrBitmap(m_path, std::string(c.textBytes, 'a')), 0);
@@ -131,7 +132,10 @@ TEST_F(QrBitmapTest, ShortWriteRemovesThePartialFile)
     ASSERT_NE(child, -1);
     if (child == 0) {
         std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit { 1000, 1000 };
+        struct rlimit limit
+        {
+            1000, 1000
+        };
         ::setrlimit(RLIMIT_FSIZE, &limit);
         ::_exit(WriteQrBitmap(m_path, "http://t.cn/RZxY9ab") == -1 ? 0 : 1);
     }

@@ -18,13 +18,13 @@ TEST(SavePathChooserTest, PicksTheMostWholeGigabytesWithTiesToTheFirstRoot)
         const char* Expected;
     };
     const Case cases[] = {
-        { { { "/media/u/D", 40 * GB }, { "/home/u", 40 * GB } }, "/home/u" },
-        { { { "/home/u", 40 * GB }, { "/media/u/D", 41 * GB } }, "/media/u/D" },
+        {{{"/media/u/D", 40 * GB}, {"/home/u", 40 * GB}}, "/home/u"},
+        {{{"/home/u", 40 * GB}, {"/media/u/D", 41 * GB}}, "/media/u/D"},
         // Whole gigabytes count: 40.9 GB ties with 40 GB.
-        { { { "/media/u/B", 40 * GB + GB * 9 / 10 }, { "/media/u/A", 40 * GB } }, "/media/u/A" },
-        { { { "/home/u", GB * 9 / 10 } }, "" },
-        { { { "/home/u", GB } }, "/home/u" },
-        { {}, "" },
+        {{{"/media/u/B", 40 * GB + GB * 9 / 10}, {"/media/u/A", 40 * GB}}, "/media/u/A"},
+        {{{"/home/u", GB * 9 / 10}}, ""},
+        {{{"/home/u", GB}}, "/home/u"},
+        {{}, ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CSavePathChooser::ChooseRoot(c.Candidates), c.Expected);

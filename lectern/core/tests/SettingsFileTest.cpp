@@ -58,7 +58,7 @@ TEST_F(SettingsFileTest, SavesTheFixedTreeAndReadsEveryValueBack)
     std::string text = ReadFileText(m_tree.PathOf("data/config.xml"));
     EXPECT_EQ(text.substr(0, text.find('\n')), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     EXPECT_NE(text.find("<config>\n\t<course>\n\t\t<SingCourse>\n\t\t\t<SavePath>/home/u/我的课程/</SavePath>"),
-        std::string::npos)
+              std::string::npos)
         << text;
     EXPECT_NE(text.find("\t\t<Style>1</Style>\n\t</course>\n\t<media>"), std::string::npos) << text;
 
@@ -91,14 +91,14 @@ TEST_F(SettingsFileTest, ParsesSwitchesAndNumbersLikeTheStoredFilesExpect)
         int AsNumber;
     };
     const Case cases[] = {
-        { "true", 1, 0 }, { "2", 0, 2 }, { "1", 1, 1 }, { "Yes", 1, 0 }, { "0x10", 0, 16 }, { "abc", 0, 0 },
-        { " -5", 0, -5 }, { "", 0, 0 },
+        {"true", 1, 0},  {"2", 0, 2},   {"1", 1, 1},    {"Yes", 1, 0},
+        {"0x10", 0, 16}, {"abc", 0, 0}, {" -5", 0, -5}, {"", 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text);
-        WriteConfig(std::string("<config><course><SingCourse/><Style>") + c.Text + "</Style></course><setting><StartCount>"
-            + c.Text + "</StartCount><ShowShortcut>" + c.Text + "</ShowShortcut><ShowQuitConfirm>" + c.Text
-            + "</ShowQuitConfirm></setting></config>");
+        WriteConfig(std::string("<config><course><SingCourse/><Style>") + c.Text +
+                    "</Style></course><setting><StartCount>" + c.Text + "</StartCount><ShowShortcut>" + c.Text +
+                    "</ShowShortcut><ShowQuitConfirm>" + c.Text + "</ShowQuitConfirm></setting></config>");
         Load();
         EXPECT_EQ(g_Style, c.AsSwitch);
         EXPECT_EQ(g_ShowShortcut, c.AsSwitch);

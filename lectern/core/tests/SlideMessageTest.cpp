@@ -14,15 +14,21 @@ TEST(SlideMessageTest, ComposesEncodesAndDecodesEveryKindOfMessage)
         std::string Payload; // without the closing NUL
         std::string Decoded;
     };
-    const std::string showBegin = ComposeText(PPT_SHOW_BEGIN, { "2.0.3", "/home/u/讲义.pptx" });
-    const std::string changed = ComposeText(PPT_SLIDE_CHANGED, { "3", "数学" });
-    const std::string thumb = ComposeText(PPT_SLIDE_THUMB, { "3", "A＆B", "1", "255" });
+    const std::string showBegin = ComposeText(PPT_SHOW_BEGIN, {"2.0.3", "/home/u/讲义.pptx"});
+    const std::string changed = ComposeText(PPT_SLIDE_CHANGED, {"3", "数学"});
+    const std::string thumb = ComposeText(PPT_SLIDE_THUMB, {"3", "A＆B", "1", "255"});
     const Case cases[] = {
-        { showBegin, "&12.0.3\xA3\xFC\xA3\xFC/home/u/\xBD\xB2\xD2\xE5.pptx", "&12.0.3｜｜/home/u/讲义.pptx" },
-        { changed, "&03\xA3\xFC\xA3\xFC\xCA\xFD\xD1\xA7", "&03｜｜数学" },
-        { thumb, "&33\xA3\xFC\xA3\xFC" "A\xA3\xA6" "B\xA3\xFC\xA3\xFC" "1\xA3\xFC\xA3\xFC" "255", "&33｜｜A＆B｜｜1｜｜255" },
-        { ComposeText(PPT_SHOW_END, {}), "&5", "&5" },
-        { "  &6  ", "&6", "&6" },
+        {showBegin, "&12.0.3\xA3\xFC\xA3\xFC/home/u/\xBD\xB2\xD2\xE5.pptx", "&12.0.3｜｜/home/u/讲义.pptx"},
+        {changed, "&03\xA3\xFC\xA3\xFC\xCA\xFD\xD1\xA7", "&03｜｜数学"},
+        {thumb,
+         "&33\xA3\xFC\xA3\xFC"
+         "A\xA3\xA6"
+         "B\xA3\xFC\xA3\xFC"
+         "1\xA3\xFC\xA3\xFC"
+         "255",
+         "&33｜｜A＆B｜｜1｜｜255"},
+        {ComposeText(PPT_SHOW_END, {}), "&5", "&5"},
+        {"  &6  ", "&6", "&6"},
     };
     for (const Case& c : cases) {
         auto payload = EncodePayload(c.Text);
@@ -65,10 +71,10 @@ TEST(SlideMessageTest, DecodingDropsACutOffCharacterAndSplitsFields)
     auto message = Parse("&35｜｜标题｜｜｜｜0");
     ASSERT_TRUE(message.has_value());
     EXPECT_EQ(message->Code, PPT_SLIDE_THUMB);
-    EXPECT_EQ(message->Fields, (std::vector<std::string> { "5", "标题", "", "0" }));
+    EXPECT_EQ(message->Fields, (std::vector<std::string>{"5", "标题", "", "0"}));
     EXPECT_FALSE(Parse("5｜｜x").has_value());
     EXPECT_FALSE(Parse("&").has_value());
-    EXPECT_EQ(Parse("&5")->Fields, (std::vector<std::string> { "" }));
+    EXPECT_EQ(Parse("&5")->Fields, (std::vector<std::string>{""}));
 }
 
 } // namespace

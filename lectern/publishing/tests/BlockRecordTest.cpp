@@ -29,11 +29,11 @@ TEST(BlockRecordTest, ReadsWholeRecordsAndIgnoresAShortTail)
         std::size_t records;
     };
     const Case cases[] = {
-        { "", 0 },
-        { first.substr(0, 39), 0 },
-        { first, 1 },
-        { first + second.substr(0, 39), 1 }, // 79 bytes
-        { first + second, 2 },
+        {"", 0},
+        {first.substr(0, 39), 0},
+        {first, 1},
+        {first + second.substr(0, 39), 1}, // 79 bytes
+        {first + second, 2},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ParseBlockRecords(c.body).size(), c.records) << c.body.size() << " bytes";

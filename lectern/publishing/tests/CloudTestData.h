@@ -23,7 +23,7 @@ inline Sha1Digest Sha1Of(std::string_view bytes)
     sha1_ctx context;
     sha1_init(&context);
     sha1_update(&context, bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()));
-    Sha1Digest digest {};
+    Sha1Digest digest{};
     sha1_digest(&context, digest.size(), digest.data());
     return digest;
 }

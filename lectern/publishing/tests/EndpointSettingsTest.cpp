@@ -77,9 +77,9 @@ TEST_F(EndpointSettingsTest, ShippedFileUsesHttpsAndTheBuiltInWord)
 {
     m_env["TAVRO_ENDPOINTS_FILE"] = TAVRO_BIN_DIR "/endpoints.json";
     CEndpointSettings settings = Load();
-    for (const std::string& address : { settings.CloudApi(), settings.OnlineProbe(), settings.SharePage(),
-             settings.CloudSite(), settings.UpdateSite(), settings.Statistics(), settings.QqShareHost(),
-             settings.WeiboShareHost() })
+    for (const std::string& address :
+         {settings.CloudApi(), settings.OnlineProbe(), settings.SharePage(), settings.CloudSite(),
+          settings.UpdateSite(), settings.Statistics(), settings.QqShareHost(), settings.WeiboShareHost()})
         EXPECT_EQ(address.rfind("https://", 0), 0u) << address;
     EXPECT_EQ(settings.PassPhraseWord(), CEndpointSettings::DEFAULT_PASS_PHRASE_WORD);
 }

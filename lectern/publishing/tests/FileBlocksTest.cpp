@@ -36,10 +36,10 @@ struct HashCase
 TEST(FileBlocksTest, BlocksAndFileHashOfKnownContents)
 {
     const HashCase CASES[] = {
-        { "empty", "", { 0 }, "vhvewKp0tNyweZQ+cFKAlsyphfg=" },
-        { "hello", "hello", { 5 }, "a0+JpU4tJ+zX6NoFtKuP2dHYsRk=" },
-        { "1 MiB of zeros", std::string(1048576, '\0'), { 524288, 524288, 0 }, "2pdfBa14G1jzVvbgFAvZk7KyU4I=" },
-        { "1 MiB + 1 of zeros", std::string(1048577, '\0'), { 524288, 524288, 1 }, "EE4oy1LyPPkyX6T9+NhaJPlATX8=" },
+        {"empty", "", {0}, "vhvewKp0tNyweZQ+cFKAlsyphfg="},
+        {"hello", "hello", {5}, "a0+JpU4tJ+zX6NoFtKuP2dHYsRk="},
+        {"1 MiB of zeros", std::string(1048576, '\0'), {524288, 524288, 0}, "2pdfBa14G1jzVvbgFAvZk7KyU4I="},
+        {"1 MiB + 1 of zeros", std::string(1048577, '\0'), {524288, 524288, 1}, "EE4oy1LyPPkyX6T9+NhaJPlATX8="},
     };
     CTempTree tree;
     for (const HashCase& c : CASES) {
@@ -87,7 +87,7 @@ TEST(FileBlocksTest, BlockIdsComeFromRecordsMatchingDigestAndLength)
     FileBlock b;
     b.m_pDigest.fill(2);
     b.m_nSize = 7;
-    std::vector<FileBlock*> blocks { &a, &b };
+    std::vector<FileBlock*> blocks{&a, &b};
 
     auto record = [](std::uint8_t digest, std::uint8_t id, std::uint32_t length) {
         BlockRecord r;
@@ -97,7 +97,7 @@ TEST(FileBlocksTest, BlockIdsComeFromRecordsMatchingDigestAndLength)
         return r;
     };
     // b's digest with another length is not b; two records for a.
-    std::vector<BlockRecord> records { record(2, 9, 8), record(1, 10, 524288), record(1, 11, 524288) };
+    std::vector<BlockRecord> records{record(2, 9, 8), record(1, 10, 524288), record(1, 11, 524288)};
 
     TakeBlockIds(blocks, records, false);
     ASSERT_TRUE(a.m_pId);
@@ -135,13 +135,8 @@ TEST(UploadTaskSizeTest, PathSizeCountsWhatTheUploadSends)
 TEST(UploadTaskSizeTest, BackupFolderNames)
 {
     const std::pair<const char*, bool> CASES[] = {
-        { "001_backup", true },
-        { "7_backup", true },
-        { "_backup", false },
-        { "a01_backup", false },
-        { "001_backup2", false },
-        { "001", false },
-        { "001_Backup", false },
+        {"001_backup", true},   {"7_backup", true}, {"_backup", false},    {"a01_backup", false},
+        {"001_backup2", false}, {"001", false},     {"001_Backup", false},
     };
     for (const auto& [name, expected] : CASES)
         EXPECT_EQ(CUploadTask::IsBackupFolderName(name), expected) << name;

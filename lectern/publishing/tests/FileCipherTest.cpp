@@ -1,5 +1,5 @@
-#include "lectern/publishing/Digest.h"
 #include "lectern/publishing/FileCipher.h"
+#include "lectern/publishing/Digest.h"
 
 #include "tests/support/TempTree.h"
 
@@ -40,9 +40,11 @@ TEST(FileCipherTest, SavedLoginFileHasTheKnownBytes)
     ASSERT_EQ(cipher.EncryptTextToFile(path, text, "0123456789ABCDEF0123456789ABCDEF"), 1);
 
     EXPECT_EQ(HexOf(ReadFileText(path)),
-        "c87e03ec8df07ee19e1af9af8fa9574edba068ff9695949928daa79e81c19a18b3d7c4c8c1b995f73a9905f34a6fb49507615"
-        "26d6bb72c6d68466fb469bfdcb49fbc10f2");
-    struct stat status {};
+              "c87e03ec8df07ee19e1af9af8fa9574edba068ff9695949928daa79e81c19a18b3d7c4c8c1b995f73a9905f34a6fb49507615"
+              "26d6bb72c6d68466fb469bfdcb49fbc10f2");
+    struct stat status
+    {
+    };
     ASSERT_EQ(stat(path.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
     EXPECT_EQ(cipher.DecryptFileToText(path, "0123456789ABCDEF0123456789ABCDEF"), text);
@@ -52,7 +54,7 @@ TEST(FileCipherTest, RoundTripsTextsAcrossPieceBoundaries)
 {
     CTempTree tree;
     const std::string passPhrase = "5392FAD6BEE373074DBD3EDFAE6506F2tavro";
-    for (std::size_t size : { 0u, 1u, 999u, 1000u, 1001u, 2000u, 70000u }) {
+    for (std::size_t size : {0u, 1u, 999u, 1000u, 1001u, 2000u, 70000u}) {
         std::string text;
         for (std::size_t i = 0; i < size; ++i)
             text.push_back(static_cast<char>('a' + i % 26));

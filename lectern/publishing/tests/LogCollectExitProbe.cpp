@@ -11,6 +11,6 @@ int main(int argc, char** argv)
         return 2;
     CLogCollect& collector = CLogCollect::GetInstance();
     collector.SetUrl(argv[1]);
-    collector.AddEvent({ argv[2], argv[3], CurrentTimeString() });
+    collector.AddEvent({argv[2], argv[3], CurrentTimeString()});
     return 0;
 }

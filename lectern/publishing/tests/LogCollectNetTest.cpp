@@ -2,10 +2,10 @@
 
 #include "lectern/publishing/tests/FixedComputer.h"
 
-#include "tools/cloudstub/CloudStubProcess.h"
-#include "lectern/core/LecternGlobals.h"
 #include "framework/system/Process.h"
+#include "lectern/core/LecternGlobals.h"
 #include "tests/support/TempTree.h"
+#include "tools/cloudstub/CloudStubProcess.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -52,7 +52,7 @@ protected:
         g_AppVersion = "2.0.3";
         m_options.bufferPath = m_tree.PathOf("logcol");
         m_options.isNetworkPresent = [] { return true; };
-        m_options.limits = { 2, 3, 0, 0 };
+        m_options.limits = {2, 3, 0, 0};
     }
 
     std::unique_ptr<CLogCollect> MakeCollector()
@@ -71,7 +71,7 @@ protected:
 TEST_F(LogCollectNetTest, OneEventIsOneGetWithTheEncodedMessage)
 {
     auto collector = MakeCollector();
-    collector->AddEvent({ "rename", "课 1", "2026-01-02 03:04:05" });
+    collector->AddEvent({"rename", "课 1", "2026-01-02 03:04:05"});
     collector->SendPending();
 
     std::vector<Json::Value> requests = StatisticsRequests(m_stub);
@@ -80,14 +80,14 @@ TEST_F(LogCollectNetTest, OneEventIsOneGetWithTheEncodedMessage)
     EXPECT_EQ(requests[0]["path"].asString(), "/1.was");
     EXPECT_FALSE(requests[0]["headers"].isMember("token"));
     EXPECT_EQ(requests[0]["rawQuery"].asString(),
-        "info=%7B%22user%22:%7B%22loginId%22:%22teacher%22,%22ip%22:%2210.0.0.5%22,"
-        "%22uid%22:%2202-FC-00-00-00-01%22%7D,%22event%22:%7B%22eventName%22:%22rename%22,"
-        "%22eventDesc%22:%22%BF%CE%201%22,%22beginTime%22:%222026-01-02%2003:04:05%22%7D,"
-        "%22detail%22:%7B%22screen%22:%7B%22height%22:%221080%22,%22width%22:%221920%22%7D,"
-        "%22terminal%22:%7B%22os%22:%22Debian%2012%22,%22deviceMac%22:%2202-FC-00-00-00-01%22,"
-        "%22totalPhy%22:%222048%20MB%22,%22Disk%22:%22100GB%22,%22cupName%22:%22CPU%22,"
-        "%22processType%22:%22AMD%20X8664%20Processor%22%7D,%22app%22:%7B%22code%22:%22VELIN_PC%22,"
-        "%22name%22:%22zuruzevozu%22,%22version%22:%222.0.3%22%7D%7D%7D");
+              "info=%7B%22user%22:%7B%22loginId%22:%22teacher%22,%22ip%22:%2210.0.0.5%22,"
+              "%22uid%22:%2202-FC-00-00-00-01%22%7D,%22event%22:%7B%22eventName%22:%22rename%22,"
+              "%22eventDesc%22:%22%BF%CE%201%22,%22beginTime%22:%222026-01-02%2003:04:05%22%7D,"
+              "%22detail%22:%7B%22screen%22:%7B%22height%22:%221080%22,%22width%22:%221920%22%7D,"
+              "%22terminal%22:%7B%22os%22:%22Debian%2012%22,%22deviceMac%22:%2202-FC-00-00-00-01%22,"
+              "%22totalPhy%22:%222048%20MB%22,%22Disk%22:%22100GB%22,%22cupName%22:%22CPU%22,"
+              "%22processType%22:%22AMD%20X8664%20Processor%22%7D,%22app%22:%7B%22code%22:%22VELIN_PC%22,"
+              "%22name%22:%22zuruzevozu%22,%22version%22:%222.0.3%22%7D%7D%7D");
     // Delivered: the buffer is left empty.
     EXPECT_EQ(ReadFileText(m_options.bufferPath), "");
 }
@@ -95,20 +95,20 @@ TEST_F(LogCollectNetTest, OneEventIsOneGetWithTheEncodedMessage)
 TEST_F(LogCollectNetTest, FailedEventsWaitInTheBufferUntilTheServiceTakesThem)
 {
     auto collector = MakeCollector();
-    ASSERT_TRUE(m_stub.AddFault("statistics", "reply", { { "status", "500" }, { "count", "2" } }));
-    collector->AddEvent({ "Login", "teacher", "2026-01-02 03:04:05" });
-    collector->AddEvent({ "startRecorder", "Math", "2026-01-02 03:04:06" });
+    ASSERT_TRUE(m_stub.AddFault("statistics", "reply", {{"status", "500"}, {"count", "2"}}));
+    collector->AddEvent({"Login", "teacher", "2026-01-02 03:04:05"});
+    collector->AddEvent({"startRecorder", "Math", "2026-01-02 03:04:06"});
     collector->SendPending();
 
     ASSERT_EQ(StatisticsRequests(m_stub).size(), 2u);
     EXPECT_EQ(ReadFileText(m_options.bufferPath),
-        CLogCollect::BufferRecord({ "Login", "teacher", "2026-01-02 03:04:05" })
-            + CLogCollect::BufferRecord({ "startRecorder", "Math", "2026-01-02 03:04:06" }));
+              CLogCollect::BufferRecord({"Login", "teacher", "2026-01-02 03:04:05"}) +
+                  CLogCollect::BufferRecord({"startRecorder", "Math", "2026-01-02 03:04:06"}));
 
     // Next tick with the service answering 200: the new event goes first,
     // then the buffered ones, each once, and the buffer ends empty.
     ASSERT_TRUE(m_stub.ClearLog());
-    collector->AddEvent({ "recorderComplete", "61", "2026-01-02 03:05:07" });
+    collector->AddEvent({"recorderComplete", "61", "2026-01-02 03:05:07"});
     collector->SendPending();
     std::vector<Json::Value> requests = StatisticsRequests(m_stub);
     ASSERT_EQ(requests.size(), 3u);
@@ -122,20 +122,20 @@ TEST_F(LogCollectNetTest, DroppedConnectionKeepsOnlyTheEventThatFailed)
 {
     auto collector = MakeCollector();
     ASSERT_TRUE(m_stub.AddFault("statistics", "drop"));
-    collector->AddEvent({ "videoCut", "A", "2026-01-02 03:04:05" });
-    collector->AddEvent({ "more", "B", "2026-01-02 03:04:06" });
+    collector->AddEvent({"videoCut", "A", "2026-01-02 03:04:05"});
+    collector->AddEvent({"more", "B", "2026-01-02 03:04:06"});
     collector->SendPending();
-    EXPECT_EQ(ReadFileText(m_options.bufferPath), CLogCollect::BufferRecord({ "videoCut", "A", "2026-01-02 03:04:05" }));
+    EXPECT_EQ(ReadFileText(m_options.bufferPath), CLogCollect::BufferRecord({"videoCut", "A", "2026-01-02 03:04:05"}));
 }
 
 TEST_F(LogCollectNetTest, TimerSendsFromTheEventLoop)
 {
     int argc = 1;
     char name[] = "test";
-    char* argv[] = { name, nullptr };
+    char* argv[] = {name, nullptr};
     QCoreApplication application(argc, argv);
     auto collector = MakeCollector();
-    collector->AddEvent({ "appstart", "null", "2026-01-02 03:04:05" });
+    collector->AddEvent({"appstart", "null", "2026-01-02 03:04:05"});
     collector->Start(50ms);
 
     QTimer poll;
@@ -156,10 +156,10 @@ TEST_F(LogCollectNetTest, TimerSendsFromTheEventLoop)
 // it was sending is kept.
 TEST_F(LogCollectNetTest, ShutdownDuringAStalledRequestKeepsItsEvent)
 {
-    m_options.limits = { 2, 60, 0, 0 };
+    m_options.limits = {2, 60, 0, 0};
     auto collector = MakeCollector();
-    ASSERT_TRUE(m_stub.AddFault("statistics", "stall", { { "seconds", "60" } }));
-    collector->AddEvent({ "HotKey", "F10", "2026-01-02 03:04:05" });
+    ASSERT_TRUE(m_stub.AddFault("statistics", "stall", {{"seconds", "60"}}));
+    collector->AddEvent({"HotKey", "F10", "2026-01-02 03:04:05"});
     collector->OnTimer();
     // Let the worker reach the stalled request.
     std::this_thread::sleep_for(500ms);
@@ -168,7 +168,7 @@ TEST_F(LogCollectNetTest, ShutdownDuringAStalledRequestKeepsItsEvent)
     collector->Shutdown();
     EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
     m_stub.ReleaseStalls();
-    EXPECT_EQ(ReadFileText(m_options.bufferPath), CLogCollect::BufferRecord({ "HotKey", "F10", "2026-01-02 03:04:05" }));
+    EXPECT_EQ(ReadFileText(m_options.bufferPath), CLogCollect::BufferRecord({"HotKey", "F10", "2026-01-02 03:04:05"}));
 }
 
 TEST_F(LogCollectNetTest, EventsPendingAtExitReachTheBufferFile)
@@ -177,7 +177,7 @@ TEST_F(LogCollectNetTest, EventsPendingAtExitReachTheBufferFile)
     ASSERT_EQ(::setenv("XDG_DATA_HOME", dataHome.c_str(), 1), 0);
     ProcessStartInfo start;
     start.Program = LOGCOLLECT_EXIT_PROBE;
-    start.Arguments = { m_stub.BaseUrl() + "/1.was?info=", "loginOut", "teacher" };
+    start.Arguments = {m_stub.BaseUrl() + "/1.was?info=", "loginOut", "teacher"};
     std::optional<CChildProcess> child = CProcess::Start(start);
     ::unsetenv("XDG_DATA_HOME");
     ASSERT_TRUE(child);

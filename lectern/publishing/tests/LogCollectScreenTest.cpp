@@ -12,7 +12,7 @@ namespace {
 
 Json::Value DetailOf(const CLogCollect& collector)
 {
-    const std::string text = collector.BuildMessage({ "appstart", "null", "2026-01-02 03:04:05" });
+    const std::string text = collector.BuildMessage({"appstart", "null", "2026-01-02 03:04:05"});
     Json::Value message;
     Json::CharReaderBuilder builder;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
@@ -27,7 +27,7 @@ TEST(LogCollectScreenTest, ScreenSizeComesFromThePrimaryScreenOnTheGuiThread)
 {
     int argc = 1;
     char name[] = "test";
-    char* argv[] = { name, nullptr };
+    char* argv[] = {name, nullptr};
     QGuiApplication application(argc, argv);
     QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_NE(screen, nullptr);

@@ -21,23 +21,26 @@ const char UNUSED_URL[] = "http://127.0.0.1:9/1.was?info=";
 
 bool FileExists(const std::string& path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return ::stat(path.c_str(), &info) == 0;
 }
 
 TEST(UrlEncodeLogTest, EncodesGbkBytesKeepingTheUnreservedSet)
 {
-    struct Case {
+    struct Case
+    {
         const char* text;
         const char* encoded;
     };
     const Case cases[] = {
-        { "a b,{", "a%20b,%7B" },
-        { "课", "%BF%CE" },
-        { "AZaz09-_.~:,", "AZaz09-_.~:," },
-        { "\"}/%+&=?", "%22%7D%2F%25%2B%26%3D%3F" },
-        { "\n\t", "%0A%09" },
-        { "", "" },
+        {"a b,{", "a%20b,%7B"},
+        {"课", "%BF%CE"},
+        {"AZaz09-_.~:,", "AZaz09-_.~:,"},
+        {"\"}/%+&=?", "%22%7D%2F%25%2B%26%3D%3F"},
+        {"\n\t", "%0A%09"},
+        {"", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(UrlEncodeLog(c.text), c.encoded) << c.text;
@@ -48,15 +51,15 @@ TEST(LogCollectTest, MessageFollowsTheStatisticsFormat)
     g_AppVersion = "2.0.3";
     CLogCollect collector;
     collector.SetComputerDescription(FixedComputer());
-    EXPECT_EQ(collector.BuildMessage({ "appstart", "null", "2026-01-02 03:04:05" }),
-        "{\"user\":{\"loginId\":\"teacher\",\"ip\":\"10.0.0.5\",\"uid\":\"02-FC-00-00-00-01\"},"
-        "\"event\":{\"eventName\":\"appstart\",\"eventDesc\":\"null\",\"beginTime\":\"2026-01-02 03:04:05\"},"
-        "\"detail\":{\"screen\":{\"height\":\"1080\",\"width\":\"1920\"},\"terminal\":{\"os\":\"Debian 12\","
-        "\"deviceMac\":\"02-FC-00-00-00-01\",\"totalPhy\":\"2048 MB\",\"Disk\":\"100GB\",\"cupName\":\"CPU\","
-        "\"processType\":\"AMD X8664 Processor\"},\"app\":{\"code\":\"VELIN_PC\",\"name\":\"zuruzevozu\","
-        "\"version\":\"2.0.3\"}}}");
-    EXPECT_EQ(CLogCollect::BufferRecord({ "delete", "课", "2026-01-02 03:04:05" }),
-        "{\"event\":{\"eventName\":\"delete\",\"eventDesc\":\"课\",\"beginTime\":\"2026-01-02 03:04:05\"}}\r\n");
+    EXPECT_EQ(collector.BuildMessage({"appstart", "null", "2026-01-02 03:04:05"}),
+              "{\"user\":{\"loginId\":\"teacher\",\"ip\":\"10.0.0.5\",\"uid\":\"02-FC-00-00-00-01\"},"
+              "\"event\":{\"eventName\":\"appstart\",\"eventDesc\":\"null\",\"beginTime\":\"2026-01-02 03:04:05\"},"
+              "\"detail\":{\"screen\":{\"height\":\"1080\",\"width\":\"1920\"},\"terminal\":{\"os\":\"Debian 12\","
+              "\"deviceMac\":\"02-FC-00-00-00-01\",\"totalPhy\":\"2048 MB\",\"Disk\":\"100GB\",\"cupName\":\"CPU\","
+              "\"processType\":\"AMD X8664 Processor\"},\"app\":{\"code\":\"VELIN_PC\",\"name\":\"zuruzevozu\","
+              "\"version\":\"2.0.3\"}}}");
+    EXPECT_EQ(CLogCollect::BufferRecord({"delete", "课", "2026-01-02 03:04:05"}),
+              "{\"event\":{\"eventName\":\"delete\",\"eventDesc\":\"课\",\"beginTime\":\"2026-01-02 03:04:05\"}}\r\n");
 }
 
 // Descriptions are course names and service replies: anything may be in
@@ -67,7 +70,7 @@ TEST(LogCollectTest, QuotesBackslashesAndControlCharactersStayValidJson)
     const std::string awkward = "a \"quoted\" \\name\\ with\ttab\nline\x01 end";
     CLogCollect collector;
     collector.SetComputerDescription(FixedComputer());
-    const LogEvent event { "rename", awkward, "2026-01-02 03:04:05" };
+    const LogEvent event{"rename", awkward, "2026-01-02 03:04:05"};
 
     Json::Value message;
     Json::CharReaderBuilder builder;
@@ -90,9 +93,10 @@ TEST(LogCollectTest, ReplayTakesEveryCompleteRecordOnce)
                              "{\"event\":{\"eventName\":\"b\",\"eventDesc\":\"2\"}}\r\n"
                              "{\"event\":{\"eventName\":\"c\",\"eventDesc\":3,\"beginTime\":\"t3\"}}\r\n"
                              "\r\n"
-                             "{\"event\":{\"eventName\":\""
-        + longName + "\",\"eventDesc\":\"4\",\"beginTime\":\"t4\"}}\r\n"
-                     "{\"event\":{\"eventName\":\"last\",\"eventDesc\":\"5\",\"beginTime\":\"t5\"}}";
+                             "{\"event\":{\"eventName\":\"" +
+                             longName +
+                             "\",\"eventDesc\":\"4\",\"beginTime\":\"t4\"}}\r\n"
+                             "{\"event\":{\"eventName\":\"last\",\"eventDesc\":\"5\",\"beginTime\":\"t5\"}}";
     std::vector<LogEvent> events = CLogCollect::ParseBufferRecords(text);
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(events[0].eventName, "a");
@@ -112,10 +116,10 @@ TEST(LogCollectTest, OfflineEventsAreAppendedToTheBuffer)
     CLogCollect collector(options);
     collector.SetUrl(UNUSED_URL);
 
-    for (const char* name : { "appstart", "Login", "rename" })
-        collector.AddEvent({ name, "d", "2026-01-02 03:04:05" });
+    for (const char* name : {"appstart", "Login", "rename"})
+        collector.AddEvent({name, "d", "2026-01-02 03:04:05"});
     collector.SendPending();
-    collector.AddEvent({ "delete", "d2", "2026-01-02 03:04:06" });
+    collector.AddEvent({"delete", "d2", "2026-01-02 03:04:06"});
     collector.SendPending();
 
     const std::string text = ReadFileText(buffer);
@@ -123,10 +127,10 @@ TEST(LogCollectTest, OfflineEventsAreAppendedToTheBuffer)
     ASSERT_EQ(kept.size(), 4u);
     EXPECT_EQ(kept[0].eventName, "appstart");
     EXPECT_EQ(kept[3].eventName, "delete");
-    EXPECT_EQ(text, CLogCollect::BufferRecord({ "appstart", "d", "2026-01-02 03:04:05" })
-            + CLogCollect::BufferRecord({ "Login", "d", "2026-01-02 03:04:05" })
-            + CLogCollect::BufferRecord({ "rename", "d", "2026-01-02 03:04:05" })
-            + CLogCollect::BufferRecord({ "delete", "d2", "2026-01-02 03:04:06" }));
+    EXPECT_EQ(text, CLogCollect::BufferRecord({"appstart", "d", "2026-01-02 03:04:05"}) +
+                        CLogCollect::BufferRecord({"Login", "d", "2026-01-02 03:04:05"}) +
+                        CLogCollect::BufferRecord({"rename", "d", "2026-01-02 03:04:05"}) +
+                        CLogCollect::BufferRecord({"delete", "d2", "2026-01-02 03:04:06"}));
     EXPECT_TRUE(collector.TakeEvents().empty());
 }
 
@@ -134,18 +138,18 @@ TEST(LogCollectTest, ShutdownKeepsPendingEventsBehindTheBufferedOnes)
 {
     CTempTree tree;
     const std::string buffer = tree.PathOf("logcol");
-    const std::string earlier = CLogCollect::BufferRecord({ "Login", "t", "2026-01-01 00:00:00" });
+    const std::string earlier = CLogCollect::BufferRecord({"Login", "t", "2026-01-01 00:00:00"});
     tree.WriteFile("logcol", earlier);
     LogCollectOptions options;
     options.bufferPath = buffer;
-    std::atomic<int> networkAsked { 0 };
+    std::atomic<int> networkAsked{0};
     options.isNetworkPresent = [&] { return ++networkAsked > 0; };
     CLogCollect collector(options);
     collector.SetUrl(UNUSED_URL);
-    collector.AddEvent({ "loginOut", "t", "2026-01-01 00:00:01" });
+    collector.AddEvent({"loginOut", "t", "2026-01-01 00:00:01"});
 
     collector.Shutdown();
-    EXPECT_EQ(ReadFileText(buffer), earlier + CLogCollect::BufferRecord({ "loginOut", "t", "2026-01-01 00:00:01" }));
+    EXPECT_EQ(ReadFileText(buffer), earlier + CLogCollect::BufferRecord({"loginOut", "t", "2026-01-01 00:00:01"}));
     // Shutdown does not go to the network, and a tick after it sends nothing.
     collector.OnTimer();
     collector.Shutdown();
@@ -159,11 +163,11 @@ TEST(LogCollectTest, EmptyUrlTurnsReportsOff)
     options.bufferPath = tree.PathOf("logcol");
     options.isNetworkPresent = [] { return false; };
     CLogCollect collector(options);
-    collector.AddEvent({ "appstart", "null", "2026-01-02 03:04:05" });
+    collector.AddEvent({"appstart", "null", "2026-01-02 03:04:05"});
 
     collector.SendPending();
     EXPECT_TRUE(collector.TakeEvents().empty());
-    collector.AddEvent({ "Login", "t", "2026-01-02 03:04:05" });
+    collector.AddEvent({"Login", "t", "2026-01-02 03:04:05"});
     collector.Shutdown();
     EXPECT_FALSE(FileExists(options.bufferPath));
 }
@@ -178,9 +182,11 @@ TEST(LogCollectTest, UnreadableBufferIsNeitherOverwrittenNorReplayed)
     options.isNetworkPresent = [] { return false; };
     CLogCollect collector(options);
     collector.SetUrl(UNUSED_URL);
-    collector.AddEvent({ "appstart", "null", "2026-01-02 03:04:05" });
+    collector.AddEvent({"appstart", "null", "2026-01-02 03:04:05"});
     collector.SendPending();
-    struct stat info {};
+    struct stat info
+    {
+    };
     ASSERT_EQ(::stat(options.bufferPath.c_str(), &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));
 }

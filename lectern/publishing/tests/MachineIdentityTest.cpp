@@ -24,7 +24,7 @@ void PutIdentifyText(std::array<std::uint8_t, 512>& data, int firstWord, const s
 
 std::array<std::uint8_t, 512> IdentifyData(const std::string& serial20, const std::string& model40)
 {
-    std::array<std::uint8_t, 512> data {};
+    std::array<std::uint8_t, 512> data{};
     PutIdentifyText(data, 10, serial20);
     PutIdentifyText(data, 27, model40);
     return data;
@@ -54,11 +54,11 @@ TEST(MachineIdentityTest, SerialAcceptanceLooksAtFirstAndTwentiethCharacter)
         bool accepted;
     };
     const Case cases[] = {
-        { "WD-WCC4E1234567", true },
-        { "-------------------X", true },
-        { "--------------------", false },
-        { "-abc", false },
-        { "", false },
+        {"WD-WCC4E1234567", true},
+        {"-------------------X", true},
+        {"--------------------", false},
+        {"-abc", false},
+        {"", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsAcceptedSerial(c.serial), c.accepted) << c.serial;
@@ -76,12 +76,12 @@ TEST(MachineIdentityTest, DecodesStorageDescriptorTexts)
         std::string decoded;
     };
     const Case cases[] = {
-        { "2020202057442d57434334", "WD-WCC4" },      // hex pairs, blanks trimmed
-        { "  WD-WCC4E1234567  ", "WD-WCC4E1234567" }, // plain text, trimmed
-        { "5744 041", "WD" },                           // blank counts as digit 0, a 00 ends the text
-        { "1F41", "1F41" },                            // decodes to an unprintable character: plain
-        { "ABC\x01", "" },                             // unprintable plain text
-        { "", "" },
+        {"2020202057442d57434334", "WD-WCC4"},      // hex pairs, blanks trimmed
+        {"  WD-WCC4E1234567  ", "WD-WCC4E1234567"}, // plain text, trimmed
+        {"5744 041", "WD"},                         // blank counts as digit 0, a 00 ends the text
+        {"1F41", "1F41"},                           // decodes to an unprintable character: plain
+        {"ABC\x01", ""},                            // unprintable plain text
+        {"", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DecodeStorageString(c.text), c.decoded) << c.text;
@@ -99,8 +99,8 @@ class FakeMachine
 public:
     void MountRoot(const std::string& majorMinor)
     {
-        m_tree.WriteFile("proc/self/mountinfo",
-            "21 27 0:20 / /proc rw,relatime - proc proc rw\n27 1 " + majorMinor + " / / rw - ext4 /dev/x rw\n");
+        m_tree.WriteFile("proc/self/mountinfo", "21 27 0:20 / /proc rw,relatime - proc proc rw\n27 1 " + majorMinor +
+                                                    " / / rw - ext4 /dev/x rw\n");
     }
     void AddDisk(const std::string& name, const std::string& majorMinor)
     {
@@ -167,11 +167,11 @@ TEST(MachineIdentityTest, SerialSourcesAndFallbacks)
         std::string serial;
     };
     const Case cases[] = {
-        { "virtio serial", "sys/block/vda/serial", "946631656829574", "946631656829574" },
-        { "udev data", "run/udev/data/b254:0", "S:disk/by-id/x\nE:ID_SERIAL_SHORT=QM00001\n", "QM00001" },
-        { "scsi page 0x80", "sys/block/vda/device/vpd_pg80", std::string("\x00\x80\x00\x08 ZA1B2C3", 12), "ZA1B2C3" },
-        { "rejected serial", "sys/block/vda/serial", "--------", "" },
-        { "no serial", "sys/block/vda/removable", "0", "" },
+        {"virtio serial", "sys/block/vda/serial", "946631656829574", "946631656829574"},
+        {"udev data", "run/udev/data/b254:0", "S:disk/by-id/x\nE:ID_SERIAL_SHORT=QM00001\n", "QM00001"},
+        {"scsi page 0x80", "sys/block/vda/device/vpd_pg80", std::string("\x00\x80\x00\x08 ZA1B2C3", 12), "ZA1B2C3"},
+        {"rejected serial", "sys/block/vda/serial", "--------", ""},
+        {"no serial", "sys/block/vda/removable", "0", ""},
     };
     for (const Case& c : cases) {
         FakeMachine machine;
@@ -195,13 +195,13 @@ TEST(MachineIdentityTest, AddressFallbacks)
         machine.AddInterface("veth1", 3, 1, "00:00:00:00:00:00", false);
         machine.AddInterface("wg0", 5, 65534, "0a:0b:0c:0d:0e:0f", false);
         auto mac = CMachineIdentity(machine.Root()).GetAdapterMac();
-        EXPECT_EQ(mac, (std::array<std::uint8_t, 6> { 0x0a, 0x0b, 0x0c, 0x0d, 0x0e, 0x0f }));
+        EXPECT_EQ(mac, (std::array<std::uint8_t, 6>{0x0a, 0x0b, 0x0c, 0x0d, 0x0e, 0x0f}));
     }
     {
         // Nothing at all: a fixed address, so the identity stays stable.
         FakeMachine machine;
         CMachineIdentity identity(machine.Root());
-        EXPECT_EQ(identity.GetAdapterMac(), (std::array<std::uint8_t, 6> {}));
+        EXPECT_EQ(identity.GetAdapterMac(), (std::array<std::uint8_t, 6>{}));
         EXPECT_EQ(identity.BuildMachineId(), Md5HexString("000000000000"));
     }
 }

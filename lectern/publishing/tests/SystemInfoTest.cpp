@@ -13,14 +13,14 @@ TEST(SystemInfoTest, ReadsFakeProcAndSysTrees)
     CTempTree tree;
     tree.WriteFile("etc/os-release", "NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n");
     tree.WriteFile("proc/cpuinfo",
-        "processor\t: 0\nmodel name\t: Intel(R) Core(TM) i5-8250U CPU @ 1.60GHz\n\nprocessor\t: 1\n"
-        "model name\t: Other\n");
+                   "processor\t: 0\nmodel name\t: Intel(R) Core(TM) i5-8250U CPU @ 1.60GHz\n\nprocessor\t: 1\n"
+                   "model name\t: Other\n");
     tree.WriteFile("proc/meminfo", "MemTotal:        8053340 kB\nMemFree:  100 kB\n");
     for (auto [name, index, type, address, device] : {
-             std::tuple { "lo", 1, 772, "00:00:00:00:00:00", false },
-             std::tuple { "ifb0", 2, 1, "a6:91:36:16:a0:80", false },
-             std::tuple { "eth1", 5, 1, "00:11:22:aa:bb:cd", true },
-             std::tuple { "eth0", 4, 1, "00:11:22:aa:bb:cc", true },
+             std::tuple{"lo", 1, 772, "00:00:00:00:00:00", false},
+             std::tuple{"ifb0", 2, 1, "a6:91:36:16:a0:80", false},
+             std::tuple{"eth1", 5, 1, "00:11:22:aa:bb:cd", true},
+             std::tuple{"eth0", 4, 1, "00:11:22:aa:bb:cc", true},
          }) {
         std::string folder = std::string("sys/class/net/") + name;
         tree.WriteFile(folder + "/ifindex", std::to_string(index));
@@ -31,9 +31,8 @@ TEST(SystemInfoTest, ReadsFakeProcAndSysTrees)
     }
     // One real file system mounted twice (a bind mount) and pseudo and
     // network file systems, which do not count.
-    tree.WriteFile("proc/self/mounts",
-        "/dev/vda / ext4 rw 0 0\n/dev/vda2 /. ext4 rw 0 0\nproc /proc proc rw 0 0\n"
-        "/dev/fuse /mnt/x fuse.sshfs rw 0 0\nserver:/x /mnt/nfs nfs rw 0 0\n");
+    tree.WriteFile("proc/self/mounts", "/dev/vda / ext4 rw 0 0\n/dev/vda2 /. ext4 rw 0 0\nproc /proc proc rw 0 0\n"
+                                       "/dev/fuse /mnt/x fuse.sshfs rw 0 0\nserver:/x /mnt/nfs nfs rw 0 0\n");
 
     SystemInfo info(tree.Root());
     EXPECT_EQ(info.GetOSName(), "Debian GNU/Linux 12 (bookworm)");

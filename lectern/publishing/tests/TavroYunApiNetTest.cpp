@@ -3,9 +3,9 @@
 #include "lectern/publishing/MemoryBody.h"
 #include "lectern/publishing/TavroYunApi.h"
 
-#include "tools/cloudstub/CloudStubProcess.h"
-#include "lectern/publishing/tests/CloudTestData.h"
 #include "lectern/core/DigestText.h"
+#include "lectern/publishing/tests/CloudTestData.h"
+#include "tools/cloudstub/CloudStubProcess.h"
 
 #include <glog/logging.h>
 #include <gtest/gtest.h>
@@ -88,7 +88,7 @@ public:
     ~CLogCapture() override { google::RemoveLogSink(this); }
 
     void send(google::LogSeverity, const char*, const char*, int, const struct ::tm*, const char* message,
-        size_t length) override
+              size_t length) override
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_text.append(message, length).append("\n");
@@ -112,12 +112,12 @@ public:
     CSilentPeer()
     {
         m_socket = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address {};
+        sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof(address);
-        if (bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 && listen(m_socket, 16) == 0
-            && getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        if (bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 && listen(m_socket, 16) == 0 &&
+            getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
             m_port = ntohs(address.sin_port);
     }
     ~CSilentPeer() { close(m_socket); }
@@ -276,9 +276,9 @@ TEST_F(TavroYunApiNetTest, NamesAreSentAsUtf8QueryValues)
         std::string encoded;
     };
     const Case cases[] = {
-        { "Math 1/001/a.mp4", "Math+1%2F001%2Fa.mp4" },
-        { "数学/001/a.mp4", "%E6%95%B0%E5%AD%A6%2F001%2Fa.mp4" },
-        { "a+b=c&d.mp4", "a%2Bb%3Dc%26d.mp4" },
+        {"Math 1/001/a.mp4", "Math+1%2F001%2Fa.mp4"},
+        {"数学/001/a.mp4", "%E6%95%B0%E5%AD%A6%2F001%2Fa.mp4"},
+        {"a+b=c&d.mp4", "a%2Bb%3Dc%26d.mp4"},
     };
     std::string token;
     auto client = LoggedInClient(token);
@@ -306,7 +306,7 @@ TEST_F(TavroYunApiNetTest, NamesAreSentAsUtf8QueryValues)
 // A body POST as the service must see it: the token, no content type, no
 // "Expect: 100-continue", the exact length announced.
 void ExpectBodyPost(const Json::Value& request, const std::string& path, const std::string& token,
-    const std::string& body)
+                    const std::string& body)
 {
     EXPECT_EQ(request["method"], "POST");
     EXPECT_EQ(request["path"], path);
@@ -348,7 +348,7 @@ TEST_F(TavroYunApiNetTest, UploadsAFileBlockWiseAndSharesIt)
 
     // Two blocks a request; each reply names the blocks with their new ids.
     std::vector<BlockRecord> received;
-    for (const std::string& body : { blocks[0] + blocks[1], blocks[2] }) {
+    for (const std::string& body : {blocks[0] + blocks[1], blocks[2]}) {
         CMemoryBody reader(body);
         HttpReply sent = client->BlockUploads(reader);
         ASSERT_EQ(sent.status, 200);
@@ -442,7 +442,7 @@ TEST_F(TavroYunApiNetTest, RepliesOfAnyStatusAndBrokenConnectionsAreValues)
 {
     std::string token;
     auto client = LoggedInClient(token);
-    ASSERT_TRUE(m_stub.AddFault("queryblocks", "reply", { { "status", "503" } }, "busy"));
+    ASSERT_TRUE(m_stub.AddFault("queryblocks", "reply", {{"status", "503"}}, "busy"));
     HttpReply busy = client->QueryBlocks(Bytes(Sha1Of("x")));
     EXPECT_EQ(busy.status, 503);
     EXPECT_EQ(busy.body, "busy");
@@ -471,7 +471,7 @@ TEST_F(TavroYunApiNetTest, TokenFollowsRedirectsOnlyWithinTheSameHost)
     auto client = LoggedInClient(token);
     const Sha1Digest hash = Sha1Of("unknown");
     const std::string sameHost = m_stub.BaseUrl() + "/api/uploadwithhash?path=moved&hash=" + EncodedBase64(hash);
-    ASSERT_TRUE(m_stub.AddFault("uploadwithhash", "redirect", { { "status", "307" }, { "location", sameHost } }));
+    ASSERT_TRUE(m_stub.AddFault("uploadwithhash", "redirect", {{"status", "307"}, {"location", sameHost}}));
     ASSERT_TRUE(m_stub.ClearLog());
     EXPECT_EQ(client->UploadWithHash("a", hash).status, 404);
     Json::Value log = m_stub.RequestLog();
@@ -482,7 +482,7 @@ TEST_F(TavroYunApiNetTest, TokenFollowsRedirectsOnlyWithinTheSameHost)
 
     // "localhost" is another host, even though it is the same service.
     const std::string otherHost = "http://localhost:" + std::to_string(m_stub.Port()) + "/api/uploadwithhash?path=x";
-    ASSERT_TRUE(m_stub.AddFault("uploadwithhash", "redirect", { { "location", otherHost } }));
+    ASSERT_TRUE(m_stub.AddFault("uploadwithhash", "redirect", {{"location", otherHost}}));
     ASSERT_TRUE(m_stub.ClearLog());
     EXPECT_EQ(client->UploadWithHash("a", hash).status, 302);
     EXPECT_EQ(m_stub.RequestLog().size(), 1u);
@@ -533,12 +533,12 @@ TEST_F(TavroYunApiNetTest, StopFlagAbortsARequestInFlight)
         const char* kind;
     };
     // The service stops reading the blocks, or never answers an offer.
-    const Case cases[] = { { "blockuploads", "stallbody" }, { "uploadwithhash", "stall" } };
+    const Case cases[] = {{"blockuploads", "stallbody"}, {"uploadwithhash", "stall"}};
     const std::string body = RandomBytes(2 * BLOCK_SIZE_BYTES, 4);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.endpoint);
-        ASSERT_TRUE(m_stub.AddFault(c.endpoint, c.kind, { { "seconds", "60" } }));
-        std::atomic<bool> stop { false };
+        ASSERT_TRUE(m_stub.AddFault(c.endpoint, c.kind, {{"seconds", "60"}}));
+        std::atomic<bool> stop{false};
         Clock::time_point stoppedAt;
         std::thread stopper([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -547,7 +547,7 @@ TEST_F(TavroYunApiNetTest, StopFlagAbortsARequestInFlight)
         });
         CMemoryBody reader(body);
         HttpReply reply = std::string(c.endpoint) == "blockuploads" ? client->BlockUploads(reader, &stop)
-                                                                     : client->UploadWithHash("a", Sha1Of("x"), &stop);
+                                                                    : client->UploadWithHash("a", Sha1Of("x"), &stop);
         auto returnedAt = Clock::now();
         stopper.join();
         EXPECT_NE(reply.status, 200);

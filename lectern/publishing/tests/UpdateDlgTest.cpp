@@ -10,27 +10,18 @@ namespace {
 
 TEST(UpdateDlgTest, VersionsCompareNumericallyPartByPart)
 {
-    struct Case {
+    struct Case
+    {
         const char* offered;
         const char* running;
         int newer;
     };
     const Case cases[] = {
-        { "2.0.0", "1.9.9", 1 },
-        { "1.9.9", "1.9.9", 0 },
-        { "1.9.8", "1.9.9", 0 },
-        { "1.10.0", "1.9.9", 1 },
-        { "1.2.10", "1.2.9", 1 },
-        { "1.2.9", "1.2.10", 0 },
-        { "1.3.0", "1.2.10", 1 },
-        { "1.2", "1.2.0", 0 },
-        { "1.2.0.1", "1.2", 1 },
-        { "01.2.0", "1.2.0", 0 },
-        { "", "1.0.0", 0 },
-        { "2.0.0-beta", "1.0.0", 0 },
-        { "2..0", "1.0.0", 0 },
-        { "abc", "1.0.0", 0 },
-        { "9999999999.0.0", "1.0.0", 0 },
+        {"2.0.0", "1.9.9", 1},  {"1.9.9", "1.9.9", 0},  {"1.9.8", "1.9.9", 0},
+        {"1.10.0", "1.9.9", 1}, {"1.2.10", "1.2.9", 1}, {"1.2.9", "1.2.10", 0},
+        {"1.3.0", "1.2.10", 1}, {"1.2", "1.2.0", 0},    {"1.2.0.1", "1.2", 1},
+        {"01.2.0", "1.2.0", 0}, {"", "1.0.0", 0},       {"2.0.0-beta", "1.0.0", 0},
+        {"2..0", "1.0.0", 0},   {"abc", "1.0.0", 0},    {"9999999999.0.0", "1.0.0", 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CUpdateDlg::IsNewerVersion(c.offered, c.running), c.newer) << c.offered << " vs " << c.running;
@@ -44,18 +35,19 @@ TEST(UpdateDlgTest, VersionsCompareNumericallyPartByPart)
 
 TEST(UpdateLauncherTest, DescriptionSplitsAtTheFirstTwoSeparators)
 {
-    struct Case {
+    struct Case
+    {
         const char* text;
         const char* time;
         const char* version;
         const char* desc;
     };
     const Case cases[] = {
-        { "2026-01-02$$2.0.0$$Fixes", "2026-01-02", "2.0.0", "Fixes" },
-        { "t$$v$$a$$b", "t", "v", "a$$b" },
-        { "t$$v", "t", "v", "" },
-        { "only time", "only time", "", "" },
-        { "$$$$", "", "", "" },
+        {"2026-01-02$$2.0.0$$Fixes", "2026-01-02", "2.0.0", "Fixes"},
+        {"t$$v$$a$$b", "t", "v", "a$$b"},
+        {"t$$v", "t", "v", ""},
+        {"only time", "only time", "", ""},
+        {"$$$$", "", "", ""},
     };
     for (const Case& c : cases) {
         UpdateNotice notice;
@@ -68,8 +60,13 @@ TEST(UpdateLauncherTest, DescriptionSplitsAtTheFirstTwoSeparators)
 
 TEST(UpdateLauncherTest, ArgumentIsOneQuotedWellFormedElement)
 {
-    UpdateNotice notice { "2.0.0", "2026-01-02", "12 MB", "A & B <b>\"new\"</b> it's\x01", true,
-        "https://dl.example/setup.exe?a=1&b=2", "/opt/tavro/Lectern" };
+    UpdateNotice notice{"2.0.0",
+                        "2026-01-02",
+                        "12 MB",
+                        "A & B <b>\"new\"</b> it's\x01",
+                        true,
+                        "https://dl.example/setup.exe?a=1&b=2",
+                        "/opt/tavro/Lectern"};
     const std::string argument = CUpdateLauncher::BuildUpdateArgument(notice);
     ASSERT_GE(argument.size(), 2u);
     EXPECT_EQ(argument.front(), '"');
@@ -81,7 +78,7 @@ TEST(UpdateLauncherTest, ArgumentIsOneQuotedWellFormedElement)
     pugi::xml_document document;
     ASSERT_TRUE(document.load_string(inner.c_str()));
     pugi::xml_node info = document.child("upd_info");
-    const char* const ORDER[] = { "title", "version", "time", "size", "desc", "is_force", "url", "exepath" };
+    const char* const ORDER[] = {"title", "version", "time", "size", "desc", "is_force", "url", "exepath"};
     pugi::xml_node child = info.first_child();
     for (const char* name : ORDER) {
         ASSERT_TRUE(child) << name;

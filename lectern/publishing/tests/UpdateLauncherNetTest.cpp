@@ -1,8 +1,8 @@
 #include "lectern/publishing/UpdateLauncher.h"
 
-#include "tools/cloudstub/CloudStubProcess.h"
 #include "lectern/core/LecternGlobals.h"
 #include "tests/support/TempTree.h"
+#include "tools/cloudstub/CloudStubProcess.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -27,10 +27,10 @@ public:
     CStubUpdater()
     {
         m_tree.WriteFile("Upkeep",
-            "#!/bin/sh\n"
-            "out=\"$(dirname \"$0\")/argv\"\n"
-            "{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '%s\\0' \"$a\"; done; } > \"$out.tmp\"\n"
-            "mv \"$out.tmp\" \"$out\"\n");
+                         "#!/bin/sh\n"
+                         "out=\"$(dirname \"$0\")/argv\"\n"
+                         "{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '%s\\0' \"$a\"; done; } > \"$out.tmp\"\n"
+                         "mv \"$out.tmp\" \"$out\"\n");
         ::chmod(Path().c_str(), 0755);
     }
 
@@ -42,7 +42,9 @@ public:
     {
         const std::string file = m_tree.PathOf("argv");
         for (int i = 0; i < 200; ++i) {
-            struct stat info {};
+            struct stat info
+            {
+            };
             if (::stat(file.c_str(), &info) == 0)
                 break;
             std::this_thread::sleep_for(50ms);
@@ -64,7 +66,9 @@ public:
 
     bool HasRun() const
     {
-        struct stat info {};
+        struct stat info
+        {
+        };
         return ::stat(m_tree.PathOf("argv").c_str(), &info) == 0;
     }
 
@@ -94,9 +98,11 @@ struct CFakeMainDialog
 
 std::string Page(const std::string& version, const std::string& force, const std::string& apkUrl)
 {
-    return "{\"curAppVersion\":\"" + version + "\",\"desc\":\"2026-01-02$$" + version
-        + "$$Faster & <safer> \\\"uploads\\\"\",\"enforeUpdate\":\"" + force + "\",\"isImportant\":\"\","
-          "\"apkUrl\":\"" + apkUrl + "\",\"appSize\":\"23.5MB\"}";
+    return "{\"curAppVersion\":\"" + version + "\",\"desc\":\"2026-01-02$$" + version +
+           "$$Faster & <safer> \\\"uploads\\\"\",\"enforeUpdate\":\"" + force +
+           "\",\"isImportant\":\"\","
+           "\"apkUrl\":\"" +
+           apkUrl + "\",\"appSize\":\"23.5MB\"}";
 }
 
 class UpdateLauncherNetTest : public ::testing::Test
@@ -125,28 +131,29 @@ protected:
 
 TEST_F(UpdateLauncherNetTest, OnlyANewerVersionWithAnHttpsInstallerStartsTheUpdater)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::string page; // empty: the stub has no update description (404)
         bool started;
     };
     const Case cases[] = {
-        { "newer", Page("2.0.0", "", "https://dl.tavro.test/setup.exe"), true },
-        { "newer by number", Page("1.10.0", "", "https://dl.tavro.test/setup.exe"), true },
-        { "equal", Page("1.9.9", "", "https://dl.tavro.test/setup.exe"), false },
-        { "older", Page("1.9.8", "", "https://dl.tavro.test/setup.exe"), false },
-        { "http installer", Page("2.0.0", "1", "http://dl.tavro.test/setup.exe"), false },
-        { "not JSON", "<html>update</html>", false },
-        { "JSON array", "[\"2.0.0\"]", false },
-        { "missing member",
-            "{\"curAppVersion\":\"2.0.0\",\"desc\":\"t$$2.0.0$$d\",\"enforeUpdate\":\"\",\"isImportant\":\"\","
-            "\"apkUrl\":\"https://dl.tavro.test/setup.exe\"}",
-            false },
-        { "member not a text",
-            "{\"curAppVersion\":\"2.0.0\",\"desc\":\"t$$2.0.0$$d\",\"enforeUpdate\":{},\"isImportant\":\"\","
-            "\"apkUrl\":\"https://dl.tavro.test/setup.exe\",\"appSize\":\"1MB\"}",
-            false },
-        { "no page", "", false },
+        {"newer", Page("2.0.0", "", "https://dl.tavro.test/setup.exe"), true},
+        {"newer by number", Page("1.10.0", "", "https://dl.tavro.test/setup.exe"), true},
+        {"equal", Page("1.9.9", "", "https://dl.tavro.test/setup.exe"), false},
+        {"older", Page("1.9.8", "", "https://dl.tavro.test/setup.exe"), false},
+        {"http installer", Page("2.0.0", "1", "http://dl.tavro.test/setup.exe"), false},
+        {"not JSON", "<html>update</html>", false},
+        {"JSON array", "[\"2.0.0\"]", false},
+        {"missing member",
+         "{\"curAppVersion\":\"2.0.0\",\"desc\":\"t$$2.0.0$$d\",\"enforeUpdate\":\"\",\"isImportant\":\"\","
+         "\"apkUrl\":\"https://dl.tavro.test/setup.exe\"}",
+         false},
+        {"member not a text",
+         "{\"curAppVersion\":\"2.0.0\",\"desc\":\"t$$2.0.0$$d\",\"enforeUpdate\":{},\"isImportant\":\"\","
+         "\"apkUrl\":\"https://dl.tavro.test/setup.exe\",\"appSize\":\"1MB\"}",
+         false},
+        {"no page", "", false},
     };
     for (const Case& c : cases) {
         CStubUpdater updater;
@@ -224,7 +231,7 @@ TEST_F(UpdateLauncherNetTest, MissingUpdaterNeverEndsTheProgram)
 TEST_F(UpdateLauncherNetTest, ADeadUpdateSiteDoesNotHoldUpTheStart)
 {
     ASSERT_TRUE(m_stub.SetUpdateDescription(Page("2.0.0", "1", "https://dl.tavro.test/setup.exe")));
-    ASSERT_TRUE(m_stub.AddFault("update", "stall", { { "seconds", "60" } }));
+    ASSERT_TRUE(m_stub.AddFault("update", "stall", {{"seconds", "60"}}));
     CUpdateLauncher launcher(Options());
     auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(launcher.CheckForUpdate(), 0);

@@ -2,11 +2,11 @@
 #include "lectern/publishing/TavroYunApi.h"
 #include "lectern/publishing/UploadTask.h"
 
-#include "tools/cloudstub/CloudStubProcess.h"
-#include "lectern/publishing/tests/CloudTestData.h"
 #include "lectern/core/DigestText.h"
 #include "lectern/publishing/LogCollect.h"
+#include "lectern/publishing/tests/CloudTestData.h"
 #include "tests/support/TempTree.h"
+#include "tools/cloudstub/CloudStubProcess.h"
 
 #include <gtest/gtest.h>
 #include <json/json.h>
@@ -59,7 +59,7 @@ public:
 private:
     const Clock::time_point m_origin = Clock::now();
     const Clock::duration m_step;
-    std::atomic<long long> m_readings { 0 };
+    std::atomic<long long> m_readings{0};
 };
 
 // Stands in for the course list's window: keeps every posted message in
@@ -129,8 +129,8 @@ public:
 private:
     std::size_t CountLocked(UINT message) const
     {
-        return std::count_if(
-            m_messages.begin(), m_messages.end(), [&](const Message& m) { return m.message == message; });
+        return std::count_if(m_messages.begin(), m_messages.end(),
+                             [&](const Message& m) { return m.message == message; });
     }
 
     CSteppingClock* m_clock;
@@ -207,7 +207,7 @@ protected:
     }
 
     std::unique_ptr<CUploadTask> Task(const std::string& localPath, const std::string& courseName,
-        CRecordingPoster& poster, UploadTaskOptions options)
+                                      CRecordingPoster& poster, UploadTaskOptions options)
     {
         return std::make_unique<CUploadTask>(m_client, localPath, courseName, &poster, std::move(options));
     }
@@ -278,7 +278,7 @@ protected:
         // go; no new one is made.
         std::vector<std::string> endpoints = Endpoints();
         EXPECT_LE(endpoints.size(), logged + 1);
-        for (const char* later : { "uploadwithblocks", "moxcreate" })
+        for (const char* later : {"uploadwithblocks", "moxcreate"})
             EXPECT_EQ(std::count(endpoints.begin(), endpoints.end(), later), 0) << later;
     }
 
@@ -297,12 +297,12 @@ TEST_F(UploadTaskNetTest, BoundarySizedFilesArriveWholeWithTheProtocolsRequests)
         std::vector<std::uint64_t> blockUploadLengths;
     };
     const FileCase FILES[] = {
-        { "001/文件 0.bin", 0, {} },
-        { "001/a b 1.bin", 1, { 1 } },
-        { "001/Data/块 524288.bin", 524288, { 524288 } },
-        { "001/Data/524289 x.bin", 524289, { 524289 } },
-        { "002/整 1048576.bin", 1048576, { 1048576 } },
-        { "002/1048577 尾.bin", 1048577, { 1048576, 1 } },
+        {"001/文件 0.bin", 0, {}},
+        {"001/a b 1.bin", 1, {1}},
+        {"001/Data/块 524288.bin", 524288, {524288}},
+        {"001/Data/524289 x.bin", 524289, {524289}},
+        {"002/整 1048576.bin", 1048576, {1048576}},
+        {"002/1048577 尾.bin", 1048577, {1048576, 1}},
     };
     std::map<std::string, std::string> contents;
     unsigned seed = 10;
@@ -360,7 +360,7 @@ TEST_F(UploadTaskNetTest, BoundarySizedFilesArriveWholeWithTheProtocolsRequests)
     }
     // The empty file: its known hash, and the path as it goes on the wire.
     EXPECT_EQ(byFile["Math 课程/001/文件 0.bin"].at(0).entry["rawQuery"].asString(),
-        "path=Math+%E8%AF%BE%E7%A8%8B%2F001%2F%E6%96%87%E4%BB%B6+0.bin&hash=vhvewKp0tNyweZQ%2BcFKAlsyphfg%3D");
+              "path=Math+%E8%AF%BE%E7%A8%8B%2F001%2F%E6%96%87%E4%BB%B6+0.bin&hash=vhvewKp0tNyweZQ%2BcFKAlsyphfg%3D");
 
     // Then the share of the lower-cased course name, and its address.
     EXPECT_EQ(requests.back().endpoint, "moxcreate");
@@ -403,8 +403,8 @@ TEST_F(UploadTaskNetTest, OnlyContentTheServiceLacksIsSent)
         endpoints.push_back(request.endpoint);
         lengths.push_back(request.ContentLength());
     }
-    const std::vector<std::string> EXPECTED = { "uploadwithhash", "queryblocks", "blockuploads", "uploadwithblocks",
-        "uploadwithhash", "moxcreate" };
+    const std::vector<std::string> EXPECTED = {"uploadwithhash",   "queryblocks",    "blockuploads",
+                                               "uploadwithblocks", "uploadwithhash", "moxcreate"};
     EXPECT_EQ(endpoints, EXPECTED);
     ASSERT_EQ(lengths.size(), EXPECTED.size());
     EXPECT_EQ(lengths[1], 4u * 20);
@@ -423,14 +423,14 @@ TEST_F(UploadTaskNetTest, FailuresOfTheServiceAreRetriedAfterAPause)
         const char* event;
     };
     const FaultCase CASES[] = {
-        { "uploadwithhash", "reply", 500, 2, 2, "" },
-        { "uploadwithhash", "drop", 0, 1, 1, "" },
-        { "queryblocks", "reply", 503, 1, 1, "queryblocks error" },
-        { "blockuploads", "reply", 500, 1, 1, "blockuploads error,status_code:500" },
+        {"uploadwithhash", "reply", 500, 2, 2, ""},
+        {"uploadwithhash", "drop", 0, 1, 1, ""},
+        {"queryblocks", "reply", 503, 1, 1, "queryblocks error"},
+        {"blockuploads", "reply", 500, 1, 1, "blockuploads error,status_code:500"},
         // 200 without records: the blocks stay unconfirmed.
-        { "blockuploads", "empty", 0, 1, 1, "" },
-        { "uploadwithblocks", "reply", 502, 1, 1, "" },
-        { "uploadwithblocks", "reply", 404, 1, 1, "Upload Failed, Try again." },
+        {"blockuploads", "empty", 0, 1, 1, ""},
+        {"uploadwithblocks", "reply", 502, 1, 1, ""},
+        {"uploadwithblocks", "reply", 404, 1, 1, "Upload Failed, Try again."},
     };
     int number = 0;
     for (const FaultCase& fault : CASES) {
@@ -438,7 +438,7 @@ TEST_F(UploadTaskNetTest, FailuresOfTheServiceAreRetriedAfterAPause)
         SCOPED_TRACE(course + " " + fault.endpoint + " " + fault.kind);
         const std::string content = RandomBytes(2 * BLOCK_SIZE_BYTES + 5, 100 + number);
         m_tree.WriteFile(course + "/001/screen.mp4", content);
-        std::map<std::string, std::string> parameters { { "count", std::to_string(fault.count) } };
+        std::map<std::string, std::string> parameters{{"count", std::to_string(fault.count)}};
         if (fault.status != 0)
             parameters["status"] = std::to_string(fault.status);
         ASSERT_TRUE(m_stub.AddFault(fault.endpoint, fault.kind, parameters, "service trouble"));
@@ -468,8 +468,8 @@ TEST_F(UploadTaskNetTest, AFileThatUsesUpItsAttemptsEndsTheCourse)
     // A service that keeps failing, and one that accepts blocks but never
     // confirms them: both end after the first try and two retries.
     const ExhaustCase CASES[] = {
-        { "uploadwithhash", "reply", "uploadwithhash" },
-        { "blockuploads", "empty", "blockuploads" },
+        {"uploadwithhash", "reply", "uploadwithhash"},
+        {"blockuploads", "empty", "blockuploads"},
     };
     int number = 0;
     for (const ExhaustCase& c : CASES) {
@@ -477,7 +477,7 @@ TEST_F(UploadTaskNetTest, AFileThatUsesUpItsAttemptsEndsTheCourse)
         SCOPED_TRACE(course);
         m_tree.WriteFile(course + "/a.bin", RandomBytes(1000, 200 + number));
         m_tree.WriteFile(course + "/b.bin", RandomBytes(1000, 300 + number));
-        ASSERT_TRUE(m_stub.AddFault(c.endpoint, c.kind, { { "count", "3" } }));
+        ASSERT_TRUE(m_stub.AddFault(c.endpoint, c.kind, {{"count", "3"}}));
         ASSERT_TRUE(m_stub.ClearLog());
         m_pauses.Clear();
 
@@ -505,7 +505,7 @@ TEST_F(UploadTaskNetTest, ARefusedFileFailsTheCourseWithoutAShareAndARestartComp
     const std::string second = RandomBytes(4000, 42);
     m_tree.WriteFile("Refused/1 first.bin", first);
     m_tree.WriteFile("Refused/2 second.bin", second);
-    ASSERT_TRUE(m_stub.AddFault("uploadwithhash", "reply", { { "status", "400" } }, "path not allowed"));
+    ASSERT_TRUE(m_stub.AddFault("uploadwithhash", "reply", {{"status", "400"}}, "path not allowed"));
 
     CRecordingPoster poster;
     auto task = Task(m_tree.PathOf("Refused"), "Refused", poster, Options());
@@ -547,7 +547,7 @@ TEST_F(UploadTaskNetTest, StopRightAfterStartEndsOnce)
 TEST_F(UploadTaskNetTest, StopInsideAStalledRequestEndsPromptly)
 {
     m_tree.WriteFile("Stall/a.bin", RandomBytes(100, 8));
-    ASSERT_TRUE(m_stub.AddFault("uploadwithhash", "stall", { { "seconds", "30" } }));
+    ASSERT_TRUE(m_stub.AddFault("uploadwithhash", "stall", {{"seconds", "30"}}));
     CRecordingPoster poster;
     auto task = Task(m_tree.PathOf("Stall"), "Stall", poster, Options());
     ASSERT_EQ(task->start(), 1);
@@ -601,7 +601,7 @@ TEST_F(UploadTaskNetTest, AFileThatShrinksWhileSentIsReadAgain)
     CRecordingPoster poster(&clock);
     auto task = Task(m_tree.PathOf("Shrink"), "Shrink", poster, Options(&clock));
     // The teacher cuts the file while its first blocks go out.
-    std::atomic<bool> cut { false };
+    std::atomic<bool> cut{false};
     const std::string path = m_tree.PathOf("Shrink/a.bin");
     poster.onProgress = [&](const UploadProgress&) {
         if (!cut.exchange(true)) {
@@ -658,8 +658,8 @@ TEST_F(UploadTaskNetTest, ProgressOfAHeldCourseStopsShortOfWholeAndAnEmptyCourse
         double fraction;
     };
     const ProgressCase CASES[] = {
-        { "Whole", RandomBytes(70000, 15), 0.999 },
-        { "Empty", std::string(), 0.0 },
+        {"Whole", RandomBytes(70000, 15), 0.999},
+        {"Empty", std::string(), 0.0},
     };
     for (const ProgressCase& c : CASES) {
         SCOPED_TRACE(c.course);
@@ -692,7 +692,7 @@ TEST_F(UploadTaskNetTest, TheWalkSkipsLinksSpecialFilesAndBackupFolders)
         if (request.endpoint == "uploadwithhash")
             offered.push_back(request.path);
     }
-    EXPECT_EQ(offered, std::vector<std::string> { "Walk/001/a.bin" });
+    EXPECT_EQ(offered, std::vector<std::string>{"Walk/001/a.bin"});
     EXPECT_EQ(Stored("Walk/001/a.bin"), "lesson");
 }
 

@@ -12,13 +12,13 @@ TEST(UrlTextTest, EncodesQueryValuesFromUtf8)
         std::string encoded;
     };
     const Case cases[] = {
-        { "Math 1/001/a.mp4", "Math+1%2F001%2Fa.mp4" },
-        { "数学/001/a.mp4", "%E6%95%B0%E5%AD%A6%2F001%2Fa.mp4" },
-        { "a+b=c&d", "a%2Bb%3Dc%26d" },
-        { "qZk+NkcGgWq6PiVxeFDCbJzQ2J0=", "qZk%2BNkcGgWq6PiVxeFDCbJzQ2J0%3D" },
-        { "AZaz09-_.~", "AZaz09-_.~" },
-        { "·", "%C2%B7" },
-        { "", "" },
+        {"Math 1/001/a.mp4", "Math+1%2F001%2Fa.mp4"},
+        {"数学/001/a.mp4", "%E6%95%B0%E5%AD%A6%2F001%2Fa.mp4"},
+        {"a+b=c&d", "a%2Bb%3Dc%26d"},
+        {"qZk+NkcGgWq6PiVxeFDCbJzQ2J0=", "qZk%2BNkcGgWq6PiVxeFDCbJzQ2J0%3D"},
+        {"AZaz09-_.~", "AZaz09-_.~"},
+        {"·", "%C2%B7"},
+        {"", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(UrlEncodeUtf8(c.text), c.encoded) << c.text;
@@ -32,14 +32,17 @@ TEST(UrlTextTest, InvalidUtf8IsReplacedNeverPassedThrough)
         std::string sanitized;
     };
     const Case cases[] = {
-        { "ok \xC2\xB7 \xE6\x95\xB0 \xF0\x9F\x98\x80", "ok \xC2\xB7 \xE6\x95\xB0 \xF0\x9F\x98\x80" },
-        { "\xE0\x82\xB7", "\xEF\xBF\xBD" },           // overlong "·"
-        { "a\xC0\xAF" "b", "a\xEF\xBF\xBD" "b" },     // overlong "/"
-        { "\xED\xA0\x80", "\xEF\xBF\xBD" },           // surrogate
-        { "\xF4\x90\x80\x80", "\xEF\xBF\xBD" },       // above U+10FFFF
-        { "x\xE6\x95", "x\xEF\xBF\xBD" },             // truncated
-        { "\x80\x80y", "\xEF\xBF\xBDy" },             // stray continuation bytes
-        { "\xFFz", "\xEF\xBF\xBDz" },
+        {"ok \xC2\xB7 \xE6\x95\xB0 \xF0\x9F\x98\x80", "ok \xC2\xB7 \xE6\x95\xB0 \xF0\x9F\x98\x80"},
+        {"\xE0\x82\xB7", "\xEF\xBF\xBD"}, // overlong "·"
+        {"a\xC0\xAF"
+         "b",
+         "a\xEF\xBF\xBD"
+         "b"},                                // overlong "/"
+        {"\xED\xA0\x80", "\xEF\xBF\xBD"},     // surrogate
+        {"\xF4\x90\x80\x80", "\xEF\xBF\xBD"}, // above U+10FFFF
+        {"x\xE6\x95", "x\xEF\xBF\xBD"},       // truncated
+        {"\x80\x80y", "\xEF\xBF\xBDy"},       // stray continuation bytes
+        {"\xFFz", "\xEF\xBF\xBDz"},
     };
     for (const Case& c : cases) {
         bool hadInvalid = false;

@@ -61,8 +61,8 @@ std::string Co64(const std::vector<std::uint64_t>& offsets)
 // A moov with the chunk table where a real file has it.
 std::string Moov(const std::string& chunkTable)
 {
-    return Atom("moov", Atom("mvhd", std::string(20, '\x01')) + Atom("trak", Atom("mdia", Atom("minf",
-                                                                    Atom("stbl", chunkTable)))));
+    return Atom("moov", Atom("mvhd", std::string(20, '\x01')) +
+                            Atom("trak", Atom("mdia", Atom("minf", Atom("stbl", chunkTable)))));
 }
 
 const std::string FTYP = Atom("ftyp", "isom" + Be32(512) + "isomiso2avc1mp41");
@@ -141,9 +141,9 @@ TEST_F(FastStartTest, OnlyAFileTypeAtTheStartGoesInFrontAndNoBytesAreLost)
 TEST_F(FastStartTest, LeavesFilesWithoutATrailingIndexAlone)
 {
     const std::string cases[] = {
-        FTYP + Moov(Stco({100})) + FREE + MDAT,                // index already in front
-        FTYP + MDAT + Atom("abcd", "xx") + Moov(Stco({100})),  // walk ends at an unknown atom
-        FTYP + MDAT + Moov(Stco({100})) + Be32(4) + "junk",    // atom smaller than its header
+        FTYP + Moov(Stco({100})) + FREE + MDAT,               // index already in front
+        FTYP + MDAT + Atom("abcd", "xx") + Moov(Stco({100})), // walk ends at an unknown atom
+        FTYP + MDAT + Moov(Stco({100})) + Be32(4) + "junk",   // atom smaller than its header
     };
     for (const std::string& bytes : cases) {
         WriteInput(bytes);
@@ -190,10 +190,10 @@ TEST_F(FastStartTest, RefusesEmptyAndIdenticalPaths)
 
 TEST_F(FastStartTest, RealMp4KeepsEveryDecodedFrame)
 {
-    ProgramResult made = RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i",
-                                     "testsrc2=size=320x240:rate=5", "-frames:v", "15", "-c:v", "libx264",
-                                     "-pix_fmt", "yuv420p", "-y", In()},
-                                    true);
+    ProgramResult made =
+        RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=5",
+                    "-frames:v", "15", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-y", In()},
+                   true);
     ASSERT_EQ(made.exitCode, 0) << made.output;
     ASSERT_EQ(TopLevelAtoms(In()).back(), "moov");
     const std::string framesBefore = FrameMd5s(In());

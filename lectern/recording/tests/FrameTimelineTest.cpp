@@ -26,7 +26,7 @@ struct Encoded
 // Runs captures through the recording clock and the timeline the way the
 // capture thread does and returns what was encoded.
 std::vector<Encoded> RunCaptures(CFakeRecorderClock& clock, CRecordingClock& recording, CFrameTimeline& timeline,
-                         const std::vector<Capture>& captures)
+                                 const std::vector<Capture>& captures)
 {
     std::vector<Encoded> encoded;
     for (const Capture& capture : captures) {
@@ -60,8 +60,8 @@ TEST_F(FrameTimelineTest, PauseLeavesNoGapInFrameTimes)
 {
     StartRecording();
     // Frames at 0, 0.2, 0.4 s; a pause of 3 s; frames 0.2 s apart again.
-    const std::vector<Encoded> encoded = RunCaptures(m_clock, m_recording, m_timeline,
-                                             {{0}, {200}, {200}, {100, true}, {3000, false, true}, {100}, {200}});
+    const std::vector<Encoded> encoded = RunCaptures(
+        m_clock, m_recording, m_timeline, {{0}, {200}, {200}, {100, true}, {3000, false, true}, {100}, {200}});
     EXPECT_EQ(encoded, (std::vector<Encoded>{{0, true}, {1, false}, {2, false}, {3, false}, {4, false}}));
     EXPECT_EQ(m_recording.RecordedMs(), 700);
 }
@@ -71,9 +71,8 @@ TEST_F(FrameTimelineTest, DropsFramesThatDoNotAdvanceAndKeysEverySecond)
     StartRecording();
     // A stall then a burst of captures in the same instant; later a capture
     // lands in the same 1/5 s as the one before it.
-    const std::vector<Encoded> encoded =
-        RunCaptures(m_clock, m_recording, m_timeline,
-            {{0}, {200}, {900}, {0}, {0}, {0}, {200}, {50}, {150}, {400}, {200}, {900}});
+    const std::vector<Encoded> encoded = RunCaptures(
+        m_clock, m_recording, m_timeline, {{0}, {200}, {900}, {0}, {0}, {0}, {200}, {50}, {150}, {400}, {200}, {900}});
     // recorded ms: 0 200 1100 1100 1100 1100 1300 1350 1500 1900 2100 3000
     EXPECT_EQ(encoded, (std::vector<Encoded>{{0, true},
                                              {1, false},

@@ -22,7 +22,7 @@ struct VideoFacts
     std::string pixelFormat;
     int width = 0;
     int height = 0;
-    std::string frameRate;  // r_frame_rate, e.g. "5/1"
+    std::string frameRate; // r_frame_rate, e.g. "5/1"
     double startTime = -1;
     double duration = -1;
 };

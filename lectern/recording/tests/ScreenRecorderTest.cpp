@@ -11,9 +11,9 @@
 
 #include <chrono>
 #include <cstring>
-#include <vector>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -49,8 +49,8 @@ bool WriteRawVideoFile(const std::string& path, const std::vector<bool>& wholePa
     parameters->width = 64;
     parameters->height = 48;
     stream->time_base = AVRational{1, 5};
-    bool ok = avio_open(&context->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0
-        && avformat_write_header(context, nullptr) >= 0;
+    bool ok =
+        avio_open(&context->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(context, nullptr) >= 0;
     for (size_t i = 0; ok && i < wholePackets.size(); ++i) {
         AVPacket* packet = av_packet_alloc();
         ok = av_new_packet(packet, wholePackets[i] ? 64 * 48 * 3 : 100) >= 0;
@@ -203,8 +203,8 @@ TEST_F(ScreenRecorderTest, DecodeErrorsAreSkippedUntilTheyRepeat)
     } cases[] = {
         // A few bad pictures are skipped; capture goes on until the source ends.
         {"isolated errors", {true, true, false, false, true, true, true}, Failure::SOURCE_LOST},
-        {"errors that keep coming", {true, true, false, false, false, false, false, false, false, false, false,
-                                     false, false, false},
+        {"errors that keep coming",
+         {true, true, false, false, false, false, false, false, false, false, false, false, false, false},
          Failure::DECODE_FAILED},
     };
     for (const auto& c : cases) {
@@ -249,8 +249,7 @@ TEST_F(ScreenRecorderTest, EntriesFollowRecordingTimeWithoutPauses)
 
     EXPECT_EQ(XPathText(XmlFile(), "string(/presentation/slides/slide[@id='2']/title)"), "two seconds");
     EXPECT_EQ(XPathText(XmlFile(), "string(/presentation/slides/slide[@id='2']/time)"), "00:00:02");
-    EXPECT_EQ(XPathText(XmlFile(), "string(/presentation/slides/slide[@id='2']/slideimage)"),
-              "Images/screen_2.jpg");
+    EXPECT_EQ(XPathText(XmlFile(), "string(/presentation/slides/slide[@id='2']/slideimage)"), "Images/screen_2.jpg");
     EXPECT_EQ(XPathText(XmlFile(), "string(/presentation/slides/slide[@id='3']/time)"), "00:00:03");
     EXPECT_EQ(XPathText(XmlFile(), "string(/presentation/slides/slide[@id='3']/scormid)"), "001_1_3");
     EXPECT_EQ(XPathText(XmlFile(), "string(count(/presentation/slides/slide))"), "3");

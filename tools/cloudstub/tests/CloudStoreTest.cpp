@@ -11,15 +11,14 @@ std::string Md5Hex(const char* password)
     return std::string(password) == "secret" ? "5ebe2294ecd0e0f08eab7690d2a6ee69" : "";
 }
 
-
 class CloudStoreTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         m_store.AddAccount("teacher", "secret");
-        StubReply login = m_store.Authorize(
-            { { "uid", "teacher" }, { "md5passwd", Md5Hex("secret") }, { "sitecode", "gyhtjdanrk" } });
+        StubReply login =
+            m_store.Authorize({{"uid", "teacher"}, {"md5passwd", Md5Hex("secret")}, {"sitecode", "gyhtjdanrk"}});
         ASSERT_EQ(login.status, 200);
         Json::Value reply;
         ASSERT_TRUE(Json::Reader().parse(login.body, reply));
@@ -37,7 +36,7 @@ protected:
         return list;
     }
 
-    CCloudStore m_store { "gyhtjdanrk" };
+    CCloudStore m_store{"gyhtjdanrk"};
     std::string m_token;
 };
 
@@ -49,15 +48,15 @@ TEST_F(CloudStoreTest, RefusesWrongLoginsAndUnknownTokens)
         int status;
     };
     const Case cases[] = {
-        { { { "uid", "teacher" }, { "md5passwd", Md5Hex("secret") }, { "sitecode", "other" } }, 401 },
-        { { { "uid", "teacher" }, { "md5passwd", "0" }, { "sitecode", "gyhtjdanrk" } }, 401 },
-        { { { "uid", "nobody" }, { "md5passwd", Md5Hex("secret") }, { "sitecode", "gyhtjdanrk" } }, 401 },
+        {{{"uid", "teacher"}, {"md5passwd", Md5Hex("secret")}, {"sitecode", "other"}}, 401},
+        {{{"uid", "teacher"}, {"md5passwd", "0"}, {"sitecode", "gyhtjdanrk"}}, 401},
+        {{{"uid", "nobody"}, {"md5passwd", Md5Hex("secret")}, {"sitecode", "gyhtjdanrk"}}, 401},
     };
     for (const Case& c : cases)
         EXPECT_EQ(m_store.Authorize(c.query).status, c.status);
     EXPECT_EQ(m_store.QueryBlocks("", std::string(20, 'x')).status, 401);
     EXPECT_EQ(m_store.QueryBlocks("not-a-token", std::string(20, 'x')).status, 401);
-    EXPECT_EQ(m_store.CreateShare("", { { "basenames", "math" } }).status, 401);
+    EXPECT_EQ(m_store.CreateShare("", {{"basenames", "math"}}).status, 401);
 }
 
 TEST_F(CloudStoreTest, JoinsBlocksOnlyWhenEveryBlockAndTheSizeMatch)
@@ -69,16 +68,16 @@ TEST_F(CloudStoreTest, JoinsBlocksOnlyWhenEveryBlockAndTheSizeMatch)
 
     std::string unknown = list;
     unknown[40] ^= 0x55; // the second block's id
-    StubReply missing = m_store.UploadWithBlocks(m_token, { { "path", "Math/a" }, { "size", size } }, unknown);
+    StubReply missing = m_store.UploadWithBlocks(m_token, {{"path", "Math/a"}, {"size", size}}, unknown);
     EXPECT_EQ(missing.status, 404);
     EXPECT_EQ(missing.body.size(), 40u); // the record of the block it holds
 
-    EXPECT_EQ(m_store.UploadWithBlocks(m_token, { { "path", "Math/a" }, { "size", "5" } }, list).status, 400);
-    EXPECT_EQ(m_store.UploadWithBlocks(m_token, { { "path", "Math/a" }, { "size", "-1" } }, list).status, 400);
-    EXPECT_EQ(m_store.UploadWithBlocks(m_token, { { "path", "Math/a" }, { "size", size } }, list + "x").status, 400);
+    EXPECT_EQ(m_store.UploadWithBlocks(m_token, {{"path", "Math/a"}, {"size", "5"}}, list).status, 400);
+    EXPECT_EQ(m_store.UploadWithBlocks(m_token, {{"path", "Math/a"}, {"size", "-1"}}, list).status, 400);
+    EXPECT_EQ(m_store.UploadWithBlocks(m_token, {{"path", "Math/a"}, {"size", size}}, list + "x").status, 400);
     EXPECT_FALSE(m_store.FileContent("Math/a"));
 
-    EXPECT_EQ(m_store.UploadWithBlocks(m_token, { { "path", "Math/a" }, { "size", size } }, list).status, 200);
+    EXPECT_EQ(m_store.UploadWithBlocks(m_token, {{"path", "Math/a"}, {"size", size}}, list).status, 200);
     EXPECT_EQ(m_store.FileContent("MATH/A"), content);
 }
 
@@ -90,13 +89,14 @@ TEST_F(CloudStoreTest, HoldsTheEmptyBlockAndSharesByCaseInsensitiveName)
     StubReply empty = m_store.QueryBlocks(m_token, Sha1Bytes(""));
     ASSERT_EQ(empty.body.size(), 40u);
     list += empty.body.substr(0, 36);
-    EXPECT_EQ(m_store.UploadWithBlocks(
-                  m_token, { { "path", "Physics/001/x.mp4" }, { "size", std::to_string(content.size()) } }, list)
-                  .status,
+    EXPECT_EQ(
+        m_store
+            .UploadWithBlocks(m_token, {{"path", "Physics/001/x.mp4"}, {"size", std::to_string(content.size())}}, list)
+            .status,
         200);
 
-    EXPECT_EQ(m_store.CreateShare(m_token, { { "basenames", "chemistry" } }).status, 404);
-    StubReply share = m_store.CreateShare(m_token, { { "dirname", "" }, { "basenames", "physics" } });
+    EXPECT_EQ(m_store.CreateShare(m_token, {{"basenames", "chemistry"}}).status, 404);
+    StubReply share = m_store.CreateShare(m_token, {{"dirname", ""}, {"basenames", "physics"}});
     EXPECT_EQ(share.status, 200);
     Json::Value reply;
     ASSERT_TRUE(Json::Reader().parse(share.body, reply));

@@ -72,7 +72,7 @@ TEST(CloudStubServerTest, ScriptedFaultsComeFirstThenTheEndpointActsNormally)
     CCloudStubProcess stub;
     ASSERT_TRUE(stub.IsRunning());
     ASSERT_TRUE(stub.SetUpdateDescription("{}"));
-    ASSERT_TRUE(stub.AddFault("update", "reply", { { "status", "500" }, { "count", "2" } }, "oops"));
+    ASSERT_TRUE(stub.AddFault("update", "reply", {{"status", "500"}, {"count", "2"}}, "oops"));
     ASSERT_TRUE(stub.AddFault("update", "drop"));
     ASSERT_TRUE(stub.AddFault("update", "nonjson"));
     ASSERT_TRUE(stub.AddFault("update", "empty"));

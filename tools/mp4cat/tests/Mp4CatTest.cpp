@@ -21,14 +21,14 @@ const std::string MP4CAT = std::string(TAVRO_BIN_DIR) + "/mp4cat";
 // second and no B-frames, optionally with AAC sound.
 void MakeClip(const std::string& path, double seconds, const std::string& size = "320x240", bool withAudio = true)
 {
-    std::vector<std::string> argv { "ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-        "testsrc2=size=" + size + ":rate=5" };
+    std::vector<std::string> argv{"ffmpeg", "-v",    "error", "-y",
+                                  "-f",     "lavfi", "-i",    "testsrc2=size=" + size + ":rate=5"};
     if (withAudio)
-        argv.insert(argv.end(), { "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100" });
-    argv.insert(argv.end(), { "-t", std::to_string(seconds), "-c:v", "libx264", "-g", "5", "-bf", "0", "-pix_fmt",
-                                "yuv420p" });
+        argv.insert(argv.end(), {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100"});
+    argv.insert(argv.end(),
+                {"-t", std::to_string(seconds), "-c:v", "libx264", "-g", "5", "-bf", "0", "-pix_fmt", "yuv420p"});
     if (withAudio)
-        argv.insert(argv.end(), { "-c:a", "aac" });
+        argv.insert(argv.end(), {"-c:a", "aac"});
     argv.push_back(path);
     std::string output;
     ASSERT_EQ(RunProgram(argv, &output), 0) << output;
@@ -76,14 +76,16 @@ bool IndexAtFront(const std::string& path)
 
 mode_t ModeOf(const std::string& path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0;
 }
 
 bool DecodesCleanly(const std::string& path)
 {
     std::string output;
-    return RunProgram({ "ffmpeg", "-v", "error", "-i", path, "-f", "null", "-" }, &output) == 0 && output.empty();
+    return RunProgram({"ffmpeg", "-v", "error", "-i", path, "-f", "null", "-"}, &output) == 0 && output.empty();
 }
 
 class Mp4CatTest : public ::testing::Test
@@ -98,9 +100,9 @@ TEST_F(Mp4CatTest, JoinsPartsEndToEndWithTheIndexInFront)
     MakeClip(m_tree.PathOf("b part.mp4"), 3);
     MakeClip(m_tree.PathOf("第三.mp4"), 1);
     std::string out = m_tree.PathOf("joined.mp4");
-    ASSERT_EQ(RunProgram({ MP4CAT, "-cat", m_tree.PathOf("a.mp4"), "-cat", m_tree.PathOf("b part.mp4"), "-cat",
-                  m_tree.PathOf("第三.mp4"), out }),
-        0);
+    ASSERT_EQ(RunProgram({MP4CAT, "-cat", m_tree.PathOf("a.mp4"), "-cat", m_tree.PathOf("b part.mp4"), "-cat",
+                          m_tree.PathOf("第三.mp4"), out}),
+              0);
 
     Probe a = ProbeFile(m_tree.PathOf("a.mp4"));
     Probe b = ProbeFile(m_tree.PathOf("b part.mp4"));
@@ -123,7 +125,7 @@ TEST_F(Mp4CatTest, AnExistingOutputIsTheFirstPart)
     MakeClip(m_tree.PathOf("out.mp4"), 2, "320x240", false);
     MakeClip(m_tree.PathOf("more.mp4"), 2, "320x240", false);
     ::chmod(m_tree.PathOf("out.mp4").c_str(), 0640);
-    ASSERT_EQ(RunProgram({ MP4CAT, "-cat", m_tree.PathOf("more.mp4"), m_tree.PathOf("out.mp4") }), 0);
+    ASSERT_EQ(RunProgram({MP4CAT, "-cat", m_tree.PathOf("more.mp4"), m_tree.PathOf("out.mp4")}), 0);
     EXPECT_EQ(ModeOf(m_tree.PathOf("out.mp4")), 0640u) << "the output keeps its mode";
     Probe joined = ProbeFile(m_tree.PathOf("out.mp4"));
     EXPECT_EQ(joined.VideoPackets, 20);
@@ -138,13 +140,13 @@ TEST_F(Mp4CatTest, RefusesMismatchedPartsAndLeavesTheOutputAlone)
     MakeClip(m_tree.PathOf("sound.mp4"), 1, "320x240", true);
     m_tree.WriteFile("out.mp4", "precious");
     std::string message;
-    EXPECT_EQ(RunProgram({ MP4CAT, "-cat", m_tree.PathOf("small.mp4"), "-cat", m_tree.PathOf("large.mp4"),
-                  m_tree.PathOf("fresh.mp4") },
-                  &message),
-        1);
+    EXPECT_EQ(RunProgram({MP4CAT, "-cat", m_tree.PathOf("small.mp4"), "-cat", m_tree.PathOf("large.mp4"),
+                          m_tree.PathOf("fresh.mp4")},
+                         &message),
+              1);
     EXPECT_NE(message.find("other streams"), std::string::npos) << message;
     EXPECT_FALSE(std::filesystem::exists(m_tree.PathOf("fresh.mp4")));
-    EXPECT_EQ(RunProgram({ MP4CAT, "-cat", m_tree.PathOf("sound.mp4"), m_tree.PathOf("out.mp4") }), 1)
+    EXPECT_EQ(RunProgram({MP4CAT, "-cat", m_tree.PathOf("sound.mp4"), m_tree.PathOf("out.mp4")}), 1)
         << "the existing output is no MP4";
     EXPECT_EQ(ReadFileText(m_tree.PathOf("out.mp4")), "precious");
 
@@ -157,20 +159,39 @@ TEST_F(Mp4CatTest, APiecesLeadingDecodeFramesGetTimeOfTheirOwn)
     // Key frames every 2 s: a stream-copy cut at 3 s keeps the frames from
     // 2 s on for decoding, with times before the piece's start.
     std::string output;
-    ASSERT_EQ(RunProgram({ "ffmpeg", "-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=5", "-t", "8",
-                  "-c:v", "libx264", "-g", "10", "-keyint_min", "10", "-sc_threshold", "0", "-bf", "0", "-pix_fmt",
-                  "yuv420p", m_tree.PathOf("source.mp4") },
-                  &output),
-        0)
+    ASSERT_EQ(RunProgram({"ffmpeg",
+                          "-v",
+                          "error",
+                          "-f",
+                          "lavfi",
+                          "-i",
+                          "testsrc2=size=320x240:rate=5",
+                          "-t",
+                          "8",
+                          "-c:v",
+                          "libx264",
+                          "-g",
+                          "10",
+                          "-keyint_min",
+                          "10",
+                          "-sc_threshold",
+                          "0",
+                          "-bf",
+                          "0",
+                          "-pix_fmt",
+                          "yuv420p",
+                          m_tree.PathOf("source.mp4")},
+                         &output),
+              0)
         << output;
-    ASSERT_EQ(RunProgram({ "ffmpeg", "-v", "error", "-i", m_tree.PathOf("source.mp4"), "-c", "copy", "-t", "3",
-                  m_tree.PathOf("head.mp4") }),
-        0);
-    ASSERT_EQ(RunProgram({ "ffmpeg", "-v", "error", "-ss", "3", "-i", m_tree.PathOf("source.mp4"), "-c", "copy",
-                  m_tree.PathOf("tail.mp4") }),
-        0);
+    ASSERT_EQ(RunProgram({"ffmpeg", "-v", "error", "-i", m_tree.PathOf("source.mp4"), "-c", "copy", "-t", "3",
+                          m_tree.PathOf("head.mp4")}),
+              0);
+    ASSERT_EQ(RunProgram({"ffmpeg", "-v", "error", "-ss", "3", "-i", m_tree.PathOf("source.mp4"), "-c", "copy",
+                          m_tree.PathOf("tail.mp4")}),
+              0);
     std::string joined = m_tree.PathOf("joined.mp4");
-    ASSERT_EQ(RunProgram({ MP4CAT, "-cat", m_tree.PathOf("head.mp4"), "-cat", m_tree.PathOf("tail.mp4"), joined }), 0);
+    ASSERT_EQ(RunProgram({MP4CAT, "-cat", m_tree.PathOf("head.mp4"), "-cat", m_tree.PathOf("tail.mp4"), joined}), 0);
     EXPECT_TRUE(DecodesCleanly(joined)) << "no two frames may share a time";
     Probe head = ProbeFile(m_tree.PathOf("head.mp4"));
     Probe tail = ProbeFile(m_tree.PathOf("tail.mp4"));
@@ -180,10 +201,10 @@ TEST_F(Mp4CatTest, APiecesLeadingDecodeFramesGetTimeOfTheirOwn)
 
 TEST_F(Mp4CatTest, UsageErrorsExitWithTwo)
 {
-    EXPECT_EQ(RunProgram({ MP4CAT }), 2);
-    EXPECT_EQ(RunProgram({ MP4CAT, "-cat" }), 2);
-    EXPECT_EQ(RunProgram({ MP4CAT, "-cat", "a.mp4" }), 2);
-    EXPECT_EQ(RunProgram({ MP4CAT, "-x", "a.mp4", "out.mp4" }), 2);
+    EXPECT_EQ(RunProgram({MP4CAT}), 2);
+    EXPECT_EQ(RunProgram({MP4CAT, "-cat"}), 2);
+    EXPECT_EQ(RunProgram({MP4CAT, "-cat", "a.mp4"}), 2);
+    EXPECT_EQ(RunProgram({MP4CAT, "-x", "a.mp4", "out.mp4"}), 2);
 }
 
 } // namespace

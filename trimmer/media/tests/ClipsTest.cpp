@@ -29,12 +29,12 @@ struct SegmentCase
 TEST(ClipsTest, KeptSegmentsFollowTheCuts)
 {
     const SegmentCase cases[] = {
-        { { { 10, 10 } }, 60500, { { 0.0f, 10.0f }, { 20.0f, 60.5f } } },
-        { { { 0, 15 } }, 60000, { { 0.0f, 0.0f }, { 15.0f, 60.0f } } },
-        { { { 30, 10 }, { 5, 5 } }, 60000, { { 0.0f, 5.0f }, { 10.0f, 30.0f }, { 40.0f, 60.0f } } },
-        { { { 5, 5 }, { 30, 10 } }, 60000, { { 0.0f, 5.0f }, { 10.0f, 30.0f }, { 40.0f, 60.0f } } },
-        { { { 50, 10 } }, 60400, { { 0.0f, 50.0f }, { 60.0f, 60.4f } } },
-        { { { 10, 20 }, { 15, 30 } }, 60000, { { 0.0f, 10.0f }, { 45.0f, 60.0f } } }, // overlaps act as their union
+        {{{10, 10}}, 60500, {{0.0f, 10.0f}, {20.0f, 60.5f}}},
+        {{{0, 15}}, 60000, {{0.0f, 0.0f}, {15.0f, 60.0f}}},
+        {{{30, 10}, {5, 5}}, 60000, {{0.0f, 5.0f}, {10.0f, 30.0f}, {40.0f, 60.0f}}},
+        {{{5, 5}, {30, 10}}, 60000, {{0.0f, 5.0f}, {10.0f, 30.0f}, {40.0f, 60.0f}}},
+        {{{50, 10}}, 60400, {{0.0f, 50.0f}, {60.0f, 60.4f}}},
+        {{{10, 20}, {15, 30}}, 60000, {{0.0f, 10.0f}, {45.0f, 60.0f}}}, // overlaps act as their union
     };
     for (const SegmentCase& c : cases) {
         Clips clips;
@@ -69,16 +69,62 @@ protected:
         fs::create_directories(m_data);
         std::string length = std::to_string(seconds);
         std::string output;
-        ASSERT_EQ(RunProgram({ "ffmpeg", "-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=5", "-t", length,
-                      "-c:v", "libx264", "-g", "5", "-keyint_min", "5", "-sc_threshold", "0", "-bf", "0", "-pix_fmt", "yuv420p", m_data + "/screen.mp4" },
-                      &output),
-            0)
+        ASSERT_EQ(RunProgram({"ffmpeg",
+                              "-v",
+                              "error",
+                              "-f",
+                              "lavfi",
+                              "-i",
+                              "testsrc2=size=320x240:rate=5",
+                              "-t",
+                              length,
+                              "-c:v",
+                              "libx264",
+                              "-g",
+                              "5",
+                              "-keyint_min",
+                              "5",
+                              "-sc_threshold",
+                              "0",
+                              "-bf",
+                              "0",
+                              "-pix_fmt",
+                              "yuv420p",
+                              m_data + "/screen.mp4"},
+                             &output),
+                  0)
             << output;
-        ASSERT_EQ(RunProgram({ "ffmpeg", "-v", "error", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=25", "-f", "lavfi",
-                      "-i", "sine=frequency=440:sample_rate=44100", "-t", length, "-c:v", "libx264", "-g", "25", "-keyint_min", "25", "-sc_threshold", "0", "-bf",
-                      "0", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", m_data + "/video.mp4" },
-                      &output),
-            0)
+        ASSERT_EQ(RunProgram({"ffmpeg",
+                              "-v",
+                              "error",
+                              "-f",
+                              "lavfi",
+                              "-i",
+                              "testsrc=size=160x120:rate=25",
+                              "-f",
+                              "lavfi",
+                              "-i",
+                              "sine=frequency=440:sample_rate=44100",
+                              "-t",
+                              length,
+                              "-c:v",
+                              "libx264",
+                              "-g",
+                              "25",
+                              "-keyint_min",
+                              "25",
+                              "-sc_threshold",
+                              "0",
+                              "-bf",
+                              "0",
+                              "-pix_fmt",
+                              "yuv420p",
+                              "-c:a",
+                              "aac",
+                              "-shortest",
+                              m_data + "/video.mp4"},
+                             &output),
+                  0)
             << output;
         m_screenBefore = ReadFileText(m_data + "/screen.mp4");
         m_videoBefore = ReadFileText(m_data + "/video.mp4");
@@ -98,8 +144,9 @@ protected:
     std::string RecordingTool(const std::string& name, const std::string& real)
     {
         std::string path = m_tree.PathOf(name);
-        m_tree.WriteFile(name, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \"" + m_tree.PathOf("argv.txt")
-                + "\"\necho -- >> \"" + m_tree.PathOf("argv.txt") + "\"\nexec \"" + real + "\" \"$@\"\n");
+        m_tree.WriteFile(name, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \"" +
+                                   m_tree.PathOf("argv.txt") + "\"\necho -- >> \"" + m_tree.PathOf("argv.txt") +
+                                   "\"\nexec \"" + real + "\" \"$@\"\n");
         ::chmod(path.c_str(), 0755);
         return path;
     }
@@ -119,7 +166,7 @@ protected:
         for (const auto& entry : fs::directory_iterator(m_data))
             left.push_back(entry.path().filename().string());
         std::sort(left.begin(), left.end());
-        EXPECT_EQ(left, (std::vector<std::string> { "screen.mp4", "video.mp4" }));
+        EXPECT_EQ(left, (std::vector<std::string>{"screen.mp4", "video.mp4"}));
     }
 
     CTempTree m_tree;
@@ -146,14 +193,14 @@ std::vector<std::vector<std::string>> Invocations(const std::string& argvFile)
 std::string FrameDigest(const std::string& path, const std::string& seconds)
 {
     std::string output;
-    RunProgram({ "ffmpeg", "-v", "error", "-ss", seconds, "-i", path, "-frames:v", "1", "-f", "md5", "-" }, &output);
+    RunProgram({"ffmpeg", "-v", "error", "-ss", seconds, "-i", path, "-frames:v", "1", "-f", "md5", "-"}, &output);
     return output;
 }
 
 TEST_F(ClipsMediaTest, CutsAndJoinsBothRecordings)
 {
     MakeRecordings("Data", 60);
-    Clips clips = MakeClips({ { 10, 10 } });
+    Clips clips = MakeClips({{10, 10}});
     clips.totalLength = 30000; // a player that read short must not drop the tail
     ASSERT_EQ(clips.MakeCplis(), Clips::Outcome::Ready) << clips.ErrorText();
     EXPECT_TRUE(ReadFileText(m_data + "/screen.mp4") == m_screenBefore) << "nothing replaced before the commit";
@@ -165,9 +212,9 @@ TEST_F(ClipsMediaTest, CutsAndJoinsBothRecordings)
     EXPECT_NEAR(video.DurationSeconds, 50.0, 0.05);
     EXPECT_TRUE(screen.HasVideo);
     EXPECT_TRUE(video.HasVideo && video.HasAudio);
-    for (const char* name : { "/screen.mp4", "/video.mp4" }) {
+    for (const char* name : {"/screen.mp4", "/video.mp4"}) {
         std::string errors;
-        EXPECT_EQ(RunProgram({ "ffmpeg", "-v", "error", "-i", m_data + name, "-f", "null", "-" }, &errors), 0);
+        EXPECT_EQ(RunProgram({"ffmpeg", "-v", "error", "-i", m_data + name, "-f", "null", "-"}, &errors), 0);
         EXPECT_EQ(errors, "") << name;
     }
 
@@ -182,26 +229,30 @@ TEST_F(ClipsMediaTest, CutsAndJoinsBothRecordings)
     for (const auto& entry : fs::directory_iterator(m_data))
         left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string> { "screen.mp4", "video.mp4" }));
+    EXPECT_EQ(left, (std::vector<std::string>{"screen.mp4", "video.mp4"}));
 }
 
 TEST_F(ClipsMediaTest, PassesEveryPathAsOneArgument)
 {
     MakeRecordings("课程 \"引号\" 1/Flarebox/Data", 30);
-    Clips clips = MakeClips({ { 10, 10 } });
+    Clips clips = MakeClips({{10, 10}});
     clips.ffmpegTool = RecordingTool("ffmpeg-recorder", "/usr/bin/ffmpeg");
     clips.joinerTool = RecordingTool("joiner-recorder", std::string(TAVRO_BIN_DIR) + "/mp4cat");
     ASSERT_EQ(clips.MakeCplis(), Clips::Outcome::Ready) << clips.ErrorText();
     ASSERT_TRUE(clips.Commit());
 
     const std::string d = m_data + "/";
-    std::vector<std::vector<std::string>> expected {
-        { "-ss", "0.00000", "-i", d + "screen.mp4", "-acodec", "copy", "-vcodec", "copy", "-t", "10.00000", d + "screen_0.mp4" },
-        { "-ss", "0.00000", "-i", d + "video.mp4", "-acodec", "copy", "-vcodec", "copy", "-t", "10.00000", d + "ppt_0.mp4" },
-        { "-ss", "20.00000", "-i", d + "screen.mp4", "-acodec", "copy", "-vcodec", "copy", "-t", "10.00000", d + "screen_1.mp4" },
-        { "-ss", "20.00000", "-i", d + "video.mp4", "-acodec", "copy", "-vcodec", "copy", "-t", "10.00000", d + "ppt_1.mp4" },
-        { "-cat", d + "screen_0.mp4", "-cat", d + "screen_1.mp4", d + "screen.mp4.joining.mp4" },
-        { "-cat", d + "ppt_0.mp4", "-cat", d + "ppt_1.mp4", d + "video.mp4.joining.mp4" },
+    std::vector<std::vector<std::string>> expected{
+        {"-ss", "0.00000", "-i", d + "screen.mp4", "-acodec", "copy", "-vcodec", "copy", "-t", "10.00000",
+         d + "screen_0.mp4"},
+        {"-ss", "0.00000", "-i", d + "video.mp4", "-acodec", "copy", "-vcodec", "copy", "-t", "10.00000",
+         d + "ppt_0.mp4"},
+        {"-ss", "20.00000", "-i", d + "screen.mp4", "-acodec", "copy", "-vcodec", "copy", "-t", "10.00000",
+         d + "screen_1.mp4"},
+        {"-ss", "20.00000", "-i", d + "video.mp4", "-acodec", "copy", "-vcodec", "copy", "-t", "10.00000",
+         d + "ppt_1.mp4"},
+        {"-cat", d + "screen_0.mp4", "-cat", d + "screen_1.mp4", d + "screen.mp4.joining.mp4"},
+        {"-cat", d + "ppt_0.mp4", "-cat", d + "ppt_1.mp4", d + "video.mp4.joining.mp4"},
     };
     EXPECT_EQ(Invocations(m_tree.PathOf("argv.txt")), expected);
 }
@@ -216,19 +267,19 @@ TEST_F(ClipsMediaTest, FailuresLeaveTheRecordingsAsTheyWere)
         std::string Joiner;
         bool StaleFragment;
     };
-    const std::vector<Case> cases {
-        { "cutter fails", Script("fails.sh", "exit 1"), "", false },
-        { "cutter missing", m_tree.PathOf("no-such-tool"), "", false },
-        { "cutter writes nothing but a stale piece lies there", Script("quiet.sh", "exit 0"), "", true },
-        { "joiner fails", "", Script("joiner-fails.sh", "exit 1"), false },
-        { "joiner writes a broken file", "",
-            Script("joiner-junk.sh", "for last; do :; done; echo junk > \"$last\""), false },
+    const std::vector<Case> cases{
+        {"cutter fails", Script("fails.sh", "exit 1"), "", false},
+        {"cutter missing", m_tree.PathOf("no-such-tool"), "", false},
+        {"cutter writes nothing but a stale piece lies there", Script("quiet.sh", "exit 0"), "", true},
+        {"joiner fails", "", Script("joiner-fails.sh", "exit 1"), false},
+        {"joiner writes a broken file", "", Script("joiner-junk.sh", "for last; do :; done; echo junk > \"$last\""),
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         if (c.StaleFragment)
             m_tree.WriteFile("Data/screen_0.mp4", ReadFileText(m_data + "/screen.mp4"));
-        Clips clips = MakeClips({ { 5, 5 } });
+        Clips clips = MakeClips({{5, 5}});
         clips.ffmpegTool = c.Ffmpeg;
         clips.joinerTool = c.Joiner;
         EXPECT_EQ(clips.MakeCplis(), Clips::Outcome::Failed);
@@ -253,7 +304,7 @@ TEST_F(ClipsMediaTest, AToolThatHangsIsEndedWhenItsTimeIsUp)
 TEST_F(ClipsMediaTest, ACutOverEverythingKeepsNothingAndTouchesNothing)
 {
     MakeRecordings("Data", 10);
-    Clips clips = MakeClips({ { 0, 12 } });
+    Clips clips = MakeClips({{0, 12}});
     EXPECT_EQ(clips.MakeCplis(), Clips::Outcome::NothingKept);
     ExpectRecordingsUntouchedAndNothingLeft();
 }
@@ -261,7 +312,7 @@ TEST_F(ClipsMediaTest, ACutOverEverythingKeepsNothingAndTouchesNothing)
 TEST_F(ClipsMediaTest, ASingleKeptPieceBecomesTheRecording)
 {
     MakeRecordings("Data", 20);
-    Clips clips = MakeClips({ { 0, 15 } });
+    Clips clips = MakeClips({{0, 15}});
     ASSERT_EQ(clips.MakeCplis(), Clips::Outcome::Ready) << clips.ErrorText();
     ASSERT_TRUE(clips.Commit());
     EXPECT_NEAR(CMediaProbe::Probe(m_data + "/screen.mp4").DurationSeconds, 5.0, 0.2);
