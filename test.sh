@@ -6,6 +6,8 @@ cd "$(dirname "$0")"
 
 scripts/install-deps.sh
 build_dir=$(scripts/build.sh | tail -n 1)
+# Every public header compiles on its own.
+cmake --build "$build_dir" --target check-headers
 
 xvfb_line=$(scripts/start-xvfb.sh)
 xvfb_pid=${xvfb_line##*PID=}
