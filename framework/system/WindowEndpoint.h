@@ -53,9 +53,11 @@ public:
     // beyond that they are only counted.
     static constexpr std::size_t MAX_LOGGED_REFUSALS = 256;
 
-    // A check of the parameters of an accepted message, for messages whose
-    // parameters must be of a certain kind (WM_COMMAND's lParam names a
-    // window: zero or a child of the receiving window). False refuses it.
+    // A check of the parameters of an accepted plain message, for messages
+    // whose parameters must be of a certain kind (WM_COMMAND's lParam names a
+    // window: zero or a child of the receiving window; see
+    // CRemoteMessageChecks). False refuses the message. Runs on the
+    // endpoint's thread, before the receiver.
     using ParamCheck = std::function<bool(WPARAM wParam, LPARAM lParam)>;
 
     CWindowEndpoint(std::string caption, IMessageReceiver& receiver);

@@ -10,6 +10,7 @@
 
 #include <future>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -51,13 +52,16 @@ TEST_F(WindowServicesTest, AnotherProgramsMessageRunsThroughTheMessageMap)
     ASSERT_TRUE(window.CreateTop(10, 10, 100, 80));
     {
         CWindowMessageReceiver receiver(window);
-        CWindowEndpoint endpoint(" 铭 学 ", receiver);
+        // The recorder's caption, made this test's own: a recorder started by
+        // another test may be listening on the plain one.
+        const std::string caption = " 铭 学 " + std::to_string(::getpid());
+        CWindowEndpoint endpoint(caption, receiver);
         endpoint.Accept(WM_COPYDATA);
         ASSERT_TRUE(endpoint.Listen());
 
         std::string output;
-        auto sender = std::async(std::launch::async, [&output] {
-            return RunProgram({TAVRO_IPC_SEND, " 铭 学 ", "0x4a", "3", "&1数学"}, &output);
+        auto sender = std::async(std::launch::async, [&output, &caption] {
+            return RunProgram({TAVRO_IPC_SEND, caption, "0x4a", "3", "&1数学"}, &output);
         });
         ASSERT_TRUE(PumpUntil(
             [&] { return sender.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; }, 5000));
