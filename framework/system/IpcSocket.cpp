@@ -49,13 +49,21 @@ CIpcSocket::Address CIpcSocket::AddressFor(const std::string& caption, uid_t uid
     return address;
 }
 
-std::optional<uid_t> CIpcSocket::PeerUid(int fd)
+std::optional<CIpcSocket::Credentials> CIpcSocket::PeerCredentials(int fd)
 {
     ucred credentials{};
     socklen_t length = sizeof(credentials);
     if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 || length != sizeof(credentials))
         return std::nullopt;
-    return credentials.uid;
+    return Credentials{credentials.pid, credentials.uid};
+}
+
+std::optional<uid_t> CIpcSocket::PeerUid(int fd)
+{
+    std::optional<Credentials> credentials = PeerCredentials(fd);
+    if (!credentials)
+        return std::nullopt;
+    return credentials->Uid;
 }
 
 bool CIpcSocket::WaitReadable(int fd, std::chrono::steady_clock::time_point deadline)

@@ -41,8 +41,17 @@ public:
     // socket is in fd, non-blocking and close-on-exec.
     static EConnect Connect(const std::string& caption, std::chrono::milliseconds timeout, CUniqueFd& fd);
 
-    // The effective uid of the process at the other end of a connected
-    // socket, or nothing when the kernel cannot tell.
+    // Who is at the other end of a connected socket, as the kernel saw it
+    // when the connection was made.
+    struct Credentials
+    {
+        pid_t Pid = 0;
+        uid_t Uid = 0;
+    };
+
+    // The process and effective uid at the other end of a connected socket,
+    // or nothing when the kernel cannot tell.
+    static std::optional<Credentials> PeerCredentials(int fd);
     static std::optional<uid_t> PeerUid(int fd);
 
     // Waits until fd is readable or the time is up; false on time-out.

@@ -10,7 +10,7 @@ enum class EIpcResult
 {
     Ok,
     NotFound, // no window of this user has the caption
-    Refused,  // the caption's listener belongs to another user, or the receiver dropped the message
+    Refused,  // the listener belongs to another user, or the window does not take this message from others
     TimedOut, // the receiver did not answer in time
     TooLarge, // the WM_COPYDATA payload is over the limit
     Invalid,  // the message cannot cross programs (e.g. posting WM_COPYDATA)
@@ -24,7 +24,9 @@ const char* IpcResultText(EIpcResult result);
 // now; SendMessage and PostMessage then deliver to it. WM_COPYDATA carries
 // the COPYDATASTRUCT that lParam points to (dwData, cbData and the bytes);
 // every other message carries wParam and lParam as plain numbers, since a
-// pointer means nothing in another process.
+// pointer means nothing in another process. The receiving window takes only
+// the messages on its accept list (CWindowEndpoint::Accept); a send of any
+// other message gives Refused, a post of one is dropped there.
 class CRemoteWindow
 {
 public:

@@ -45,6 +45,8 @@ bool CViewerInstance::Listen(std::function<void()> onClose)
         return false;
     m_onClose = std::move(onClose);
     m_endpoint = std::make_unique<CWindowEndpoint>(WINDOW_CAPTION, static_cast<IMessageReceiver&>(*this));
+    // A newer viewer's request to close is all another program may send.
+    m_endpoint->Accept(WM_CLOSE);
     if (m_endpoint->Listen())
         return true;
     LOG(WARNING) << "The viewer cannot be found by a newer one";

@@ -4,8 +4,29 @@
 #include "lectern/core/LecternGlobals.h"
 
 #include "lectern/publishing/EndpointSettings.h"
+#include "lectern/publishing/UploadProgress.h"
+
+#include "framework/window/RemoteMessageChecks.h"
 
 #include <glog/logging.h>
+
+namespace {
+
+// The record button's message to the main window; other programs of the user
+// may send it too, so that a script can start preparing a recording.
+constexpr UINT WM_SHOW_COURSE_SETTING = WM_USER + 4;
+
+// The program's own messages that carry a record of the program in wParam or
+// lParam (a heap record the receiver frees, a task, a window): no other
+// program may ever send them.
+constexpr UINT WM_SKINCOMBO_NOTIFY = WM_USER + 5;
+constexpr UINT WM_FOREGROUND_CHANGED = WM_USER + 12;
+constexpr UINT WM_LIST_ITEM_BTN_CLICKED = 0x590;
+constexpr UINT WM_LIST_SCROLLED = 0x7EA;
+constexpr UINT POINTER_MESSAGES[] = {WM_SKINCOMBO_NOTIFY, WM_FOREGROUND_CHANGED, WM_LIST_ITEM_BTN_CLICKED,
+                                     WM_LIST_SCROLLED,    WM_UPLOAD_PROGRESS,    WM_UPLOAD_COMPLETE};
+
+} // namespace
 
 CLecternDlg::CLecternDlg(CWnd* parent) : CDialogEx(IDD, parent) {}
 
@@ -35,10 +56,25 @@ BOOL CLecternDlg::OnInitDialog()
         return TRUE;
     }
     m_endpoint = std::make_unique<CWindowEndpoint>(CAPTION, *this);
+    DeclareRemoteMessages(*m_endpoint);
     if (!m_endpoint->Listen())
         LOG(WARNING) << "Other programs cannot reach the main window (its caption is taken or no socket).";
     theApp.HideSplash();
     return TRUE;
+}
+
+void CLecternDlg::DeclareRemoteMessages(CWindowEndpoint& endpoint) const
+{
+    for (UINT message : POINTER_MESSAGES)
+        endpoint.DeclarePointerMessage(message);
+    // What other programs send the main window: the clip editor's report
+    // (WM_COPYDATA), the desktop's and the scripts' close, the settings
+    // menu's commands (WM_COMMAND with lParam 0), and the record button's
+    // message.
+    endpoint.Accept(WM_COPYDATA);
+    endpoint.Accept(WM_CLOSE);
+    endpoint.Accept(WM_COMMAND, CRemoteMessageChecks::Command(*this));
+    endpoint.Accept(WM_SHOW_COURSE_SETTING);
 }
 
 int CLecternDlg::CheckForUpdate()

@@ -41,6 +41,9 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // The messages other programs may send this window, and the program's
+    // own messages that they never may.
+    void DeclareRemoteMessages(CWindowEndpoint& endpoint) const;
     void OnClose();
     void OnDestroy();
 

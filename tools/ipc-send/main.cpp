@@ -1,13 +1,17 @@
 // ipc-send: sends one window message to the window of a caption, for tests
 // and diagnostics.
 //
-//   ipc-send [--post] [--timeout MS] [--no-nul] CAPTION MESSAGE [DWDATA TEXT]
+//   ipc-send [--post] [--timeout MS] [--wparam N] [--lparam N] [--no-nul]
+//            CAPTION MESSAGE [DWDATA TEXT]
 //
-// MESSAGE is a number (decimal or 0x hex). With DWDATA and TEXT the message
-// is WM_COPYDATA (MESSAGE must then be 0x4a) carrying TEXT's bytes followed
-// by a NUL byte, counted in cbData, as the suite's programs send texts
-// (--no-nul leaves it out). A sent message prints the receiver's result.
-// Exit status: 0 delivered, 1 no such window, 2 not delivered, 64 bad usage.
+// MESSAGE and the numbers are decimal or 0x hex. --wparam and --lparam give
+// a plain message its parameters (0 without them), as numbers. With DWDATA
+// and TEXT the message is WM_COPYDATA (MESSAGE must then be 0x4a) carrying
+// TEXT's bytes followed by a NUL byte, counted in cbData, as the suite's
+// programs send texts (--no-nul leaves it out); --wparam may go with it. A
+// sent message prints the receiver's result. Exit status: 0 delivered, 1 no
+// such window, 2 not delivered (refused by the window, timed out, failed),
+// 64 bad usage.
 #include "framework/system/RemoteWindow.h"
 
 #include <cerrno>
@@ -39,7 +43,8 @@ std::optional<unsigned long long> ParseNumber(const char* text)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: ipc-send [--post] [--timeout MS] [--no-nul] CAPTION MESSAGE [DWDATA TEXT]\n");
+    std::fprintf(stderr, "usage: ipc-send [--post] [--timeout MS] [--wparam N] [--lparam N] [--no-nul] CAPTION MESSAGE "
+                         "[DWDATA TEXT]\n");
     return EXIT_USAGE;
 }
 
@@ -50,6 +55,8 @@ int main(int argc, char** argv)
     bool post = false;
     bool appendNul = true;
     int timeoutMs = CRemoteWindow::DEFAULT_TIMEOUT_MS;
+    WPARAM wParam = 0;
+    std::optional<LPARAM> plainLParam;
     std::vector<const char*> operands;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--post") == 0)
@@ -61,6 +68,16 @@ int main(int argc, char** argv)
             if (!value || *value > 600000)
                 return Usage();
             timeoutMs = static_cast<int>(*value);
+        } else if (std::strcmp(argv[i], "--wparam") == 0 && i + 1 < argc) {
+            std::optional<unsigned long long> value = ParseNumber(argv[++i]);
+            if (!value)
+                return Usage();
+            wParam = static_cast<WPARAM>(*value);
+        } else if (std::strcmp(argv[i], "--lparam") == 0 && i + 1 < argc) {
+            std::optional<unsigned long long> value = ParseNumber(argv[++i]);
+            if (!value)
+                return Usage();
+            plainLParam = static_cast<LPARAM>(*value);
         } else
             operands.push_back(argv[i]);
     }
@@ -70,10 +87,14 @@ int main(int argc, char** argv)
     if (!message || *message > 0xffffffffULL)
         return Usage();
 
+    // WM_COPYDATA's lParam is the record this tool builds from DWDATA and TEXT.
+    if (*message == WM_COPYDATA && plainLParam)
+        return Usage();
+
     CRemoteWindow window(operands[0]);
     std::string payload;
     COPYDATASTRUCT data;
-    LPARAM lParam = 0;
+    LPARAM lParam = plainLParam.value_or(0);
     if (operands.size() == 4) {
         std::optional<unsigned long long> dwData = ParseNumber(operands[2]);
         if (!dwData || *message != WM_COPYDATA || post)
@@ -90,9 +111,9 @@ int main(int argc, char** argv)
     EIpcResult result = EIpcResult::Failed;
     LRESULT value = 0;
     if (post)
-        result = window.PostMessage(static_cast<UINT>(*message), 0, lParam);
+        result = window.PostMessage(static_cast<UINT>(*message), wParam, lParam);
     else
-        result = window.SendMessageTimeout(static_cast<UINT>(*message), 0, lParam, timeoutMs, &value);
+        result = window.SendMessageTimeout(static_cast<UINT>(*message), wParam, lParam, timeoutMs, &value);
 
     if (result == EIpcResult::Ok) {
         if (!post)

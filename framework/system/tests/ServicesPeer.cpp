@@ -59,6 +59,8 @@ int Listen(int argc, char** argv)
     QCoreApplication application(argc, argv);
     CLoggingReceiver receiver(argv[3]);
     CWindowEndpoint endpoint(argv[2], receiver);
+    endpoint.Accept(WM_COPYDATA);
+    endpoint.Accept(WM_CLOSE);
     if (!endpoint.Listen())
         return 2;
     // A watchdog: a test that forgets to close the peer does not leave it behind.

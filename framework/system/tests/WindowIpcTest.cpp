@@ -27,6 +27,16 @@ std::string UniqueCaption(const std::string& base)
     return base + " " + std::to_string(::getpid());
 }
 
+constexpr UINT WM_TRIMMER_CLOSE = 0x1410;
+
+// What the suite's windows take from each other in these tests: texts and a
+// plain posted message.
+void AcceptSuiteMessages(CWindowEndpoint& endpoint)
+{
+    endpoint.Accept(WM_COPYDATA);
+    endpoint.Accept(WM_TRIMMER_CLOSE);
+}
+
 // Runs ipc-send with args while the test's event loop serves its endpoint;
 // returns its exit code and what it printed.
 struct ToolRun
@@ -67,6 +77,7 @@ TEST_F(WindowIpcTest, CopyDataFromAnotherProgramArrivesWithItsBytesAndTheReplyGo
         CRecordingReceiver receiver;
         receiver.Reply = 4242;
         CWindowEndpoint endpoint(caption, receiver);
+        AcceptSuiteMessages(endpoint);
         ASSERT_TRUE(endpoint.Listen());
 
         const std::string text = "&0"
@@ -92,6 +103,7 @@ TEST_F(WindowIpcTest, PostedMessageArrivesOnceWithItsParameters)
     const std::string caption = UniqueCaption(" 岚桥课件编辑器 ");
     CRecordingReceiver receiver;
     CWindowEndpoint endpoint(caption, receiver);
+    AcceptSuiteMessages(endpoint);
     ASSERT_TRUE(endpoint.Listen());
 
     ToolRun run = RunIpcSend({"--post", caption, "0x1410"});
@@ -158,6 +170,7 @@ TEST_F(WindowIpcTest, CaptionsDifferingOnlyInBlanksAreDifferentWindows)
 {
     CRecordingReceiver receiver;
     CWindowEndpoint endpoint(UniqueCaption(" 铭 学 "), receiver);
+    AcceptSuiteMessages(endpoint);
     ASSERT_TRUE(endpoint.Listen());
     EXPECT_FALSE(CRemoteWindow::FindWindow(UniqueCaption("铭 学")));
     EXPECT_FALSE(CRemoteWindow::FindWindow(UniqueCaption(" 铭学 ")));
@@ -174,6 +187,7 @@ TEST_F(WindowIpcTest, AHungReceiverMakesTheSenderTimeOutInsteadOfHanging)
     const std::string caption = UniqueCaption("hung");
     CRecordingReceiver receiver;
     CWindowEndpoint endpoint(caption, receiver);
+    AcceptSuiteMessages(endpoint);
     ASSERT_TRUE(endpoint.Listen());
 
     const auto start = Clock::now();
@@ -189,6 +203,7 @@ TEST_F(WindowIpcTest, PeersOfAnotherUserAreRefused)
     const std::string caption = UniqueCaption("Tavro Doduzizo Zorezov");
     CRecordingReceiver receiver;
     CWindowEndpoint endpoint(caption, receiver);
+    AcceptSuiteMessages(endpoint);
     ASSERT_TRUE(endpoint.Listen());
 
     // Stand-in for a foreign user: the endpoint accepts only a uid that this
@@ -272,6 +287,7 @@ TEST_F(WindowIpcTest, MalformedFramesAreDroppedAndTheWindowGoesOnServing)
     CRecordingReceiver receiver;
     receiver.Reply = 9;
     CWindowEndpoint endpoint(caption, receiver);
+    AcceptSuiteMessages(endpoint);
     ASSERT_TRUE(endpoint.Listen());
 
     IpcRequest valid;
@@ -310,6 +326,7 @@ TEST_F(WindowIpcTest, OversizedAndPostedCopyDataAreRefusedBySender)
     const std::string caption = UniqueCaption("limits");
     CRecordingReceiver receiver;
     CWindowEndpoint endpoint(caption, receiver);
+    AcceptSuiteMessages(endpoint);
     ASSERT_TRUE(endpoint.Listen());
     CRemoteWindow window(caption);
 
@@ -340,6 +357,7 @@ TEST_F(WindowIpcTest, AReceiverMayDestroyItsEndpointWhileHandlingAMessage)
     CRecordingReceiver receiver;
     receiver.Reply = 5;
     auto endpoint = std::make_unique<CWindowEndpoint>(caption, receiver);
+    AcceptSuiteMessages(*endpoint);
     ASSERT_TRUE(endpoint->Listen());
     receiver.OnMessage = [&](const ReceivedMessage&) { endpoint.reset(); };
 

@@ -13,12 +13,14 @@
 
 #include "tools/cloudstub/CloudStubProcess.h"
 
+#include "framework/system/IpcSocket.h"
 #include "framework/system/MessageTypes.h"
 #include "framework/system/RemoteWindow.h"
 
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempTree.h"
 #include "tests/support/TestChildProcess.h"
+#include "tests/support/TestProcess.h"
 #include "tests/support/WaitFor.h"
 
 #include <gmock/gmock.h>
@@ -374,6 +376,91 @@ TEST_F(LecternProgramTest, ANewerVersionGoesToTheUpdaterAndAForcedOneEndsTheProg
             EXPECT_EQ(lectern.Wait(20s), CLecternApp::EXIT_NORMAL);
         }
     }
+}
+
+// Whether an X window is named exactly caption (on the desktop, in the task
+// bar), as opposed to merely listening under it.
+bool XWindowNamed(const std::string& caption)
+{
+    std::string ids;
+    return RunProgram({"xdotool", "search", "--name", "^" + caption + "$"}, &ids) == 0 && !ids.empty();
+}
+
+// What a same-user program can send the main window: messages whose
+// parameters would be addresses inside the recorder are refused, sent or
+// posted, and the window goes on serving genuine senders, also while idle
+// connections hang on it.
+TEST_F(LecternProgramTest, MessagesFromOtherProgramsCannotMakeTheRecorderUseTheirNumbersAsAddresses)
+{
+    ASSERT_FALSE(MainWindowIsThere()) << "another recorder of this user is running";
+    const char* display = std::getenv("DISPLAY");
+    ASSERT_NE(display, nullptr) << "needs the X server that test.sh starts";
+    std::vector<std::string> environment = Environment();
+    std::replace(environment.begin(), environment.end(), std::string("QT_QPA_PLATFORM=offscreen"),
+                 std::string("QT_QPA_PLATFORM=xcb"));
+    environment.push_back(std::string("DISPLAY=") + display);
+
+    CTestChildProcess lectern;
+    ASSERT_TRUE(lectern.Start({LECTERN_PROGRAM}, environment));
+    ASSERT_TRUE(WaitFor(MainWindowIsThere, 20s));
+    const std::string caption = CLecternDlg::CAPTION;
+    auto captionShown = [&] { return XWindowNamed(caption); };
+    ASSERT_TRUE(WaitFor(captionShown, 10s)) << "the main window never showed its caption on the X server";
+
+    int run = 0;
+    auto ipcSend = [&](std::vector<std::string> arguments, std::string* output = nullptr) {
+        const std::string outputFile = m_tree.PathOf("ipc-send-" + std::to_string(++run) + ".txt");
+        arguments.insert(arguments.begin(), TAVRO_IPC_SEND);
+        const int code = CTestChildProcess::Run(arguments, outputFile, 10s);
+        if (output != nullptr)
+            *output = ReadFileText(outputFile);
+        return code;
+    };
+
+    struct Refused
+    {
+        const char* name;
+        const char* message;
+        const char* wParam;
+        const char* lParam;
+    };
+    const Refused refused[] = {
+        {"WM_GETTEXT into an address", "0xd", "1000", "0x4141414141"},
+        {"WM_SETTEXT from an address", "0xc", "0", "0x4141414141"},
+        {"WM_SETTEXT clearing the caption", "0xc", "0", "0"},
+        {"WM_NOTIFY", "0x4e", "7", "0x4141414141"},
+        {"WM_UPLOAD_PROGRESS, a heap record", "0x1403", "0x4141414141", "0"},
+        {"WM_COMMAND naming no window", "0x111", "4869", "0x4141414141"},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.name);
+        std::string output;
+        EXPECT_EQ(ipcSend({"--wparam", r.wParam, "--lparam", r.lParam, caption, r.message}, &output), 2);
+        EXPECT_THAT(output, HasSubstr("refused"));
+        EXPECT_EQ(ipcSend({"--post", "--wparam", r.wParam, "--lparam", r.lParam, caption, r.message}), 0);
+    }
+    // The posts are handled (or not) in order, before this send is answered.
+    std::string output;
+    ASSERT_EQ(ipcSend({caption, "0x4a", "0", m_tree.PathOf("course/001/Flarebox/Data/")}, &output), 0)
+        << "an accepted WM_COPYDATA must still arrive";
+    EXPECT_EQ(output, "0\n");
+    EXPECT_FALSE(lectern.Wait(0ms).has_value()) << "the recorder died";
+    EXPECT_TRUE(captionShown()) << "the caption was changed from outside";
+
+    // Idle connections do not keep a genuine sender out.
+    std::vector<CUniqueFd> idle(100);
+    for (CUniqueFd& fd : idle)
+        ASSERT_EQ(CIpcSocket::Connect(caption, 1000ms, fd), CIpcSocket::EConnect::Connected);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(ipcSend({caption, "0x4a", "0", m_tree.PathOf("course/002/Flarebox/Data/")}), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+
+    lectern.Signal(SIGTERM);
+    ASSERT_EQ(lectern.Wait(20s), CLecternApp::EXIT_NORMAL);
+    EXPECT_TRUE(fs::exists(DataFile("config.xml")));
+    const std::string log = LogText(LogFolder());
+    EXPECT_THAT(log, HasSubstr("refused message 0xd (sent, not accepted) for \" 铭 学 \" from pid"));
+    EXPECT_THAT(log, HasSubstr("refused message 0x111 (posted, parameters refused)"));
 }
 
 } // namespace
