@@ -1,6 +1,10 @@
 #include "markup/Markup.h"
 
 #include "markup/MarkupParser.h"
+#include "markup/MarkupQt.h"
+
+#include "framework/gfx/DC.h"
+#include "framework/gfx/GfxQt.h"
 
 #include <QPainter>
 
@@ -52,6 +56,37 @@ void Arrange(CMarkupElement* element, const QRect& rect)
     if (element != nullptr) {
         element->Arrange(rect);
     }
+}
+
+CSize Measure(CMarkupElement* element, int availableWidth, int availableHeight)
+{
+    if (element == nullptr) {
+        return CSize();
+    }
+    DrawingContext measuring = MeasuringContext();
+    const QSize desired = Measure(element, measuring, availableWidth, availableHeight);
+    return CSize(desired.width(), desired.height());
+}
+
+void Arrange(CMarkupElement* element, const CRect& rect)
+{
+    Arrange(element, ToQRect(rect));
+}
+
+void Render(CMarkupElement* element, CDC& dc)
+{
+    if (element == nullptr) {
+        return;
+    }
+    QPainter painter;
+    if (!dc.OpenPainter(painter)) {
+        return;
+    }
+    DrawingContext context{&painter};
+    Render(element, context);
+    painter.end();
+    // Render clips the root to its slot, so nothing was drawn outside it.
+    dc.MarkDrawn(FromQRect(element->ArrangedSlot()));
 }
 
 void Render(CMarkupElement* element, DrawingContext& dc)

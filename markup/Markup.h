@@ -1,44 +1,36 @@
 #pragma once
 
 // The markup engine's operations as the controls use them: parse a markup
-// text for a context, measure, arrange and render the tree on a painter,
-// walk the visual children and change properties between paints.
+// text for a context, measure, arrange and render the tree into a framework
+// DC, walk the visual children and change properties between paints. The
+// API speaks the layer's own types (CSize, CRect, CDC, COLORREF); QtGui stays
+// inside the engine (MarkupQt.h is the engine's own view, for its code and
+// tests).
 
 #include "framework/gfx/GfxTypes.h"
 #include "markup/MarkupContext.h"
-#include "markup/MarkupElement.h"
-
-#include <QRect>
-#include <QSize>
 
 #include <string>
 #include <string_view>
 
-class QPainter;
+class CDC;
+class CMarkupElement;
 
 namespace markup {
-
-// A target for rendering: a painter on any surface (a window's paint DC, a
-// list item's DC, a memory DC, an image). Without a painter it only measures.
-struct DrawingContext
-{
-    QPainter* painter = nullptr;
-};
-
-DrawingContext MeasuringContext();
 
 // The root of the tree with one reference, or null when the text does not parse.
 CMarkupElement* Parse(CMarkupContext& context, std::string_view utf8);
 // Drops one reference; the tree goes with the last.
 void Release(CMarkupElement* element);
 
-// Lays the tree out for the available size and returns its desired size
-// (also DesiredSize() afterwards).
-QSize Measure(CMarkupElement* element, DrawingContext& dc, int availableWidth, int availableHeight);
-// Places the tree in a rectangle; rendering clips the root to it.
-void Arrange(CMarkupElement* element, const QRect& rect);
-void Render(CMarkupElement* element, DrawingContext& dc);
-void FillRect(DrawingContext& dc, const QRect& rect, COLORREF colour);
+// Lays the tree out for the available size and returns its desired size.
+CSize Measure(CMarkupElement* element, int availableWidth, int availableHeight);
+// Places the tree in a rectangle of the DC's logical coordinates; rendering
+// clips the root to it.
+void Arrange(CMarkupElement* element, const CRect& rect);
+// Draws the arranged tree into any framework DC (a window's paint DC, a list
+// item's DC, a memory DC), with the DC's origin and clip applied.
+void Render(CMarkupElement* element, CDC& dc);
 
 // Visual children: a panel's children in document order, a border's child.
 int VisualChildCount(const CMarkupElement* element);

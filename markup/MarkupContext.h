@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QFont>
+#include <memory>
 
 class CMarkupImageCache;
+class QFont;
 
 // What elements parsed for one owner share: the default text font (the
 // mapped "Microsoft YaHei" at 12 pixels) and the picture cache. The markup
@@ -12,12 +13,14 @@ class CMarkupContext
 public:
     CMarkupContext();
     virtual ~CMarkupContext();
+    CMarkupContext(const CMarkupContext&) = delete;
+    CMarkupContext& operator=(const CMarkupContext&) = delete;
 
-    const QFont& DefaultFont() const { return m_defaultFont; }
-    void SetDefaultFont(const QFont& font) { m_defaultFont = font; }
+    // The engine's view of the font and the pictures.
+    const QFont& DefaultFont() const { return *m_defaultFont; }
     CMarkupImageCache& Images() const { return *m_images; }
 
 private:
-    QFont m_defaultFont;
+    std::unique_ptr<QFont> m_defaultFont;
     CMarkupImageCache* m_images;
 };

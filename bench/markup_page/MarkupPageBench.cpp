@@ -1,16 +1,19 @@
 // One page of the single-chapter course list: 20 rows of course markup, each
 // parsed, measured, arranged and rendered into its 300 x 40 item of a
-// 300 x 800 page, as the list box does on every repaint. Pictures come from
-// a temporary program folder, so the image cache is warm after the first page.
+// 300 x 800 page through a memory DC, as the list box does on every repaint.
+// Pictures come from a temporary program folder, so the image cache is warm
+// after the first page.
 #include "markup/Markup.h"
 #include "markup/MarkupImageCache.h"
+
+#include "framework/gfx/Bitmap.h"
+#include "framework/gfx/DC.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -71,21 +74,22 @@ void BM_CourseListPage(benchmark::State& state)
         rows.push_back(CourseRow(folder.path().toStdString(), i));
     }
     CMarkupContext context;
-    QImage page(300, 800, QImage::Format_ARGB32_Premultiplied);
+    CBitmap page;
+    page.CreateBitmap(300, 800);
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    dc.SelectObject(&page);
     for (auto _ : state) {
-        page.fill(Qt::white);
-        QPainter painter(&page);
-        markup::DrawingContext dc{&painter};
+        dc.FillSolidRect(0, 0, 300, 800, RGB(255, 255, 255));
         for (int i = 0; i < 20; ++i) {
             CMarkupElement* row = markup::Parse(context, rows[static_cast<size_t>(i)]);
-            const QRect item(0, i * 40, 300, 40);
-            markup::Measure(row, dc, item.width(), item.height());
+            const CRect item(0, i * 40, 300, i * 40 + 40);
+            markup::Measure(row, item.Width(), item.Height());
             markup::Arrange(row, item);
             markup::Render(row, dc);
             markup::Release(row);
         }
-        painter.end();
-        benchmark::DoNotOptimize(page.constBits());
+        benchmark::DoNotOptimize(page.Image().constBits());
     }
     CMarkupImageCache::Instance().Clear();
 }

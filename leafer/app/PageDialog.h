@@ -7,12 +7,11 @@
 class CPageDialog
 {
 public:
-    static constexpr const char* NAME_FILTER = "*.htm *.html";
+    static constexpr const char* NAME_FILTER = "*.htm;*.html";
     static constexpr const char* DEFAULT_NAME = "index.htm";
     static constexpr const char* DEFAULT_SUFFIX = "htm";
 
     // The chosen existing page, "" when cancelled or when no display can
-    // show the dialog. Creates the application object for the dialog when
-    // the program has none yet.
+    // show the dialog.
     static std::string AskForPage(const std::string& folder);
 };

@@ -4,19 +4,17 @@
 #include "leafer/app/ViewerApp.h"
 #include "leafer/app/ViewerInstaller.h"
 
+#include "framework/system/EndSignalWatcher.h"
+#include "framework/system/EndSignals.h"
 #include "framework/system/LogSetup.h"
 #include "framework/system/Path.h"
+#include "framework/system/ServiceApplication.h"
 
 #include <glog/logging.h>
 
-#include <QCoreApplication>
-#include <QSocketNotifier>
-
 #include <climits>
 #include <csignal>
-#include <cstdlib>
 #include <string>
-#include <sys/signalfd.h>
 #include <unistd.h>
 #include <vector>
 
@@ -35,13 +33,9 @@ std::string RunningExecutable()
 
 int main(int argc, char** argv)
 {
-    // Block the ending signals before any thread starts, so every thread
-    // inherits the mask and the main thread alone takes them with sigwait.
-    sigset_t endSignals;
-    sigemptyset(&endSignals);
-    sigaddset(&endSignals, SIGTERM);
-    sigaddset(&endSignals, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
+    // Before any thread starts, so that every thread inherits the mask and
+    // the end signals reach the program only through its event loop.
+    CEndSignals::Block();
     std::signal(SIGPIPE, SIG_IGN);
 
     std::string dataHome = CViewerInstaller::DataHome();
@@ -58,23 +52,18 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // The event loop delivers a newer viewer's request to close; the ending
-    // signals arrive through a signal descriptor on the same loop.
-    QCoreApplication loop(argc, argv);
-    int signalFd = signalfd(-1, &endSignals, SFD_CLOEXEC | SFD_NONBLOCK);
-    QSocketNotifier signalNotifier(signalFd, QSocketNotifier::Read);
-    QObject::connect(&signalNotifier, &QSocketNotifier::activated, [&] {
-        signalfd_siginfo info{};
-        if (read(signalFd, &info, sizeof(info)) == static_cast<ssize_t>(sizeof(info)))
-            LOG(INFO) << "Closing the viewer (signal " << info.ssi_signo << ")";
-        loop.quit();
+    // The event loop delivers a newer viewer's request to close and the end
+    // signals; either ends the loop, and the viewer closes as it always does.
+    CServiceApplication loop(argc, argv);
+    CEndSignalWatcher endSignals([&](int signalNumber) {
+        LOG(INFO) << "Closing the viewer (signal " << signalNumber << ")";
+        loop.Quit();
     });
     app.ListenForNewerViewer([&] {
         LOG(INFO) << "Closing the viewer for a newer one";
-        loop.quit();
+        loop.Quit();
     });
-    loop.exec();
-    close(signalFd);
+    loop.Run();
     app.ExitInstance();
     CLogSetup::Shutdown();
     return 0;

@@ -1,11 +1,13 @@
 // The Leafer program as a user's desktop starts it: with data and runtime
 // folders in a temporary tree and a recording stub as the browser opener.
+#include "framework/system/SingleInstanceLock.h"
 #include "framework/system/VersionNote.h"
 #include "leafer/server/CourseServer.h"
 #include "leafer/server/WebServer.h"
 #include "leafer/tests/HttpTestClient.h"
 #include "tests/support/TestProcess.h"
 
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempTree.h"
 #include "tests/support/TestChildProcess.h"
 #include "tests/support/WaitFor.h"
@@ -124,6 +126,52 @@ TEST_F(LeaferProgramTest, ServesTheCourseInstallsItselfAndOpensTheBrowser)
     EXPECT_GE(fd, 0);
     if (fd >= 0)
         close(fd);
+}
+
+// Whether this process could take the viewer's single-instance lock now, in
+// the runtime folder the viewers of the test use.
+bool ViewerLockIsFree(const std::string& runtimeFolder)
+{
+    CScopedEnv runtime("XDG_RUNTIME_DIR", runtimeFolder);
+    return CSingleInstanceLock::TryAcquire("Leafer").has_value();
+}
+
+// The texts of the viewer's log files.
+std::string LogText(const std::string& folder)
+{
+    std::string text;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.is_regular_file() && !entry.is_symlink())
+            text += ReadFileText(entry.path().string());
+    return text;
+}
+
+// The session ending (SIGTERM) or Ctrl+C (SIGINT) closes the viewer the way
+// a newer viewer's request does: the server stops and the program ends by
+// itself (exit 0, not killed by the signal), so the port is free at once and
+// the single-instance lock is free for the next viewer.
+TEST_F(LeaferProgramTest, AnEndSignalClosesTheViewerWithItsPortAndLockFreed)
+{
+    for (int signalNumber : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signalNumber);
+        std::filesystem::remove(m_tree.PathOf("browser.txt"));
+        CTestChildProcess viewer;
+        ASSERT_TRUE(viewer.Start({LEAFER_PROGRAM, m_tree.PathOf("lib/c2/index.htm")}, Environment()));
+        std::vector<std::string> urls = BrowserUrls(1);
+        ASSERT_EQ(1u, urls.size());
+        const int port = PortOf(urls[0]);
+        EXPECT_FALSE(IsPortFree(port));
+        EXPECT_FALSE(ViewerLockIsFree(m_tree.PathOf("run"))) << "the running viewer holds the lock";
+
+        ASSERT_TRUE(viewer.Signal(signalNumber));
+        EXPECT_EQ(viewer.Wait(5s), 0);
+        EXPECT_TRUE(IsPortFree(port));
+        EXPECT_TRUE(ViewerLockIsFree(m_tree.PathOf("run")));
+        EXPECT_NE(LogText(m_tree.PathOf("data/Tavro/log"))
+                      .find("Closing the viewer (signal " + std::to_string(signalNumber) + ")"),
+                  std::string::npos);
+    }
 }
 
 TEST_F(LeaferProgramTest, BusyDefaultPortMovesTheViewerToTheNextPort)

@@ -1,5 +1,6 @@
 #include "leafer/app/PageDialog.h"
 
+#include "framework/window/FileChooser.h"
 #include "tests/support/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,51 @@ TEST_F(PageDialogTest, ChosenPageIsReturnedWithItsFullPath)
 
 TEST_F(PageDialogTest, CancelMeansNoPage)
 {
+    DialogDriver driver([](QFileDialog& dialog) { dialog.reject(); });
+    EXPECT_EQ("", CPageDialog::AskForPage(m_tree.Root()));
+    EXPECT_TRUE(driver.Found());
+}
+
+// The viewer asks through the layer's file chooser, so a test (or another
+// desktop's dialog) can stand in for Qt's dialog: what the stand-in answers
+// is what the viewer serves.
+class CAnsweringChooser : public IFileChooserPresenter
+{
+public:
+    explicit CAnsweringChooser(std::string answer) : m_answer(std::move(answer)) {}
+    BOOL ChooseOpenFile(OpenFileName& request) override
+    {
+        Asked.push_back(request);
+        if (m_answer.empty())
+            return FALSE;
+        request.FileName = m_answer;
+        return TRUE;
+    }
+    std::vector<OpenFileName> Asked;
+
+private:
+    std::string m_answer;
+};
+
+TEST_F(PageDialogTest, AStandInChooserAnswersInsteadOfTheDialog)
+{
+    for (const std::string answer : {"/srv/courses/math/index.htm", ""}) {
+        auto chooser = std::make_shared<CAnsweringChooser>(answer);
+        const std::shared_ptr<IFileChooserPresenter> previous = SetFileChooserPresenter(chooser);
+        const std::string page = CPageDialog::AskForPage("/srv/courses");
+        EXPECT_EQ(SetFileChooserPresenter(previous), chooser);
+
+        EXPECT_EQ(page, answer);
+        ASSERT_EQ(chooser->Asked.size(), 1u);
+        const OpenFileName& asked = chooser->Asked.front();
+        EXPECT_EQ(asked.InitialFolder, "/srv/courses");
+        EXPECT_EQ(asked.FileName, "index.htm");
+        EXPECT_EQ(asked.Filter, "*.htm;*.html");
+        EXPECT_EQ(asked.DefaultExtension, "htm");
+        EXPECT_EQ(asked.Flags & OFN_FILEMUSTEXIST, OFN_FILEMUSTEXIST) << "only an existing page can be served";
+        EXPECT_EQ(asked.Owner, nullptr);
+    }
+    // The default is back: Qt's dialog shows again.
     DialogDriver driver([](QFileDialog& dialog) { dialog.reject(); });
     EXPECT_EQ("", CPageDialog::AskForPage(m_tree.Root()));
     EXPECT_TRUE(driver.Found());

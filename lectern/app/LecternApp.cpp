@@ -1,7 +1,6 @@
 #include "lectern/app/LecternApp.h"
 
 #include "lectern/app/ComponentRegistrar.h"
-#include "lectern/app/EndSignalWatcher.h"
 #include "lectern/app/LecternDlg.h"
 #include "lectern/app/MessageBoxLog.h"
 
@@ -16,6 +15,7 @@
 
 #include "framework/system/DataFolder.h"
 #include "framework/system/DirectoryWalker.h"
+#include "framework/system/EndSignalWatcher.h"
 #include "framework/system/FileOperation.h"
 #include "framework/system/LogSetup.h"
 #include "framework/system/Path.h"

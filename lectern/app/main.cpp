@@ -1,6 +1,7 @@
 // Lectern: the recorder program. The application object theApp runs it.
-#include "lectern/app/EndSignalWatcher.h"
 #include "lectern/app/LecternApp.h"
+
+#include "framework/system/EndSignals.h"
 
 #include <csignal>
 
@@ -8,7 +9,7 @@ int main(int argc, char** argv)
 {
     // Before any thread starts, so that every thread inherits the mask and
     // the end signals reach the program only through its event loop.
-    CEndSignalWatcher::BlockEndSignals();
+    CEndSignals::Block();
     std::signal(SIGPIPE, SIG_IGN);
     return theApp.Run(argc, argv);
 }

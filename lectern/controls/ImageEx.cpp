@@ -1,18 +1,16 @@
 #include "lectern/controls/ImageEx.h"
 
-#include "framework/gfx/Image.h"
-
 bool CImageEx::LoadFromFile(const std::string& path)
 {
-    if (!m_image.isNull()) {
+    if (!m_image.IsNull()) {
         return false;
     }
     CImage image;
     if (!image.Load(path)) {
         return false;
     }
-    m_image = image.Image();
-    return !m_image.isNull();
+    m_image = image;
+    return !m_image.IsNull();
 }
 
 bool CImageEx::Draw(CDC* dc, int x, int y) const
@@ -20,8 +18,8 @@ bool CImageEx::Draw(CDC* dc, int x, int y) const
     if (IsNull() || dc == nullptr) {
         return false;
     }
-    dc->DrawImage(m_image, CRect(x, y, x + m_image.width(), y + m_image.height()),
-                  CRect(0, 0, m_image.width(), m_image.height()));
+    dc->DrawImage(m_image, CRect(x, y, x + m_image.GetWidth(), y + m_image.GetHeight()),
+                  CRect(0, 0, m_image.GetWidth(), m_image.GetHeight()));
     return true;
 }
 

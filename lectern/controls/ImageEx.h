@@ -1,8 +1,7 @@
 #pragma once
 
 #include "framework/gfx/DC.h"
-
-#include <QImage>
+#include "framework/gfx/Image.h"
 
 #include <string>
 
@@ -17,9 +16,9 @@ public:
     // Loads only into an empty object: a second load is refused (false) and
     // the first picture stays.
     bool LoadFromFile(const std::string& path);
-    bool IsNull() const { return m_image.isNull(); }
-    int GetWidth() const { return IsNull() ? 0 : m_image.width(); }
-    int GetHeight() const { return IsNull() ? 0 : m_image.height(); }
+    bool IsNull() const { return m_image.IsNull(); }
+    int GetWidth() const { return IsNull() ? 0 : m_image.GetWidth(); }
+    int GetHeight() const { return IsNull() ? 0 : m_image.GetHeight(); }
 
     bool Draw(CDC* dc, int x, int y) const;
     bool DrawPart(CDC* dc, int x, int y, int w, int h, int sourceX, int sourceY, int sourceW, int sourceH) const;
@@ -32,6 +31,6 @@ public:
     const RECT& Margins() const { return m_margins; }
 
 private:
-    QImage m_image;
+    CImage m_image;
     RECT m_margins{0, 0, 0, 0};
 };

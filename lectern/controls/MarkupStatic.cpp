@@ -2,7 +2,7 @@
 
 #include "framework/system/FileOperation.h"
 #include "lectern/controls/TitleTip.h"
-#include "markup/MarkupDCPainter.h"
+#include "markup/Markup.h"
 
 namespace {
 
@@ -93,10 +93,9 @@ void CMarkupStatic::OnPaint()
     if (m_element == nullptr) {
         return;
     }
-    CMarkupDCPainter painter(dc);
-    markup::Measure(m_element, painter.Context(), client.Width(), client.Height());
-    markup::Arrange(m_element, QRect(client.left, client.top, client.Width(), client.Height()));
-    markup::Render(m_element, painter.Context());
+    markup::Measure(m_element, client.Width(), client.Height());
+    markup::Arrange(m_element, client);
+    markup::Render(m_element, dc);
 }
 
 void CMarkupStatic::OnMouseMove(const POINT& point)

@@ -5,12 +5,11 @@
 #include "framework/system/AtomicFile.h"
 #include "framework/system/DataFolder.h"
 #include "framework/system/TextCodec.h"
+#include "framework/system/Timer.h"
+#include "framework/window/WindowManager.h"
+#include "framework/window/Wnd.h"
 #include "lectern/core/LecternGlobals.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-#include <QThread>
-#include <QTimer>
 #include <glog/logging.h>
 #include <json/json.h>
 
@@ -264,13 +263,10 @@ void CLogCollect::CollectSystemInfo()
         computer.screenWidth = m_computer.screenWidth;
         computer.screenHeight = m_computer.screenHeight;
     }
-    // Screens may only be asked on the GUI thread.
-    auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    if (application != nullptr && QThread::currentThread() == application->thread()) {
-        if (QScreen* screen = QGuiApplication::primaryScreen()) {
-            computer.screenWidth = screen->size().width();
-            computer.screenHeight = screen->size().height();
-        }
+    // The screen may only be asked on the GUI thread.
+    if (CWindowManager::Instance().IsGuiThread()) {
+        computer.screenWidth = GetSystemMetrics(SM_CXSCREEN);
+        computer.screenHeight = GetSystemMetrics(SM_CYSCREEN);
     }
     SetComputerDescription(computer);
 }
@@ -333,11 +329,9 @@ std::vector<LogEvent> CLogCollect::ParseBufferRecords(std::string_view text)
 
 void CLogCollect::Start(std::chrono::milliseconds interval)
 {
-    if (!m_timer) {
-        m_timer = std::make_unique<QTimer>();
-        QObject::connect(m_timer.get(), &QTimer::timeout, [this] { OnTimer(); });
-    }
-    m_timer->start(interval);
+    if (!m_timer)
+        m_timer = std::make_unique<CTimer>([this] { OnTimer(); });
+    m_timer->Start(interval);
 }
 
 void CLogCollect::OnTimer()

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-class QTimer;
+class CTimer;
 
 // The lock of the collector's pending events; it guards m_events and nothing
 // else.
@@ -84,15 +84,15 @@ public:
     std::string Url() const;
 
     // Reads the computer description (user, addresses, system, memory,
-    // disks, processor; the primary screen when called on the thread of a
-    // running QGuiApplication) and prepares the texts of every message, with
+    // disks, processor; the primary screen when called on the GUI thread)
+    // and prepares the texts of every message, with
     // the version g_AppVersion holds now.
     void CollectSystemInfo();
     void SetComputerDescription(const ComputerDescription& description);
     // The primary screen's size in pixels, read by the GUI.
     void SetScreenSize(int width, int height);
 
-    // Starts the timer on the calling thread, which must run a Qt event loop
+    // Starts the timer on the calling thread, which must run an event loop
     // (the GUI thread). Calling it again restarts the timer.
     void Start(std::chrono::milliseconds interval = DEFAULT_INTERVAL);
 
@@ -156,7 +156,7 @@ private:
     // Held by the worker for its whole run: the buffer file is its alone.
     std::mutex m_bufferLock;
 
-    std::unique_ptr<QTimer> m_timer;
+    std::unique_ptr<CTimer> m_timer;
     std::thread m_worker;
     std::atomic<bool> m_workerRunning{false};
     std::atomic<bool> m_stop{false};

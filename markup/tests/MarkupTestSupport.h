@@ -1,6 +1,6 @@
 #pragma once
 
-#include "markup/Markup.h"
+#include "markup/MarkupQt.h"
 
 #include <QImage>
 

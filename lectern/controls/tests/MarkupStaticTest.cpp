@@ -2,6 +2,7 @@
 #include "lectern/controls/TitleTip.h"
 
 #include "framework/window/tests/GuiTestSupport.h"
+#include "markup/MarkupElement.h"
 #include "tests/support/TempTree.h"
 
 #include <QApplicationStateChangeEvent>
