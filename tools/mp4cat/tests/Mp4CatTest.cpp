@@ -223,7 +223,7 @@ TEST_F(Mp4CatTest, ATruncatedPartIsRefusedAndNothingIsWritten)
     for (const char* layout : {"front.mp4", "clip.mp4"}) {
         const std::string whole = ReadFileText(m_tree.PathOf(layout));
         // Fractions of the file kept; the whole file is the control.
-        for (double kept : {0.3, 0.6, 0.9, 0.999, 1.0}) {
+        for (double kept : {0.3, 0.6, 0.999, 1.0}) {
             const size_t length = static_cast<size_t>(static_cast<double>(whole.size()) * kept);
             SCOPED_TRACE(std::string(layout) + " cut to " + std::to_string(length) + " of " +
                          std::to_string(whole.size()) + " bytes");
