@@ -53,6 +53,12 @@ public:
         }
         timeval timeout{0, 250000}; // connect waits at most the send time-out
         setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
+        // From another loopback address: these hundreds of local ports then
+        // never keep another test from listening on 127.0.0.1.
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        source.sin_addr.s_addr = htonl(INADDR_LOOPBACK + 1);
+        bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof(source));
         sockaddr_in peer{};
         peer.sin_family = AF_INET;
         peer.sin_port = htons(static_cast<uint16_t>(port));
