@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The viewer's course server beside nginx, in one run, on the same document
-# root: wrk fetches a 10 KB file and a 100 MB file from each, and the script
-# prints requests/s, MB/s and the viewer's share of nginx's figures.
+# root: wrk fetches a 10 KB file (with 16 and with 100 connections, the
+# latter like a browser opening a course with many thumbnails) and a 100 MB
+# file from each, and the script prints requests/s, MB/s and the viewer's
+# share of nginx's figures.
 #
 #   bench/leafer-nginx/run.sh [seconds per run, default 5]
 #
@@ -9,7 +11,7 @@
 # server's two runs are averaged, so a change of machine load during the run
 # weighs on both alike.
 #
-# nginx runs with one worker, as the viewer runs one server thread; it is
+# nginx runs with two workers, as the viewer runs two server threads; it is
 # started here on a loopback port with a configuration in a temporary
 # folder (never the system's nginx service) and stopped at the end.
 set -euo pipefail
@@ -60,7 +62,7 @@ viewer_url=$(cat "$work/url.txt")
 # nginx on a free loopback port, same root.
 nginx_port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 cat > "$work/nginx/nginx.conf" <<CONF
-worker_processes 1;
+worker_processes 2;
 daemon off;
 pid $work/nginx/nginx.pid;
 error_log $work/nginx/error.log warn;
@@ -109,10 +111,12 @@ measure() {
     END { printf "%.1f %.1f\n", rps, mbs }'
 }
 
+specs=("small.bin 16" "small.bin 100" "large.bin 4")
 printf "%-16s %-7s %14s %12s\n" "file" "server" "requests/s" "MB/s"
 declare -A results
-for spec in "small.bin 16" "large.bin 4"; do
+for spec in "${specs[@]}"; do
   read -r file connections <<<"$spec"
+  label="$file/$connections"
   declare -A sum_rps=([viewer]=0 [nginx]=0) sum_mbs=([viewer]=0 [nginx]=0)
   for server in viewer nginx nginx viewer; do
     url_var="${server}_url"
@@ -123,15 +127,17 @@ for spec in "small.bin 16" "large.bin 4"; do
   for server in viewer nginx; do
     rps=$(awk -v s="${sum_rps[$server]}" 'BEGIN { printf "%.1f", s / 2 }')
     mbs=$(awk -v s="${sum_mbs[$server]}" 'BEGIN { printf "%.1f", s / 2 }')
-    results["$file.$server"]="$rps $mbs"
-    printf "%-16s %-7s %14s %12s\n" "$file" "$server" "$rps" "$mbs"
+    results["$label.$server"]="$rps $mbs"
+    printf "%-16s %-7s %14s %12s\n" "$label" "$server" "$rps" "$mbs"
   done
 done
 
 echo
-for file in small.bin large.bin; do
-  read -r vr vm <<<"${results[$file.viewer]}"
-  read -r nr nm <<<"${results[$file.nginx]}"
-  awk -v f="$file" -v vr="$vr" -v nr="$nr" -v vm="$vm" -v nm="$nm" \
-    'BEGIN { printf "%-10s viewer/nginx: requests %.2f, throughput %.2f\n", f, (nr > 0 ? vr / nr : 0), (nm > 0 ? vm / nm : 0) }'
+for spec in "${specs[@]}"; do
+  read -r file connections <<<"$spec"
+  label="$file/$connections"
+  read -r vr vm <<<"${results[$label.viewer]}"
+  read -r nr nm <<<"${results[$label.nginx]}"
+  awk -v f="$label" -v vr="$vr" -v nr="$nr" -v vm="$vm" -v nm="$nm" \
+    'BEGIN { printf "%-14s viewer/nginx: requests %.2f, throughput %.2f\n", f, (nr > 0 ? vr / nr : 0), (nm > 0 ? vm / nm : 0) }'
 done

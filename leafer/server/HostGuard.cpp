@@ -25,7 +25,9 @@ bool CHostGuard::IsAllowedHost(std::string_view host)
 
 bool CHostGuard::Handle(const CWebRequest& request, CWebReply& reply)
 {
-    if (!request.HasHeader("host") || IsAllowedHost(request.Header("host")))
+    const bool hostAllowed = !request.HasHeader("host") || IsAllowedHost(request.Header("host"));
+    const bool targetAllowed = !request.m_targetAuthority || IsAllowedHost(*request.m_targetAuthority);
+    if (hostAllowed && targetAllowed)
         return false;
     CWebServer::Error(reply, 403, "Access to this server is only allowed through 127.0.0.1 or localhost.");
     return true;

@@ -14,7 +14,8 @@ public:
     // "127.0.0.1" or "localhost", each optionally with ":<port>".
     static bool IsAllowedHost(std::string_view host);
 
-    // First handler of the chain: answers 403 for a foreign Host and lets
-    // every other request through. A request without Host (HTTP/1.0) passes.
+    // First handler of the chain: answers 403 when the Host header or the
+    // host of an absolute-form target names another host, and lets every
+    // other request through. A request without Host (HTTP/1.0) passes.
     static bool Handle(const CWebRequest& request, CWebReply& reply);
 };

@@ -9,7 +9,7 @@
 #include <vector>
 
 // The reply a handler builds: status, header lines and a body that is either
-// text in memory or a slice of an open file (sent zero-copy by the server).
+// text in memory or a slice of an open file (read block by block as the server sends it).
 // "Date" and "Content-Length" are added by the server itself.
 class CWebReply
 {

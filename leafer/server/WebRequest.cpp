@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 namespace {
 
@@ -21,14 +22,15 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix)
 }
 
 // "http://host:port/path" (absolute form, allowed by HTTP/1.1) becomes
-// "/path"; the authority is never trusted, the Host header is checked instead.
-std::string_view StripAbsoluteForm(std::string_view target)
+// "/path"; its authority ("host:port") goes to authority, for the Host check.
+std::string_view StripAbsoluteForm(std::string_view target, std::optional<std::string>& authority)
 {
     for (std::string_view scheme : {"http://", "https://"}) {
         if (!StartsWithNoCase(target, scheme))
             continue;
         std::string_view rest = target.substr(scheme.size());
         size_t slash = rest.find('/');
+        authority = std::string(rest.substr(0, slash));
         return slash == std::string_view::npos ? std::string_view("/") : rest.substr(slash);
     }
     return target;
@@ -51,7 +53,7 @@ CWebRequest CWebRequest::Make(std::string_view method, std::string_view version,
     for (const auto& [name, value] : headers)
         request.m_headers[ToLower(name)] = value;
 
-    std::string_view target = StripAbsoluteForm(rawTarget);
+    std::string_view target = StripAbsoluteForm(rawTarget, request.m_targetAuthority);
     size_t fragment = target.find('#');
     if (fragment != std::string_view::npos)
         target = target.substr(0, fragment);

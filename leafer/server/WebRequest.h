@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,8 @@ public:
     std::string m_version;
     std::string m_rawTarget;
     std::string m_rawPath; // raw target less query and absolute-form prefix
+    // The authority ("host:port") of an absolute-form target.
+    std::optional<std::string> m_targetAuthority;
     std::string m_query;
     std::string m_extension;
     std::map<std::string, std::string> m_headers; // lower-case names

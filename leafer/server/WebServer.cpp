@@ -1,5 +1,6 @@
 #include "leafer/server/WebServer.h"
 
+#include "leafer/server/ConnectionDeadlines.h"
 #include "leafer/server/HostGuard.h"
 #include "leafer/server/UrlMapper.h"
 #include "leafer/server/WebReply.h"
@@ -13,11 +14,14 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <strings.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -27,26 +31,63 @@
 
 namespace {
 
+// Each connection may hold its socket and the file it sends; a reserve of
+// descriptors is kept for the daemon and the rest of the program.
+constexpr rlim_t DESCRIPTORS_PER_CONNECTION = 2;
+constexpr rlim_t RESERVED_DESCRIPTORS = 64;
+
+// File bodies are read in blocks of at most this many bytes.
+constexpr size_t FILE_BLOCK_BYTES = 256 * 1024;
+
+// The longest request line the daemon can hold (its per-connection memory).
+constexpr size_t MAX_REQUEST_LINE_BYTES = 32 * 1024;
+
 // Per-connection request state: the raw request target, which the daemon
 // hands over before it decodes the URL (its decoded form loses "%00" and
 // does not resolve dot segments, so the layer decodes the raw one itself).
 struct CRequestContext
 {
     std::string m_rawTarget;
+    const char* m_targetInLine = nullptr; // where the daemon parsed it from
     bool m_headersSeen = false;
 };
+
+CConnectionDeadlines* DeadlinesOf(MHD_Connection* connection)
+{
+    const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+    return info != nullptr ? static_cast<CConnectionDeadlines*>(info->socket_context) : nullptr;
+}
+
+void OnConnection(void* deadlines, MHD_Connection* connection, void** socketContext,
+                  MHD_ConnectionNotificationCode code)
+{
+    auto* watch = static_cast<CConnectionDeadlines*>(deadlines);
+    if (code == MHD_CONNECTION_NOTIFY_CLOSED) {
+        watch->Closed(connection);
+        return;
+    }
+    const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+    if (info == nullptr)
+        return;
+    *socketContext = watch;
+    watch->Opened(connection, info->connect_fd);
+}
 
 void* OnUriLog(void*, const char* uri, MHD_Connection*)
 {
     auto* context = new CRequestContext;
     context->m_rawTarget = uri != nullptr ? uri : "";
+    context->m_targetInLine = uri;
     return context;
 }
 
-void OnRequestCompleted(void*, MHD_Connection*, void** requestContext, MHD_RequestTerminationCode)
+void OnRequestCompleted(void*, MHD_Connection* connection, void** requestContext, MHD_RequestTerminationCode code)
 {
     delete static_cast<CRequestContext*>(*requestContext);
     *requestContext = nullptr;
+    CConnectionDeadlines* deadlines = DeadlinesOf(connection);
+    if (code == MHD_REQUEST_TERMINATED_COMPLETED_OK && deadlines != nullptr)
+        deadlines->ReplySent(connection);
 }
 
 void OnDaemonLog(void*, const char* format, va_list arguments)
@@ -66,6 +107,61 @@ MHD_Result CollectHeader(void* target, MHD_ValueKind, const char* name, const ch
     return MHD_YES;
 }
 
+MHD_Result CountHostHeader(void* count, MHD_ValueKind, const char* name, const char*)
+{
+    if (name != nullptr && strcasecmp(name, "host") == 0)
+        ++*static_cast<int*>(count);
+    return MHD_YES;
+}
+
+// The daemon hands the request target over as C text, so a raw NUL byte in
+// it would silently cut the path. It parses the request line in place: the
+// version text then starts right after the target's end, unless the target
+// went on past a NUL.
+bool TargetHoldsNul(const CRequestContext& context, const char* version)
+{
+    if (context.m_targetInLine == nullptr || version == nullptr || *version == '\0')
+        return false;
+    const char* end = context.m_targetInLine + context.m_rawTarget.size();
+    return version > end + 1 && version <= end + MAX_REQUEST_LINE_BYTES;
+}
+
+// A request the daemon accepted but that is malformed: a raw NUL in its
+// target, or more than one Host header (of which a check could see one and
+// a later reader another).
+bool IsMalformed(const CRequestContext& context, const char* version, MHD_Connection* connection)
+{
+    int hosts = 0;
+    MHD_get_connection_values(connection, MHD_HEADER_KIND, &CountHostHeader, &hosts);
+    return TargetHoldsNul(context, version) || hosts > 1;
+}
+
+// A file body read block by block as the daemon sends it. A file that has
+// become shorter than its announced length ends the connection at once
+// instead of leaving the client waiting for bytes that never come.
+struct CFileBody
+{
+    CFileDescriptor m_file;
+    int64_t m_offset = 0;
+
+    static ssize_t Read(void* body, uint64_t position, char* buffer, size_t size)
+    {
+        auto* self = static_cast<CFileBody*>(body);
+        for (;;) {
+            ssize_t got = pread(self->m_file.Get(), buffer, size,
+                                static_cast<off_t>(self->m_offset + static_cast<int64_t>(position)));
+            if (got > 0)
+                return got;
+            if (got < 0 && errno == EINTR)
+                continue;
+            LOG(WARNING) << "HTTP: a file ended or failed while it was sent; the connection is closed";
+            return MHD_CONTENT_READER_END_WITH_ERROR;
+        }
+    }
+
+    static void Free(void* body) { delete static_cast<CFileBody*>(body); }
+};
+
 std::string HtmlEscape(std::string_view text)
 {
     return CTextEscape::Markup(text);
@@ -80,11 +176,15 @@ const char* StatusTitle(int status)
 MHD_Response* MakeDaemonResponse(CWebReply& reply, const CWebRequest& request)
 {
     MHD_Response* response = nullptr;
-    if (reply.m_file.IsValid()) {
-        response = MHD_create_response_from_fd_at_offset64(static_cast<uint64_t>(reply.m_fileCount), reply.m_file.Get(),
-                                                           static_cast<uint64_t>(reply.m_fileOffset));
+    if (reply.m_file.IsValid() && reply.m_fileCount > 0) {
+        auto body = std::make_unique<CFileBody>();
+        body->m_file = std::move(reply.m_file);
+        body->m_offset = reply.m_fileOffset;
+        const size_t block = static_cast<size_t>(std::min<int64_t>(reply.m_fileCount, FILE_BLOCK_BYTES));
+        response = MHD_create_response_from_callback(static_cast<uint64_t>(reply.m_fileCount), block, &CFileBody::Read,
+                                                     body.get(), &CFileBody::Free);
         if (response != nullptr)
-            reply.m_file.Release(); // the response closes it
+            body.release(); // the response frees it
     } else {
         response = MHD_create_response_from_buffer(reply.m_body.size(), reply.m_body.data(), MHD_RESPMEM_MUST_COPY);
     }
@@ -104,6 +204,9 @@ MHD_Response* MakeDaemonResponse(CWebReply& reply, const CWebRequest& request)
 
 MHD_Result QueueReply(MHD_Connection* connection, CWebReply& reply, const CWebRequest& request)
 {
+    // The request has arrived whole: its deadline no longer applies.
+    if (CConnectionDeadlines* deadlines = DeadlinesOf(connection))
+        deadlines->RequestReceived(connection);
     MHD_Response* response = MakeDaemonResponse(reply, request);
     if (response == nullptr) {
         LOG(ERROR) << "HTTP: cannot build a reply (out of memory)";
@@ -120,7 +223,16 @@ MHD_Result OnAccess(void* server, MHD_Connection* connection, const char* url, c
     auto* context = static_cast<CRequestContext*>(*requestContext);
     std::string_view methodText = method != nullptr ? method : "";
     bool served = methodText == "GET" || methodText == "HEAD";
-    if (served && context != nullptr && !context->m_headersSeen) {
+    bool firstCall = context != nullptr && !context->m_headersSeen;
+    if (firstCall && IsMalformed(*context, version, connection)) {
+        // Refused at once; the daemon then closes the connection.
+        CWebRequest request = CWebRequest::Make(methodText, version != nullptr ? version : "", "/", {});
+        CWebReply reply;
+        CWebServer::Error(reply, 400, "Malformed request.");
+        reply.AddHeader("Connection", "close");
+        return QueueReply(connection, reply, request);
+    }
+    if (served && firstCall) {
         // The first call comes with the headers only. Answering then would
         // make the daemon close the connection (it cannot know whether a
         // body follows), so the reply waits for the call after the request
@@ -199,21 +311,51 @@ int CWebServer::OpenListeningSocket(int port, int backlog)
     return fd;
 }
 
+int CWebServer::ConnectionLimitWithinFileLimit(int wanted)
+{
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) != 0)
+        return wanted;
+    const rlim_t needed = static_cast<rlim_t>(std::max(wanted, 1)) * DESCRIPTORS_PER_CONNECTION + RESERVED_DESCRIPTORS;
+    if (files.rlim_cur != RLIM_INFINITY && files.rlim_cur < needed && files.rlim_max > files.rlim_cur) {
+        rlimit raised = files;
+        raised.rlim_cur = files.rlim_max == RLIM_INFINITY ? needed : std::min(needed, files.rlim_max);
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0)
+            files = raised;
+    }
+    if (files.rlim_cur == RLIM_INFINITY || files.rlim_cur >= needed)
+        return wanted;
+    const rlim_t room = files.rlim_cur > RESERVED_DESCRIPTORS
+                            ? (files.rlim_cur - RESERVED_DESCRIPTORS) / DESCRIPTORS_PER_CONNECTION
+                            : 0;
+    return static_cast<int>(std::max<rlim_t>(room, 1));
+}
+
 int CWebServer::Open(int firstPort, int retries)
 {
     Stop();
+    const int connectionLimit = ConnectionLimitWithinFileLimit(m_options.m_connectionLimit);
+    if (connectionLimit < m_options.m_connectionLimit)
+        LOG(WARNING) << "HTTP: the file limit leaves room for " << connectionLimit << " connections";
     for (int port = firstPort; port <= firstPort + retries; ++port) {
         int fd = OpenListeningSocket(port, m_options.m_listenBacklog);
         if (fd < 0)
             continue;
-        // Turbo: reads, writes and accepts are tried before polling (the
-        // sockets are non-blocking), which saves a system call per step.
+        m_deadlines = std::make_unique<CConnectionDeadlines>(std::chrono::seconds(m_options.m_requestSeconds),
+                                                             std::chrono::seconds(m_options.m_keepAliveSeconds));
+        // epoll: waiting connections cost nothing per pass, however many
+        // there are. Turbo: reads, writes and accepts are tried before
+        // polling (the sockets are non-blocking), which saves a system call
+        // per step.
         unsigned int flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_TURBO | MHD_USE_ERROR_LOG;
         std::vector<MHD_OptionItem> options = {
             {MHD_OPTION_EXTERNAL_LOGGER, reinterpret_cast<intptr_t>(&OnDaemonLog), nullptr},
             {MHD_OPTION_LISTEN_SOCKET, fd, nullptr},
-            {MHD_OPTION_CONNECTION_LIMIT, m_options.m_connectionLimit, nullptr},
-            {MHD_OPTION_CONNECTION_TIMEOUT, m_options.m_connectionTimeoutSeconds, nullptr},
+            {MHD_OPTION_CONNECTION_LIMIT, connectionLimit, nullptr},
+            // Idle time only: it starts again at every byte, so the request
+            // deadlines are kept by the connection notifications below.
+            {MHD_OPTION_CONNECTION_TIMEOUT, m_options.m_idleSeconds, nullptr},
+            {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&OnConnection), m_deadlines.get()},
             {MHD_OPTION_URI_LOG_CALLBACK, reinterpret_cast<intptr_t>(&OnUriLog), nullptr},
             {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&OnRequestCompleted), nullptr},
         };
@@ -225,6 +367,7 @@ int CWebServer::Open(int firstPort, int retries)
                                     MHD_OPTION_END);
         if (m_daemon == nullptr) {
             close(fd);
+            m_deadlines.reset();
             LOG(ERROR) << "HTTP: cannot start the server on port " << port;
             return -1;
         }
@@ -241,6 +384,7 @@ void CWebServer::Stop()
         return;
     MHD_stop_daemon(m_daemon);
     m_daemon = nullptr;
+    m_deadlines.reset(); // after the daemon: it reports every closed connection
     m_port = -1;
 }
 

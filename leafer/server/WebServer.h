@@ -2,10 +2,12 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+class CConnectionDeadlines;
 class CWebReply;
 class CWebRequest;
 struct MHD_Daemon;
@@ -29,10 +31,25 @@ public:
 
     struct COptions
     {
-        int m_connectionLimit = 64;
-        int m_connectionTimeoutSeconds = 60;
-        int m_threads = 1;
-        int m_listenBacklog = 20;
+        // Open lowers it to what the process's file limit allows.
+        int m_connectionLimit = 1024;
+        // A new connection's request must arrive whole within this, however
+        // slowly it trickles in.
+        int m_requestSeconds = 10;
+        // A kept-alive connection's next request must arrive whole within
+        // this of the previous reply.
+        int m_keepAliveSeconds = 15;
+        // A reply that the client stops reading for this long ends.
+        int m_idleSeconds = 15;
+        // Server threads, each with its own epoll set: a read that stalls
+        // (a cold file on a slow or removable disk) holds up only the
+        // connections of its own thread.
+        int m_threads = 2;
+        // Room for a burst of new connections while the daemon accepts
+        // them (it takes them more slowly than a client can open them): a
+        // full queue drops connection attempts, which a client repeats only
+        // after a second. The system caps it (net.core.somaxconn).
+        int m_listenBacklog = 1024;
     };
 
     static constexpr const char* SERVER_NAME = "Leafer";
@@ -48,6 +65,8 @@ public:
 
     // Listens on the first free port of firstPort .. firstPort + retries and
     // starts serving. Returns the port, or -1 when none could be opened.
+    // NOTE: raises the process's soft limit of open files (never above the
+    // hard limit) when it is too low for the connection limit.
     int Open(int firstPort, int retries);
 
     // Stops serving and frees the port; waits for the daemon's threads.
@@ -67,6 +86,12 @@ public:
     // SO_REUSEADDR only: two servers can never share a port.
     static int OpenListeningSocket(int port, int backlog);
 
+    // The number of connections the process's file limit leaves room for, at
+    // most wanted: each connection may hold two descriptors (its socket and
+    // the file it sends), and a reserve is kept for the rest of the program.
+    // The soft limit is raised first when that makes room.
+    static int ConnectionLimitWithinFileLimit(int wanted);
+
     // Runs the handler chain; used by the daemon's callback.
     void Dispatch(const CWebRequest& request, CWebReply& reply) const;
 
@@ -80,6 +105,7 @@ private:
 
     COptions m_options;
     std::vector<CHandlerEntry> m_handlers;
+    std::unique_ptr<CConnectionDeadlines> m_deadlines; // outlives the daemon
     MHD_Daemon* m_daemon = nullptr;
     std::atomic<int> m_port{-1};
 };

@@ -21,31 +21,12 @@
 #include <climits>
 #include <cstdlib>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace {
 
 const std::string SECRET = "TOP-SECRET-OUTSIDE-THE-ROOT";
-
-// A port with five free ports after it, probed just before use; the server's
-// own retry loop absorbs the rare race with another test.
-int FindFreePortRange()
-{
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        int probe = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(address);
-        bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-        close(probe);
-        int port = ntohs(address.sin_port);
-        if (port + CCourseServer::PORT_RETRIES < 65536 && port > 1024)
-            return port;
-    }
-    return 20000;
-}
 
 std::string Pattern(size_t size)
 {
@@ -344,6 +325,60 @@ TEST_F(CourseServerNetTest, OnlyLoopbackHostNamesAreServed)
             EXPECT_EQ(std::string::npos, response.m_body.find("catalogue")) << c.host;
         }
     }
+}
+
+TEST_F(CourseServerNetTest, RequestsNamingAnotherHostOrHidingANulAreRefused)
+{
+    using namespace std::string_literals;
+    const std::string host = "Host: " + m_host + "\r\n";
+    struct Case
+    {
+        const char* what;
+        std::string request;
+        int status;
+    };
+    const Case cases[] = {
+        {"foreign Host first", "GET /c1/index.htm HTTP/1.1\r\nHost: evil.example\r\n" + host + "\r\n", 400},
+        {"foreign Host last", "GET /c1/index.htm HTTP/1.1\r\n" + host + "Host: evil.example\r\n\r\n", 400},
+        {"the same Host twice", "GET /c1/index.htm HTTP/1.1\r\n" + host + host + "\r\n", 400},
+        {"foreign absolute form", "GET http://evil.example/c1/index.htm HTTP/1.1\r\n" + host + "\r\n", 403},
+        {"user info before a foreign host",
+         "GET http://127.0.0.1@evil.example/c1/index.htm HTTP/1.1\r\n" + host + "\r\n", 403},
+        {"foreign absolute form, no Host", "GET HTTPS://EVIL.EXAMPLE:8108/c1/index.htm HTTP/1.0\r\n\r\n", 403},
+        {"loopback absolute form",
+         "GET http://localhost:" + std::to_string(m_port) + "/c1/index.htm HTTP/1.1\r\n" + host + "\r\n", 200},
+        {"NUL inside the target", "GET /c1/index.htm\0.txt HTTP/1.1\r\n"s + host + "\r\n", 400},
+        {"NUL at the end of the target", "GET /c1/index.htm\0 HTTP/1.0\r\n\r\n"s, 400},
+    };
+    for (const Case& c : cases) {
+        CHttpTestClient client(m_port);
+        CHttpResponse response = client.Exchange(c.request);
+        ASSERT_TRUE(response.m_ok) << c.what;
+        EXPECT_EQ(c.status, response.m_status) << c.what;
+        EXPECT_EQ(c.status == 200, response.m_body.find("catalogue") != std::string::npos) << c.what;
+    }
+}
+
+TEST_F(CourseServerNetTest, AFileThatShrinksWhileItIsSentEndsTheConnectionAtOnce)
+{
+    const off_t size = 64 << 20;
+    const std::string path = m_tree.PathOf("courses/c1/growing.mp4");
+    int fd = open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(0, ftruncate(fd, size));
+
+    // A small receive buffer and no reading: the server stops well inside
+    // the file, which then loses all but its first megabyte.
+    CHttpTestClient client(m_port, "127.0.0.1", 64 << 10);
+    ASSERT_TRUE(client.SendRaw(CHttpTestClient::Request("/c1/growing.mp4", m_host)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(0, ftruncate(fd, 1 << 20));
+    close(fd);
+
+    size_t received = 0;
+    EXPECT_TRUE(client.DrainUntilClosed(std::chrono::seconds(3), &received))
+        << "the client still waits for bytes that will never come";
+    EXPECT_LT(received, static_cast<size_t>(size));
 }
 
 TEST_F(CourseServerNetTest, ErrorPagesCarryFixedTextsOnly)

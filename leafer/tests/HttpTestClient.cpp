@@ -1,13 +1,17 @@
 #include "leafer/tests/HttpTestClient.h"
 
+#include "leafer/server/CourseServer.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 
 namespace {
@@ -29,11 +33,13 @@ std::string CHttpResponse::Header(const std::string& lowerName) const
     return it == m_headers.end() ? std::string() : it->second;
 }
 
-CHttpTestClient::CHttpTestClient(int port, const char* address)
+CHttpTestClient::CHttpTestClient(int port, const char* address, int receiveBufferBytes)
 {
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return;
+    if (receiveBufferBytes > 0)
+        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBufferBytes, sizeof(receiveBufferBytes));
     timeval timeout{RECEIVE_TIMEOUT_SECONDS, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
@@ -80,6 +86,31 @@ bool CHttpTestClient::PeerClosed()
 {
     char byte;
     return recv(m_fd, &byte, 1, 0) == 0;
+}
+
+bool CHttpTestClient::DrainUntilClosed(std::chrono::milliseconds within, size_t* bytesRead)
+{
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    size_t total = m_buffer.size();
+    m_buffer.clear();
+    bool closed = false;
+    while (!closed) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            break;
+        pollfd ready{m_fd, POLLIN, 0};
+        if (poll(&ready, 1, static_cast<int>(left.count())) <= 0)
+            break;
+        char chunk[65536];
+        ssize_t n = recv(m_fd, chunk, sizeof(chunk), MSG_DONTWAIT);
+        if (n > 0)
+            total += static_cast<size_t>(n);
+        else if (n == 0 || (errno != EAGAIN && errno != EINTR))
+            closed = true;
+    }
+    if (bytesRead != nullptr)
+        *bytesRead = total;
+    return closed;
 }
 
 CHttpResponse CHttpTestClient::Exchange(const std::string& requestText, bool bodyExpected)
@@ -147,6 +178,24 @@ std::string CHttpTestClient::Request(const std::string& target, const std::strin
     text += extraHeaders;
     text += "\r\n";
     return text;
+}
+
+int FindFreePortRange()
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        int probe = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+        close(probe);
+        int port = ntohs(address.sin_port);
+        if (port + CCourseServer::PORT_RETRIES < 65536 && port > 1024)
+            return port;
+    }
+    return 20000;
 }
 
 CHttpResponse HttpGet(int port, const std::string& target, const std::string& host, const std::string& extraHeaders)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <string>
 
@@ -21,12 +22,15 @@ struct CHttpResponse
 class CHttpTestClient
 {
 public:
-    explicit CHttpTestClient(int port, const char* address = "127.0.0.1");
+    // receiveBufferBytes: the socket's receive buffer (0: the system's), set
+    // before connecting so that a reply that is not read stops the sender.
+    explicit CHttpTestClient(int port, const char* address = "127.0.0.1", int receiveBufferBytes = 0);
     ~CHttpTestClient();
     CHttpTestClient(const CHttpTestClient&) = delete;
     CHttpTestClient& operator=(const CHttpTestClient&) = delete;
 
     bool IsConnected() const { return m_fd >= 0; }
+    int Socket() const { return m_fd; }
 
     // Sends raw request text and reads one response. bodyExpected is false
     // for HEAD requests.
@@ -39,6 +43,9 @@ public:
     bool SendRaw(const std::string& bytes);
     // True when the peer has closed the connection (read returns 0 in time).
     bool PeerClosed();
+    // Reads and drops whatever comes until the peer closes the connection
+    // (true) or the time is up (false); bytesRead counts what came.
+    bool DrainUntilClosed(std::chrono::milliseconds within, size_t* bytesRead = nullptr);
 
 private:
     bool ReadMore();
@@ -46,6 +53,11 @@ private:
     int m_fd = -1;
     std::string m_buffer;
 };
+
+// A loopback port with five free ports after it (a course server's range),
+// probed just before use; the server's own retry loop absorbs the rare race
+// with another test.
+int FindFreePortRange();
 
 // One request on a fresh connection.
 CHttpResponse HttpGet(int port, const std::string& target, const std::string& host,

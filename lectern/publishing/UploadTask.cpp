@@ -175,6 +175,7 @@ int CUploadTask::start()
     }
     m_bStopping.store(false);
     m_bAbort = false;
+    m_bLoginExpired = false;
     m_nDoneBytes = 0;
     m_nCommittedBytes = 0;
     m_failedFiles.clear();
@@ -246,6 +247,10 @@ int CUploadTask::UploadFolder(const std::string& folder)
             FileResult result = UploadFile(path, remotePath);
             if (Stopping())
                 return false;
+            if (m_bLoginExpired) {
+                ended = EndWithExpiredLogin();
+                return false;
+            }
             if (m_bAbort) {
                 m_bAbort = false;
                 LOG(ERROR) << "!!Error!! when upload " << path;
@@ -283,6 +288,8 @@ int CUploadTask::UploadSingleFile(const std::string& path)
         LOG(INFO) << "cb_ut->stopping";
         return TS_STOPPING;
     }
+    if (m_bLoginExpired)
+        return EndWithExpiredLogin();
     if (result == FileResult::FAILED) {
         LOG(ERROR) << "上传失败或停止上传";
         m_strError = "Files not uploaded: " + m_strRemoteDir;
@@ -300,6 +307,8 @@ int CUploadTask::CreateShare()
         LOG(INFO) << "cb_ut->stopping";
         return TS_STOPPING;
     }
+    if (SessionEnded(reply))
+        return EndWithExpiredLogin();
 
     Json::Value root;
     Json::CharReaderBuilder builder;
@@ -436,6 +445,8 @@ std::optional<CUploadTask::PassResult> CUploadTask::ReadBlocks(FileUpload& uploa
 std::optional<CUploadTask::PassResult> CUploadTask::OfferHash(FileUpload& upload)
 {
     HttpReply reply = m_api->UploadWithHash(upload.remotePath, *upload.fileHash, &m_bStopping);
+    if (SessionEnded(reply))
+        return PassResult::FAILED;
     switch (reply.status) {
     case 200:
         ReportProgress(upload.lengthBytes);
@@ -466,6 +477,8 @@ std::optional<CUploadTask::PassResult> CUploadTask::QueryHeldBlocks(FileUpload& 
     for (const FileBlock* block : missing)
         digests.append(reinterpret_cast<const char*>(block->m_pDigest.data()), block->m_pDigest.size());
     HttpReply reply = m_api->QueryBlocks(digests, &m_bStopping);
+    if (SessionEnded(reply))
+        return PassResult::FAILED;
     if (reply.status != 200) {
         if (Stopping())
             return PassResult::STOPPED;
@@ -498,6 +511,8 @@ std::optional<CUploadTask::PassResult> CUploadTask::SendBlocks(FileUpload& uploa
             LOG(INFO) << "cb_ut->stopping";
             return PassResult::STOPPED;
         }
+        if (SessionEnded(reply))
+            return PassResult::FAILED;
         if (body.FileChanged()) {
             LOG(ERROR) << "The file changed while it was sent: " << upload.localPath;
             return PassResult::RETRY_FROM_SCRATCH;
@@ -537,6 +552,8 @@ CUploadTask::PassResult CUploadTask::JoinBlocks(FileUpload& upload)
         StatEntry(upload.localPath, status, true) ? static_cast<std::uint64_t>(status.st_size) : 0;
 
     HttpReply reply = m_api->UploadWithBlocks(upload.remotePath, sizeBytes, blockList, &m_bStopping);
+    if (SessionEnded(reply))
+        return PassResult::FAILED;
     switch (reply.status) {
     case 200:
         LOG(INFO) << "Upload done!! " << reply.body;
@@ -555,6 +572,26 @@ CUploadTask::PassResult CUploadTask::JoinBlocks(FileUpload& upload)
         LOG(ERROR) << "uploadwithblocks answered " << reply.status;
         return PassResult::RETRY;
     }
+}
+
+// A 401 means the service no longer knows the session (it restarted, or the
+// token expired): every further request would get the same answer, so the
+// file fails without a retry and the course ends (EndWithExpiredLogin).
+bool CUploadTask::SessionEnded(const HttpReply& reply)
+{
+    if (reply.status != 401)
+        return false;
+    m_bLoginExpired = true;
+    return true;
+}
+
+// The course list can ask for the login again and offer the upload anew.
+int CUploadTask::EndWithExpiredLogin()
+{
+    LOG(ERROR) << "The cloud service no longer accepts the login; the upload of " << m_strRemoteDir << " ends";
+    m_strError = "login expired";
+    QueueEvent("login expired");
+    return TS_FAILED;
 }
 
 void CUploadTask::ReportProgress(std::uint64_t bytes)

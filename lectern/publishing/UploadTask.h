@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lectern/publishing/FileBlocks.h"
+#include "lectern/publishing/HttpTransport.h"
 #include "lectern/publishing/IMessagePoster.h"
 #include "lectern/publishing/UploadProgress.h"
 
@@ -130,6 +131,9 @@ private:
     PassResult JoinBlocks(FileUpload& upload);
     bool OpenFile(FileUpload& upload);
 
+    bool SessionEnded(const HttpReply& reply);
+    int EndWithExpiredLogin();
+
     void ReportProgress(std::uint64_t bytes);
     void Pause();
     bool Stopping() const { return m_bStopping.load(); }
@@ -145,6 +149,7 @@ private:
     std::uint64_t m_nCommittedBytes = 0;
     std::atomic<bool> m_bStopping{false};
     bool m_bAbort = false;
+    bool m_bLoginExpired = false; // the service answered 401: the course ends
     std::string m_strShareUrl;
     std::uint64_t m_nTotalBytes = 0;
     UploadTaskOptions::Clock::time_point m_tLastProgress;

@@ -110,6 +110,12 @@ void CCloudStore::AddAccount(const std::string& uid, const std::string& password
     m_accounts[uid] = Md5Hex(password);
 }
 
+void CCloudStore::ForgetLogins()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_tokens.clear();
+}
+
 bool CCloudStore::IsValidToken(const std::string& token) const
 {
     return !token.empty() && m_tokens.count(token) > 0;

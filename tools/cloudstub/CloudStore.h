@@ -27,6 +27,9 @@ public:
     explicit CCloudStore(std::string siteCode);
 
     void AddAccount(const std::string& uid, const std::string& password);
+    // Forgets every login, as a restarted service does: the tokens given
+    // out so far are answered 401 from now on.
+    void ForgetLogins();
 
     StubReply Authorize(const QueryValues& query);
     StubReply UploadWithHash(const std::string& token, const QueryValues& query);

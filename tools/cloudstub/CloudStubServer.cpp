@@ -303,6 +303,8 @@ int CCloudStubServer::HandleRequest(MHD_Connection* connection, const char* meth
         if (request.hasFault && request.fault.kind == StubFault::Kind::Stall)
             Wait(request.fault.seconds);
         reply = Act(request.endpoint, request);
+        if (request.hasFault && request.fault.kind == StubFault::Kind::Expire)
+            m_store.ForgetLogins();
     }
 
     if (!control) {
@@ -418,7 +420,7 @@ StubReply CCloudStubServer::Control(const std::string& path, Request& request)
             {"reply", StubFault::Kind::Reply},       {"empty", StubFault::Kind::Reply},
             {"nonjson", StubFault::Kind::Reply},     {"drop", StubFault::Kind::Drop},
             {"stall", StubFault::Kind::Stall},       {"stallbody", StubFault::Kind::StallBody},
-            {"redirect", StubFault::Kind::Redirect},
+            {"redirect", StubFault::Kind::Redirect}, {"expire", StubFault::Kind::Expire},
         };
         std::string kind = value("kind", "reply");
         auto found = KINDS.find(kind);

@@ -27,6 +27,7 @@ struct StubFault
         Stall,     // wait seconds before acting normally
         StallBody, // stop reading the request body for seconds, then act normally
         Redirect,  // answer status (302 by default) with a Location
+        Expire,    // act normally, then forget every login (a restart)
     };
     Kind kind = Kind::Reply;
     int status = 500;

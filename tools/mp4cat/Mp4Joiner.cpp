@@ -8,14 +8,18 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+constexpr const char* TEXT_DAMAGED = "truncated or damaged";
 
 struct InputCloser
 {
@@ -44,6 +48,17 @@ std::string AvErrorText(int code)
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, text, sizeof(text));
     return text;
+}
+
+// Errors of the file system (a missing or unreadable file) as opposed to
+// content libavformat cannot make sense of.
+bool IsFileError(int code)
+{
+    for (int error : {ENOENT, EACCES, EPERM, EISDIR, ENOTDIR, ELOOP, ENAMETOOLONG}) {
+        if (code == AVERROR(error))
+            return true;
+    }
+    return false;
 }
 
 // Whether two streams can follow each other in one output stream.
@@ -135,6 +150,100 @@ bool IsPlayed(const AVPacket& packet, const AVStream& stream)
     return !((packet.flags & AV_PKT_FLAG_DISCARD) && stream.codecpar->codec_type == AVMEDIA_TYPE_AUDIO);
 }
 
+// What a part's index promises of one stream, and what was read of it.
+struct CStreamTally
+{
+    std::int64_t m_packets = 0;
+    std::int64_t m_bytes = 0;
+};
+
+CStreamTally IndexedTally(AVStream& stream)
+{
+    CStreamTally tally;
+    const int entries = avformat_index_get_entries_count(&stream);
+    for (int i = 0; i < entries; ++i) {
+        const AVIndexEntry* entry = avformat_index_get_entry(&stream, i);
+        if (entry != nullptr) {
+            ++tally.m_packets;
+            tally.m_bytes += entry->size;
+        }
+    }
+    return tally;
+}
+
+std::uint64_t BigEndian(const unsigned char* bytes, int count)
+{
+    std::uint64_t value = 0;
+    for (int i = 0; i < count; ++i)
+        value = (value << 8) | bytes[i];
+    return value;
+}
+
+// Whether the file's top-level boxes end exactly where the file ends. A copy
+// that stopped half way leaves its last box (the media data, or the index
+// when it comes last) shorter than its header says, even where libavformat
+// still reads every packet.
+bool BoxesFitFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    file.seekg(0, std::ios::end);
+    const std::streamoff fileBytes = file.tellg();
+    if (!file || fileBytes < 0)
+        return false;
+    std::uint64_t offset = 0;
+    while (offset < static_cast<std::uint64_t>(fileBytes)) {
+        const std::uint64_t left = static_cast<std::uint64_t>(fileBytes) - offset;
+        unsigned char header[16] = {};
+        file.seekg(static_cast<std::streamoff>(offset));
+        if (left < 8 || !file.read(reinterpret_cast<char*>(header), left < 16 ? 8 : 16))
+            return false;
+        std::uint64_t size = BigEndian(header, 4);
+        std::uint64_t headerBytes = 8;
+        if (size == 1) { // a 64-bit size follows the type
+            size = left >= 16 ? BigEndian(header + 8, 8) : 0;
+            headerBytes = 16;
+        } else if (size == 0) { // the box runs to the end of the file
+            size = left;
+        }
+        if (size < headerBytes || size > left)
+            return false;
+        offset += size;
+    }
+    return true;
+}
+
+// Whether every packet the index lists lies inside the file: a part cut short
+// is refused before anything is written.
+bool IndexFitsFile(AVFormatContext& input)
+{
+    const std::int64_t fileBytes = input.pb != nullptr ? avio_size(input.pb) : -1;
+    if (fileBytes < 0)
+        return true; // unknown here; the packets read tell
+    for (unsigned s = 0; s < input.nb_streams; ++s) {
+        const int entries = avformat_index_get_entries_count(input.streams[s]);
+        for (int i = 0; i < entries; ++i) {
+            const AVIndexEntry* entry = avformat_index_get_entry(input.streams[s], i);
+            if (entry != nullptr && entry->pos + entry->size > fileBytes)
+                return false;
+        }
+    }
+    return true;
+}
+
+// A part whose media data ends before its index says (a copy that stopped
+// half way) reads as if it simply ended: the demuxer reports the end of the
+// file, at most with a warning. Every packet the index lists must have
+// arrived whole.
+bool ReadAsIndexed(AVFormatContext& input, const std::vector<CStreamTally>& read)
+{
+    for (unsigned s = 0; s < input.nb_streams; ++s) {
+        CStreamTally indexed = IndexedTally(*input.streams[s]);
+        if (read[s].m_packets != indexed.m_packets || read[s].m_bytes != indexed.m_bytes)
+            return false;
+    }
+    return true;
+}
+
 std::int64_t StartUs(const AVPacket& packet, const AVStream& stream)
 {
     std::int64_t start = packet.dts != AV_NOPTS_VALUE ? packet.dts : packet.pts;
@@ -144,10 +253,12 @@ std::int64_t StartUs(const AVPacket& packet, const AVStream& stream)
 // Copies one part so that its earliest packet lands at startUs; endUs is
 // where the next part starts (its largest pts + duration over all streams).
 // The part's earliest time is known once every stream has delivered a
-// packet, so the packets until then are held back.
+// packet, so the packets until then are held back. A part that is cut short
+// or cannot be read to its end fails with TEXT_DAMAGED.
 bool CopyPart(AVFormatContext& input, CPacketWriter& writer, std::int64_t startUs, std::int64_t& endUs,
               std::string& error)
 {
+    std::vector<CStreamTally> read(input.nb_streams);
     std::vector<std::unique_ptr<AVPacket, PacketFree>> held;
     std::vector<bool> seen(input.nb_streams, false);
     unsigned streamsSeen = 0;
@@ -178,6 +289,12 @@ bool CopyPart(AVFormatContext& input, CPacketWriter& writer, std::int64_t startU
     int rc = 0;
     while ((rc = av_read_frame(&input, packet.get())) >= 0) {
         const AVStream& stream = *input.streams[packet->stream_index];
+        if (packet->flags & AV_PKT_FLAG_CORRUPT) {
+            error = TEXT_DAMAGED;
+            return false;
+        }
+        ++read[packet->stream_index].m_packets;
+        read[packet->stream_index].m_bytes += packet->size;
         if (!IsPlayed(*packet, stream)) {
             av_packet_unref(packet.get());
             continue;
@@ -207,8 +324,8 @@ bool CopyPart(AVFormatContext& input, CPacketWriter& writer, std::int64_t startU
         if (streamsSeen == input.nb_streams && !writeHeld())
             return false;
     }
-    if (rc != AVERROR_EOF) {
-        error = "cannot read: " + AvErrorText(rc);
+    if (rc != AVERROR_EOF || !ReadAsIndexed(input, read)) {
+        error = TEXT_DAMAGED;
         return false;
     }
     if (!shiftKnown && !writeHeld())
@@ -234,11 +351,14 @@ bool CMp4Joiner::Join(const std::vector<std::string>& parts, const std::string& 
     for (const std::string& path : parts) {
         AVFormatContext* context = nullptr;
         int rc = avformat_open_input(&context, path.c_str(), nullptr, nullptr);
-        if (rc < 0)
+        if (rc < 0 && IsFileError(rc))
             return Fail("cannot open " + path + ": " + AvErrorText(rc));
+        // A copy cut short loses the index when it was at the end.
+        if (rc < 0)
+            return Fail(path + ": " + TEXT_DAMAGED);
         inputs.emplace_back(context);
-        if ((rc = avformat_find_stream_info(context, nullptr)) < 0)
-            return Fail("cannot read " + path + ": " + AvErrorText(rc));
+        if ((rc = avformat_find_stream_info(context, nullptr)) < 0 || !BoxesFitFile(path) || !IndexFitsFile(*context))
+            return Fail(path + ": " + TEXT_DAMAGED);
     }
     const AVFormatContext& first = *inputs.front();
     for (size_t i = 1; i < inputs.size(); ++i) {

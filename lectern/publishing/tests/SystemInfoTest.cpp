@@ -4,9 +4,24 @@
 
 #include <gtest/gtest.h>
 
+#include <net/if.h>
+
 #include <regex>
+#include <string>
 
 namespace {
+
+// A private network namespace (as the test runner uses) holds only its
+// loopback interface, and then there is no address to report.
+bool HasInterfaceBesidesLoopback()
+{
+    struct if_nameindex* list = if_nameindex();
+    bool found = false;
+    for (struct if_nameindex* entry = list; entry != nullptr && entry->if_index != 0; ++entry)
+        found = found || std::string(entry->if_name) != "lo";
+    if_freenameindex(list);
+    return found;
+}
 
 TEST(SystemInfoTest, ReadsFakeProcAndSysTrees)
 {
@@ -81,8 +96,10 @@ TEST(SystemInfoTest, ThisMachineFillsEveryField)
     EXPECT_TRUE(std::regex_match(info.GetDiskInfo(), std::regex("[1-9][0-9]*GB"))) << info.GetDiskInfo();
     EXPECT_TRUE(std::regex_match(info.GetMacAddress(), std::regex("([0-9A-F]{2}(-[0-9A-F]{2}){5})+")))
         << info.GetMacAddress();
-    EXPECT_TRUE(std::regex_match(info.GetHostIp(), std::regex("[0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+")))
-        << info.GetHostIp();
+    if (HasInterfaceBesidesLoopback()) {
+        EXPECT_TRUE(std::regex_match(info.GetHostIp(), std::regex("[0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+")))
+            << info.GetHostIp();
+    }
     EXPECT_TRUE(std::regex_match(info.GetTotalPhysicalMemory(), std::regex("[1-9][0-9]* MB")));
 }
 

@@ -499,6 +499,64 @@ TEST_F(UploadTaskNetTest, AFileThatUsesUpItsAttemptsEndsTheCourse)
     }
 }
 
+TEST_F(UploadTaskNetTest, AnExpiredLoginEndsTheCourseAtOnce)
+{
+    // The service forgets the session (a restart, an expired token): from
+    // then on it answers 401 to every request, and no retry can succeed.
+    struct ExpiryCase
+    {
+        const char* endpoint;
+        const char* kind; // expire: the request succeeds, the next ones get 401
+    };
+    const ExpiryCase CASES[] = {
+        {"blockuploads", "expire"},    {"uploadwithhash", "reply"}, {"queryblocks", "reply"},
+        {"uploadwithblocks", "reply"}, {"moxcreate", "reply"},
+    };
+    int number = 0;
+    for (const ExpiryCase& c : CASES) {
+        std::string course = "Expired" + std::to_string(++number);
+        SCOPED_TRACE(course + " " + c.endpoint + " " + c.kind);
+        // Four blocks: the first blockuploads carries two, the second the rest.
+        m_tree.WriteFile(course + "/a.bin", RandomBytes(3 * BLOCK_SIZE_BYTES + 10, 500 + number));
+        m_tree.WriteFile(course + "/b.bin", RandomBytes(1000, 600 + number));
+        ASSERT_TRUE(m_stub.AddFault(c.endpoint, c.kind, {{"status", "401"}}, "{\"error\":\"unauthorized\"}"));
+        ASSERT_TRUE(m_stub.ClearLog());
+        m_pauses.Clear();
+
+        CRecordingPoster poster;
+        auto task = Task(m_tree.PathOf(course), course, poster, Options());
+        const Clock::time_point started = Clock::now();
+        ASSERT_EQ(task->start(), 1);
+        ASSERT_TRUE(poster.WaitForCompletes(1, 5s));
+        EXPECT_LT(Clock::now() - started, 5s);
+        EXPECT_EQ(task->State(), TS_FAILED);
+        EXPECT_EQ(task->Error(), "login expired");
+        EXPECT_TRUE(task->ShareUrl().empty());
+        EXPECT_TRUE(m_pauses.Pauses().empty());
+
+        // The 401 was the last request: nothing was tried again.
+        std::this_thread::sleep_for(200ms);
+        std::vector<SeenRequest> requests = Requests();
+        ASSERT_FALSE(requests.empty());
+        EXPECT_EQ(requests.back().endpoint, c.endpoint);
+        EXPECT_EQ(requests.back().entry["status"].asInt(), 401);
+        EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                                [](const SeenRequest& r) { return r.entry["status"].asInt() == 401; }),
+                  1);
+        std::vector<std::string> events = EventDescriptions();
+        EXPECT_NE(std::find(events.begin(), events.end(), "login expired"), events.end());
+        // The next course logs in again.
+        std::string text;
+        int state = -1;
+        m_client->Authorize(text, state);
+        Json::Value reply;
+        Json::Reader().parse(text, reply);
+        ASSERT_TRUE(reply.isObject() && reply["token"].isString());
+        m_client->SetToken(reply["token"].asString());
+        EventDescriptions();
+    }
+}
+
 TEST_F(UploadTaskNetTest, ARefusedFileFailsTheCourseWithoutAShareAndARestartCompletesIt)
 {
     const std::string first = RandomBytes(3000, 41);

@@ -57,6 +57,11 @@ TEST_F(CloudStoreTest, RefusesWrongLoginsAndUnknownTokens)
     EXPECT_EQ(m_store.QueryBlocks("", std::string(20, 'x')).status, 401);
     EXPECT_EQ(m_store.QueryBlocks("not-a-token", std::string(20, 'x')).status, 401);
     EXPECT_EQ(m_store.CreateShare("", {{"basenames", "math"}}).status, 401);
+
+    // A restarted service no longer knows the tokens it gave out.
+    EXPECT_EQ(m_store.QueryBlocks(m_token, std::string(20, 'x')).status, 200);
+    m_store.ForgetLogins();
+    EXPECT_EQ(m_store.QueryBlocks(m_token, std::string(20, 'x')).status, 401);
 }
 
 TEST_F(CloudStoreTest, JoinsBlocksOnlyWhenEveryBlockAndTheSizeMatch)

@@ -207,4 +207,49 @@ TEST_F(Mp4CatTest, UsageErrorsExitWithTwo)
     EXPECT_EQ(RunProgram({MP4CAT, "-x", "a.mp4", "out.mp4"}), 2);
 }
 
+TEST_F(Mp4CatTest, ATruncatedPartIsRefusedAndNothingIsWritten)
+{
+    // A copy that stopped half way: with the index in front the media data
+    // is cut short; with the index at the end the index itself is lost.
+    MakeClip(m_tree.PathOf("clip.mp4"), 4);
+    ASSERT_EQ(RunProgram({"ffmpeg", "-v", "error", "-i", m_tree.PathOf("clip.mp4"), "-c", "copy", "-movflags",
+                          "+faststart", m_tree.PathOf("front.mp4")}),
+              0);
+    ASSERT_TRUE(IndexAtFront(m_tree.PathOf("front.mp4")));
+    ASSERT_FALSE(IndexAtFront(m_tree.PathOf("clip.mp4")));
+    MakeClip(m_tree.PathOf("first.mp4"), 1);
+    const std::string first = ReadFileText(m_tree.PathOf("first.mp4"));
+
+    for (const char* layout : {"front.mp4", "clip.mp4"}) {
+        const std::string whole = ReadFileText(m_tree.PathOf(layout));
+        // Fractions of the file kept; the whole file is the control.
+        for (double kept : {0.3, 0.6, 0.999, 1.0}) {
+            const size_t length = static_cast<size_t>(static_cast<double>(whole.size()) * kept);
+            SCOPED_TRACE(std::string(layout) + " cut to " + std::to_string(length) + " of " +
+                         std::to_string(whole.size()) + " bytes");
+            const std::string cut = m_tree.PathOf("cut.mp4");
+            m_tree.WriteFile("cut.mp4", whole.substr(0, length));
+            m_tree.WriteFile("out.mp4", first);
+            const bool damaged = length < whole.size();
+
+            // Joined onto an existing output, and as the first part of a new one.
+            std::string message;
+            EXPECT_EQ(RunProgram({MP4CAT, "-cat", cut, m_tree.PathOf("out.mp4")}, &message), damaged ? 1 : 0)
+                << message;
+            if (damaged) {
+                EXPECT_NE(message.find(cut + ": truncated or damaged"), std::string::npos) << message;
+                EXPECT_TRUE(ReadFileText(m_tree.PathOf("out.mp4")) == first) << "the output changed";
+            }
+            std::filesystem::remove(m_tree.PathOf("fresh.mp4"));
+            EXPECT_EQ(RunProgram({MP4CAT, "-cat", cut, "-cat", m_tree.PathOf("first.mp4"), m_tree.PathOf("fresh.mp4")},
+                                 &message),
+                      damaged ? 1 : 0)
+                << message;
+            EXPECT_EQ(std::filesystem::exists(m_tree.PathOf("fresh.mp4")), !damaged);
+            for (const auto& entry : std::filesystem::directory_iterator(m_tree.Root()))
+                EXPECT_EQ(entry.path().filename().string().find(".joining-"), std::string::npos) << entry.path();
+        }
+    }
+}
+
 } // namespace
