@@ -1,10 +1,5 @@
 #include "framework/window/Button.h"
 
-BOOL CButton::CreateEx(DWORD exStyle, const std::string& text, DWORD style, const RECT& rect, CWnd* parent, UINT id)
-{
-    return CreateWindowObject(exStyle, text, style, rect, parent, id, "Button");
-}
-
 void CButton::Click()
 {
     if (CWnd* parent = GetParent()) {

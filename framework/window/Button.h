@@ -8,8 +8,6 @@
 class CButton : public CWnd
 {
 public:
-    BOOL CreateEx(DWORD exStyle, const std::string& text, DWORD style, const RECT& rect, CWnd* parent,
-                  UINT id) override;
     BOOL Create(const std::string& text, DWORD style, const RECT& rect, CWnd* parent, UINT id)
     {
         return CreateEx(0, text, style, rect, parent, id);

@@ -26,7 +26,7 @@ BOOL CComboBox::CreateEx(DWORD exStyle, const std::string& text, DWORD style, co
 {
     const CRect r(rect);
     m_dropHeight = std::max(r.Height(), 1);
-    return CreateWindowObject(exStyle, text, style, rect, parent, id, "ComboBox");
+    return CreateWindowObject(exStyle, text, style, rect, parent, id);
 }
 
 int CComboBox::AddString(const std::string& text)
@@ -91,36 +91,6 @@ BOOL CComboBox::GetComboBoxInfo(COMBOBOXINFO* info) const
 {
     return static_cast<BOOL>(
         const_cast<CComboBox*>(this)->SendMessage(CB_FW_GETCOMBOBOXINFO, 0, reinterpret_cast<LPARAM>(info)));
-}
-
-void CComboBox::DrawItem(DRAWITEMSTRUCT* /*item*/)
-{
-    ReflectNotHandled();
-}
-void CComboBox::MeasureItem(MEASUREITEMSTRUCT* /*item*/)
-{
-    ReflectNotHandled();
-}
-void CComboBox::DeleteItem(DELETEITEMSTRUCT* /*item*/)
-{
-    ReflectNotHandled();
-}
-
-LRESULT CComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message) {
-    case OCM_DRAWITEM:
-        DrawItem(reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
-        return TRUE;
-    case OCM_MEASUREITEM:
-        MeasureItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
-        return TRUE;
-    case OCM_DELETEITEM:
-        DeleteItem(reinterpret_cast<DELETEITEMSTRUCT*>(lParam));
-        return TRUE;
-    default:
-        return CWnd::WindowProc(message, wParam, lParam);
-    }
 }
 
 bool CComboBox::HasEdit() const

@@ -13,7 +13,7 @@ constexpr UINT CB_FW_GETCOMBOBOXINFO = WM_USER + 0x3F01;
 // (GetComboBoxInfo gives their handles). Owner-drawn items are measured and
 // drawn by the combo's parent (ODT_COMBOBOX), reaching the combo's own
 // MeasureItem/DrawItem first.
-class CComboBox : public CWnd
+class CComboBox : public COwnerDrawControl
 {
 public:
     CComboBox() = default;
@@ -42,12 +42,7 @@ public:
     BOOL GetDroppedState() const;
     BOOL GetComboBoxInfo(COMBOBOXINFO* info) const;
 
-    virtual void DrawItem(DRAWITEMSTRUCT* item);
-    virtual void MeasureItem(MEASUREITEMSTRUCT* item);
-    virtual void DeleteItem(DELETEITEMSTRUCT* item);
-
 protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT ClassWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:

@@ -91,13 +91,12 @@ BOOL CDialog::CreateFromTemplate(CWnd* owner)
     const int y = CDialogTemplate::DluToPixelsY(dialogTemplate.yDlu);
     const DWORD style = dialogTemplate.style & ~WS_VISIBLE;
     if (!CreateWindowObject(dialogTemplate.exStyle, dialogTemplate.caption, style, CRect(x, y, x + width, y + height),
-                            owner, 0, "#32770")) {
+                            owner, 0)) {
         return FALSE;
     }
     const HWND hwnd = m_hWnd;
     if (CWindowWidget* widget = Widget()) {
-        widget->m_hasBackground = true;
-        widget->m_background = DIALOG_FACE;
+        widget->SetEraseColour(DIALOG_FACE);
     }
     m_font.CreatePointFont(dialogTemplate.fontPoints * 10, dialogTemplate.fontFace);
     SetFont(&m_font, FALSE);

@@ -28,8 +28,7 @@ protected:
         }
         CInputRouter& router = CInputRouter::Instance();
         const HWND hwnd = m_edit.m_hWnd;
-        auto* widget = CWindowManager::Instance().Find(hwnd);
-        if (widget == nullptr) {
+        if (!CWindowManager::Instance().Exists(hwnd)) {
             return false;
         }
         switch (event->type()) {
@@ -37,11 +36,11 @@ protected:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseMove:
-            router.HandleMouse(widget, static_cast<QMouseEvent*>(event));
+            router.HandleMouse(CWindowWidget::MouseInputFrom(*static_cast<QMouseEvent*>(event)));
             return true;
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
-            router.HandleKey(hwnd, static_cast<QKeyEvent*>(event));
+            router.HandleKey(hwnd, CWindowWidget::KeyInputFrom(*static_cast<QKeyEvent*>(event)));
             return true;
         case QEvent::ShortcutOverride:
             event->accept();
@@ -54,14 +53,14 @@ protected:
             m_forwarding = true;
             QCoreApplication::sendEvent(m_edit.m_lineEdit, &preedit);
             m_forwarding = false;
-            router.HandleCommittedText(hwnd, commit);
+            router.HandleCommittedText(hwnd, commit.toStdU32String());
             return true;
         }
         case QEvent::FocusIn:
-            router.OnQtFocusIn(hwnd);
+            router.OnFocusIn(hwnd);
             return false;
         case QEvent::FocusOut:
-            router.OnQtFocusOut(hwnd, static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason);
+            CWindowWidget::ForwardFocusOut(hwnd, *static_cast<QFocusEvent*>(event));
             return false;
         default:
             return false;
@@ -121,11 +120,6 @@ CEdit::~CEdit()
         }
         DestroyWindow();
     }
-}
-
-BOOL CEdit::CreateEx(DWORD exStyle, const std::string& text, DWORD style, const RECT& rect, CWnd* parent, UINT id)
-{
-    return CreateWindowObject(exStyle, text, style, rect, parent, id, "Edit");
 }
 
 LRESULT CEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -254,13 +248,16 @@ void CEdit::ForwardKey(UINT virtualKey)
     if (m_lineEdit == nullptr) {
         return;
     }
-    QKeyEvent* current = CInputRouter::Instance().CurrentKeyEvent();
+    const SKeyInput* current = CInputRouter::Instance().CurrentKey();
     const int key = QtKeyFor(virtualKey);
     if (key == 0) {
         return;
     }
-    const Qt::KeyboardModifiers modifiers =
-        current != nullptr ? current->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier) : Qt::NoModifier;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    if (current != nullptr) {
+        modifiers.setFlag(Qt::ShiftModifier, current->modifiers.shift);
+        modifiers.setFlag(Qt::ControlModifier, current->modifiers.control);
+    }
     QKeyEvent event(QEvent::KeyPress, key, modifiers);
     CForwardingScope scope(m_bridge.get());
     QCoreApplication::sendEvent(m_lineEdit, &event);
@@ -309,13 +306,13 @@ LRESULT CEdit::ClassWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (widget == nullptr) {
             return -1;
         }
-        widget->m_wantsDoubleClicks = true;
+        widget->SetWantsDoubleClicks(true);
         m_lineEdit = new QLineEdit(widget);
         m_lineEdit->setFrame(false);
-        m_lineEdit->setText(QString::fromStdString(widget->m_text));
-        m_lineEdit->setReadOnly(widget->m_style & ES_READONLY);
-        m_lineEdit->setEchoMode((widget->m_style & ES_PASSWORD) ? QLineEdit::Password : QLineEdit::Normal);
-        const DWORD align = widget->m_style & 0x3;
+        m_lineEdit->setText(QString::fromStdString(widget->Text()));
+        m_lineEdit->setReadOnly(widget->Style() & ES_READONLY);
+        m_lineEdit->setEchoMode((widget->Style() & ES_PASSWORD) ? QLineEdit::Password : QLineEdit::Normal);
+        const DWORD align = widget->Style() & 0x3;
         m_lineEdit->setAlignment(
             (align == ES_CENTER ? Qt::AlignHCenter : (align == ES_RIGHT ? Qt::AlignRight : Qt::AlignLeft)) |
             Qt::AlignVCenter);
@@ -332,9 +329,9 @@ LRESULT CEdit::ClassWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             if (edit == nullptr || w == nullptr) {
                 return;
             }
-            w->m_text = text.toStdString();
+            w->SetText(text.toStdString());
             if (CWnd* parent = edit->GetParent()) {
-                parent->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<int>(w->m_id), static_cast<int>(EN_CHANGE)),
+                parent->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<int>(w->Id()), static_cast<int>(EN_CHANGE)),
                                     reinterpret_cast<LPARAM>(hwnd));
             }
         });
@@ -346,7 +343,7 @@ LRESULT CEdit::ClassWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETTEXT:
         CWnd::ClassWindowProc(message, wParam, lParam);
         if (m_lineEdit != nullptr && widget != nullptr) {
-            m_lineEdit->setText(QString::fromStdString(widget->m_text));
+            m_lineEdit->setText(QString::fromStdString(widget->Text()));
         }
         return TRUE;
     case WM_SETFONT:
@@ -445,7 +442,7 @@ LRESULT CEdit::ClassWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case EM_SETREADONLY:
         if (widget != nullptr && m_lineEdit != nullptr) {
             m_lineEdit->setReadOnly(wParam != 0);
-            widget->m_style = wParam != 0 ? (widget->m_style | ES_READONLY) : (widget->m_style & ~ES_READONLY);
+            widget->SetStyle(wParam != 0 ? (widget->Style() | ES_READONLY) : (widget->Style() & ~ES_READONLY));
             Invalidate();
         }
         return TRUE;

@@ -17,8 +17,6 @@ public:
     CEdit();
     ~CEdit() override;
 
-    BOOL CreateEx(DWORD exStyle, const std::string& text, DWORD style, const RECT& rect, CWnd* parent,
-                  UINT id) override;
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
     {
         return CreateEx(0, "", style, rect, parent, id);

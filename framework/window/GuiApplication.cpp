@@ -1,5 +1,7 @@
 #include "framework/window/GuiApplication.h"
 
+#include "framework/window/WindowManager.h"
+
 #include <QApplication>
 
 #include <clocale>
@@ -19,9 +21,14 @@ CGuiApplication::CGuiApplication(int& argc, char** argv)
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     m_app = std::make_unique<QApplication>(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
+    CWindowManager::Instance().OpenQueue();
 }
 
-CGuiApplication::~CGuiApplication() = default;
+CGuiApplication::~CGuiApplication()
+{
+    // Messages still waiting are never delivered now: free their payloads.
+    CWindowManager::Instance().CloseQueue();
+}
 
 int CGuiApplication::Run()
 {

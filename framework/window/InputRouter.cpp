@@ -4,10 +4,6 @@
 #include "framework/window/WindowWidget.h"
 #include "framework/window/Wnd.h"
 
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QWheelEvent>
-
 #include <algorithm>
 
 namespace {
@@ -26,7 +22,7 @@ bool IsEnabledChain(CWindowWidget* widget)
 {
     for (QWidget* current = widget; current != nullptr; current = current->parentWidget()) {
         auto* window = dynamic_cast<CWindowWidget*>(current);
-        if (window != nullptr && !window->m_enabled) {
+        if (window != nullptr && !window->IsWindowEnabled()) {
             return false;
         }
         if (current->isWindow()) {
@@ -36,42 +32,36 @@ bool IsEnabledChain(CWindowWidget* widget)
     return true;
 }
 
-UINT ClientMessageFor(QEvent::Type type, Qt::MouseButton button, bool wantsDoubleClicks)
+UINT ClientMessageFor(EMouseAction action, EMouseButton button, bool wantsDoubleClicks)
 {
-    const bool doubleClick = type == QEvent::MouseButtonDblClick;
-    if (type == QEvent::MouseMove) {
+    if (action == EMouseAction::Move) {
         return WM_MOUSEMOVE;
     }
-    const bool press = type == QEvent::MouseButtonPress || doubleClick;
-    const bool asDouble = doubleClick && wantsDoubleClicks;
+    const bool press = action == EMouseAction::Press || action == EMouseAction::DoubleClick;
+    const bool asDouble = action == EMouseAction::DoubleClick && wantsDoubleClicks;
     switch (button) {
-    case Qt::LeftButton:
+    case EMouseButton::Left:
         return asDouble ? WM_LBUTTONDBLCLK : (press ? WM_LBUTTONDOWN : WM_LBUTTONUP);
-    case Qt::RightButton:
+    case EMouseButton::Right:
         return asDouble ? WM_RBUTTONDBLCLK : (press ? WM_RBUTTONDOWN : WM_RBUTTONUP);
-    case Qt::MiddleButton:
+    case EMouseButton::Middle:
         return press ? WM_MBUTTONDOWN : WM_MBUTTONUP;
     default:
         return WM_NULL;
     }
 }
 
-Qt::CursorShape CursorShapeFor(HCURSOR cursor)
+// Whether hit-testing passes over the window: it is hidden, or takes no mouse input at all.
+bool SkippedByHitTest(const CWindowWidget* widget)
 {
-    switch (static_cast<int>(reinterpret_cast<std::uintptr_t>(cursor))) {
-    case IDC_HAND:
-        return Qt::PointingHandCursor;
-    case IDC_IBEAM:
-        return Qt::IBeamCursor;
-    case IDC_WAIT:
-        return Qt::WaitCursor;
-    case IDC_CROSS:
-        return Qt::CrossCursor;
-    case IDC_SIZEALL:
-        return Qt::SizeAllCursor;
-    default:
-        return Qt::ArrowCursor;
-    }
+    return widget->isHidden() || (widget->ExStyle() & WS_EX_TRANSPARENT);
+}
+
+// Whether the window belongs to a top-level window that is never activated.
+bool InNonActivatingWindow(const CWindowWidget* widget)
+{
+    const auto* top = dynamic_cast<const CWindowWidget*>(widget->window());
+    return top != nullptr && (top->ExStyle() & WS_EX_NOACTIVATE);
 }
 
 bool IsDescendantOrSelf(HWND candidate, HWND ancestor)
@@ -90,74 +80,6 @@ bool IsDescendantOrSelf(HWND candidate, HWND ancestor)
 
 } // namespace
 
-UINT VirtualKeyFromQt(int key, Qt::KeyboardModifiers modifiers)
-{
-    const bool keypad = modifiers & Qt::KeypadModifier;
-    if (key >= Qt::Key_0 && key <= Qt::Key_9) {
-        return keypad ? VK_NUMPAD0 + static_cast<UINT>(key - Qt::Key_0) : static_cast<UINT>(key);
-    }
-    if (key >= Qt::Key_A && key <= Qt::Key_Z) {
-        return static_cast<UINT>(key);
-    }
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) {
-        return VK_F1 + static_cast<UINT>(key - Qt::Key_F1);
-    }
-    switch (key) {
-    case Qt::Key_Backspace:
-        return VK_BACK;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return VK_TAB;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return VK_RETURN;
-    case Qt::Key_Shift:
-        return VK_SHIFT;
-    case Qt::Key_Control:
-        return VK_CONTROL;
-    case Qt::Key_Alt:
-        return VK_MENU;
-    case Qt::Key_Escape:
-        return VK_ESCAPE;
-    case Qt::Key_Space:
-        return VK_SPACE;
-    case Qt::Key_PageUp:
-        return VK_PRIOR;
-    case Qt::Key_PageDown:
-        return VK_NEXT;
-    case Qt::Key_End:
-        return VK_END;
-    case Qt::Key_Home:
-        return VK_HOME;
-    case Qt::Key_Left:
-        return VK_LEFT;
-    case Qt::Key_Up:
-        return VK_UP;
-    case Qt::Key_Right:
-        return VK_RIGHT;
-    case Qt::Key_Down:
-        return VK_DOWN;
-    case Qt::Key_Insert:
-        return VK_INSERT;
-    case Qt::Key_Delete:
-        return VK_DELETE;
-    case Qt::Key_Asterisk:
-        return keypad ? VK_MULTIPLY : 0x6A;
-    case Qt::Key_Plus:
-        return keypad ? VK_ADD : 0xBB;
-    case Qt::Key_Minus:
-        return keypad ? VK_SUBTRACT : 0xBD;
-    case Qt::Key_Period:
-        return keypad ? VK_DECIMAL : 0xBE;
-    case Qt::Key_Slash:
-        return keypad ? VK_DIVIDE : 0xBF;
-    case Qt::Key_Comma:
-        return 0xBC;
-    default:
-        return 0;
-    }
-}
-
 CInputRouter& CInputRouter::Instance()
 {
     static CInputRouter* instance = new CInputRouter();
@@ -170,30 +92,31 @@ CInputRouter::CInputRouter()
     QObject::connect(&m_hoverTimer, &QTimer::timeout, [this] { OnHoverTimeout(); });
 }
 
-WPARAM CInputRouter::KeyState(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+WPARAM CInputRouter::KeyState(WPARAM buttons, const SInputModifiers& modifiers)
 {
-    WPARAM keys = 0;
-    keys |= (buttons & Qt::LeftButton) ? MK_LBUTTON : 0;
-    keys |= (buttons & Qt::RightButton) ? MK_RBUTTON : 0;
-    keys |= (buttons & Qt::MiddleButton) ? MK_MBUTTON : 0;
-    keys |= (modifiers & Qt::ShiftModifier) ? MK_SHIFT : 0;
-    keys |= (modifiers & Qt::ControlModifier) ? MK_CONTROL : 0;
+    WPARAM keys = buttons & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON);
+    keys |= modifiers.shift ? MK_SHIFT : 0;
+    keys |= modifiers.control ? MK_CONTROL : 0;
     return keys;
 }
 
-void CInputRouter::HandleMouse(CWindowWidget* /*receiver*/, QMouseEvent* event)
+void CInputRouter::HandleMouse(const SMouseInput& input)
 {
-    const QPoint global = event->globalPosition().toPoint();
+    const QPoint global(input.screen.x, input.screen.y);
     m_cursor = global;
-    const QEvent::Type type = event->type();
+    const EMouseAction action = input.action;
+    const bool press = action == EMouseAction::Press || action == EMouseAction::DoubleClick;
+    if (press) {
+        NotifyObservers(EInputNotice::ButtonPress);
+    }
 
     if (m_drag.hwnd != nullptr) {
         CWindowWidget* dragged = Manager().Find(m_drag.hwnd);
-        if (dragged == nullptr || type == QEvent::MouseButtonRelease) {
+        if (dragged == nullptr || action == EMouseAction::Release) {
             m_drag = {};
             return;
         }
-        if (type == QEvent::MouseMove) {
+        if (action == EMouseAction::Move) {
             dragged->move(m_drag.startWindow + (global - m_drag.startCursor));
         }
         return;
@@ -207,7 +130,7 @@ void CInputRouter::HandleMouse(CWindowWidget* /*receiver*/, QMouseEvent* event)
     if (target == nullptr) {
         UpdateTracking(nullptr, false, global);
         m_mouseWindow = nullptr;
-        if (type == QEvent::MouseButtonPress) {
+        if (action == EMouseAction::Press) {
             ClosePopupsOutside(nullptr);
         }
         return;
@@ -216,11 +139,11 @@ void CInputRouter::HandleMouse(CWindowWidget* /*receiver*/, QMouseEvent* event)
     if (widget == nullptr || !IsEnabledChain(widget)) {
         return;
     }
-    const UINT clientMessage = ClientMessageFor(type, event->button(), widget->m_wantsDoubleClicks);
+    const UINT clientMessage = ClientMessageFor(action, input.button, widget->WantsDoubleClicks());
     if (clientMessage == WM_NULL) {
         return;
     }
-    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+    if (press) {
         ClosePopupsOutside(target);
         if (!Manager().Exists(target)) {
             return;
@@ -229,29 +152,28 @@ void CInputRouter::HandleMouse(CWindowWidget* /*receiver*/, QMouseEvent* event)
     const bool client = hit == HTCLIENT;
     UpdateTracking(target, client, global);
     m_mouseWindow = target;
-    if (type == QEvent::MouseMove && m_capture == nullptr) {
+    if (action == EMouseAction::Move && m_capture == nullptr) {
         Manager().Send(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
                        MAKELPARAM(static_cast<int>(hit), static_cast<int>(clientMessage)));
     }
-    DeliverMouse(target, hit, clientMessage, KeyState(event->buttons(), event->modifiers()), global);
+    DeliverMouse(target, hit, clientMessage, KeyState(input.buttons, input.modifiers), global);
 }
 
-void CInputRouter::HandleWheel(CWindowWidget* /*receiver*/, QWheelEvent* event)
+void CInputRouter::HandleWheel(const SWheelInput& input)
 {
-    const QPoint global = event->globalPosition().toPoint();
+    const QPoint global(input.screen.x, input.screen.y);
     m_cursor = global;
     HWND target = m_capture != nullptr ? m_capture : WindowFromPoint(global);
     CWindowWidget* widget = Manager().Find(target);
     if (widget == nullptr || !IsEnabledChain(widget)) {
         return;
     }
-    const int delta = event->angleDelta().y();
-    if (delta == 0) {
+    if (input.delta == 0) {
         return;
     }
     MSG msg{target,
             WM_MOUSEWHEEL,
-            MAKEWPARAM(static_cast<int>(KeyState(event->buttons(), event->modifiers())), delta),
+            MAKEWPARAM(static_cast<int>(KeyState(input.buttons, input.modifiers)), input.delta),
             MAKELPARAM(global.x(), global.y()),
             {global.x(), global.y()}};
     Manager().Deliver(msg);
@@ -368,9 +290,13 @@ bool CInputRouter::TrackMouseEvent(TRACKMOUSEEVENT* track)
     return true;
 }
 
-void CInputRouter::HandleLeaveTopLevel(CWindowWidget* topLevel)
+void CInputRouter::HandleLeaveTopLevel(HWND topLevelHandle)
 {
     if (m_capture != nullptr || m_drag.hwnd != nullptr) {
+        return;
+    }
+    const CWindowWidget* topLevel = Manager().Find(topLevelHandle);
+    if (topLevel == nullptr) {
         return;
     }
     CWindowWidget* tracked = Manager().Find(m_tracking.hwnd);
@@ -421,7 +347,7 @@ HWND CInputRouter::SetFocus(HWND hwnd)
         return previous;
     }
     CWindowWidget* widget = Manager().Find(hwnd);
-    if (hwnd != nullptr && widget == nullptr) {
+    if (hwnd != nullptr && (widget == nullptr || InNonActivatingWindow(widget))) {
         return nullptr;
     }
     m_focus = hwnd;
@@ -435,14 +361,14 @@ HWND CInputRouter::SetFocus(HWND hwnd)
     return previous;
 }
 
-void CInputRouter::OnQtFocusIn(HWND hwnd)
+void CInputRouter::OnFocusIn(HWND hwnd)
 {
     if (hwnd != m_focus) {
         SetFocus(hwnd);
     }
 }
 
-void CInputRouter::OnQtFocusOut(HWND hwnd, bool windowDeactivated)
+void CInputRouter::OnFocusOut(HWND hwnd, bool windowDeactivated)
 {
     if (windowDeactivated && m_focus == hwnd) {
         m_focus = nullptr;
@@ -450,16 +376,19 @@ void CInputRouter::OnQtFocusOut(HWND hwnd, bool windowDeactivated)
     }
 }
 
-bool CInputRouter::HandleKey(HWND target, QKeyEvent* event)
+bool CInputRouter::HandleKey(HWND target, const SKeyInput& input)
 {
+    if (input.action == EKeyAction::Press) {
+        NotifyObservers(EInputNotice::KeyPress);
+    }
     if (!Manager().Exists(target)) {
         return false;
     }
-    const UINT vk = VirtualKeyFromQt(event->key(), event->modifiers());
-    const bool alt = event->modifiers() & Qt::AltModifier;
-    const LPARAM lParam = 1 | (event->isAutoRepeat() ? (1 << 30) : 0);
-    QKeyEvent* previous = std::exchange(m_currentKey, event);
-    if (event->type() == QEvent::KeyRelease) {
+    const UINT vk = input.virtualKey;
+    const bool alt = input.modifiers.alt;
+    const LPARAM lParam = 1 | (input.autoRepeat ? (1 << 30) : 0);
+    const SKeyInput* previous = std::exchange(m_currentKey, &input);
+    if (input.action == EKeyAction::Release) {
         if (vk != 0) {
             MSG up{target, alt ? WM_SYSKEYUP : WM_KEYUP, vk, lParam | (LPARAM(1) << 31), {}};
             Manager().Deliver(up);
@@ -475,11 +404,11 @@ bool CInputRouter::HandleKey(HWND target, QKeyEvent* event)
         }
         Manager().Send(target, down.message, down.wParam, down.lParam);
     }
-    QString text = event->text();
-    if ((event->modifiers() & Qt::ControlModifier) && event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z) {
-        text = QString(QChar(event->key() - Qt::Key_A + 1));
+    std::u32string text = input.text;
+    if (input.modifiers.control && vk >= 'A' && vk <= 'Z') {
+        text = std::u32string(1, static_cast<char32_t>(vk - 'A' + 1));
     }
-    for (const char32_t code : text.toUcs4()) {
+    for (const char32_t code : text) {
         if (code == 0x7F || !Manager().Exists(target)) {
             continue;
         }
@@ -490,14 +419,51 @@ bool CInputRouter::HandleKey(HWND target, QKeyEvent* event)
     return true;
 }
 
-void CInputRouter::HandleCommittedText(HWND target, const QString& text)
+void CInputRouter::HandleCommittedText(HWND target, const std::u32string& text)
 {
-    for (const char32_t code : text.toUcs4()) {
+    for (const char32_t code : text) {
         if (!Manager().Exists(target)) {
             return;
         }
         MSG character{target, WM_CHAR, code, 1, {}};
         Manager().Deliver(character);
+    }
+}
+
+void CInputRouter::HandleApplicationDeactivated()
+{
+    NotifyObservers(EInputNotice::ApplicationDeactivated);
+}
+
+bool CInputRouter::AddInputObserver(HWND hwnd, InputObserver observer)
+{
+    if (!Manager().Exists(hwnd) || !observer) {
+        return false;
+    }
+    m_observers[hwnd] = std::move(observer);
+    CWindowWidget::WatchApplicationState();
+    return true;
+}
+
+void CInputRouter::RemoveInputObserver(HWND hwnd)
+{
+    m_observers.erase(hwnd);
+}
+
+void CInputRouter::NotifyObservers(EInputNotice notice)
+{
+    std::vector<HWND> observing;
+    for (const auto& entry : m_observers) {
+        observing.push_back(entry.first);
+    }
+    // An observer may add, remove or destroy windows: each is looked up again before it is told.
+    for (HWND hwnd : observing) {
+        const auto found = m_observers.find(hwnd);
+        if (found == m_observers.end()) {
+            continue;
+        }
+        const InputObserver observer = found->second;
+        observer(notice);
     }
 }
 
@@ -508,7 +474,7 @@ HWND CInputRouter::WindowFromPoint(const QPoint& global, LRESULT* hit)
     const std::vector<HWND> order = m_zOrder;
     for (HWND hwnd : order) {
         CWindowWidget* widget = Manager().Find(hwnd);
-        if (widget == nullptr || !widget->isVisible() || widget->isMinimized()) {
+        if (widget == nullptr || !widget->isVisible() || widget->isMinimized() || SkippedByHitTest(widget)) {
             continue;
         }
         const QPoint local = widget->mapFromGlobal(global);
@@ -527,7 +493,7 @@ HWND CInputRouter::Descend(CWindowWidget* widget, const QPoint& global, LRESULT*
     const QObjectList& children = widget->children();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         auto* child = dynamic_cast<CWindowWidget*>(*it);
-        if (child == nullptr || child->isWindow() || child->isHidden()) {
+        if (child == nullptr || child->isWindow() || SkippedByHitTest(child)) {
             continue;
         }
         const QPoint local = child->mapFromGlobal(global);
@@ -555,12 +521,12 @@ void CInputRouter::BringToTop(HWND hwnd)
         return;
     }
     m_zOrder.erase(std::remove(m_zOrder.begin(), m_zOrder.end(), hwnd), m_zOrder.end());
-    const bool topmost = widget->m_exStyle & WS_EX_TOPMOST;
+    const bool topmost = widget->ExStyle() & WS_EX_TOPMOST;
     auto position = m_zOrder.begin();
     if (!topmost) {
         position = std::find_if(m_zOrder.begin(), m_zOrder.end(), [](HWND other) {
             const CWindowWidget* w = Manager().Find(other);
-            return w == nullptr || !(w->m_exStyle & WS_EX_TOPMOST);
+            return w == nullptr || !(w->ExStyle() & WS_EX_TOPMOST);
         });
     }
     m_zOrder.insert(position, hwnd);
@@ -568,7 +534,7 @@ void CInputRouter::BringToTop(HWND hwnd)
     const std::vector<HWND> order = m_zOrder;
     for (HWND other : order) {
         const CWindowWidget* owned = Manager().Find(other);
-        if (owned != nullptr && owned->m_owner == hwnd && owned->isVisible()) {
+        if (owned != nullptr && owned->Owner() == hwnd && owned->isVisible()) {
             BringToTop(other);
         }
     }
@@ -613,10 +579,7 @@ HCURSOR CInputRouter::SetCursor(HCURSOR cursor)
     if (widget == nullptr) {
         return nullptr;
     }
-    const HCURSOR previous = widget->m_currentCursor;
-    widget->m_currentCursor = cursor;
-    widget->setCursor(CursorShapeFor(cursor));
-    return previous;
+    return widget->SetWindowCursor(cursor);
 }
 
 void CInputRouter::WindowDestroyed(HWND hwnd)
@@ -638,5 +601,6 @@ void CInputRouter::WindowDestroyed(HWND hwnd)
         m_drag = {};
     }
     UnregisterPopup(hwnd);
+    RemoveInputObserver(hwnd);
     m_zOrder.erase(std::remove(m_zOrder.begin(), m_zOrder.end(), hwnd), m_zOrder.end());
 }

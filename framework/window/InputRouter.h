@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/window/InputRecord.h"
 #include "framework/window/WindowTypes.h"
 
 #include <QPoint>
@@ -8,42 +9,47 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 class CWindowWidget;
-class QKeyEvent;
-class QMouseEvent;
-class QWheelEvent;
-class QWidget;
 
 // Routes input with the rules the windows are written for, not Qt's: the
 // window under the cursor gets each mouse message (no implicit grab) unless
 // a window holds the capture; WM_NCHITTEST decides client or non-client and
-// HTTRANSPARENT passes the point to the window below; HTCAPTION drags a
-// top-level window; WM_MOUSELEAVE and WM_MOUSEHOVER follow TrackMouseEvent;
+// HTTRANSPARENT passes the point to the window below, as does a window with
+// WS_EX_TRANSPARENT (hit-testing skips it); HTCAPTION drags a top-level
+// window; WM_MOUSELEAVE and WM_MOUSEHOVER follow TrackMouseEvent;
 // WM_SETCURSOR runs before every move; keys become WM_KEYDOWN with virtual
-// key codes and one WM_CHAR per character. GUI thread only.
+// key codes and one WM_CHAR per character; windows of a WS_EX_NOACTIVATE
+// top-level window never take the focus. Input arrives as plain records from
+// the Qt bridge (CWindowWidget). GUI thread only.
 class CInputRouter
 {
 public:
     static CInputRouter& Instance();
 
-    void HandleMouse(CWindowWidget* receiver, QMouseEvent* event);
-    void HandleWheel(CWindowWidget* receiver, QWheelEvent* event);
-    // Translates a key event for the given window; false when it was not a key the layer handles.
-    bool HandleKey(HWND target, QKeyEvent* event);
+    void HandleMouse(const SMouseInput& input);
+    void HandleWheel(const SWheelInput& input);
+    // Translates a key for the given window; false when the window is gone.
+    bool HandleKey(HWND target, const SKeyInput& input);
     // Sends one WM_CHAR per character of committed text (input methods).
-    void HandleCommittedText(HWND target, const QString& text);
-    void HandleLeaveTopLevel(CWindowWidget* topLevel);
+    void HandleCommittedText(HWND target, const std::u32string& text);
+    // The cursor left a top-level window (to a place the layer gets no input from).
+    void HandleLeaveTopLevel(HWND topLevel);
+    // The program lost the activation (another program's window became active).
+    void HandleApplicationDeactivated();
 
     // Capture, focus, tracking.
     HWND SetCapture(HWND hwnd);
     bool ReleaseCapture();
     HWND GetCapture() const { return m_capture; }
+    // Null (and nothing changes) for a window that is gone or may not take the focus.
     HWND SetFocus(HWND hwnd);
     HWND GetFocus() const { return m_focus; }
-    void OnQtFocusIn(HWND hwnd);
-    void OnQtFocusOut(HWND hwnd, bool windowDeactivated);
+    // The platform moved its keyboard focus onto or away from a window.
+    void OnFocusIn(HWND hwnd);
+    void OnFocusOut(HWND hwnd, bool windowDeactivated);
     bool TrackMouseEvent(TRACKMOUSEEVENT* track);
     void BeginCaptionDrag(HWND topLevel, const QPoint& globalPoint);
 
@@ -59,11 +65,16 @@ public:
     void RegisterPopup(HWND hwnd, HWND partner, std::function<void()> close);
     void UnregisterPopup(HWND hwnd);
 
+    // Input observers: told of every key press, button press and application
+    // deactivation before it is dispatched. One per window; it goes with the window.
+    bool AddInputObserver(HWND hwnd, InputObserver observer);
+    void RemoveInputObserver(HWND hwnd);
+
     // Cursor of the window under the mouse.
     HCURSOR SetCursor(HCURSOR cursor);
 
-    // The Qt key event being translated now (edits forward it to their line edit).
-    QKeyEvent* CurrentKeyEvent() const { return m_currentKey; }
+    // The key being translated now, or null (edits pass its modifiers on to their line edit).
+    const SKeyInput* CurrentKey() const { return m_currentKey; }
 
     void WindowDestroyed(HWND hwnd);
 
@@ -74,7 +85,8 @@ private:
     void UpdateTracking(HWND target, bool client, const QPoint& global);
     void OnHoverTimeout();
     void ClosePopupsOutside(HWND target);
-    static WPARAM KeyState(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+    void NotifyObservers(EInputNotice notice);
+    static WPARAM KeyState(WPARAM buttons, const SInputModifiers& modifiers);
 
     struct Tracking
     {
@@ -108,8 +120,6 @@ private:
         std::function<void()> close;
     };
     std::vector<Popup> m_popups;
-    QKeyEvent* m_currentKey = nullptr;
+    std::map<HWND, InputObserver> m_observers;
+    const SKeyInput* m_currentKey = nullptr;
 };
-
-// The virtual-key code of a Qt key (numeric keypad keys get the keypad codes).
-UINT VirtualKeyFromQt(int key, Qt::KeyboardModifiers modifiers);

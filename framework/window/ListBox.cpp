@@ -22,11 +22,6 @@ CListBox::~CListBox()
     }
 }
 
-BOOL CListBox::CreateEx(DWORD exStyle, const std::string& text, DWORD style, const RECT& rect, CWnd* parent, UINT id)
-{
-    return CreateWindowObject(exStyle, text, style, rect, parent, id, "ListBox");
-}
-
 bool CListBox::IsOwnerDraw() const
 {
     return GetStyle() & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE);
@@ -130,36 +125,6 @@ int CListBox::FindStringExact(int startAfter, const std::string& text) const
 {
     return static_cast<int>(const_cast<CListBox*>(this)->SendMessage(
         LB_FINDSTRINGEXACT, static_cast<WPARAM>(startAfter), reinterpret_cast<LPARAM>(text.c_str())));
-}
-
-void CListBox::DrawItem(DRAWITEMSTRUCT* /*item*/)
-{
-    ReflectNotHandled();
-}
-void CListBox::MeasureItem(MEASUREITEMSTRUCT* /*item*/)
-{
-    ReflectNotHandled();
-}
-void CListBox::DeleteItem(DELETEITEMSTRUCT* /*item*/)
-{
-    ReflectNotHandled();
-}
-
-LRESULT CListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message) {
-    case OCM_DRAWITEM:
-        DrawItem(reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
-        return TRUE;
-    case OCM_MEASUREITEM:
-        MeasureItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
-        return TRUE;
-    case OCM_DELETEITEM:
-        DeleteItem(reinterpret_cast<DELETEITEMSTRUCT*>(lParam));
-        return TRUE;
-    default:
-        return CWnd::WindowProc(message, wParam, lParam);
-    }
 }
 
 int CListBox::MeasureNewItem(int index, ULONG_PTR data)
@@ -413,7 +378,7 @@ LRESULT CListBox::ClassWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_CREATE:
         if (CWindowWidget* widget = Widget()) {
-            widget->m_wantsDoubleClicks = true;
+            widget->SetWantsDoubleClicks(true);
             const QFontMetrics metrics(CFont::DefaultGuiFont().GetQFont());
             m_defaultHeight = metrics.height() + 2;
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/window/Wnd.h"
+#include "framework/window/OwnerDrawControl.h"
 
 #include <vector>
 
@@ -15,14 +15,12 @@ constexpr UINT WM_FW_COMBOPICK = WM_USER + 0x3F00;
 // WM_DELETEITEM for every removed item; these reach the list's own
 // MeasureItem/DrawItem/DeleteItem first. The scroll state (top index, range,
 // page) is kept without a drawn system bar. WM_PAINT accepts a DC in wParam.
-class CListBox : public CWnd
+class CListBox : public COwnerDrawControl
 {
 public:
     CListBox() = default;
     ~CListBox() override;
 
-    BOOL CreateEx(DWORD exStyle, const std::string& text, DWORD style, const RECT& rect, CWnd* parent,
-                  UINT id) override;
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
     {
         return CreateEx(0, "", style, rect, parent, id);
@@ -48,13 +46,7 @@ public:
     int ItemFromPoint(CPoint point, BOOL& outside) const;
     int FindStringExact(int startAfter, const std::string& text) const;
 
-    // Reflected owner-draw requests; the defaults leave them to the owner.
-    virtual void DrawItem(DRAWITEMSTRUCT* item);
-    virtual void MeasureItem(MEASUREITEMSTRUCT* item);
-    virtual void DeleteItem(DELETEITEMSTRUCT* item);
-
 protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT ClassWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:

@@ -75,6 +75,9 @@ BOOL CMenu::CreatePopupMenu()
     if (m_hMenu != nullptr) {
         return FALSE;
     }
+    // Owner-drawn menu items reach their menu object before the owner.
+    [[maybe_unused]] static const bool reflecting =
+        (CWindowManager::SetOwnerDrawReflector(ODT_MENU, &CMenu::ReflectOwnerDraw), true);
     m_hMenu = reinterpret_cast<HMENU>(g_nextMenu);
     g_nextMenu += 4;
     g_menus[m_hMenu] = this;

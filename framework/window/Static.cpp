@@ -1,10 +1,5 @@
 #include "framework/window/Static.h"
 
-BOOL CStatic::CreateEx(DWORD exStyle, const std::string& text, DWORD style, const RECT& rect, CWnd* parent, UINT id)
-{
-    return CreateWindowObject(exStyle, text, style, rect, parent, id, "Static");
-}
-
 LRESULT CStatic::ClassWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {

@@ -7,8 +7,6 @@
 class CStatic : public CWnd
 {
 public:
-    BOOL CreateEx(DWORD exStyle, const std::string& text, DWORD style, const RECT& rect, CWnd* parent,
-                  UINT id) override;
     BOOL Create(const std::string& text, DWORD style, const RECT& rect, CWnd* parent, UINT id = 0xFFFF)
     {
         return CreateEx(0, text, style, rect, parent, id);

@@ -1,6 +1,5 @@
 #include "framework/window/WindowManager.h"
 
-#include "framework/window/Menu.h"
 #include "framework/window/WindowWidget.h"
 #include "framework/window/Wnd.h"
 
@@ -17,9 +16,18 @@ const QEvent::Type DRAIN_EVENT = static_cast<QEvent::Type>(QEvent::registerEvent
 // control's default processing when nothing handled it. GUI thread only.
 bool g_reflectHandled = false;
 
-// Messages dispatched now; a nested loop continues from the front of it so
-// posted messages keep their order. GUI thread only.
-std::deque<MSG> g_batch;
+// Reflectors of owner-drawn items that belong to no window, by control type.
+std::map<UINT, CWindowManager::OwnerDrawReflector>& OwnerDrawReflectors()
+{
+    static std::map<UINT, CWindowManager::OwnerDrawReflector> reflectors;
+    return reflectors;
+}
+
+CWindowManager::OwnerDrawReflector ReflectorFor(UINT controlType)
+{
+    const auto found = OwnerDrawReflectors().find(controlType);
+    return found == OwnerDrawReflectors().end() ? nullptr : found->second;
+}
 
 bool IsControlColour(UINT message)
 {
@@ -40,7 +48,6 @@ CWindowManager::CWindowManager()
     if (QCoreApplication::instance() != nullptr) {
         moveToThread(QCoreApplication::instance()->thread());
     }
-    m_guiThread = std::this_thread::get_id();
 }
 
 bool CWindowManager::IsGuiThread() const
@@ -97,7 +104,7 @@ std::vector<HWND> CWindowManager::OwnedBy(HWND owner) const
     std::vector<HWND> owned;
     std::lock_guard lock(m_handleMutex);
     for (const auto& [hwnd, widget] : m_handles) {
-        if (widget->m_owner == owner && owner != nullptr) {
+        if (widget->Owner() == owner && owner != nullptr) {
             owned.push_back(hwnd);
         }
     }
@@ -124,6 +131,11 @@ bool CWindowManager::ReflectHandled()
     return g_reflectHandled;
 }
 
+void CWindowManager::SetOwnerDrawReflector(UINT controlType, OwnerDrawReflector reflector)
+{
+    OwnerDrawReflectors()[controlType] = reflector;
+}
+
 bool CWindowManager::TryReflect(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     HWND child = nullptr;
@@ -131,14 +143,14 @@ bool CWindowManager::TryReflect(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         child = reinterpret_cast<HWND>(lParam);
     } else if (message == WM_DRAWITEM && lParam != 0) {
         const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        if (item->CtlType == ODT_MENU) {
-            return CMenu::ReflectOwnerDraw(message, lParam, result);
+        if (const OwnerDrawReflector reflector = ReflectorFor(item->CtlType)) {
+            return reflector(message, lParam, result);
         }
         child = item->hwndItem;
     } else if (message == WM_MEASUREITEM && lParam != 0) {
         const auto* item = reinterpret_cast<const MEASUREITEMSTRUCT*>(lParam);
-        if (item->CtlType == ODT_MENU) {
-            return CMenu::ReflectOwnerDraw(message, lParam, result);
+        if (const OwnerDrawReflector reflector = ReflectorFor(item->CtlType)) {
+            return reflector(message, lParam, result);
         }
         child = item->hwndItem;
     } else if (message == WM_DELETEITEM && lParam != 0) {
@@ -186,21 +198,47 @@ LRESULT CWindowManager::Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     return widget->Top()->CallWindowProc(message, wParam, lParam);
 }
 
-bool CWindowManager::Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+bool CWindowManager::Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, PayloadDeleter deleter)
 {
-    if (!Exists(hwnd)) {
-        return false;
-    }
+    const SPosted posted{MSG{hwnd, message, wParam, lParam, {}}, deleter};
     bool wake = false;
     {
-        std::lock_guard lock(m_queueMutex);
-        m_posted.push_back(MSG{hwnd, message, wParam, lParam, {}});
+        std::unique_lock lock(m_queueMutex);
+        if (!m_open || !Exists(hwnd)) {
+            lock.unlock();
+            posted.Drop();
+            return false;
+        }
+        m_posted.push_back(posted);
         wake = !std::exchange(m_wakePending, true);
     }
     if (wake && QCoreApplication::instance() != nullptr) {
         QCoreApplication::postEvent(this, new QEvent(DRAIN_EVENT));
     }
     return true;
+}
+
+void CWindowManager::OpenQueue()
+{
+    std::lock_guard lock(m_queueMutex);
+    m_open = true;
+}
+
+void CWindowManager::CloseQueue()
+{
+    std::deque<SPosted> dropped;
+    {
+        std::lock_guard lock(m_queueMutex);
+        m_open = false;
+        m_wakePending = false;
+        m_pendingTimers.clear();
+        dropped.swap(m_posted);
+    }
+    dropped.insert(dropped.begin(), m_batch.begin(), m_batch.end());
+    m_batch.clear();
+    for (const SPosted& posted : dropped) {
+        posted.Drop();
+    }
 }
 
 void CWindowManager::PostTimer(HWND hwnd, UINT_PTR id)
@@ -233,7 +271,7 @@ bool CWindowManager::PreTranslate(MSG& msg)
             return true;
         }
         widget = Find(current); // the hook may have destroyed the window
-        if (widget == nullptr || !(widget->m_style & WS_CHILD) || widget->parentWidget() == nullptr) {
+        if (widget == nullptr || !(widget->Style() & WS_CHILD) || widget->parentWidget() == nullptr) {
             return false;
         }
         const auto* parent = dynamic_cast<const CWindowWidget*>(widget->parentWidget());
@@ -242,12 +280,20 @@ bool CWindowManager::PreTranslate(MSG& msg)
     return false;
 }
 
-void CWindowManager::Deliver(MSG& msg)
+bool CWindowManager::Deliver(MSG& msg)
 {
-    if (!Exists(msg.hwnd) || PreTranslate(msg)) {
-        return;
+    if (!Exists(msg.hwnd)) {
+        return false;
+    }
+    if (PreTranslate(msg)) {
+        return true;
+    }
+    const CWindowWidget* widget = Find(msg.hwnd); // a hook may have destroyed it
+    if (widget == nullptr || widget->Top() == nullptr) {
+        return false;
     }
     Send(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+    return true;
 }
 
 void CWindowManager::DrainPosted()
@@ -256,13 +302,14 @@ void CWindowManager::DrainPosted()
         std::lock_guard lock(m_queueMutex);
         m_wakePending = false;
         while (!m_posted.empty()) {
-            g_batch.push_back(m_posted.front());
+            m_batch.push_back(m_posted.front());
             m_posted.pop_front();
         }
     }
-    while (!g_batch.empty()) {
-        MSG msg = g_batch.front();
-        g_batch.pop_front();
+    while (!m_batch.empty()) {
+        SPosted posted = m_batch.front();
+        m_batch.pop_front();
+        MSG& msg = posted.msg;
         if (msg.message == WM_TIMER) {
             ForgetTimer(msg.hwnd, msg.wParam);
             const CWindowWidget* widget = Find(msg.hwnd);
@@ -270,7 +317,10 @@ void CWindowManager::DrainPosted()
                 continue; // killed after it fired
             }
         }
-        Deliver(msg);
+        // From here the window owns the payload, unless it never got the message.
+        if (!Deliver(msg)) {
+            posted.Drop();
+        }
     }
 }
 

@@ -9,7 +9,6 @@
 #include <map>
 #include <mutex>
 #include <set>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -20,7 +19,9 @@ class CWnd;
 // event loop. Posting appends a record under a lock and wakes the GUI thread
 // with one custom event; the GUI thread swaps the pending list out under the
 // lock and dispatches it unlocked. A record names its target by handle, so a
-// message for a window destroyed in between is dropped. Sending is a direct
+// message for a window destroyed in between is dropped. A record may carry a
+// payload deleter: the queue runs it for every message it drops, and the
+// window owns the payload once the message reaches it. Sending is a direct
 // call on the GUI thread.
 class CWindowManager : public QObject
 {
@@ -39,20 +40,34 @@ public:
 
     // Messages.
     LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    bool Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    // False when the message was dropped at once (its deleter has run).
+    bool Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, PayloadDeleter deleter = nullptr);
     void PostTimer(HWND hwnd, UINT_PTR id);
     void ForgetTimer(HWND hwnd, UINT_PTR id);
     // Walks PreTranslateMessage from the target up its parents.
     bool PreTranslate(MSG& msg);
-    // PreTranslate, then dispatch: how input and posted messages are delivered.
-    void Deliver(MSG& msg);
+    // PreTranslate, then dispatch: how input and posted messages are
+    // delivered. False when the window was gone before either saw it.
+    bool Deliver(MSG& msg);
     // Delivers everything pending now (tests and nested loops).
     void DrainPosted();
+    // The queue's end when the application ends: drops everything still
+    // waiting and refuses later posts, running their payload deleters, until
+    // it is opened again (by the next application object).
+    void CloseQueue();
+    void OpenQueue();
     bool IsGuiThread() const;
 
     // Marks the current reflected notification as not handled.
     static void SetReflectHandled(bool handled);
     static bool ReflectHandled();
+
+    // Owner-drawn items that belong to no window (menu items) are offered to
+    // the reflector registered for their control type (ODT_MENU) before the
+    // owner sees WM_DRAWITEM or WM_MEASUREITEM; it returns true, with the
+    // result, when its object handled the request.
+    using OwnerDrawReflector = bool (*)(UINT message, LPARAM lParam, LRESULT* result);
+    static void SetOwnerDrawReflector(UINT controlType, OwnerDrawReflector reflector);
 
 protected:
     bool event(QEvent* event) override;
@@ -60,14 +75,31 @@ protected:
 private:
     CWindowManager();
     bool TryReflect(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+    // Messages posted and not yet dispatched, with the deleters of their payloads.
+    struct SPosted
+    {
+        MSG msg;
+        PayloadDeleter deleter = nullptr;
 
+        void Drop() const
+        {
+            if (deleter != nullptr) {
+                deleter(msg.wParam, msg.lParam);
+            }
+        }
+    };
+
+    // Lock order: m_queueMutex before m_handleMutex.
     mutable std::mutex m_handleMutex; // guards m_handles, m_nextHandle
     std::map<HWND, CWindowWidget*> m_handles;
     std::uintptr_t m_nextHandle = 0x1000;
 
-    std::mutex m_queueMutex; // guards m_posted, m_wakePending, m_pendingTimers
-    std::deque<MSG> m_posted;
+    std::mutex m_queueMutex; // guards m_open, m_posted, m_wakePending, m_pendingTimers
+    bool m_open = true;
+    std::deque<SPosted> m_posted;
     bool m_wakePending = false;
     std::set<std::pair<HWND, UINT_PTR>> m_pendingTimers;
-    std::thread::id m_guiThread;
+    // Messages dispatched now; a nested loop continues from the front of it
+    // so posted messages keep their order. GUI thread only.
+    std::deque<SPosted> m_batch;
 };

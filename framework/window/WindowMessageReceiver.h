@@ -1,6 +1,9 @@
 #pragma once
 
 #include "framework/system/MessageReceiver.h"
+#include "framework/window/WindowTypes.h"
+
+#include <map>
 
 class CWnd;
 
@@ -15,8 +18,14 @@ class CWindowMessageReceiver final : public IMessageReceiver
 public:
     explicit CWindowMessageReceiver(CWnd& window) : m_window(window) {}
 
+    // Names the message whose parameters a service hands over as a heap
+    // record (the foreground watcher's text): it is posted with this deleter,
+    // so the record is freed when the window never gets the message.
+    void SetPayloadDeleter(UINT message, PayloadDeleter deleter);
+
     LRESULT ReceiveMessage(UINT message, WPARAM wParam, LPARAM lParam, EMessageDelivery delivery) override;
 
 private:
     CWnd& m_window;
+    std::map<UINT, PayloadDeleter> m_deleters;
 };

@@ -19,6 +19,11 @@ using UINT_PTR = std::uintptr_t;
 using INT_PTR = std::intptr_t;
 using BYTE = std::uint8_t;
 
+// Frees the heap record a posted message carries in its parameters (see
+// PostMessage). It runs on the posting thread when the post fails, otherwise
+// on the GUI thread.
+using PayloadDeleter = void (*)(WPARAM wParam, LPARAM lParam);
+
 // A message as the queue carries it.
 struct MSG
 {

@@ -6,12 +6,18 @@
 #include "framework/window/WindowManager.h"
 #include "framework/window/Wnd.h"
 
+#include <QApplication>
+#include <QApplicationStateChangeEvent>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -20,10 +26,203 @@ CWindowManager& Manager()
     return CWindowManager::Instance();
 }
 
+// The Qt window flags of a top-level window with these styles. A window
+// that takes neither input nor activation (a tool tip) is an overlay the
+// window manager neither places, decorates nor focuses.
+Qt::WindowFlags TopLevelFlags(DWORD style, DWORD exStyle)
+{
+    Qt::WindowFlags flags = (exStyle & WS_EX_TOOLWINDOW) ? Qt::Tool : Qt::Window;
+    if ((exStyle & WS_EX_TRANSPARENT) && (exStyle & WS_EX_NOACTIVATE)) {
+        flags = Qt::ToolTip;
+    }
+    if ((style & WS_CAPTION) != WS_CAPTION) {
+        flags |= Qt::FramelessWindowHint;
+    }
+    flags.setFlag(Qt::WindowStaysOnTopHint, exStyle & WS_EX_TOPMOST);
+    flags.setFlag(Qt::WindowDoesNotAcceptFocus, exStyle & WS_EX_NOACTIVATE);
+    flags.setFlag(Qt::WindowTransparentForInput, exStyle & WS_EX_TRANSPARENT);
+    return flags;
+}
+
+Qt::CursorShape CursorShapeFor(HCURSOR cursor)
+{
+    switch (static_cast<int>(reinterpret_cast<std::uintptr_t>(cursor))) {
+    case IDC_HAND:
+        return Qt::PointingHandCursor;
+    case IDC_IBEAM:
+        return Qt::IBeamCursor;
+    case IDC_WAIT:
+        return Qt::WaitCursor;
+    case IDC_CROSS:
+        return Qt::CrossCursor;
+    case IDC_SIZEALL:
+        return Qt::SizeAllCursor;
+    default:
+        return Qt::ArrowCursor;
+    }
+}
+
+// The virtual-key code of a Qt key (numeric keypad keys get the keypad codes).
+UINT VirtualKeyFromQt(int key, Qt::KeyboardModifiers modifiers)
+{
+    const bool keypad = modifiers & Qt::KeypadModifier;
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) {
+        return keypad ? VK_NUMPAD0 + static_cast<UINT>(key - Qt::Key_0) : static_cast<UINT>(key);
+    }
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) {
+        return static_cast<UINT>(key);
+    }
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) {
+        return VK_F1 + static_cast<UINT>(key - Qt::Key_F1);
+    }
+    switch (key) {
+    case Qt::Key_Backspace:
+        return VK_BACK;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return VK_RETURN;
+    case Qt::Key_Shift:
+        return VK_SHIFT;
+    case Qt::Key_Control:
+        return VK_CONTROL;
+    case Qt::Key_Alt:
+        return VK_MENU;
+    case Qt::Key_Escape:
+        return VK_ESCAPE;
+    case Qt::Key_Space:
+        return VK_SPACE;
+    case Qt::Key_PageUp:
+        return VK_PRIOR;
+    case Qt::Key_PageDown:
+        return VK_NEXT;
+    case Qt::Key_End:
+        return VK_END;
+    case Qt::Key_Home:
+        return VK_HOME;
+    case Qt::Key_Left:
+        return VK_LEFT;
+    case Qt::Key_Up:
+        return VK_UP;
+    case Qt::Key_Right:
+        return VK_RIGHT;
+    case Qt::Key_Down:
+        return VK_DOWN;
+    case Qt::Key_Insert:
+        return VK_INSERT;
+    case Qt::Key_Delete:
+        return VK_DELETE;
+    case Qt::Key_Asterisk:
+        return keypad ? VK_MULTIPLY : 0x6A;
+    case Qt::Key_Plus:
+        return keypad ? VK_ADD : 0xBB;
+    case Qt::Key_Minus:
+        return keypad ? VK_SUBTRACT : 0xBD;
+    case Qt::Key_Period:
+        return keypad ? VK_DECIMAL : 0xBE;
+    case Qt::Key_Slash:
+        return keypad ? VK_DIVIDE : 0xBF;
+    case Qt::Key_Comma:
+        return 0xBC;
+    default:
+        return 0;
+    }
+}
+
+SInputModifiers ModifiersFrom(Qt::KeyboardModifiers modifiers)
+{
+    SInputModifiers result;
+    result.shift = modifiers & Qt::ShiftModifier;
+    result.control = modifiers & Qt::ControlModifier;
+    result.alt = modifiers & Qt::AltModifier;
+    result.keypad = modifiers & Qt::KeypadModifier;
+    return result;
+}
+
+WPARAM ButtonsFrom(Qt::MouseButtons buttons)
+{
+    WPARAM keys = 0;
+    keys |= (buttons & Qt::LeftButton) ? MK_LBUTTON : 0;
+    keys |= (buttons & Qt::RightButton) ? MK_RBUTTON : 0;
+    keys |= (buttons & Qt::MiddleButton) ? MK_MBUTTON : 0;
+    return keys;
+}
+
+EMouseButton ButtonFrom(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::LeftButton:
+        return EMouseButton::Left;
+    case Qt::RightButton:
+        return EMouseButton::Right;
+    case Qt::MiddleButton:
+        return EMouseButton::Middle;
+    default:
+        return EMouseButton::None;
+    }
+}
+
+POINT PointFrom(const QPointF& global)
+{
+    const QPoint point = global.toPoint();
+    return {point.x(), point.y()};
+}
+
+SWheelInput WheelInputFrom(const QWheelEvent& event)
+{
+    SWheelInput input;
+    input.delta = event.angleDelta().y();
+    input.buttons = ButtonsFrom(event.buttons());
+    input.modifiers = ModifiersFrom(event.modifiers());
+    input.screen = PointFrom(event.globalPosition());
+    input.timeMs = event.timestamp();
+    return input;
+}
+
+// The top-level window that last took the activation and may have it. GUI thread only.
+QPointer<QWidget>& LastActivated()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
+// Tells the router when the program loses the activation. It watches only
+// the events sent to the application object itself.
+class CApplicationWatch : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == QCoreApplication::instance() && EndsActivation(*event)) {
+            CInputRouter::Instance().HandleApplicationDeactivated();
+        }
+        return false;
+    }
+
+private:
+    static bool EndsActivation(const QEvent& event)
+    {
+        switch (event.type()) {
+        case QEvent::ApplicationDeactivate:
+            return true;
+        case QEvent::ApplicationStateChange:
+            return static_cast<const QApplicationStateChangeEvent&>(event).applicationState() != Qt::ApplicationActive;
+        default:
+            return false;
+        }
+    }
+};
+
 } // namespace
 
-CWindowWidget::CWindowWidget(DWORD style, DWORD exStyle, UINT id, QWidget* parentWidget, Qt::WindowFlags flags)
-    : QWidget(parentWidget, flags), m_style(style), m_exStyle(exStyle), m_id(id)
+CWindowWidget::CWindowWidget(DWORD style, DWORD exStyle, UINT id, HWND owner, QWidget* parentWidget)
+    : QWidget(parentWidget, (style & WS_CHILD) ? Qt::Widget : TopLevelFlags(style, exStyle)), m_style(style),
+      m_exStyle(exStyle), m_id(id), m_owner(owner)
 {
     m_hwnd = Manager().Register(this);
     setMouseTracking(true);
@@ -35,6 +234,7 @@ CWindowWidget::CWindowWidget(DWORD style, DWORD exStyle, UINT id, QWidget* paren
     if (isWindow() && (exStyle & WS_EX_NOACTIVATE)) {
         setAttribute(Qt::WA_ShowWithoutActivating);
     }
+    setAttribute(Qt::WA_TransparentForMouseEvents, exStyle & WS_EX_TRANSPARENT);
 }
 
 CWindowWidget::~CWindowWidget()
@@ -43,6 +243,193 @@ CWindowWidget::~CWindowWidget()
     if (Manager().Find(m_hwnd) == this) {
         Manager().Unregister(m_hwnd);
     }
+}
+
+CWnd* CWindowWidget::Below(const CWnd* wnd) const
+{
+    const auto self = std::find(m_chain.begin(), m_chain.end(), wnd);
+    if (self == m_chain.end() || self == m_chain.begin()) {
+        return nullptr;
+    }
+    return *(self - 1);
+}
+
+void CWindowWidget::RemoveObject(const CWnd* wnd)
+{
+    m_chain.erase(std::remove(m_chain.begin(), m_chain.end(), wnd), m_chain.end());
+}
+
+std::vector<CWnd*> CWindowWidget::TakeObjects()
+{
+    return std::exchange(m_chain, {});
+}
+
+void CWindowWidget::SetExStyle(DWORD exStyle)
+{
+    const DWORD before = std::exchange(m_exStyle, exStyle);
+    ApplyExStyleFlags(before);
+}
+
+void CWindowWidget::ApplyExStyleFlags(DWORD before)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents, m_exStyle & WS_EX_TRANSPARENT);
+    if (!isWindow()) {
+        return;
+    }
+    if ((m_exStyle & WS_EX_LAYERED) && !(before & WS_EX_LAYERED)) {
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
+    Qt::WindowFlags flags = windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, m_exStyle & WS_EX_TOPMOST);
+    flags.setFlag(Qt::WindowDoesNotAcceptFocus, m_exStyle & WS_EX_NOACTIVATE);
+    flags.setFlag(Qt::WindowTransparentForInput, m_exStyle & WS_EX_TRANSPARENT);
+    if (flags == windowFlags()) {
+        return;
+    }
+    // New flags hide a shown window: show it again.
+    const bool visible = isVisible();
+    setWindowFlags(flags);
+    if (visible) {
+        show();
+    }
+}
+
+HCURSOR CWindowWidget::SetWindowCursor(HCURSOR cursor)
+{
+    const HCURSOR previous = std::exchange(m_cursor, cursor);
+    setCursor(CursorShapeFor(cursor));
+    return previous;
+}
+
+void CWindowWidget::ChangeSizeState(WPARAM state)
+{
+    if (m_sizeState == state) {
+        return;
+    }
+    m_sizeState = state;
+    SendSizeMessage();
+}
+
+void CWindowWidget::ForgetDC(const CDC* dc)
+{
+    m_liveDCs.erase(std::remove(m_liveDCs.begin(), m_liveDCs.end(), dc), m_liveDCs.end());
+}
+
+void CWindowWidget::DetachDCs()
+{
+    for (CDC* dc : m_liveDCs) {
+        dc->AttachImage(nullptr, QPoint(), QRegion());
+    }
+    m_liveDCs.clear();
+}
+
+void CWindowWidget::SetLayeredAttributes(COLORREF key, BYTE alpha, DWORD flags)
+{
+    if (flags & LWA_ALPHA) {
+        m_layeredAlpha = alpha;
+    }
+    m_hasColourKey = flags & LWA_COLORKEY;
+    m_colourKey = key;
+    if (m_hasColourKey) {
+        ApplyColourKeyMask();
+    }
+    update();
+}
+
+void CWindowWidget::SetLayeredContent(const QImage* source, const QPoint& sourceOrigin, BYTE alpha)
+{
+    m_layeredAlpha = alpha;
+    m_contentFromLayeredUpdate = true;
+    if (source != nullptr) {
+        QPainter painter(&m_surface);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QPoint(0, 0), *source, QRect(sourceOrigin, size()));
+    }
+    update();
+}
+
+SMouseInput CWindowWidget::MouseInputFrom(const QMouseEvent& event)
+{
+    SMouseInput input;
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+        input.action = EMouseAction::Press;
+        break;
+    case QEvent::MouseButtonRelease:
+        input.action = EMouseAction::Release;
+        break;
+    case QEvent::MouseButtonDblClick:
+        input.action = EMouseAction::DoubleClick;
+        break;
+    default:
+        input.action = EMouseAction::Move;
+        break;
+    }
+    input.button = ButtonFrom(event.button());
+    input.buttons = ButtonsFrom(event.buttons());
+    input.modifiers = ModifiersFrom(event.modifiers());
+    input.screen = PointFrom(event.globalPosition());
+    input.timeMs = event.timestamp();
+    return input;
+}
+
+SKeyInput CWindowWidget::KeyInputFrom(const QKeyEvent& event)
+{
+    SKeyInput input;
+    input.action = event.type() == QEvent::KeyRelease ? EKeyAction::Release : EKeyAction::Press;
+    input.virtualKey = VirtualKeyFromQt(event.key(), event.modifiers());
+    input.text = event.text().toStdU32String();
+    input.modifiers = ModifiersFrom(event.modifiers());
+    input.autoRepeat = event.isAutoRepeat();
+    input.nativeKeysym = event.nativeVirtualKey();
+    input.timeMs = event.timestamp();
+    return input;
+}
+
+bool CWindowWidget::IsNonActivating(const QWidget* topLevel)
+{
+    const auto* window = dynamic_cast<const CWindowWidget*>(topLevel);
+    return window != nullptr && (window->ExStyle() & WS_EX_NOACTIVATE);
+}
+
+void CWindowWidget::OnWindowActivated()
+{
+    if (!IsNonActivating(this)) {
+        LastActivated() = this;
+        return;
+    }
+    // A platform that activates every window it shows (or a window manager
+    // that ignores the hint) gave this window the activation: hand it back.
+    QPointer<QWidget> previous = LastActivated();
+    QMetaObject::invokeMethod(
+        this,
+        [previous] {
+            if (previous != nullptr && previous->isVisible() && IsNonActivating(QApplication::activeWindow())) {
+                previous->activateWindow();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void CWindowWidget::ForwardFocusOut(HWND hwnd, const QFocusEvent& event)
+{
+    const bool windowDeactivated = event.reason() == Qt::ActiveWindowFocusReason;
+    if (windowDeactivated && IsNonActivating(QApplication::activeWindow())) {
+        return; // the activation only passes through a window that never takes it: the focus stays
+    }
+    CInputRouter::Instance().OnFocusOut(hwnd, windowDeactivated);
+}
+
+void CWindowWidget::WatchApplicationState()
+{
+    static QPointer<CApplicationWatch> watch;
+    QCoreApplication* application = QCoreApplication::instance();
+    if (watch != nullptr || application == nullptr) {
+        return;
+    }
+    // A child of the application object: it goes when the application does.
+    watch = new CApplicationWatch(application);
+    application->installEventFilter(watch);
 }
 
 void CWindowWidget::RecalculateClientRect()
@@ -211,17 +598,17 @@ bool CWindowWidget::event(QEvent* event)
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
-        router.HandleMouse(this, static_cast<QMouseEvent*>(event));
+        router.HandleMouse(MouseInputFrom(*static_cast<QMouseEvent*>(event)));
         event->accept();
         return true;
     case QEvent::Wheel:
-        router.HandleWheel(this, static_cast<QWheelEvent*>(event));
+        router.HandleWheel(WheelInputFrom(*static_cast<QWheelEvent*>(event)));
         event->accept();
         return true;
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         const HWND focus = router.GetFocus();
-        router.HandleKey(focus != nullptr ? focus : m_hwnd, static_cast<QKeyEvent*>(event));
+        router.HandleKey(focus != nullptr ? focus : m_hwnd, KeyInputFrom(*static_cast<QKeyEvent*>(event)));
         event->accept();
         return true;
     }
@@ -229,14 +616,19 @@ bool CWindowWidget::event(QEvent* event)
         event->accept();
         return true;
     case QEvent::FocusIn:
-        router.OnQtFocusIn(m_hwnd);
+        router.OnFocusIn(m_hwnd);
         return true;
     case QEvent::FocusOut:
-        router.OnQtFocusOut(m_hwnd, static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason);
+        ForwardFocusOut(m_hwnd, *static_cast<QFocusEvent*>(event));
         return true;
+    case QEvent::WindowActivate:
+        if (isWindow()) {
+            OnWindowActivated();
+        }
+        return QWidget::event(event);
     case QEvent::Leave:
         if (isWindow()) {
-            router.HandleLeaveTopLevel(this);
+            router.HandleLeaveTopLevel(m_hwnd);
         }
         return true;
     default:
@@ -290,11 +682,7 @@ void CWindowWidget::closeEvent(QCloseEvent* event)
 void CWindowWidget::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::WindowStateChange && isWindow() && m_created && !m_destroying) {
-        const WPARAM state = isMinimized() ? SIZE_MINIMIZED : (isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED);
-        if (state != m_sizeState) {
-            m_sizeState = state;
-            SendSizeMessage();
-        }
+        ChangeSizeState(isMinimized() ? SIZE_MINIMIZED : (isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED));
     }
     QWidget::changeEvent(event);
 }

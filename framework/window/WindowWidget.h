@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/gfx/Font.h"
+#include "framework/window/InputRecord.h"
 #include "framework/window/WindowTypes.h"
 
 #include <QImage>
@@ -9,55 +10,89 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+class CDC;
 class CWnd;
+class QFocusEvent;
+class QKeyEvent;
+class QMouseEvent;
 class QTimer;
 
 // The one bridge between Qt and the window layer: a QWidget per window that
 // owns the window's state (handle, styles, id, text, client rectangle, the
 // retained ARGB surface, the pending invalid region, timers) and turns the
-// QEvents it receives into messages. No handler above the layer sees a
-// QEvent.
+// QEvents it receives into plain input records for the router and into
+// messages. No handler above the layer sees a QEvent. The state is private:
+// the rest of the layer reaches it through the accessors below, which keep
+// the Qt side (window flags, attributes, masks) in step with it.
 class CWindowWidget : public QWidget
 {
 public:
-    // Registers the new window in the handle table.
-    CWindowWidget(DWORD style, DWORD exStyle, UINT id, QWidget* parentWidget, Qt::WindowFlags flags);
+    // Registers the new window in the handle table. A window without
+    // WS_CHILD is a top-level window; owner is the window it stays above.
+    CWindowWidget(DWORD style, DWORD exStyle, UINT id, HWND owner, QWidget* parentWidget);
     ~CWindowWidget() override;
 
     HWND Handle() const { return m_hwnd; }
 
-    // The procedure chain: [0] is the object that created the window, the
-    // last one is the object on top (the one messages reach first).
-    std::vector<CWnd*> m_chain;
+    // The procedure chain: the creator is the object that created the
+    // window, the top is the object messages reach first.
     CWnd* Top() const { return m_chain.empty() ? nullptr : m_chain.back(); }
+    CWnd* Creator() const { return m_chain.empty() ? nullptr : m_chain.front(); }
+    // The object below wnd in the chain (what its default processing calls), or null.
+    CWnd* Below(const CWnd* wnd) const;
+    void PushObject(CWnd* wnd) { m_chain.push_back(wnd); }
+    void RemoveObject(const CWnd* wnd);
+    // Empties the chain (the window is going) and returns what it held.
+    std::vector<CWnd*> TakeObjects();
 
-    DWORD m_style = 0;
-    DWORD m_exStyle = 0;
-    UINT m_id = 0;
-    std::string m_text;
-    std::string m_className;
-    HWND m_owner = nullptr;
-    const CFont* m_font = nullptr;
-    HCURSOR m_classCursor = nullptr;
-    HCURSOR m_currentCursor = nullptr;
-    bool m_wantsDoubleClicks = false;
-    SCROLLINFO m_vScroll;
-    bool m_destroying = false;
-    bool m_enabled = true;
-    BYTE m_layeredAlpha = 255;
-    // Content set by UpdateLayeredWindow: painting does not clear it.
-    bool m_contentFromLayeredUpdate = false;
-    bool m_hasColourKey = false;
-    COLORREF m_colourKey = 0;
-    WPARAM m_sizeState = SIZE_RESTORED;
+    // Window state.
+    DWORD Style() const { return m_style; }
+    void SetStyle(DWORD style) { m_style = style; }
+    DWORD ExStyle() const { return m_exStyle; }
+    // Also brings the Qt side in line: translucency, input transparency,
+    // stacking and activation of a top-level window.
+    void SetExStyle(DWORD exStyle);
+    UINT Id() const { return m_id; }
+    void SetId(UINT id) { m_id = id; }
+    const std::string& Text() const { return m_text; }
+    void SetText(const std::string& text) { m_text = text; }
+    HWND Owner() const { return m_owner; }
+    const CFont* Font() const { return m_font; }
+    void SetFont(const CFont* font) { m_font = font; }
+    bool IsWindowEnabled() const { return m_enabled; }
+    void SetWindowEnabled(bool enabled) { m_enabled = enabled; }
+    bool WantsDoubleClicks() const { return m_wantsDoubleClicks; }
+    void SetWantsDoubleClicks(bool wants) { m_wantsDoubleClicks = wants; }
+    const SCROLLINFO& VerticalScroll() const { return m_vScroll; }
+    void SetVerticalScroll(const SCROLLINFO& state) { m_vScroll = state; }
+    // Shows the cursor over the window; returns the one shown before.
+    HCURSOR SetWindowCursor(HCURSOR cursor);
+    // The colour WM_ERASEBKGND fills with by default, when it has one.
+    std::optional<COLORREF> EraseColour() const { return m_eraseColour; }
+    void SetEraseColour(COLORREF colour) { m_eraseColour = colour; }
+
+    // Life cycle.
+    bool IsCreated() const { return m_created; }
+    void MarkCreated() { m_created = true; }
+    bool IsDestroying() const { return m_destroying; }
+    void SetDestroying(bool destroying) { m_destroying = destroying; }
+
+    // Minimised, maximised or restored; a change sends WM_SIZE.
+    WPARAM SizeState() const { return m_sizeState; }
+    void ChangeSizeState(WPARAM state);
 
     // Geometry, in window coordinates.
     QRect ClientRect() const { return m_clientRect; }
     void RecalculateClientRect();
     QPoint ClientOrigin() const { return m_clientRect.topLeft(); }
+    // Moves and sizes the window (widget coordinates of its parent); sends
+    // WM_SIZE and WM_MOVE when they change.
+    void ApplyGeometry(const QRect& geometry);
+    void SendSizeMessage();
 
     // Painting.
     QImage& Surface() { return m_surface; }
@@ -68,8 +103,20 @@ public:
     // Runs WM_NCPAINT, WM_ERASEBKGND and WM_PAINT for what is invalid.
     void RunPaintCycle();
     // The region WM_PAINT is painting (window coordinates), empty otherwise.
-    QRegion m_paintRegion;
+    const QRegion& PaintRegion() const { return m_paintRegion; }
     void SurfaceTouched(const QRect& windowRect);
+    // DCs handed out by GetDC/GetWindowDC, detached when the window goes.
+    void TrackDC(CDC* dc) { m_liveDCs.push_back(dc); }
+    void ForgetDC(const CDC* dc);
+    void DetachDCs();
+
+    // Layered windows.
+    BYTE LayeredAlpha() const { return m_layeredAlpha; }
+    // LWA_ALPHA sets the constant alpha; LWA_COLORKEY masks out the key colour.
+    void SetLayeredAttributes(COLORREF key, BYTE alpha, DWORD flags);
+    // Content set by UpdateLayeredWindow: the source's pixels from sourceOrigin
+    // on, kept across repaints.
+    void SetLayeredContent(const QImage* source, const QPoint& sourceOrigin, BYTE alpha);
 
     // Timers.
     void StartTimer(UINT_PTR id, UINT elapseMs);
@@ -77,17 +124,14 @@ public:
     bool HasTimer(UINT_PTR id) const { return m_timers.count(id) != 0; }
     void StopAllTimers();
 
-    void ApplyColourKeyMask();
-    // Moves and sizes the window (widget coordinates of its parent); sends
-    // WM_SIZE and WM_MOVE when they change.
-    void ApplyGeometry(const QRect& geometry);
-    void SendSizeMessage();
-    // The colour WM_ERASEBKGND fills with by default, when it has one.
-    bool m_hasBackground = false;
-    COLORREF m_background = 0;
-    bool m_created = false;
-    // DCs handed out by GetDC/GetWindowDC, detached when the window goes.
-    std::vector<class CDC*> m_liveDCs;
+    // Input records from Qt events (the edit's line edit uses them too).
+    static SMouseInput MouseInputFrom(const QMouseEvent& event);
+    static SKeyInput KeyInputFrom(const QKeyEvent& event);
+    // Tells the router when the program loses the activation; idempotent.
+    static void WatchApplicationState();
+    // Tells the router the platform's focus left a window, unless it only
+    // went to a WS_EX_NOACTIVATE window (which hands the activation back).
+    static void ForwardFocusOut(HWND hwnd, const QFocusEvent& event);
 
 protected:
     bool event(QEvent* event) override;
@@ -97,14 +141,42 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    static bool IsNonActivating(const QWidget* topLevel);
+    void OnWindowActivated();
     void ResizeSurface(const QSize& size);
+    void ApplyColourKeyMask();
+    void ApplyExStyleFlags(DWORD before);
 
     HWND m_hwnd;
+    std::vector<CWnd*> m_chain;
+    DWORD m_style = 0;
+    DWORD m_exStyle = 0;
+    UINT m_id = 0;
+    std::string m_text;
+    HWND m_owner = nullptr;
+    const CFont* m_font = nullptr;
+    HCURSOR m_cursor = nullptr;
+    bool m_wantsDoubleClicks = false;
+    SCROLLINFO m_vScroll;
+    bool m_created = false;
+    bool m_destroying = false;
+    bool m_enabled = true;
+    WPARAM m_sizeState = SIZE_RESTORED;
+    std::optional<COLORREF> m_eraseColour;
+
+    BYTE m_layeredAlpha = 255;
+    // Content set by UpdateLayeredWindow: painting does not clear it.
+    bool m_contentFromLayeredUpdate = false;
+    bool m_hasColourKey = false;
+    COLORREF m_colourKey = 0;
+
     QImage m_surface;
     QRect m_clientRect;
     QRegion m_invalid;
+    QRegion m_paintRegion;
     bool m_eraseRequested = false;
     bool m_frameDirty = false;
     bool m_inPaintCycle = false;
+    std::vector<CDC*> m_liveDCs;
     std::map<UINT_PTR, std::unique_ptr<QTimer>> m_timers;
 };

@@ -9,11 +9,11 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QPainter>
 #include <QScreen>
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -50,7 +50,7 @@ std::vector<CWindowWidget*> ChildWindowsOf(const CWindowWidget* widget)
     std::vector<CWindowWidget*> children;
     for (QObject* object : widget->children()) {
         auto* child = dynamic_cast<CWindowWidget*>(object);
-        if (child != nullptr && !child->isWindow() && !child->m_destroying) {
+        if (child != nullptr && !child->isWindow() && !child->IsDestroying()) {
             children.push_back(child);
         }
     }
@@ -114,7 +114,7 @@ CWindowWidget* CWnd::Widget() const
 bool CWnd::OwnsWindow() const
 {
     const CWindowWidget* widget = Widget();
-    return widget != nullptr && !widget->m_chain.empty() && widget->m_chain.front() == this;
+    return widget != nullptr && widget->Creator() == this;
 }
 
 QWidget* CWnd::GetWidget() const
@@ -129,11 +129,11 @@ CWnd* CWnd::FromHandle(HWND hwnd)
 
 BOOL CWnd::CreateEx(DWORD exStyle, const std::string& text, DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
-    return CreateWindowObject(exStyle, text, style, rect, parent, id, "Window");
+    return CreateWindowObject(exStyle, text, style, rect, parent, id);
 }
 
 BOOL CWnd::CreateWindowObject(DWORD exStyle, const std::string& text, DWORD style, const RECT& rect, CWnd* parent,
-                              UINT id, const char* className)
+                              UINT id)
 {
     if (m_hWnd != nullptr || QCoreApplication::instance() == nullptr) {
         return FALSE;
@@ -145,30 +145,17 @@ BOOL CWnd::CreateWindowObject(DWORD exStyle, const std::string& text, DWORD styl
     }
     QWidget* hostParent = parentWidget;
     HWND owner = nullptr;
-    Qt::WindowFlags flags = Qt::Widget;
     if (!child) {
         // A top-level window; its parent argument is its owner, which it stays above.
         // Qt keeps it above the owner's top-level window; the layer remembers the exact owner.
         CWnd* ownerTop = parent == nullptr ? nullptr : parent->GetTopLevelParent();
         hostParent = ownerTop == nullptr ? nullptr : ownerTop->Widget();
         owner = parent == nullptr ? nullptr : parent->m_hWnd;
-        flags = (exStyle & WS_EX_TOOLWINDOW) ? Qt::Tool : Qt::Window;
-        if ((style & WS_CAPTION) != WS_CAPTION) {
-            flags |= Qt::FramelessWindowHint;
-        }
-        if (exStyle & WS_EX_TOPMOST) {
-            flags |= Qt::WindowStaysOnTopHint;
-        }
-        if (exStyle & WS_EX_NOACTIVATE) {
-            flags |= Qt::WindowDoesNotAcceptFocus;
-        }
     }
-    auto* widget = new CWindowWidget(style & ~WS_VISIBLE, exStyle, id, hostParent, flags);
-    widget->m_chain.push_back(this);
-    widget->m_owner = owner;
-    widget->m_text = text;
-    widget->m_className = className;
-    widget->m_enabled = !(style & WS_DISABLED);
+    auto* widget = new CWindowWidget(style & ~WS_VISIBLE, exStyle, id, owner, hostParent);
+    widget->PushObject(this);
+    widget->SetText(text);
+    widget->SetWindowEnabled(!(style & WS_DISABLED));
     widget->hide();
     m_hWnd = widget->Handle();
 
@@ -186,9 +173,9 @@ BOOL CWnd::CreateWindowObject(DWORD exStyle, const std::string& text, DWORD styl
     if (widget == nullptr) {
         return FALSE;
     }
-    widget->m_created = true;
+    widget->MarkCreated();
     widget->SendSizeMessage();
-    NotifyCaption(widget, widget->m_text);
+    NotifyCaption(widget, widget->Text());
     if (style & WS_VISIBLE) {
         ShowWindow((exStyle & WS_EX_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
     }
@@ -198,7 +185,7 @@ BOOL CWnd::CreateWindowObject(DWORD exStyle, const std::string& text, DWORD styl
 BOOL CWnd::DestroyWindow()
 {
     CWindowWidget* widget = Widget();
-    if (widget == nullptr || widget->m_destroying) {
+    if (widget == nullptr || widget->IsDestroying()) {
         return FALSE;
     }
     const HWND hwnd = m_hWnd;
@@ -212,9 +199,9 @@ BOOL CWnd::DestroyWindow()
     if (widget == nullptr) {
         return TRUE;
     }
-    widget->m_destroying = true;
+    widget->SetDestroying(true);
     for (CWindowWidget* child : ChildWindowsOf(widget)) {
-        child->m_destroying = false;
+        child->SetDestroying(false);
         if (CWnd* wnd = child->Top()) {
             wnd->DestroyWindow();
         }
@@ -223,16 +210,12 @@ BOOL CWnd::DestroyWindow()
     widget->hide();
     Router().WindowDestroyed(hwnd);
     NotifyCaption(widget, std::string());
-    if (!widget->m_chain.empty()) {
-        widget->m_chain.back()->CallWindowProc(WM_NCDESTROY, 0, 0);
+    if (CWnd* top = widget->Top()) {
+        top->CallWindowProc(WM_NCDESTROY, 0, 0);
     }
-    for (CDC* dc : widget->m_liveDCs) {
-        dc->AttachImage(nullptr, QPoint(), QRegion());
-    }
-    widget->m_liveDCs.clear();
+    widget->DetachDCs();
     Manager().Unregister(hwnd);
-    const std::vector<CWnd*> chain = widget->m_chain;
-    widget->m_chain.clear();
+    const std::vector<CWnd*> chain = widget->TakeObjects();
     for (CWnd* wnd : chain) {
         wnd->m_hWnd = nullptr;
     }
@@ -252,7 +235,7 @@ BOOL CWnd::SubclassWindow(HWND hwnd)
     if (widget == nullptr || m_hWnd != nullptr) {
         return FALSE;
     }
-    widget->m_chain.push_back(this);
+    widget->PushObject(this);
     m_hWnd = hwnd;
     PreSubclassWindow();
     return TRUE;
@@ -269,8 +252,7 @@ HWND CWnd::UnsubclassWindow()
     CWindowWidget* widget = Widget();
     const HWND hwnd = m_hWnd;
     if (widget != nullptr) {
-        auto& chain = widget->m_chain;
-        chain.erase(std::remove(chain.begin(), chain.end(), this), chain.end());
+        widget->RemoveObject(this);
     }
     m_hWnd = nullptr;
     return hwnd;
@@ -281,9 +263,9 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
     return Manager().Send(m_hWnd, message, wParam, lParam);
 }
 
-BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam, PayloadDeleter deleter)
 {
-    return Manager().Post(m_hWnd, message, wParam, lParam) ? TRUE : FALSE;
+    return Manager().Post(m_hWnd, message, wParam, lParam, deleter) ? TRUE : FALSE;
 }
 
 BOOL CWnd::PreTranslateMessage(MSG* /*msg*/)
@@ -324,12 +306,8 @@ LRESULT CWnd::WindowProc(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/)
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     CWindowWidget* widget = Widget();
-    if (widget != nullptr) {
-        const auto& chain = widget->m_chain;
-        const auto self = std::find(chain.begin(), chain.end(), this);
-        if (self != chain.end() && self != chain.begin()) {
-            return (*(self - 1))->CallWindowProc(message, wParam, lParam);
-        }
+    if (CWnd* below = widget == nullptr ? nullptr : widget->Below(this)) {
+        return below->CallWindowProc(message, wParam, lParam);
     }
     return ClassWindowProc(message, wParam, lParam);
 }
@@ -356,11 +334,11 @@ LRESULT CWnd::ClassWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         CRect& r = static_cast<CRect&>(params->rgrc[0]);
-        if (widget->m_style & WS_BORDER) {
+        if (widget->Style() & WS_BORDER) {
             r.DeflateRect(1, 1);
         }
-        if (widget->m_style & WS_VSCROLL) {
-            if (widget->m_exStyle & WS_EX_LEFTSCROLLBAR) {
+        if (widget->Style() & WS_VSCROLL) {
+            if (widget->ExStyle() & WS_EX_LEFTSCROLLBAR) {
                 r.left += VSCROLL_WIDTH_PX;
             } else {
                 r.right -= VSCROLL_WIDTH_PX;
@@ -376,20 +354,20 @@ LRESULT CWnd::ClassWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (!widget->rect().contains(local)) {
             return HTNOWHERE;
         }
-        if (widget->m_style & WS_VSCROLL) {
+        if (widget->Style() & WS_VSCROLL) {
             const QRect client = widget->ClientRect();
             const QRect bar =
-                (widget->m_exStyle & WS_EX_LEFTSCROLLBAR)
+                (widget->ExStyle() & WS_EX_LEFTSCROLLBAR)
                     ? QRect(client.left() - VSCROLL_WIDTH_PX, client.top(), VSCROLL_WIDTH_PX, client.height())
                     : QRect(client.right() + 1, client.top(), VSCROLL_WIDTH_PX, client.height());
             if (bar.contains(local)) {
                 return HTVSCROLL;
             }
         }
-        return (widget->m_style & WS_BORDER) ? HTBORDER : HTNOWHERE;
+        return (widget->Style() & WS_BORDER) ? HTBORDER : HTNOWHERE;
     }
     case WM_NCPAINT: {
-        if (widget->m_style & WS_BORDER) {
+        if (widget->Style() & WS_BORDER) {
             CWindowDC dc(this);
             CBrush frame(RGB(130, 135, 144));
             dc.FrameRect(CRect(0, 0, widget->width(), widget->height()), &frame);
@@ -398,12 +376,13 @@ LRESULT CWnd::ClassWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_ERASEBKGND: {
         auto* dc = reinterpret_cast<CDC*>(wParam);
-        if (dc == nullptr || !widget->m_hasBackground) {
+        const std::optional<COLORREF> colour = widget->EraseColour();
+        if (dc == nullptr || !colour) {
             return 0;
         }
         CRect box;
         dc->GetClipBox(&box);
-        dc->FillSolidRect(box, widget->m_background);
+        dc->FillSolidRect(box, *colour);
         return 1;
     }
     case WM_PAINT: {
@@ -411,9 +390,7 @@ LRESULT CWnd::ClassWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_SETCURSOR:
-        ::SetCursor(LOWORD(static_cast<std::uintptr_t>(lParam)) == HTCLIENT && widget->m_classCursor != nullptr
-                        ? widget->m_classCursor
-                        : LoadCursor(nullptr, IDC_ARROW));
+        ::SetCursor(LoadCursor(nullptr, IDC_ARROW));
         return TRUE;
     case WM_CLOSE:
         DestroyWindow();
@@ -451,31 +428,32 @@ LRESULT CWnd::ClassWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case WM_SETTEXT:
-        widget->m_text = lParam == 0 ? std::string() : std::string(reinterpret_cast<const char*>(lParam));
-        if (widget->m_created) {
-            NotifyCaption(widget, widget->m_text);
+        widget->SetText(lParam == 0 ? std::string() : std::string(reinterpret_cast<const char*>(lParam)));
+        if (widget->IsCreated()) {
+            NotifyCaption(widget, widget->Text());
         }
         return TRUE;
     case WM_GETTEXTLENGTH:
-        return static_cast<LRESULT>(widget->m_text.size());
+        return static_cast<LRESULT>(widget->Text().size());
     case WM_GETTEXT: {
         auto* buffer = reinterpret_cast<char*>(lParam);
         if (buffer == nullptr || wParam == 0) {
             return 0;
         }
-        const std::size_t count = std::min<std::size_t>(widget->m_text.size(), wParam - 1);
-        std::memcpy(buffer, widget->m_text.data(), count);
+        const std::string& text = widget->Text();
+        const std::size_t count = std::min<std::size_t>(text.size(), wParam - 1);
+        std::memcpy(buffer, text.data(), count);
         buffer[count] = '\0';
         return static_cast<LRESULT>(count);
     }
     case WM_SETFONT:
-        widget->m_font = reinterpret_cast<const CFont*>(wParam);
+        widget->SetFont(reinterpret_cast<const CFont*>(wParam));
         if (lParam != 0) {
             Invalidate();
         }
         return 0;
     case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(widget->m_font);
+        return reinterpret_cast<LRESULT>(widget->Font());
     default:
         return 0;
     }
@@ -488,7 +466,7 @@ CWnd* CWnd::GetParent() const
         return nullptr;
     }
     if (widget->isWindow()) {
-        return FromHandle(widget->m_owner);
+        return FromHandle(widget->Owner());
     }
     return ObjectOf(ParentWindowOf(widget));
 }
@@ -499,7 +477,7 @@ CWnd* CWnd::GetOwner() const
     if (widget == nullptr) {
         return nullptr;
     }
-    return widget->isWindow() ? FromHandle(widget->m_owner) : GetParent();
+    return widget->isWindow() ? FromHandle(widget->Owner()) : GetParent();
 }
 
 CWnd* CWnd::GetTopLevelParent() const
@@ -518,7 +496,7 @@ CWnd* CWnd::GetDlgItem(UINT id) const
         return nullptr;
     }
     for (CWindowWidget* child : ChildWindowsOf(widget)) {
-        if (child->m_id == id) {
+        if (child->Id() == id) {
             return child->Top();
         }
     }
@@ -528,13 +506,13 @@ CWnd* CWnd::GetDlgItem(UINT id) const
 UINT CWnd::GetDlgCtrlID() const
 {
     const CWindowWidget* widget = Widget();
-    return widget == nullptr ? 0 : widget->m_id;
+    return widget == nullptr ? 0 : widget->Id();
 }
 
 void CWnd::SetDlgCtrlID(UINT id)
 {
     if (CWindowWidget* widget = Widget()) {
-        widget->m_id = id;
+        widget->SetId(id);
     }
 }
 
@@ -544,13 +522,13 @@ DWORD CWnd::GetStyle() const
     if (widget == nullptr) {
         return 0;
     }
-    return widget->m_style | (widget->isHidden() ? 0 : WS_VISIBLE) | (widget->m_enabled ? 0 : WS_DISABLED);
+    return widget->Style() | (widget->isHidden() ? 0 : WS_VISIBLE) | (widget->IsWindowEnabled() ? 0 : WS_DISABLED);
 }
 
 DWORD CWnd::GetExStyle() const
 {
     const CWindowWidget* widget = Widget();
-    return widget == nullptr ? 0 : widget->m_exStyle;
+    return widget == nullptr ? 0 : widget->ExStyle();
 }
 
 BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT flags)
@@ -559,7 +537,7 @@ BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT flags)
     if (widget == nullptr) {
         return FALSE;
     }
-    widget->m_style = (widget->m_style & ~remove) | (add & ~WS_VISIBLE);
+    widget->SetStyle((widget->Style() & ~remove) | (add & ~WS_VISIBLE));
     if (flags & SWP_FRAMECHANGED) {
         SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
     }
@@ -572,11 +550,7 @@ BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT flags)
     if (widget == nullptr) {
         return FALSE;
     }
-    const DWORD before = widget->m_exStyle;
-    widget->m_exStyle = (before & ~remove) | add;
-    if (widget->isWindow() && (add & WS_EX_LAYERED) && !(before & WS_EX_LAYERED)) {
-        widget->setAttribute(Qt::WA_TranslucentBackground);
-    }
+    widget->SetExStyle((widget->ExStyle() & ~remove) | add);
     if (flags & SWP_FRAMECHANGED) {
         SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
     }
@@ -635,7 +609,7 @@ BOOL CWnd::IsWindowVisible() const
 BOOL CWnd::IsWindowEnabled() const
 {
     const CWindowWidget* widget = Widget();
-    return widget != nullptr && widget->m_enabled;
+    return widget != nullptr && widget->IsWindowEnabled();
 }
 
 BOOL CWnd::EnableWindow(BOOL enable)
@@ -644,9 +618,9 @@ BOOL CWnd::EnableWindow(BOOL enable)
     if (widget == nullptr) {
         return FALSE;
     }
-    const bool wasDisabled = !widget->m_enabled;
-    if (widget->m_enabled != static_cast<bool>(enable)) {
-        widget->m_enabled = enable;
+    const bool wasDisabled = !widget->IsWindowEnabled();
+    if (widget->IsWindowEnabled() != static_cast<bool>(enable)) {
+        widget->SetWindowEnabled(enable);
         if (!enable && Router().GetFocus() != nullptr) {
             CWindowWidget* focus = WidgetOf(Router().GetFocus());
             if (focus != nullptr && (focus == widget || widget->isAncestorOf(focus))) {
@@ -669,12 +643,6 @@ BOOL CWnd::ShowWindow(int command)
     }
     const HWND hwnd = m_hWnd;
     const bool wasVisible = !widget->isHidden();
-    const auto setSizeState = [&](WPARAM state) {
-        if (widget->m_sizeState != state) {
-            widget->m_sizeState = state;
-            widget->SendSizeMessage();
-        }
-    };
     switch (command) {
     case SW_HIDE:
         if (wasVisible) {
@@ -687,19 +655,19 @@ BOOL CWnd::ShowWindow(int command)
     case SW_MINIMIZE:
         if (widget->isWindow()) {
             widget->showMinimized();
-            setSizeState(SIZE_MINIMIZED);
+            widget->ChangeSizeState(SIZE_MINIMIZED);
         }
         return wasVisible;
     case SW_SHOWMAXIMIZED:
         if (widget->isWindow()) {
             widget->showMaximized();
-            setSizeState(SIZE_MAXIMIZED);
+            widget->ChangeSizeState(SIZE_MAXIMIZED);
         }
         return wasVisible;
     case SW_RESTORE:
         if (widget->isWindow()) {
             widget->showNormal();
-            setSizeState(SIZE_RESTORED);
+            widget->ChangeSizeState(SIZE_RESTORED);
         }
         return wasVisible;
     default:
@@ -714,7 +682,7 @@ BOOL CWnd::ShowWindow(int command)
     }
     if (widget->isWindow()) {
         const bool activate =
-            command != SW_SHOWNA && command != SW_SHOWNOACTIVATE && !(widget->m_exStyle & WS_EX_NOACTIVATE);
+            command != SW_SHOWNA && command != SW_SHOWNOACTIVATE && !(widget->ExStyle() & WS_EX_NOACTIVATE);
         widget->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
         widget->show();
         widget->raise();
@@ -731,7 +699,7 @@ BOOL CWnd::ShowWindow(int command)
 BOOL CWnd::IsIconic() const
 {
     const CWindowWidget* widget = Widget();
-    return widget != nullptr && widget->m_sizeState == SIZE_MINIMIZED;
+    return widget != nullptr && widget->SizeState() == SIZE_MINIMIZED;
 }
 
 void CWnd::GetClientRect(RECT* rect) const
@@ -821,16 +789,8 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int width, int he
     const HWND hwnd = m_hWnd;
     if (!(flags & SWP_NOZORDER) && widget->isWindow() &&
         (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST)) {
-        const bool topmost = insertAfter == HWND_TOPMOST;
-        const bool changed = static_cast<bool>(widget->m_exStyle & WS_EX_TOPMOST) != topmost;
-        widget->m_exStyle = topmost ? (widget->m_exStyle | WS_EX_TOPMOST) : (widget->m_exStyle & ~WS_EX_TOPMOST);
-        if (changed) {
-            const bool visible = widget->isVisible();
-            widget->setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
-            if (visible) {
-                widget->show();
-            }
-        }
+        const DWORD exStyle = widget->ExStyle();
+        widget->SetExStyle(insertAfter == HWND_TOPMOST ? (exStyle | WS_EX_TOPMOST) : (exStyle & ~WS_EX_TOPMOST));
     }
     QPoint position = widget->pos();
     if (!(flags & SWP_NOMOVE)) {
@@ -904,6 +864,9 @@ BOOL CWnd::SetForegroundWindow()
         return FALSE;
     }
     BringWindowToTop();
+    if (widget->ExStyle() & WS_EX_NOACTIVATE) {
+        return FALSE; // raised, never activated
+    }
     widget->activateWindow();
     return TRUE;
 }
@@ -1013,7 +976,7 @@ CDC* CWnd::GetDC()
     if (widget != nullptr) {
         dc->AttachImage(&widget->Surface(), widget->ClientOrigin(), QRegion(widget->ClientRect()),
                         [widget](const QRect& r) { widget->SurfaceTouched(r); });
-        widget->m_liveDCs.push_back(dc);
+        widget->TrackDC(dc);
     }
     return dc;
 }
@@ -1025,7 +988,7 @@ CDC* CWnd::GetWindowDC()
     if (widget != nullptr) {
         dc->AttachImage(&widget->Surface(), QPoint(0, 0), QRegion(widget->rect()),
                         [widget](const QRect& r) { widget->SurfaceTouched(r); });
-        widget->m_liveDCs.push_back(dc);
+        widget->TrackDC(dc);
     }
     return dc;
 }
@@ -1036,8 +999,7 @@ int CWnd::ReleaseDC(CDC* dc)
         return 0;
     }
     if (CWindowWidget* widget = Widget()) {
-        auto& dcs = widget->m_liveDCs;
-        dcs.erase(std::remove(dcs.begin(), dcs.end(), dc), dcs.end());
+        widget->ForgetDC(dc);
     }
     delete dc;
     return 1;
@@ -1064,7 +1026,7 @@ BOOL CWnd::UpdateLayeredWindow(const CDC* source, const POINT* sourcePoint, cons
                                BYTE constantAlpha)
 {
     CWindowWidget* widget = Widget();
-    if (widget == nullptr || !(widget->m_exStyle & WS_EX_LAYERED) || !widget->isWindow()) {
+    if (widget == nullptr || !(widget->ExStyle() & WS_EX_LAYERED) || !widget->isWindow()) {
         return FALSE;
     }
     QRect geometry = widget->geometry();
@@ -1075,40 +1037,25 @@ BOOL CWnd::UpdateLayeredWindow(const CDC* source, const POINT* sourcePoint, cons
         geometry.setSize(QSize(size->cx, size->cy));
     }
     widget->ApplyGeometry(geometry);
-    widget->m_layeredAlpha = constantAlpha;
-    widget->m_contentFromLayeredUpdate = true;
-    if (source != nullptr && source->TargetImage() != nullptr) {
-        const QPoint from = sourcePoint == nullptr ? QPoint() : QPoint(sourcePoint->x, sourcePoint->y);
-        QPainter painter(&widget->Surface());
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(QPoint(0, 0), *source->TargetImage(), QRect(from, widget->size()));
-    }
-    widget->update();
+    const QPoint from = sourcePoint == nullptr ? QPoint() : QPoint(sourcePoint->x, sourcePoint->y);
+    widget->SetLayeredContent(source == nullptr ? nullptr : source->TargetImage(), from, constantAlpha);
     return TRUE;
 }
 
 BOOL CWnd::SetLayeredWindowAttributes(COLORREF key, BYTE alpha, DWORD flags)
 {
     CWindowWidget* widget = Widget();
-    if (widget == nullptr || !(widget->m_exStyle & WS_EX_LAYERED)) {
+    if (widget == nullptr || !(widget->ExStyle() & WS_EX_LAYERED)) {
         return FALSE;
     }
-    if (flags & LWA_ALPHA) {
-        widget->m_layeredAlpha = alpha;
-    }
-    widget->m_hasColourKey = flags & LWA_COLORKEY;
-    widget->m_colourKey = key;
-    if (widget->m_hasColourKey) {
-        widget->ApplyColourKeyMask();
-    }
-    widget->update();
+    widget->SetLayeredAttributes(key, alpha, flags);
     return TRUE;
 }
 
 BYTE CWnd::GetLayeredAlpha() const
 {
     const CWindowWidget* widget = Widget();
-    return widget == nullptr ? 0 : widget->m_layeredAlpha;
+    return widget == nullptr ? 0 : widget->LayeredAlpha();
 }
 
 CWnd* CWnd::SetCapture()
@@ -1154,7 +1101,7 @@ BOOL CWnd::GetScrollInfo(int bar, SCROLLINFO* info, UINT mask) const
     if (widget == nullptr || info == nullptr || bar != SB_VERT) {
         return FALSE;
     }
-    const SCROLLINFO& state = widget->m_vScroll;
+    const SCROLLINFO& state = widget->VerticalScroll();
     if (mask & SIF_RANGE) {
         info->nMin = state.nMin;
         info->nMax = state.nMax;
@@ -1178,7 +1125,7 @@ BOOL CWnd::SetScrollInfo(int bar, const SCROLLINFO* info, BOOL /*redraw*/)
     if (widget == nullptr || info == nullptr || bar != SB_VERT) {
         return FALSE;
     }
-    SCROLLINFO& state = widget->m_vScroll;
+    SCROLLINFO state = widget->VerticalScroll();
     if (info->fMask & SIF_RANGE) {
         state.nMin = info->nMin;
         state.nMax = std::max(info->nMin, info->nMax);
@@ -1192,6 +1139,7 @@ BOOL CWnd::SetScrollInfo(int bar, const SCROLLINFO* info, BOOL /*redraw*/)
     const int highest = std::max(state.nMin, state.nMax - std::max(0, static_cast<int>(state.nPage)) + 1);
     state.nPos = std::clamp(state.nPos, state.nMin, highest);
     state.nTrackPos = state.nPos;
+    widget->SetVerticalScroll(state);
     return state.nPos;
 }
 
@@ -1223,7 +1171,7 @@ CPaintDC::CPaintDC(CWnd* wnd) : m_wnd(wnd)
     if (widget == nullptr) {
         return;
     }
-    QRegion area = widget->m_paintRegion;
+    QRegion area = widget->PaintRegion();
     if (area.isEmpty()) {
         // Painting outside the layer's cycle: take and validate what is pending.
         area = widget->PendingRegion().intersected(widget->ClientRect());
@@ -1259,9 +1207,9 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return Manager().Send(hwnd, message, wParam, lParam);
 }
 
-BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, PayloadDeleter deleter)
 {
-    return Manager().Post(hwnd, message, wParam, lParam) ? TRUE : FALSE;
+    return Manager().Post(hwnd, message, wParam, lParam, deleter) ? TRUE : FALSE;
 }
 
 BOOL IsWindow(HWND hwnd)
@@ -1285,6 +1233,16 @@ HWND GetParent(HWND hwnd)
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* track)
 {
     return Router().TrackMouseEvent(track);
+}
+
+BOOL AddInputObserver(HWND hwnd, InputObserver observer)
+{
+    return Router().AddInputObserver(hwnd, std::move(observer)) ? TRUE : FALSE;
+}
+
+void RemoveInputObserver(HWND hwnd)
+{
+    Router().RemoveInputObserver(hwnd);
 }
 
 HWND WindowFromPoint(POINT screenPoint)
@@ -1368,7 +1326,7 @@ std::vector<HWND> TopLevelWindows()
     std::vector<HWND> windows;
     for (HWND hwnd : Manager().AllHandles()) {
         const CWindowWidget* widget = WidgetOf(hwnd);
-        if (widget != nullptr && widget->isWindow() && !widget->m_destroying) {
+        if (widget != nullptr && widget->isWindow() && !widget->IsDestroying()) {
             windows.push_back(hwnd);
         }
     }
@@ -1378,7 +1336,7 @@ std::vector<HWND> TopLevelWindows()
 HWND FindTopLevelWindow(const std::string& caption)
 {
     for (HWND hwnd : TopLevelWindows()) {
-        if (WidgetOf(hwnd)->m_text == caption) {
+        if (WidgetOf(hwnd)->Text() == caption) {
             return hwnd;
         }
     }

@@ -3,6 +3,7 @@
 #include "framework/gfx/DC.h"
 #include "framework/gfx/Font.h"
 #include "framework/gfx/Rgn.h"
+#include "framework/window/InputRecord.h"
 #include "framework/window/WindowTypes.h"
 
 #include <QImage>
@@ -56,7 +57,9 @@ public:
 
     // Messages.
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
-    BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // With a payload deleter the message owns a heap record until it is
+    // handled (see ::PostMessage).
+    BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, PayloadDeleter deleter = nullptr);
     virtual BOOL PreTranslateMessage(MSG* msg);
     LRESULT Default();
     // Entry point of every message into this object (keeps Default() working).
@@ -96,7 +99,8 @@ public:
     // insertAfter: nullptr (top), HWND_TOPMOST or HWND_NOTOPMOST.
     BOOL SetWindowPos(const CWnd* insertAfter, int x, int y, int width, int height, UINT flags);
     void CenterWindow(CWnd* alternateOwner = nullptr);
-    // Raises the top-level window (and its owned windows); SetForegroundWindow also activates it.
+    // Raises the top-level window (and its owned windows); SetForegroundWindow also activates it,
+    // unless it is a WS_EX_NOACTIVATE window (then it only raises it and returns FALSE).
     void BringWindowToTop();
     BOOL SetForegroundWindow();
     BOOL IsChild(const CWnd* wnd) const;
@@ -146,6 +150,8 @@ public:
     // its children composited over it. For tests and layered updates.
     const QImage& GetSurface() const;
     QImage RenderWindow() const;
+    // The Qt widget behind the window: for framework code and its tests only.
+    // Code above the layer uses the layer's own calls (styles, input observers, DCs).
     QWidget* GetWidget() const;
 
 protected:
@@ -170,7 +176,7 @@ protected:
     static void ReflectNotHandled();
     // Creates the layer's window for this object (used by CreateEx and the dialogs).
     BOOL CreateWindowObject(DWORD exStyle, const std::string& text, DWORD style, const RECT& rect, CWnd* parent,
-                            UINT id, const char* className);
+                            UINT id);
     CWindowWidget* Widget() const;
 
 private:
@@ -210,11 +216,23 @@ public:
 // Free functions with the usual names, for code that holds handles.
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 // Callable from any thread; a message for a window that is gone is dropped.
-BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+// A message that carries a heap record names its deleter: until the message
+// reaches the window (its PreTranslateMessage or its procedure) the queue
+// owns the record and runs the deleter when it drops the message (the
+// window is gone now or before delivery, or the queue ends with the
+// application); from then on the handler owns it. FALSE means the message
+// was dropped, its deleter already run.
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0, PayloadDeleter deleter = nullptr);
 BOOL IsWindow(HWND hwnd);
 BOOL IsWindowVisible(HWND hwnd);
 HWND GetParent(HWND hwnd);
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* track);
+// An observer of a window, told of every key press, button press and
+// application deactivation before the layer dispatches it (for windows that
+// hide on any input, like tool tips). One per window; it is removed with the
+// window. FALSE for a window that does not exist.
+BOOL AddInputObserver(HWND hwnd, InputObserver observer);
+void RemoveInputObserver(HWND hwnd);
 HWND WindowFromPoint(POINT screenPoint);
 BOOL GetCursorPos(POINT* point);
 HCURSOR LoadCursor(void* instance, int cursorId);

@@ -1,63 +1,11 @@
 #include "lectern/controls/TitleTip.h"
 
-#include "framework/gfx/Image.h"
-
-#include <QApplicationStateChangeEvent>
-#include <QCoreApplication>
-#include <QEvent>
-#include <QFile>
-#include <QFontMetricsF>
-#include <QPainterPath>
-#include <QWidget>
-
-#include <cmath>
+#include <filesystem>
 
 namespace {
 const COLORREF TEXT_COLOUR = RGB(84, 88, 91);
 constexpr int TEXT_PIXELS = 14;
 } // namespace
-
-// Hides the shown bubble on any key or button press and when the program
-// loses the focus. It lives as long as the bubble's window.
-class CTitleTip::CInputWatch : public QObject
-{
-public:
-    explicit CInputWatch(CTitleTip& tip) : m_tip(tip) { QCoreApplication::instance()->installEventFilter(this); }
-    ~CInputWatch() override
-    {
-        if (QCoreApplication::instance() != nullptr) {
-            QCoreApplication::instance()->removeEventFilter(this);
-        }
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (EndsTheBubble(*event) && m_tip.GetSafeHwnd() != nullptr && m_tip.IsWindowVisible()) {
-            // After the event has been delivered where it was going.
-            QMetaObject::invokeMethod(
-                this, [this] { m_tip.Hide(); }, Qt::QueuedConnection);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    static bool EndsTheBubble(const QEvent& event)
-    {
-        switch (event.type()) {
-        case QEvent::KeyPress:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::ApplicationDeactivate:
-            return true;
-        case QEvent::ApplicationStateChange:
-            return static_cast<const QApplicationStateChangeEvent&>(event).applicationState() != Qt::ApplicationActive;
-        default:
-            return false;
-        }
-    }
-
-    CTitleTip& m_tip;
-};
 
 CTitleTip::CTitleTip()
 {
@@ -66,48 +14,40 @@ CTitleTip::CTitleTip()
 
 CTitleTip::~CTitleTip()
 {
-    m_watch.reset();
     DestroyWindow();
 }
 
 BOOL CTitleTip::Create(CWnd* owner)
 {
     m_owner = owner;
-    if (!CreateWindowObject(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "", WS_POPUP, CRect(0, 0, 1, 1), nullptr, 0,
-                            "ZTitleTip")) {
+    // A tool-tip window: never activated when shown, so the program keeps its
+    // focus, and transparent for the mouse instead of grabbing the pointer.
+    if (!CreateEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TRANSPARENT, "", WS_POPUP,
+                  CRect(0, 0, 1, 1), nullptr, 0)) {
         return FALSE;
     }
-    if (QWidget* widget = GetWidget()) {
-        // A tool-tip window: never activated when shown, so the program keeps
-        // its focus, and input-transparent instead of grabbing the pointer.
-        widget->setWindowFlags((widget->windowFlags() & ~Qt::WindowType_Mask) | Qt::ToolTip);
-        widget->setAttribute(Qt::WA_TransparentForMouseEvents, true);
-        widget->setAttribute(Qt::WA_ShowWithoutActivating, true);
-        widget->setWindowFlag(Qt::WindowTransparentForInput, true);
-        widget->setWindowFlag(Qt::WindowDoesNotAcceptFocus, true);
-    }
-    m_watch = std::make_unique<CInputWatch>(*this);
+    // The observer goes with the window, which goes before this object.
+    AddInputObserver(m_hWnd, [this](EInputNotice) {
+        if (IsWindowVisible()) {
+            PostMessage(WM_HIDE_AFTER_INPUT);
+        }
+    });
     return TRUE;
 }
 
 void CTitleTip::SetBackgroundImage(const std::string& path)
 {
-    CImage image;
-    image.Load(path);
-    m_background = image.Image();
-    m_backgroundSize = m_background.isNull() ? CSize(0, 0) : CSize(m_background.width(), m_background.height());
+    m_background.Load(path);
+    m_backgroundSize = m_background.IsNull() ? CSize(0, 0) : CSize(m_background.GetWidth(), m_background.GetHeight());
 }
 
 void CTitleTip::SetContentImage(const std::string& path)
 {
-    m_content = QImage();
     m_contentFailed = false;
-    CImage image;
-    if (!image.Load(path)) {
-        m_contentFailed = QFile::exists(QString::fromStdString(path));
-        return;
+    if (!m_content.Load(path)) {
+        std::error_code error;
+        m_contentFailed = std::filesystem::exists(path, error);
     }
-    m_content = image.Image();
 }
 
 void CTitleTip::SetText(const std::string& text, int width, int height)
@@ -131,20 +71,21 @@ void CTitleTip::SetPointer(int x, int y, int width, int height)
 
 CSize CTitleTip::ContentSize() const
 {
-    const bool hasImage = !m_content.isNull();
+    const bool hasImage = !m_content.IsNull();
     if (m_contentFailed || (hasImage && !m_text.empty()) || (!hasImage && m_text.empty())) {
         return CSize(0, 0);
     }
     if (hasImage) {
-        return CSize(m_content.width() + m_marginLeft + m_marginRight,
-                     m_content.height() + m_marginTop + m_marginBottom);
+        return CSize(m_content.GetWidth() + m_marginLeft + m_marginRight,
+                     m_content.GetHeight() + m_marginTop + m_marginBottom);
     }
-    QPainterPath path;
-    path.addText(0, 0, m_font.GetQFont(), QString::fromStdString(m_text));
-    const double textWidth = path.boundingRect().width();
-    const double lineHeight = QFontMetricsF(m_font.GetQFont()).lineSpacing();
-    return CSize(static_cast<int>(textWidth + m_marginLeft + m_marginRight + 20),
-                 static_cast<int>(lineHeight + m_marginTop + m_marginBottom + 5));
+    CDC measure;
+    measure.SelectObject(&m_font);
+    TEXTMETRIC metrics;
+    measure.GetTextMetrics(&metrics);
+    const int textWidth = measure.GetTextPathBounds(m_text).Width();
+    const int lineHeight = metrics.tmHeight + metrics.tmExternalLeading;
+    return CSize(textWidth + m_marginLeft + m_marginRight + 20, lineHeight + m_marginTop + m_marginBottom + 5);
 }
 
 void CTitleTip::Show(const RECT& ownerClientRect)
@@ -212,8 +153,9 @@ LRESULT CTitleTip::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         break;
-    case WM_NCHITTEST:
-        return HTTRANSPARENT;
+    case WM_HIDE_AFTER_INPUT:
+        Hide();
+        return 0;
     case WM_ERASEBKGND:
         return TRUE;
     case WM_PAINT:
@@ -258,7 +200,7 @@ void CTitleTip::OnPaint()
         {W - R, T, R, H - T - B, IW - R, T, R, IH - T - B},
         {L, T, W - L - R, H - T - B, L, T, IW - L - R - 1, IH - T - B - 1},
     };
-    if (!m_background.isNull()) {
+    if (!m_background.IsNull()) {
         for (const SPiece& p : pieces) {
             if (p.w <= 0 || p.h <= 0 || p.sw <= 0 || p.sh <= 0) {
                 continue;
@@ -267,9 +209,9 @@ void CTitleTip::OnPaint()
                          CRect(p.sx, p.sy, p.sx + p.sw, p.sy + p.sh));
         }
     }
-    if (!m_content.isNull()) {
-        dc.DrawImage(m_content, CRect(L, T, L + m_content.width(), T + m_content.height()),
-                     CRect(0, 0, m_content.width(), m_content.height()));
+    if (!m_content.IsNull()) {
+        dc.DrawImage(m_content, CRect(L, T, L + m_content.GetWidth(), T + m_content.GetHeight()),
+                     CRect(0, 0, m_content.GetWidth(), m_content.GetHeight()));
         return;
     }
     CRect inner(L, T, W - R, H - B);

@@ -1,26 +1,23 @@
 #pragma once
 
 #include "framework/gfx/Font.h"
+#include "framework/gfx/Image.h"
 #include "framework/window/Wnd.h"
 #include "lectern/controls/BubbleGeometry.h"
 
-#include <QImage>
-
-#include <memory>
 #include <string>
-
-class QObject;
 
 // The bubble a markup control shows under itself while the cursor is over
 // it: a top-most tool window drawn from a nine-grid background with a
 // pointer piece in its top edge, holding a text or a picture.
 //
-// The bubble takes no pointer grab: it is transparent for input, so clicks
-// and moves reach the windows underneath as they are. It hides when the
-// cursor leaves the hover rectangle (the control extended by one pixel to
-// the right and bottom), checked on the owner's mouse-leave and by a short
-// poll while shown; on any key or button press; and when the program loses
-// the focus.
+// The bubble takes no pointer grab and no activation: it is transparent for
+// input (WS_EX_TRANSPARENT), so clicks and moves reach the windows underneath
+// as they are, and never active (WS_EX_NOACTIVATE). It hides when the cursor
+// leaves the hover rectangle (the control extended by one pixel to the right
+// and bottom), checked on the owner's mouse-leave and by a short poll while
+// shown; after any key or button press; and when the program loses the
+// focus (an input observer tells it of these).
 class CTitleTip : public CWnd
 {
 public:
@@ -53,9 +50,10 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    class CInputWatch;
     static constexpr UINT_PTR POLL_TIMER = 1;
     static constexpr UINT POLL_MS = 60;
+    // Posted by the input observer, so the bubble hides after the input is delivered.
+    static constexpr UINT WM_HIDE_AFTER_INPUT = WM_USER + 1;
 
     void OnPaint();
 
@@ -72,9 +70,8 @@ private:
     CSize m_backgroundSize;
     CSize m_bubbleSize;
     int m_placement = 2;
-    QImage m_background;
-    QImage m_content;
+    CImage m_background;
+    CImage m_content;
     bool m_contentFailed = false;
     CFont m_font;
-    std::unique_ptr<CInputWatch> m_watch;
 };

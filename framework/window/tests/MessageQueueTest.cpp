@@ -1,4 +1,7 @@
+#include "framework/window/PostedRecord.h"
 #include "framework/window/WindowManager.h"
+#include "framework/window/WindowMessageReceiver.h"
+#include "framework/window/tests/CountedRecord.h"
 #include "framework/window/tests/GuiTestSupport.h"
 #include "framework/window/tests/ProbeWnd.h"
 
@@ -7,6 +10,8 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <thread>
 #include <utility>
 
@@ -165,6 +170,119 @@ TEST_F(CMessageQueueTest, WorkerThreadPostsArriveOnTheGuiThreadInOrder)
     std::thread late([&] { accepted = ::PostMessage(hwnd, WM_PROBE_A, 0, 0); });
     late.join();
     EXPECT_FALSE(accepted.load());
+}
+
+TEST_F(CMessageQueueTest, APostedRecordIsFreedExactlyOnceWhetherHandledOrDropped)
+{
+    // WM_PROBE_A carries a record, which the window takes when it handles the
+    // message; WM_PROBE_B makes the window destroy itself.
+    struct Case
+    {
+        const char* name;
+        std::function<void(CProbeWnd& wnd, std::atomic<int>& frees)> run;
+        bool handled;
+    };
+    const auto post = [](CProbeWnd& wnd, std::atomic<int>& frees) {
+        return PostRecord(wnd.m_hWnd, WM_PROBE_A, std::make_unique<CCountedRecord>(frees));
+    };
+    const auto receiver = [](CProbeWnd& wnd, std::atomic<int>& frees, EMessageDelivery delivery) {
+        CWindowMessageReceiver door(wnd);
+        door.SetPayloadDeleter(WM_PROBE_A, &DeleteRecord<CCountedRecord>);
+        door.ReceiveMessage(WM_PROBE_A, reinterpret_cast<WPARAM>(new CCountedRecord(frees)), 0, delivery);
+    };
+    const std::vector<Case> cases = {
+        {"handled", [&](CProbeWnd& wnd, std::atomic<int>& frees) { EXPECT_TRUE(post(wnd, frees)); }, true},
+        {"taken by PreTranslateMessage",
+         [&](CProbeWnd& wnd, std::atomic<int>& frees) {
+             wnd.m_preTranslate = [](MSG* msg) -> BOOL {
+                 if (msg->message != WM_PROBE_A) {
+                     return FALSE;
+                 }
+                 TakeRecord<CCountedRecord>(msg->wParam);
+                 return TRUE;
+             };
+             EXPECT_TRUE(post(wnd, frees));
+         },
+         false},
+        {"posted from a worker thread and handled",
+         [&](CProbeWnd& wnd, std::atomic<int>& frees) {
+             std::thread worker([&] { EXPECT_TRUE(post(wnd, frees)); });
+             worker.join();
+         },
+         true},
+        {"posted to a destroyed window",
+         [&](CProbeWnd& wnd, std::atomic<int>& frees) {
+             const HWND stale = wnd.m_hWnd;
+             wnd.DestroyWindow();
+             EXPECT_FALSE(PostRecord(stale, WM_PROBE_A, std::make_unique<CCountedRecord>(frees)));
+             EXPECT_EQ(frees.load(), 1) << "freed at once";
+         },
+         false},
+        {"window destroyed while the message waits",
+         [&](CProbeWnd& wnd, std::atomic<int>& frees) {
+             EXPECT_TRUE(post(wnd, frees));
+             wnd.DestroyWindow();
+         },
+         false},
+        {"window destroyed by the message before it",
+         [&](CProbeWnd& wnd, std::atomic<int>& frees) {
+             EXPECT_TRUE(wnd.PostMessage(WM_PROBE_B));
+             EXPECT_TRUE(post(wnd, frees));
+         },
+         false},
+        {"destroyed by a parent's PreTranslateMessage",
+         [&](CProbeWnd& wnd, std::atomic<int>& frees) {
+             auto parent = std::make_shared<CProbeWnd>();
+             ASSERT_TRUE(parent->CreateTop(0, 0, 100, 100, WS_POPUP));
+             ASSERT_TRUE(wnd.DestroyWindow() && wnd.CreateChild(*parent, 0, 0, 10, 10));
+             parent->m_preTranslate = [parent](MSG* msg) -> BOOL {
+                 if (msg->message == WM_PROBE_A) {
+                     parent->DestroyWindow(); // takes the child with it, leaves the message alone
+                 }
+                 return FALSE;
+             };
+             EXPECT_TRUE(post(wnd, frees));
+             PumpUntil([&] { return !IsWindow(parent->m_hWnd); });
+             parent->m_preTranslate = nullptr;
+         },
+         false},
+        {"a service's post through the window's receiver",
+         [&](CProbeWnd& wnd, std::atomic<int>& frees) { receiver(wnd, frees, EMessageDelivery::Posted); }, true},
+        {"a service's post through the receiver of a destroyed window",
+         [&](CProbeWnd& wnd, std::atomic<int>& frees) {
+             wnd.DestroyWindow();
+             receiver(wnd, frees, EMessageDelivery::Posted);
+         },
+         false},
+        {"a service's send through the receiver of a destroyed window",
+         [&](CProbeWnd& wnd, std::atomic<int>& frees) {
+             wnd.DestroyWindow();
+             receiver(wnd, frees, EMessageDelivery::Sent);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::atomic<int> frees{0};
+        CProbeWnd wnd({WM_PROBE_A});
+        wnd.m_handler = [](CProbeWnd& self, UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
+            if (message == WM_PROBE_A) {
+                TakeRecord<CCountedRecord>(wParam);
+            }
+            if (message == WM_PROBE_B) {
+                self.DestroyWindow();
+            }
+            return std::nullopt;
+        };
+        ASSERT_TRUE(wnd.CreateTop(10, 10, 50, 50, WS_POPUP));
+        c.run(wnd, frees);
+        PumpUntil([&] { return frees > 0; }, 500);
+        PumpFor(20);
+        EXPECT_EQ(wnd.Count(WM_PROBE_A), c.handled ? 1 : 0);
+        wnd.DestroyWindow();
+        CWindowManager::Instance().DrainPosted();
+        EXPECT_EQ(frees.load(), 1);
+    }
 }
 
 TEST_F(CMessageQueueTest, PreTranslateWalksFromTheTargetUpItsParents)

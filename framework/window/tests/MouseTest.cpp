@@ -1,4 +1,5 @@
 #include "framework/window/Button.h"
+#include "framework/window/InputRouter.h"
 #include "framework/window/Static.h"
 #include "framework/window/tests/GuiTestSupport.h"
 #include "framework/window/tests/ProbeWnd.h"
@@ -328,6 +329,66 @@ TEST_F(CMouseTest, DisabledWindowsGetNoInput)
     MousePress(m_left, ScreenPoint(m_left, 5, 5));
     EXPECT_EQ(m_left.Count(WM_LBUTTONDOWN), 1);
     MouseRelease(m_left, ScreenPoint(m_left, 5, 5));
+}
+
+TEST_F(CMouseTest, ATransparentWindowPassesEveryMouseMessageToTheWindowBeneath)
+{
+    // A window over the left child: its own child, or a top-level window.
+    struct Case
+    {
+        const char* name;
+        bool topLevel;
+        DWORD exStyle;
+        bool passes;
+    };
+    const std::vector<Case> cases = {
+        {"transparent child", false, WS_EX_TRANSPARENT, true},
+        {"transparent top-level window", true, WS_EX_TRANSPARENT | WS_EX_TOPMOST, true},
+        {"transparent non-activating top-level window", true, WS_EX_TRANSPARENT | WS_EX_NOACTIVATE, true},
+        {"plain child", false, 0, false},
+        {"plain top-level window", true, WS_EX_TOPMOST, false},
+    };
+    CInputRouter& router = CInputRouter::Instance();
+    const QPoint point = ScreenPoint(m_left, 40, 15);
+    const auto mouse = [&](EMouseAction action, EMouseButton button, WPARAM buttons) {
+        SMouseInput input;
+        input.action = action;
+        input.button = button;
+        input.buttons = buttons;
+        input.screen = {point.x(), point.y()};
+        router.HandleMouse(input);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_left.Clear();
+        CProbeWnd cover({WM_NCHITTEST, WM_SETCURSOR, WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_MOUSEWHEEL});
+        const CRect over(0, 0, 80, 30);
+        if (c.topLevel) {
+            CRect screen(over);
+            m_left.ClientToScreen(&screen);
+            ASSERT_TRUE(cover.CreateEx(c.exStyle, "", WS_POPUP | WS_VISIBLE, screen, nullptr, 0));
+        } else {
+            ASSERT_TRUE(cover.CreateEx(c.exStyle, "", WS_CHILD | WS_VISIBLE, CRect(10, 10, 90, 40), &m_top, 9));
+        }
+        EXPECT_EQ(WindowFromPoint({point.x(), point.y()}), c.passes ? m_left.m_hWnd : cover.m_hWnd);
+        mouse(EMouseAction::Move, EMouseButton::None, 0);
+        mouse(EMouseAction::Press, EMouseButton::Left, MK_LBUTTON);
+        mouse(EMouseAction::Release, EMouseButton::Left, 0);
+        SWheelInput wheel;
+        wheel.delta = -120;
+        wheel.screen = {point.x(), point.y()};
+        router.HandleWheel(wheel);
+        const int beneath = c.passes ? 1 : 0;
+        EXPECT_EQ(m_left.Count(WM_MOUSEMOVE), beneath);
+        EXPECT_EQ(m_left.Count(WM_LBUTTONDOWN), beneath);
+        EXPECT_EQ(m_left.Count(WM_LBUTTONUP), beneath);
+        EXPECT_EQ(cover.Count(WM_LBUTTONDOWN), 1 - beneath);
+        EXPECT_EQ(cover.Count(WM_MOUSEWHEEL), 1 - beneath);
+        if (c.passes) {
+            EXPECT_TRUE(cover.m_received.empty()) << "not even hit-tested";
+        }
+        cover.DestroyWindow();
+    }
 }
 
 } // namespace

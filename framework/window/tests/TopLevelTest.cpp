@@ -3,10 +3,12 @@
 #include "framework/window/tests/GuiTestSupport.h"
 #include "framework/window/tests/ProbeWnd.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -91,6 +93,58 @@ TEST_F(CTopLevelTest, FocusMessagesNameTheOtherWindow)
     first.SetFocus();
     first.DestroyWindow();
     EXPECT_EQ(CWnd::GetFocus(), nullptr);
+}
+
+TEST_F(CTopLevelTest, ANonActivatingWindowNeverTakesTheFocus)
+{
+    CProbeWnd main({WM_KILLFOCUS});
+    ASSERT_TRUE(main.CreateTop(0, 0, 200, 200));
+    CProbeWnd field({WM_KILLFOCUS});
+    ASSERT_TRUE(field.CreateChild(main, 10, 10, 100, 20));
+    field.SetFocus();
+    ASSERT_EQ(CWnd::GetFocus(), &field);
+    CProbeWnd popup({WM_SETFOCUS, WM_LBUTTONDOWN});
+    ASSERT_TRUE(popup.CreateEx(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "", WS_POPUP | WS_VISIBLE,
+                               CRect(300, 300, 400, 400), &main, 0));
+    CProbeWnd inner({WM_SETFOCUS});
+    ASSERT_TRUE(inner.CreateChild(popup, 10, 10, 50, 50));
+    const QPoint point = ScreenPoint(inner, 5, 5) + QPoint(60, 0); // on the popup, beside its child
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> attempt;
+    };
+    const std::vector<Case> cases = {
+        {"shown again",
+         [&] {
+             popup.ShowWindow(SW_HIDE);
+             popup.ShowWindow(SW_SHOW);
+         }},
+        {"raised and shown",
+         [&] { popup.SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW); }},
+        {"clicked",
+         [&] {
+             MousePress(popup, point);
+             MouseRelease(popup, point);
+             EXPECT_EQ(popup.Count(WM_LBUTTONDOWN), 1) << "it still gets its input";
+         }},
+        {"given the focus", [&] { EXPECT_EQ(popup.SetFocus(), nullptr); }},
+        {"its child given the focus", [&] { EXPECT_EQ(inner.SetFocus(), nullptr); }},
+        {"brought to the foreground", [&] { EXPECT_FALSE(popup.SetForegroundWindow()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.attempt();
+        PumpFor(20);
+        EXPECT_TRUE(popup.IsWindowVisible());
+        EXPECT_EQ(CWnd::GetFocus(), &field);
+        EXPECT_EQ(field.Count(WM_KILLFOCUS), 0);
+        EXPECT_EQ(popup.Count(WM_SETFOCUS), 0);
+        EXPECT_EQ(inner.Count(WM_SETFOCUS), 0);
+        // The offscreen platform activates every window it shows; the layer hands the activation back.
+        EXPECT_TRUE(PumpUntil([&] { return QApplication::activeWindow() != popup.GetWidget(); }));
+    }
 }
 
 // Answers message boxes at once and remembers what they said.
