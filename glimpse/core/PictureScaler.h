@@ -31,21 +31,21 @@ public:
     bool ScaleRect(const Rgb32Image& source, const ScreenRect& rect, std::uint8_t* output);
 
 private:
-    // The source pixels and weights that make one destination pixel along one
-    // axis; the weights add up to WEIGHT_ONE exactly.
-    struct Taps
-    {
-        int first = 0;
-        int count = 0;
-        int weightOffset = 0;
-    };
+    // The source pixels and weights that make each destination pixel along
+    // one axis. Every destination pixel has the same number of taps (unused
+    // ones weigh 0), starting at first[x]; the weights of one pixel add up to
+    // 1 << weightBits exactly.
     struct Axis
     {
-        std::vector<Taps> taps;
-        std::vector<std::uint16_t> weights;
+        int taps = 0;
+        std::vector<int> first;
+        std::vector<std::uint16_t> weights; // taps a destination pixel
 
-        void Build(int sourceSize, int destSize);
+        void Build(int sourceSize, int destSize, int weightBits);
     };
+
+    void ScaleRows(const Rgb32Image& source, int sourceTop, int sourceRows, int left, int width);
+    void ScaleColumns(const ScreenRect& rect, int sourceTop, std::uint8_t* output);
 
     int m_sourceWidth = 0;
     int m_sourceHeight = 0;
@@ -55,4 +55,6 @@ private:
     Axis m_vertical;
     // Source rows scaled horizontally, three 8.8 fixed-point channels a pixel.
     std::vector<std::uint16_t> m_rows;
+    // Channel sums of one destination row in the vertical pass.
+    std::vector<std::uint32_t> m_accumulator;
 };
