@@ -24,3 +24,9 @@ export XDG_RUNTIME_DIR="$test_home/run"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
 ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" "$@"
+
+# The whole run (no ctest filter) also runs the capture pipeline's threaded
+# tests under ThreadSanitizer, in build-tsan/.
+if [ "$#" -eq 0 ]; then
+  scripts/tsan-glimpse.sh
+fi

@@ -32,7 +32,7 @@ function(tavro_add_gtest name)
     TAVRO_TEST_LABEL="${ARG_LABEL}")
 
   set(properties LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "LC_ALL=C.UTF-8")
-  if(TAVRO_SANITIZE)
+  if(TAVRO_SANITIZE_ADDRESS)
     # Leaks of system libraries (fontconfig, D-Bus) are not ours to report.
     list(APPEND properties ENVIRONMENT_MODIFICATION
       "LSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp")

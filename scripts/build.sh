@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Configures (once) and builds the whole suite into build/ with every core.
-# TAVRO_SANITIZE=1 builds into build-asan/ with AddressSanitizer and UBSan.
+# TAVRO_SANITIZE=1 builds into build-asan/ with AddressSanitizer and UBSan;
+# TAVRO_SANITIZE=thread builds into build-tsan/ with ThreadSanitizer.
+# Arguments name targets to build instead of everything:
+#   TAVRO_SANITIZE=thread scripts/build.sh glimpse_pipeline_tests
+# The last line of the output is the build folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,13 +13,23 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 
 build_dir="${TAVRO_BUILD_DIR:-build}"
 cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE="${TAVRO_BUILD_TYPE:-RelWithDebInfo}")
-if [ "${TAVRO_SANITIZE:-0}" = "1" ]; then
+case "${TAVRO_SANITIZE:-0}" in
+1)
   build_dir="${TAVRO_BUILD_DIR:-build-asan}"
   cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVRO_SANITIZE=ON)
-fi
+  ;;
+thread)
+  build_dir="${TAVRO_BUILD_DIR:-build-tsan}"
+  cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRO_SANITIZE=thread -DTAVRO_BUILD_BENCH=OFF)
+  ;;
+esac
 
 if [ ! -f "$build_dir/build.ninja" ]; then
   cmake -S . -B "$build_dir" "${cmake_args[@]}"
 fi
-cmake --build "$build_dir" -j "$(nproc)"
+targets=()
+for target in "$@"; do
+  targets+=(--target "$target")
+done
+cmake --build "$build_dir" -j "$(nproc)" "${targets[@]}"
 echo "$build_dir"
