@@ -1,5 +1,7 @@
 #include "markup/MarkupElement.h"
 
+#include "framework/system/AsciiText.h"
+
 #include <QTextLayout>
 
 #include <atomic>
@@ -203,8 +205,9 @@ bool CMarkupElement::SetAttribute(std::string_view name, std::string_view value)
     switch (m_kind) {
     case EMarkupKind::StackPanel:
         if (name == "Orientation") {
-            if (EqualsNoCase(Trim(value), "Horizontal") || EqualsNoCase(Trim(value), "Vertical")) {
-                m_horizontal = EqualsNoCase(Trim(value), "Horizontal");
+            if (CAsciiText::EqualsNoCase(CAsciiText::Trim(value), "Horizontal") ||
+                CAsciiText::EqualsNoCase(CAsciiText::Trim(value), "Vertical")) {
+                m_horizontal = CAsciiText::EqualsNoCase(CAsciiText::Trim(value), "Horizontal");
                 return true;
             }
             return false;
@@ -245,7 +248,7 @@ bool CMarkupElement::SetAttribute(std::string_view name, std::string_view value)
             return AssignOptional(m_foreground, ParseColour(value));
         }
         if (name == "FontFamily") {
-            m_fontFamily = std::string(Trim(value));
+            m_fontFamily = std::string(CAsciiText::Trim(value));
             return true;
         }
         if (name == "FontSize") {
@@ -257,20 +260,23 @@ bool CMarkupElement::SetAttribute(std::string_view name, std::string_view value)
         }
         if (name == "TextAlignment") {
             return Assign(m_textAlignment, ParseHorizontalAlignment(value)) ||
-                   (EqualsNoCase(Trim(value), "Justify") && (m_textAlignment = EAlignment::Start, true));
+                   (CAsciiText::EqualsNoCase(CAsciiText::Trim(value), "Justify") &&
+                    (m_textAlignment = EAlignment::Start, true));
         }
         if (name == "TextTrimming") {
-            const std::string_view v = Trim(value);
-            if (EqualsNoCase(v, "None") || EqualsNoCase(v, "CharacterEllipsis") || EqualsNoCase(v, "WordEllipsis")) {
-                m_trimming = !EqualsNoCase(v, "None");
+            const std::string_view v = CAsciiText::Trim(value);
+            if (CAsciiText::EqualsNoCase(v, "None") || CAsciiText::EqualsNoCase(v, "CharacterEllipsis") ||
+                CAsciiText::EqualsNoCase(v, "WordEllipsis")) {
+                m_trimming = !CAsciiText::EqualsNoCase(v, "None");
                 return true;
             }
             return false;
         }
         if (name == "TextWrapping") {
-            const std::string_view v = Trim(value);
-            if (EqualsNoCase(v, "NoWrap") || EqualsNoCase(v, "Wrap") || EqualsNoCase(v, "WrapWithOverflow")) {
-                m_wrapping = !EqualsNoCase(v, "NoWrap");
+            const std::string_view v = CAsciiText::Trim(value);
+            if (CAsciiText::EqualsNoCase(v, "NoWrap") || CAsciiText::EqualsNoCase(v, "Wrap") ||
+                CAsciiText::EqualsNoCase(v, "WrapWithOverflow")) {
+                m_wrapping = !CAsciiText::EqualsNoCase(v, "NoWrap");
                 return true;
             }
             return false;
@@ -282,14 +288,14 @@ bool CMarkupElement::SetAttribute(std::string_view name, std::string_view value)
             return true;
         }
         if (name == "Stretch") {
-            const std::string_view v = Trim(value);
-            if (EqualsNoCase(v, "None")) {
+            const std::string_view v = CAsciiText::Trim(value);
+            if (CAsciiText::EqualsNoCase(v, "None")) {
                 m_stretch = EStretch::None;
-            } else if (EqualsNoCase(v, "Fill")) {
+            } else if (CAsciiText::EqualsNoCase(v, "Fill")) {
                 m_stretch = EStretch::Fill;
-            } else if (EqualsNoCase(v, "Uniform")) {
+            } else if (CAsciiText::EqualsNoCase(v, "Uniform")) {
                 m_stretch = EStretch::Uniform;
-            } else if (EqualsNoCase(v, "UniformToFill")) {
+            } else if (CAsciiText::EqualsNoCase(v, "UniformToFill")) {
                 m_stretch = EStretch::UniformToFill;
             } else {
                 return false;
@@ -443,7 +449,7 @@ void CMarkupElement::SetText(std::string_view utf8)
 
 void CMarkupElement::SetSource(std::string_view source)
 {
-    m_source = std::string(markup::Trim(source));
+    m_source = std::string(CAsciiText::Trim(source));
     m_image = nullptr;
     m_imageLooked = false;
 }

@@ -1,5 +1,7 @@
 #include "markup/MarkupParser.h"
 
+#include "framework/system/AsciiText.h"
+
 #include <glog/logging.h>
 
 #include <QString>
@@ -48,7 +50,7 @@ bool SetInlineAttribute(SMarkupInline& piece, std::string_view name, std::string
         return weight.has_value();
     }
     if (name == "FontFamily") {
-        piece.fontFamily = std::string(Trim(value));
+        piece.fontFamily = std::string(CAsciiText::Trim(value));
         return true;
     }
     if (name == "Text") {

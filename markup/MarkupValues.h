@@ -72,10 +72,6 @@ enum class EAlignment
     Stretch
 };
 
-// Case-insensitive ASCII comparison (enumerated values are matched this way).
-bool EqualsNoCase(std::string_view a, std::string_view b);
-std::string_view Trim(std::string_view text);
-
 // Value converters; nullopt when the text does not convert.
 std::optional<QColor> ParseColour(std::string_view text);
 std::optional<SThickness> ParseThickness(std::string_view text);
