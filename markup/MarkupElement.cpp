@@ -24,11 +24,6 @@ constexpr SKindName KIND_NAMES[] = {
     {EMarkupKind::Rectangle, "Rectangle"}, {EMarkupKind::Line, "Line"},
 };
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
 std::string RectText(const QRect& r)
 {
     char buffer[64];
@@ -62,26 +57,6 @@ std::string BrushText(const markup::SBrush& brush)
         text.pop_back();
     }
     return text + ")";
-}
-
-template <typename T>
-bool Assign(T& target, const std::optional<T>& value)
-{
-    if (!value) {
-        return false;
-    }
-    target = *value;
-    return true;
-}
-
-template <typename T>
-bool AssignOptional(std::optional<T>& target, const std::optional<T>& value)
-{
-    if (!value) {
-        return false;
-    }
-    target = value;
-    return true;
 }
 
 bool AssignBrush(markup::SBrush& target, std::string_view value)
@@ -245,7 +220,7 @@ bool CMarkupElement::SetAttribute(std::string_view name, std::string_view value)
             return AssignBrush(m_background, value);
         }
         if (name == "Foreground") {
-            return AssignOptional(m_foreground, ParseColour(value));
+            return Assign(m_foreground, ParseColour(value));
         }
         if (name == "FontFamily") {
             m_fontFamily = std::string(CAsciiText::Trim(value));
@@ -253,10 +228,10 @@ bool CMarkupElement::SetAttribute(std::string_view name, std::string_view value)
         }
         if (name == "FontSize") {
             const std::optional<int> size = ParseInteger(value);
-            return size && *size > 0 && AssignOptional(m_fontSize, size);
+            return size && *size > 0 && Assign(m_fontSize, size);
         }
         if (name == "FontWeight") {
-            return AssignOptional(m_fontWeight, ParseFontWeight(value));
+            return Assign(m_fontWeight, ParseFontWeight(value));
         }
         if (name == "TextAlignment") {
             return Assign(m_textAlignment, ParseHorizontalAlignment(value)) ||
@@ -322,7 +297,7 @@ bool CMarkupElement::SetAttribute(std::string_view name, std::string_view value)
             return AssignBrush(m_fill, value);
         }
         if (name == "Stroke") {
-            return AssignOptional(m_stroke, ParseColour(value));
+            return Assign(m_stroke, ParseColour(value));
         }
         if (name == "StrokeThickness") {
             const std::optional<int> thickness = ParseInteger(value);
@@ -402,7 +377,7 @@ void CMarkupElement::CollapseContentWhitespace()
         }
         std::string collapsed;
         for (const char c : piece.text) {
-            if (IsBlank(c)) {
+            if (markup::IsBlank(c)) {
                 pendingBlank = !atLineStart;
                 continue;
             }

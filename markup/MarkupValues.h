@@ -92,4 +92,23 @@ std::optional<int> ParseFontWeight(std::string_view text);
 std::vector<SGradientStop> NormaliseStops(std::vector<SGradientStop> stops);
 QColor ColourAt(const std::vector<SGradientStop>& sortedStops, double offset);
 
+// The blanks of markup: between the parts of a tag and in text content.
+constexpr std::string_view BLANKS = " \t\r\n";
+inline bool IsBlank(char c)
+{
+    return BLANKS.find(c) != std::string_view::npos;
+}
+
+// Stores a converted value in target; false (target unchanged) when the text
+// did not convert.
+template <typename Target, typename Value>
+bool Assign(Target& target, const std::optional<Value>& value)
+{
+    if (!value) {
+        return false;
+    }
+    target = *value;
+    return true;
+}
+
 } // namespace markup
