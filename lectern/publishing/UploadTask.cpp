@@ -53,13 +53,6 @@ bool StatEntry(const std::string& path, struct stat& status, bool followLink)
     return false;
 }
 
-std::string WithoutTrailingSeparator(std::string path)
-{
-    if (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    return path;
-}
-
 // Walks the files an upload of folder sends: regular files only, clip-editor
 // backup folders left out. visit gets each file's path and status and
 // returns false to end the walk.
@@ -201,7 +194,7 @@ void CUploadTask::upload_thread()
 int CUploadTask::RunUpload()
 {
     LOG(INFO) << "upload_thread";
-    std::string path = WithoutTrailingSeparator(m_strLocalPath);
+    std::string path = CPath::WithoutTrailingSeparator(m_strLocalPath);
     struct stat status
     {
     };
@@ -577,7 +570,7 @@ bool CUploadTask::IsBackupFolderName(const std::string& name)
 
 std::uint64_t CUploadTask::GetPathSize(const std::string& path)
 {
-    std::string top = WithoutTrailingSeparator(path);
+    std::string top = CPath::WithoutTrailingSeparator(path);
     struct stat status
     {
     };

@@ -713,6 +713,9 @@ TEST_F(UploadTaskNetTest, ATrailingSeparatorOnTheLocalPathChangesNothing)
         {"Plain/001/a.bin", "Plain", "Plain", "Plain/001/a.bin", "plain"},
         {"Slash/001/a.bin", "Slash/", "Slash", "Slash/001/a.bin", "slash"},
         {"file/lesson.mp4", "file/lesson.mp4/", "File/lesson.mp4", "File/lesson.mp4", "file"},
+        // No caller passes more than one; all of them go (one alone was kept
+        // once, which glued the course name to the first folder's name).
+        {"Double/001/a.bin", "Double//", "Double", "Double/001/a.bin", "double"},
     };
     for (const Case& c : CASES) {
         SCOPED_TRACE(c.local);
