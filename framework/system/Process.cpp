@@ -143,6 +143,14 @@ bool IsExecutableFile(const std::string& path)
 std::mutex g_abandonedLock; // guards g_abandoned
 std::vector<pid_t> g_abandoned;
 
+// Waits for a child that has ended or is about to.
+void Reap(pid_t pid)
+{
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
 void ReapAbandonedChildren()
 {
     std::lock_guard<std::mutex> guard(g_abandonedLock);
@@ -175,7 +183,9 @@ public:
         m_writeEnd.Reset(fds[1]);
     }
 
-    bool IsReady() const { return m_writeEnd.IsValid(); }
+    // Forks once everything is ready: 0 in the child, its pid in the parent,
+    // -1 when the preparation or fork failed.
+    pid_t Fork() const { return m_writeEnd.IsValid() ? ::fork() : -1; }
 
     // In the child that is to become the program: runs it, or reports why
     // exec failed and ends.
@@ -299,18 +309,14 @@ std::string CProcess::CurrentExecutablePath()
 std::optional<CChildProcess> CProcess::Start(const ProcessStartInfo& info)
 {
     CStartUp startUp(info);
-    if (!startUp.IsReady())
-        return std::nullopt;
-
-    pid_t pid = ::fork();
+    const pid_t pid = startUp.Fork();
     if (pid < 0)
         return std::nullopt;
     if (pid == 0)
         startUp.ExecInChild();
     CUniqueFd pidFd(PidFdOpen(pid));
     if (!startUp.Started(startUp.ReadReports())) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
+        Reap(pid);
         return std::nullopt;
     }
     return CChildProcess(pid, std::move(pidFd));
@@ -318,13 +324,10 @@ std::optional<CChildProcess> CProcess::Start(const ProcessStartInfo& info)
 
 std::optional<pid_t> CProcess::StartDetached(const ProcessStartInfo& info)
 {
-    CStartUp startUp(info);
-    if (!startUp.IsReady())
-        return std::nullopt;
-
     // Fork twice: the middle process ends at once, so the program becomes a
     // child of init (or the session's subreaper) and is never our zombie.
-    pid_t middle = ::fork();
+    CStartUp startUp(info);
+    const pid_t middle = startUp.Fork();
     if (middle < 0)
         return std::nullopt;
     if (middle == 0) {
@@ -335,10 +338,8 @@ std::optional<pid_t> CProcess::StartDetached(const ProcessStartInfo& info)
         startUp.ReportPid(program);
         ::_exit(program < 0 ? 1 : 0);
     }
-    std::vector<StatusRecord> records = startUp.ReadReports();
-    int status = 0;
-    while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
-    }
+    const std::vector<StatusRecord> records = startUp.ReadReports();
+    Reap(middle);
     if (!startUp.Started(records))
         return std::nullopt;
     std::optional<pid_t> pid;
