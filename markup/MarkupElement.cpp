@@ -1,5 +1,7 @@
 #include "markup/MarkupElement.h"
 
+#include "framework/system/AsciiText.h"
+
 #include <QTextLayout>
 
 #include <atomic>
@@ -21,11 +23,6 @@ constexpr SKindName KIND_NAMES[] = {
     {EMarkupKind::TextBlock, "TextBlock"}, {EMarkupKind::Image, "Image"},
     {EMarkupKind::Rectangle, "Rectangle"}, {EMarkupKind::Line, "Line"},
 };
-
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
 
 std::string RectText(const QRect& r)
 {
@@ -60,26 +57,6 @@ std::string BrushText(const markup::SBrush& brush)
         text.pop_back();
     }
     return text + ")";
-}
-
-template <typename T>
-bool Assign(T& target, const std::optional<T>& value)
-{
-    if (!value) {
-        return false;
-    }
-    target = *value;
-    return true;
-}
-
-template <typename T>
-bool AssignOptional(std::optional<T>& target, const std::optional<T>& value)
-{
-    if (!value) {
-        return false;
-    }
-    target = value;
-    return true;
 }
 
 bool AssignBrush(markup::SBrush& target, std::string_view value)
@@ -203,8 +180,9 @@ bool CMarkupElement::SetAttribute(std::string_view name, std::string_view value)
     switch (m_kind) {
     case EMarkupKind::StackPanel:
         if (name == "Orientation") {
-            if (EqualsNoCase(Trim(value), "Horizontal") || EqualsNoCase(Trim(value), "Vertical")) {
-                m_horizontal = EqualsNoCase(Trim(value), "Horizontal");
+            if (CAsciiText::EqualsNoCase(CAsciiText::Trim(value), "Horizontal") ||
+                CAsciiText::EqualsNoCase(CAsciiText::Trim(value), "Vertical")) {
+                m_horizontal = CAsciiText::EqualsNoCase(CAsciiText::Trim(value), "Horizontal");
                 return true;
             }
             return false;
@@ -242,35 +220,38 @@ bool CMarkupElement::SetAttribute(std::string_view name, std::string_view value)
             return AssignBrush(m_background, value);
         }
         if (name == "Foreground") {
-            return AssignOptional(m_foreground, ParseColour(value));
+            return Assign(m_foreground, ParseColour(value));
         }
         if (name == "FontFamily") {
-            m_fontFamily = std::string(Trim(value));
+            m_fontFamily = std::string(CAsciiText::Trim(value));
             return true;
         }
         if (name == "FontSize") {
             const std::optional<int> size = ParseInteger(value);
-            return size && *size > 0 && AssignOptional(m_fontSize, size);
+            return size && *size > 0 && Assign(m_fontSize, size);
         }
         if (name == "FontWeight") {
-            return AssignOptional(m_fontWeight, ParseFontWeight(value));
+            return Assign(m_fontWeight, ParseFontWeight(value));
         }
         if (name == "TextAlignment") {
             return Assign(m_textAlignment, ParseHorizontalAlignment(value)) ||
-                   (EqualsNoCase(Trim(value), "Justify") && (m_textAlignment = EAlignment::Start, true));
+                   (CAsciiText::EqualsNoCase(CAsciiText::Trim(value), "Justify") &&
+                    (m_textAlignment = EAlignment::Start, true));
         }
         if (name == "TextTrimming") {
-            const std::string_view v = Trim(value);
-            if (EqualsNoCase(v, "None") || EqualsNoCase(v, "CharacterEllipsis") || EqualsNoCase(v, "WordEllipsis")) {
-                m_trimming = !EqualsNoCase(v, "None");
+            const std::string_view v = CAsciiText::Trim(value);
+            if (CAsciiText::EqualsNoCase(v, "None") || CAsciiText::EqualsNoCase(v, "CharacterEllipsis") ||
+                CAsciiText::EqualsNoCase(v, "WordEllipsis")) {
+                m_trimming = !CAsciiText::EqualsNoCase(v, "None");
                 return true;
             }
             return false;
         }
         if (name == "TextWrapping") {
-            const std::string_view v = Trim(value);
-            if (EqualsNoCase(v, "NoWrap") || EqualsNoCase(v, "Wrap") || EqualsNoCase(v, "WrapWithOverflow")) {
-                m_wrapping = !EqualsNoCase(v, "NoWrap");
+            const std::string_view v = CAsciiText::Trim(value);
+            if (CAsciiText::EqualsNoCase(v, "NoWrap") || CAsciiText::EqualsNoCase(v, "Wrap") ||
+                CAsciiText::EqualsNoCase(v, "WrapWithOverflow")) {
+                m_wrapping = !CAsciiText::EqualsNoCase(v, "NoWrap");
                 return true;
             }
             return false;
@@ -282,14 +263,14 @@ bool CMarkupElement::SetAttribute(std::string_view name, std::string_view value)
             return true;
         }
         if (name == "Stretch") {
-            const std::string_view v = Trim(value);
-            if (EqualsNoCase(v, "None")) {
+            const std::string_view v = CAsciiText::Trim(value);
+            if (CAsciiText::EqualsNoCase(v, "None")) {
                 m_stretch = EStretch::None;
-            } else if (EqualsNoCase(v, "Fill")) {
+            } else if (CAsciiText::EqualsNoCase(v, "Fill")) {
                 m_stretch = EStretch::Fill;
-            } else if (EqualsNoCase(v, "Uniform")) {
+            } else if (CAsciiText::EqualsNoCase(v, "Uniform")) {
                 m_stretch = EStretch::Uniform;
-            } else if (EqualsNoCase(v, "UniformToFill")) {
+            } else if (CAsciiText::EqualsNoCase(v, "UniformToFill")) {
                 m_stretch = EStretch::UniformToFill;
             } else {
                 return false;
@@ -316,7 +297,7 @@ bool CMarkupElement::SetAttribute(std::string_view name, std::string_view value)
             return AssignBrush(m_fill, value);
         }
         if (name == "Stroke") {
-            return AssignOptional(m_stroke, ParseColour(value));
+            return Assign(m_stroke, ParseColour(value));
         }
         if (name == "StrokeThickness") {
             const std::optional<int> thickness = ParseInteger(value);
@@ -396,7 +377,7 @@ void CMarkupElement::CollapseContentWhitespace()
         }
         std::string collapsed;
         for (const char c : piece.text) {
-            if (IsBlank(c)) {
+            if (markup::IsBlank(c)) {
                 pendingBlank = !atLineStart;
                 continue;
             }
@@ -443,7 +424,7 @@ void CMarkupElement::SetText(std::string_view utf8)
 
 void CMarkupElement::SetSource(std::string_view source)
 {
-    m_source = std::string(markup::Trim(source));
+    m_source = std::string(CAsciiText::Trim(source));
     m_image = nullptr;
     m_imageLooked = false;
 }

@@ -1,19 +1,18 @@
 #include "markup/MarkupParser.h"
 
+#include "framework/system/AsciiText.h"
+
 #include <glog/logging.h>
 
 #include <QString>
 
-namespace {
+#include <algorithm>
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
+namespace {
 
 bool IsNameChar(char c)
 {
-    return !IsBlank(c) && c != '=' && c != '>' && c != '/' && c != '<' && c != '\'' && c != '"';
+    return !markup::IsBlank(c) && c != '=' && c != '>' && c != '/' && c != '<' && c != '\'' && c != '"';
 }
 
 void AppendCodePoint(std::string& out, char32_t cp)
@@ -22,38 +21,55 @@ void AppendCodePoint(std::string& out, char32_t cp)
     out += text.toUtf8().toStdString();
 }
 
+void LogIgnored(std::string_view element, std::string_view name, std::string_view value)
+{
+    VLOG(1) << "markup: " << element << " ignores " << name << "='" << value << "'";
+}
+
 bool SetInlineAttribute(SMarkupInline& piece, std::string_view name, std::string_view value)
 {
     using namespace markup;
     if (name == "Foreground") {
-        const auto colour = ParseColour(value);
-        if (colour) {
-            piece.foreground = colour;
-        }
-        return colour.has_value();
+        return Assign(piece.foreground, ParseColour(value));
     }
     if (name == "FontSize") {
-        const auto size = ParseInteger(value);
-        if (size && *size > 0) {
-            piece.fontSize = size;
-            return true;
-        }
-        return false;
+        const std::optional<int> size = ParseInteger(value);
+        return Assign(piece.fontSize, size && *size > 0 ? size : std::nullopt);
     }
     if (name == "FontWeight") {
-        const auto weight = ParseFontWeight(value);
-        if (weight) {
-            piece.fontWeight = weight;
-        }
-        return weight.has_value();
+        return Assign(piece.fontWeight, ParseFontWeight(value));
     }
     if (name == "FontFamily") {
-        piece.fontFamily = std::string(Trim(value));
+        piece.fontFamily = std::string(CAsciiText::Trim(value));
         return true;
     }
     if (name == "Text") {
         piece.text = std::string(value);
         return true;
+    }
+    return false;
+}
+
+bool SetBrushAttribute(markup::SBrush& brush, std::string_view name, std::string_view value)
+{
+    using namespace markup;
+    if (name == "StartPoint" || name == "EndPoint") {
+        return Assign(name == "StartPoint" ? brush.start : brush.end, ParsePoint(value));
+    }
+    if (name == "Color") {
+        return Assign(brush.colour, ParseColour(value));
+    }
+    return false;
+}
+
+bool SetStopAttribute(markup::SGradientStop& stop, std::string_view name, std::string_view value)
+{
+    using namespace markup;
+    if (name == "Offset") {
+        return Assign(stop.offset, ParseNumber(value));
+    }
+    if (name == "Color") {
+        return Assign(stop.colour, ParseColour(value));
     }
     return false;
 }
@@ -64,48 +80,72 @@ std::unique_ptr<CMarkupElement> CMarkupParser::Parse(std::string_view utf8)
 {
     m_text = utf8;
     m_pos = 0;
+    m_tagStart = 0;
     m_stack.clear();
     m_root.reset();
     m_rootClosed = false;
+    m_faultAt.reset();
+    m_fault.clear();
 
     while (m_pos < m_text.size()) {
         if (m_text[m_pos] == '<') {
             if (!ParseTag()) {
-                m_stack.clear();
-                m_root.reset();
-                return nullptr;
+                return FailedParse();
             }
             continue;
         }
         const size_t next = m_text.find('<', m_pos);
         const size_t end = next == std::string_view::npos ? m_text.size() : next;
         if (!HandleText(m_text.substr(m_pos, end - m_pos))) {
-            m_stack.clear();
-            m_root.reset();
-            return nullptr;
+            return FailedParse();
         }
         m_pos = end;
     }
-    if (!m_stack.empty() || !m_rootClosed) {
-        VLOG(1) << "markup: unclosed element or no root";
-        m_stack.clear();
-        m_root.reset();
-        return nullptr;
+    if (!m_stack.empty()) {
+        Fail(m_stack.back().start, "<" + m_stack.back().name + "> is never closed");
+        return FailedParse();
+    }
+    if (!m_rootClosed) {
+        Fail(m_text.size(), "no root element");
+        return FailedParse();
     }
     return std::move(m_root);
 }
 
+bool CMarkupParser::Fail(size_t at, std::string reason)
+{
+    if (!m_faultAt) {
+        m_faultAt = std::min(at, m_text.size());
+        m_fault = std::move(reason);
+    }
+    return false;
+}
+
+std::unique_ptr<CMarkupElement> CMarkupParser::FailedParse()
+{
+    if (!m_faultAt) {
+        Fail(m_pos, "malformed markup");
+    }
+    const std::string_view before = m_text.substr(0, *m_faultAt);
+    const size_t line = 1 + static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
+    const size_t newline = before.rfind('\n');
+    const std::string_view lineHead = newline == std::string_view::npos ? before : before.substr(newline + 1);
+    // Columns count characters: every byte but the continuation bytes of UTF-8.
+    const size_t column = 1 + static_cast<size_t>(std::count_if(lineHead.begin(), lineHead.end(), [](char c) {
+                              return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+                          }));
+    LOG(WARNING) << "markup: line " << line << ", column " << column << ": " << m_fault;
+    m_stack.clear();
+    m_root.reset();
+    return nullptr;
+}
+
 bool CMarkupParser::HandleText(std::string_view raw)
 {
-    bool blank = true;
-    for (const char c : raw) {
-        blank = blank && IsBlank(c);
-    }
+    const size_t firstVisible = raw.find_first_not_of(markup::BLANKS);
+    const bool blank = firstVisible == std::string_view::npos;
     if (m_stack.empty()) {
-        if (!blank) {
-            VLOG(1) << "markup: text outside the root";
-        }
-        return blank;
+        return blank || Fail(m_pos + firstVisible, "text outside the root element");
     }
     SFrame& top = m_stack.back();
     const std::string text = DecodeEntities(raw);
@@ -127,12 +167,13 @@ bool CMarkupParser::HandleText(std::string_view raw)
 
 bool CMarkupParser::ParseTag()
 {
+    m_tagStart = m_pos;
     const std::string_view rest = m_text.substr(m_pos);
     if (rest.substr(0, 4) == "<!--") {
-        return SkipPast("-->");
+        return SkipPast("-->") || Fail(m_tagStart, "a comment that never ends");
     }
     if (rest.substr(0, 2) == "<?") {
-        return SkipPast("?>");
+        return SkipPast("?>") || Fail(m_tagStart, "a processing instruction that never ends");
     }
     if (rest.substr(0, 2) == "</") {
         m_pos += 2;
@@ -141,14 +182,11 @@ bool CMarkupParser::ParseTag()
     ++m_pos;
     std::string name;
     if (!ReadName(name)) {
-        return false;
+        return Fail(m_pos, "'<' without an element name");
     }
-    std::vector<SAttribute> attributes;
+    Attributes attributes;
     bool selfClosing = false;
-    if (!ReadAttributes(attributes, selfClosing)) {
-        return false;
-    }
-    if (!OpenElement(name, attributes)) {
+    if (!ReadAttributes(name, attributes, selfClosing) || !OpenElement(name, attributes)) {
         return false;
     }
     if (selfClosing) {
@@ -163,16 +201,18 @@ bool CMarkupParser::ParseClosingTag()
 {
     std::string name;
     if (!ReadName(name)) {
-        return false;
+        return Fail(m_pos, "'</' without an element name");
     }
     SkipBlanks();
     if (m_pos >= m_text.size() || m_text[m_pos] != '>') {
-        return false;
+        return Fail(m_pos, "</" + name + " does not end with '>'");
     }
     ++m_pos;
-    if (m_stack.empty() || m_stack.back().name != name) {
-        VLOG(1) << "markup: mismatched closing tag " << name;
-        return false;
+    if (m_stack.empty()) {
+        return Fail(m_tagStart, "</" + name + "> closes no open element");
+    }
+    if (m_stack.back().name != name) {
+        return Fail(m_tagStart, "</" + name + "> does not close <" + m_stack.back().name + ">");
     }
     const SFrame frame = m_stack.back();
     m_stack.pop_back();
@@ -190,12 +230,12 @@ bool CMarkupParser::ReadName(std::string& name)
     return !name.empty();
 }
 
-bool CMarkupParser::ReadAttributes(std::vector<SAttribute>& attributes, bool& selfClosing)
+bool CMarkupParser::ReadAttributes(const std::string& tagName, Attributes& attributes, bool& selfClosing)
 {
     while (true) {
         SkipBlanks();
         if (m_pos >= m_text.size()) {
-            return false;
+            return Fail(m_tagStart, "the tag <" + tagName + " never ends");
         }
         const char c = m_text[m_pos];
         if (c == '>') {
@@ -209,184 +249,82 @@ bool CMarkupParser::ReadAttributes(std::vector<SAttribute>& attributes, bool& se
                 selfClosing = true;
                 return true;
             }
-            return false;
+            return Fail(m_pos, "'/' not followed by '>'");
         }
         SAttribute attribute;
-        if (!ReadName(attribute.name)) {
+        if (!ReadAttribute(attribute)) {
             return false;
         }
-        SkipBlanks();
-        if (m_pos >= m_text.size() || m_text[m_pos] != '=') {
-            return false;
-        }
-        ++m_pos;
-        SkipBlanks();
-        if (m_pos >= m_text.size() || (m_text[m_pos] != '\'' && m_text[m_pos] != '"')) {
-            return false;
-        }
-        const char quote = m_text[m_pos++];
-        const size_t close = m_text.find(quote, m_pos);
-        if (close == std::string_view::npos) {
-            return false;
-        }
-        attribute.value = DecodeEntities(m_text.substr(m_pos, close - m_pos));
-        m_pos = close + 1;
         attributes.push_back(std::move(attribute));
     }
 }
 
-bool CMarkupParser::OpenElement(const std::string& name, const std::vector<SAttribute>& attributes)
+bool CMarkupParser::ReadAttribute(SAttribute& attribute)
 {
-    if (m_stack.size() >= MAX_DEPTH) {
-        VLOG(1) << "markup: nested deeper than " << MAX_DEPTH;
-        return false;
+    if (!ReadName(attribute.name)) {
+        return Fail(m_pos, std::string("unexpected '") + m_text[m_pos] + "' in a tag");
     }
-    if (m_stack.empty()) {
-        if (m_rootClosed) {
-            VLOG(1) << "markup: a second root";
-            return false;
-        }
-        const std::optional<EMarkupKind> kind = CMarkupElement::KindFromName(name);
-        if (!kind) {
-            VLOG(1) << "markup: unknown root element " << name;
-            return false;
-        }
-        return OpenVisual(*kind, name, attributes);
+    SkipBlanks();
+    if (m_pos >= m_text.size() || m_text[m_pos] != '=') {
+        return Fail(m_pos, "attribute " + attribute.name + " has no '=' and value");
     }
-    SFrame frame;
-    frame.name = name;
-    if (!OpenInChildFrame(name, attributes, frame)) {
-        VLOG(1) << "markup: element " << name << " not allowed inside " << m_stack.back().name;
-        return false;
+    ++m_pos;
+    SkipBlanks();
+    if (m_pos >= m_text.size() || (m_text[m_pos] != '\'' && m_text[m_pos] != '"')) {
+        return Fail(m_pos, "the value of attribute " + attribute.name + " is not in quotes");
     }
+    const size_t open = m_pos;
+    const char quote = m_text[m_pos++];
+    const size_t close = m_text.find(quote, m_pos);
+    if (close == std::string_view::npos) {
+        return Fail(open, "the value of attribute " + attribute.name + " never ends");
+    }
+    attribute.value = DecodeEntities(m_text.substr(m_pos, close - m_pos));
+    m_pos = close + 1;
     return true;
 }
 
-bool CMarkupParser::OpenInChildFrame(const std::string& name, const std::vector<SAttribute>& attributes, SFrame& frame)
+bool CMarkupParser::OpenElement(const std::string& name, const Attributes& attributes)
 {
-    SFrame& parent = m_stack.back();
+    if (m_stack.size() >= MAX_DEPTH) {
+        return Fail(m_tagStart, "elements nested deeper than " + std::to_string(MAX_DEPTH));
+    }
+    if (m_stack.empty()) {
+        return OpenRoot(name, attributes);
+    }
+    return OpenInChildFrame(name, attributes) ||
+           Fail(m_tagStart, "<" + name + "> is not allowed inside <" + m_stack.back().name + ">");
+}
+
+bool CMarkupParser::OpenRoot(const std::string& name, const Attributes& attributes)
+{
+    if (m_rootClosed) {
+        return Fail(m_tagStart, "a second root element <" + name + ">");
+    }
+    const std::optional<EMarkupKind> kind = CMarkupElement::KindFromName(name);
+    if (!kind) {
+        return Fail(m_tagStart, "unknown element <" + name + ">");
+    }
+    return OpenVisual(*kind, name, attributes);
+}
+
+// What a new element may be depends on the frame it opens in: elements hold
+// visuals, property elements and (a TextBlock) runs; a brush property holds
+// one brush, a gradient its stops, a track property its definitions.
+bool CMarkupParser::OpenInChildFrame(const std::string& name, const Attributes& attributes)
+{
+    // The openers get what the parent frame points to, never the frame: the
+    // stack may move when they push.
+    const SFrame& parent = m_stack.back();
     switch (parent.type) {
-    case EFrame::Element: {
-        CMarkupElement* owner = parent.element;
-        const size_t dot = name.find('.');
-        if (dot != std::string::npos) {
-            // A property element names its owner's type.
-            if (name.substr(0, dot) != CMarkupElement::KindName(owner->Kind()) || !attributes.empty()) {
-                return false;
-            }
-            const std::string property = name.substr(dot + 1);
-            frame.element = owner;
-            if ((frame.brush = owner->BrushProperty(property)) != nullptr) {
-                frame.type = EFrame::BrushProperty;
-            } else if ((frame.tracks = owner->TrackProperty(property)) != nullptr) {
-                frame.type = EFrame::TrackProperty;
-                frame.tracks->clear();
-            } else {
-                return false;
-            }
-            m_stack.push_back(frame);
-            return true;
-        }
-        if (owner->Kind() == EMarkupKind::TextBlock) {
-            if (name != "Run" && name != "LineBreak") {
-                return false;
-            }
-            SMarkupInline piece;
-            piece.lineBreak = name == "LineBreak";
-            for (const SAttribute& attribute : attributes) {
-                if (!SetInlineAttribute(piece, attribute.name, attribute.value)) {
-                    VLOG(1) << "markup: " << name << " ignores " << attribute.name << "='" << attribute.value << "'";
-                }
-            }
-            frame.type = piece.lineBreak ? EFrame::LineBreak : EFrame::Run;
-            owner->AppendInline(std::move(piece));
-            frame.element = owner;
-            m_stack.push_back(frame);
-            return true;
-        }
-        const std::optional<EMarkupKind> kind = CMarkupElement::KindFromName(name);
-        if (!kind || !owner->AcceptsChild()) {
-            return false;
-        }
-        return OpenVisual(*kind, name, attributes);
-    }
+    case EFrame::Element:
+        return OpenInElement(name, attributes, *parent.element);
     case EFrame::BrushProperty:
-        if (name != "LinearGradientBrush" && name != "SolidColorBrush") {
-            return false;
-        }
-        frame.type = EFrame::Gradient;
-        frame.element = parent.element;
-        frame.brush = parent.brush;
-        *frame.brush = SBrush{};
-        frame.brush->type = name == "SolidColorBrush" ? SBrush::EType::Solid : SBrush::EType::Linear;
-        for (const SAttribute& attribute : attributes) {
-            bool ok = false;
-            if (attribute.name == "StartPoint" || attribute.name == "EndPoint") {
-                if (const auto point = markup::ParsePoint(attribute.value)) {
-                    (attribute.name == "StartPoint" ? frame.brush->start : frame.brush->end) = *point;
-                    ok = true;
-                }
-            } else if (attribute.name == "Color") {
-                if (const auto colour = markup::ParseColour(attribute.value)) {
-                    frame.brush->colour = *colour;
-                    ok = true;
-                }
-            }
-            if (!ok) {
-                VLOG(1) << "markup: " << name << " ignores " << attribute.name << "='" << attribute.value << "'";
-            }
-        }
-        m_stack.push_back(frame);
-        return true;
-    case EFrame::Gradient: {
-        if (name != "GradientStop" || parent.brush->type != SBrush::EType::Linear) {
-            return false;
-        }
-        markup::SGradientStop stop{0.0, QColor(0, 0, 0, 0)};
-        for (const SAttribute& attribute : attributes) {
-            bool ok = false;
-            if (attribute.name == "Offset") {
-                if (const auto offset = markup::ParseNumber(attribute.value)) {
-                    stop.offset = *offset;
-                    ok = true;
-                }
-            } else if (attribute.name == "Color") {
-                if (const auto colour = markup::ParseColour(attribute.value)) {
-                    stop.colour = *colour;
-                    ok = true;
-                }
-            }
-            if (!ok) {
-                VLOG(1) << "markup: GradientStop ignores " << attribute.name << "='" << attribute.value << "'";
-            }
-        }
-        parent.brush->stops.push_back(stop);
-        frame.type = EFrame::GradientStop;
-        frame.element = parent.element;
-        m_stack.push_back(frame);
-        return true;
-    }
-    case EFrame::TrackProperty: {
-        const bool rows = parent.tracks == parent.element->TrackProperty("RowDefinitions");
-        if (name != (rows ? "RowDefinition" : "ColumnDefinition")) {
-            return false;
-        }
-        STrack track;
-        for (const SAttribute& attribute : attributes) {
-            const std::optional<STrack> parsed =
-                attribute.name == (rows ? "Height" : "Width") ? markup::ParseTrack(attribute.value) : std::nullopt;
-            if (parsed) {
-                track = *parsed;
-            } else {
-                VLOG(1) << "markup: " << name << " ignores " << attribute.name << "='" << attribute.value << "'";
-            }
-        }
-        parent.tracks->push_back(track);
-        frame.type = EFrame::Definition;
-        frame.element = parent.element;
-        m_stack.push_back(frame);
-        return true;
-    }
+        return OpenBrush(name, attributes, *parent.brush, *parent.element);
+    case EFrame::Gradient:
+        return OpenGradientStop(name, attributes, *parent.brush, *parent.element);
+    case EFrame::TrackProperty:
+        return OpenTrackDefinition(name, attributes, *parent.tracks, *parent.element);
     case EFrame::GradientStop:
     case EFrame::Definition:
     case EFrame::Run:
@@ -396,12 +334,120 @@ bool CMarkupParser::OpenInChildFrame(const std::string& name, const std::vector<
     return false;
 }
 
-bool CMarkupParser::OpenVisual(EMarkupKind kind, const std::string& name, const std::vector<SAttribute>& attributes)
+bool CMarkupParser::OpenInElement(const std::string& name, const Attributes& attributes, CMarkupElement& owner)
+{
+    if (name.find('.') != std::string::npos) {
+        return OpenPropertyElement(name, attributes, owner);
+    }
+    if (owner.Kind() == EMarkupKind::TextBlock) {
+        return OpenInline(name, attributes, owner);
+    }
+    const std::optional<EMarkupKind> kind = CMarkupElement::KindFromName(name);
+    return kind && owner.AcceptsChild() && OpenVisual(*kind, name, attributes);
+}
+
+// A property element names its owner's type ("Grid.RowDefinitions") and
+// takes no attributes.
+bool CMarkupParser::OpenPropertyElement(const std::string& name, const Attributes& attributes, CMarkupElement& owner)
+{
+    const size_t dot = name.find('.');
+    if (name.substr(0, dot) != CMarkupElement::KindName(owner.Kind()) || !attributes.empty()) {
+        return false;
+    }
+    const std::string property = name.substr(dot + 1);
+    SFrame frame{EFrame::BrushProperty, name, &owner};
+    if ((frame.brush = owner.BrushProperty(property)) == nullptr) {
+        frame.tracks = owner.TrackProperty(property);
+        if (frame.tracks == nullptr) {
+            return false;
+        }
+        frame.type = EFrame::TrackProperty;
+        frame.tracks->clear();
+    }
+    PushFrame(std::move(frame));
+    return true;
+}
+
+bool CMarkupParser::OpenInline(const std::string& name, const Attributes& attributes, CMarkupElement& owner)
+{
+    if (name != "Run" && name != "LineBreak") {
+        return false;
+    }
+    SMarkupInline piece;
+    piece.lineBreak = name == "LineBreak";
+    for (const SAttribute& attribute : attributes) {
+        if (!SetInlineAttribute(piece, attribute.name, attribute.value)) {
+            LogIgnored(name, attribute.name, attribute.value);
+        }
+    }
+    const EFrame type = piece.lineBreak ? EFrame::LineBreak : EFrame::Run;
+    owner.AppendInline(std::move(piece));
+    PushFrame(SFrame{type, name, &owner});
+    return true;
+}
+
+bool CMarkupParser::OpenBrush(const std::string& name, const Attributes& attributes, SBrush& brush,
+                              CMarkupElement& owner)
+{
+    if (name != "LinearGradientBrush" && name != "SolidColorBrush") {
+        return false;
+    }
+    brush = SBrush{};
+    brush.type = name == "SolidColorBrush" ? SBrush::EType::Solid : SBrush::EType::Linear;
+    for (const SAttribute& attribute : attributes) {
+        if (!SetBrushAttribute(brush, attribute.name, attribute.value)) {
+            LogIgnored(name, attribute.name, attribute.value);
+        }
+    }
+    PushFrame(SFrame{EFrame::Gradient, name, &owner, &brush});
+    return true;
+}
+
+bool CMarkupParser::OpenGradientStop(const std::string& name, const Attributes& attributes, SBrush& gradient,
+                                     CMarkupElement& owner)
+{
+    if (name != "GradientStop" || gradient.type != SBrush::EType::Linear) {
+        return false;
+    }
+    markup::SGradientStop stop{0.0, QColor(0, 0, 0, 0)};
+    for (const SAttribute& attribute : attributes) {
+        if (!SetStopAttribute(stop, attribute.name, attribute.value)) {
+            LogIgnored(name, attribute.name, attribute.value);
+        }
+    }
+    gradient.stops.push_back(stop);
+    PushFrame(SFrame{EFrame::GradientStop, name, &owner});
+    return true;
+}
+
+bool CMarkupParser::OpenTrackDefinition(const std::string& name, const Attributes& attributes,
+                                        std::vector<STrack>& tracks, CMarkupElement& owner)
+{
+    const bool rows = &tracks == owner.TrackProperty("RowDefinitions");
+    if (name != (rows ? "RowDefinition" : "ColumnDefinition")) {
+        return false;
+    }
+    STrack track;
+    for (const SAttribute& attribute : attributes) {
+        const std::optional<STrack> parsed =
+            attribute.name == (rows ? "Height" : "Width") ? markup::ParseTrack(attribute.value) : std::nullopt;
+        if (parsed) {
+            track = *parsed;
+        } else {
+            LogIgnored(name, attribute.name, attribute.value);
+        }
+    }
+    tracks.push_back(track);
+    PushFrame(SFrame{EFrame::Definition, name, &owner});
+    return true;
+}
+
+bool CMarkupParser::OpenVisual(EMarkupKind kind, const std::string& name, const Attributes& attributes)
 {
     auto element = std::make_unique<CMarkupElement>(kind, m_context);
     for (const SAttribute& attribute : attributes) {
         if (!element->SetAttribute(attribute.name, attribute.value)) {
-            VLOG(1) << "markup: " << name << " ignores " << attribute.name << "='" << attribute.value << "'";
+            LogIgnored(name, attribute.name, attribute.value);
         }
     }
     CMarkupElement* raw = element.get();
@@ -410,12 +456,14 @@ bool CMarkupParser::OpenVisual(EMarkupKind kind, const std::string& name, const 
     } else if (!m_stack.back().element->AppendChild(std::move(element))) {
         return false;
     }
-    SFrame frame;
-    frame.type = EFrame::Element;
-    frame.name = name;
-    frame.element = raw;
-    m_stack.push_back(frame);
+    PushFrame(SFrame{EFrame::Element, name, raw});
     return true;
+}
+
+void CMarkupParser::PushFrame(SFrame frame)
+{
+    frame.start = m_tagStart;
+    m_stack.push_back(std::move(frame));
 }
 
 void CMarkupParser::CloseFrame(const SFrame& frame)
@@ -430,7 +478,7 @@ void CMarkupParser::CloseFrame(const SFrame& frame)
 
 void CMarkupParser::SkipBlanks()
 {
-    while (m_pos < m_text.size() && IsBlank(m_text[m_pos])) {
+    while (m_pos < m_text.size() && markup::IsBlank(m_text[m_pos])) {
         ++m_pos;
     }
 }

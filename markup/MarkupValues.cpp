@@ -1,5 +1,7 @@
 #include "markup/MarkupValues.h"
 
+#include "framework/system/AsciiText.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -184,8 +186,8 @@ std::vector<std::string_view> SplitList(std::string_view text)
     size_t start = 0;
     while (true) {
         const size_t comma = text.find(',', start);
-        parts.push_back(
-            Trim(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start)));
+        parts.push_back(CAsciiText::Trim(
+            text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start)));
         if (comma == std::string_view::npos) {
             return parts;
         }
@@ -195,17 +197,17 @@ std::vector<std::string_view> SplitList(std::string_view text)
 
 std::optional<EAlignment> ParseAlignment(std::string_view text, const char* startName, const char* endName)
 {
-    const std::string_view value = Trim(text);
-    if (EqualsNoCase(value, startName)) {
+    const std::string_view value = CAsciiText::Trim(text);
+    if (CAsciiText::EqualsNoCase(value, startName)) {
         return EAlignment::Start;
     }
-    if (EqualsNoCase(value, "Center")) {
+    if (CAsciiText::EqualsNoCase(value, "Center")) {
         return EAlignment::Center;
     }
-    if (EqualsNoCase(value, endName)) {
+    if (CAsciiText::EqualsNoCase(value, endName)) {
         return EAlignment::End;
     }
-    if (EqualsNoCase(value, "Stretch")) {
+    if (CAsciiText::EqualsNoCase(value, "Stretch")) {
         return EAlignment::Stretch;
     }
     return std::nullopt;
@@ -249,28 +251,9 @@ SBrush SBrush::Solid(const QColor& colour)
     return brush;
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-std::string_view Trim(std::string_view text)
-{
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 std::optional<QColor> ParseColour(std::string_view text)
 {
-    const std::string_view value = Trim(text);
+    const std::string_view value = CAsciiText::Trim(text);
     if (!value.empty() && value.front() == '#') {
         const std::optional<unsigned> hex = ParseHexDigits(value.substr(1));
         if (!hex) {
@@ -288,11 +271,11 @@ std::optional<QColor> ParseColour(std::string_view text)
             return std::nullopt;
         }
     }
-    if (EqualsNoCase(value, "Transparent")) {
+    if (CAsciiText::EqualsNoCase(value, "Transparent")) {
         return QColor(255, 255, 255, 0);
     }
     for (const SNamedColour& named : NAMED_COLOURS) {
-        if (EqualsNoCase(value, named.name)) {
+        if (CAsciiText::EqualsNoCase(value, named.name)) {
             return QColor((named.rgb >> 16) & 0xFF, (named.rgb >> 8) & 0xFF, named.rgb & 0xFF);
         }
     }
@@ -310,7 +293,7 @@ std::optional<int> ParseInteger(std::string_view text)
 
 std::optional<double> ParseNumber(std::string_view text)
 {
-    std::string_view value = Trim(text);
+    std::string_view value = CAsciiText::Trim(text);
     if (!value.empty() && value.front() == '+') {
         value.remove_prefix(1);
     }
@@ -361,7 +344,7 @@ std::optional<QPointF> ParsePoint(std::string_view text)
 
 std::optional<int> ParseLength(std::string_view text)
 {
-    if (EqualsNoCase(Trim(text), "Auto")) {
+    if (CAsciiText::EqualsNoCase(CAsciiText::Trim(text), "Auto")) {
         return -1;
     }
     const std::optional<double> number = ParseNumber(text);
@@ -373,13 +356,13 @@ std::optional<int> ParseLength(std::string_view text)
 
 std::optional<STrack> ParseTrack(std::string_view text)
 {
-    const std::string_view value = Trim(text);
-    if (EqualsNoCase(value, "Auto")) {
+    const std::string_view value = CAsciiText::Trim(text);
+    if (CAsciiText::EqualsNoCase(value, "Auto")) {
         return STrack{STrack::EUnit::Auto, 0.0};
     }
     if (!value.empty() && value.back() == '*') {
         const std::string_view weight = value.substr(0, value.size() - 1);
-        if (Trim(weight).empty()) {
+        if (CAsciiText::Trim(weight).empty()) {
             return STrack{STrack::EUnit::Star, 1.0};
         }
         const std::optional<double> w = ParseNumber(weight);
@@ -415,9 +398,9 @@ std::optional<int> ParseFontWeight(std::string_view text)
         {"SemiBold", 600}, {"Bold", 700},       {"ExtraBold", 800},  {"UltraBold", 800},
         {"Black", 900},    {"Heavy", 900},      {"ExtraBlack", 950}, {"UltraBlack", 950},
     };
-    const std::string_view value = Trim(text);
+    const std::string_view value = CAsciiText::Trim(text);
     for (const auto& [name, weight] : WEIGHTS) {
-        if (EqualsNoCase(value, name)) {
+        if (CAsciiText::EqualsNoCase(value, name)) {
             return weight;
         }
     }

@@ -72,10 +72,6 @@ enum class EAlignment
     Stretch
 };
 
-// Case-insensitive ASCII comparison (enumerated values are matched this way).
-bool EqualsNoCase(std::string_view a, std::string_view b);
-std::string_view Trim(std::string_view text);
-
 // Value converters; nullopt when the text does not convert.
 std::optional<QColor> ParseColour(std::string_view text);
 std::optional<SThickness> ParseThickness(std::string_view text);
@@ -95,5 +91,24 @@ std::optional<int> ParseFontWeight(std::string_view text);
 // dropped and replaced by the colours interpolated at 0 and 1.
 std::vector<SGradientStop> NormaliseStops(std::vector<SGradientStop> stops);
 QColor ColourAt(const std::vector<SGradientStop>& sortedStops, double offset);
+
+// The blanks of markup: between the parts of a tag and in text content.
+constexpr std::string_view BLANKS = " \t\r\n";
+inline bool IsBlank(char c)
+{
+    return BLANKS.find(c) != std::string_view::npos;
+}
+
+// Stores a converted value in target; false (target unchanged) when the text
+// did not convert.
+template <typename Target, typename Value>
+bool Assign(Target& target, const std::optional<Value>& value)
+{
+    if (!value) {
+        return false;
+    }
+    target = *value;
+    return true;
+}
 
 } // namespace markup

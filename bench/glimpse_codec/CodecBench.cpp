@@ -41,23 +41,10 @@ void BM_Encode(benchmark::State& state)
         return;
     }
     const ScreenRect rect{0, 0, WIDTH, HEIGHT};
-    std::vector<std::uint8_t> output(codec.HextileBound(HEIGHT, WIDTH) + codec.ZlibBound(HEIGHT, WIDTH));
+    std::vector<std::uint8_t> output(codec.Bound(encoding, HEIGHT, WIDTH));
     std::size_t written = 0;
     for (auto _ : state) {
-        switch (encoding) {
-        case BitmapEncoding::Raw:
-            written = codec.EncodeRaw(screen.bytes, output, rect);
-            break;
-        case BitmapEncoding::Zlib:
-            written = codec.EncodeZlib(screen.bytes, output, rect);
-            break;
-        case BitmapEncoding::ZlibStream:
-            written = codec.EncodeZlibStream(screen.bytes, output, rect);
-            break;
-        case BitmapEncoding::Hextile:
-            written = codec.EncodeHextile(screen.bytes, output, rect);
-            break;
-        }
+        written = codec.Encode(encoding, screen.bytes, output, rect);
         if (written == 0) {
             state.SkipWithError("encoding failed");
             return;

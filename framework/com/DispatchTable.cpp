@@ -1,7 +1,8 @@
 #include "framework/com/DispatchTable.h"
 
+#include "framework/system/AsciiText.h"
+
 #include <algorithm>
-#include <strings.h>
 
 void CDispatchTable::AddMethod(DISPID id, std::string name, VARTYPE resultType, std::vector<VARTYPE> paramTypes,
                                DispMember::Handler call)
@@ -44,9 +45,8 @@ HRESULT CDispatchTable::GetIDsOfNames(const std::vector<std::string>& names, std
     HRESULT hr = S_OK;
     ids.clear();
     for (const std::string& name : names) {
-        auto it = std::find_if(m_members.begin(), m_members.end(), [&](const DispMember& member) {
-            return ::strcasecmp(member.Name.c_str(), name.c_str()) == 0;
-        });
+        auto it = std::find_if(m_members.begin(), m_members.end(),
+                               [&](const DispMember& member) { return CAsciiText::EqualsNoCase(member.Name, name); });
         ids.push_back(it == m_members.end() ? DISPID_UNKNOWN : it->Id);
         if (it == m_members.end())
             hr = DISP_E_UNKNOWNNAME;

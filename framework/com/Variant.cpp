@@ -2,7 +2,8 @@
 
 #include "framework/com/IDispatch.h"
 
-#include <cctype>
+#include "framework/system/AsciiText.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -13,28 +14,14 @@ namespace {
 // Parses a whole text as a number, locale-free; surrounding blanks allowed.
 bool ParseNumber(const std::string& text, double& value)
 {
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])))
-        ++begin;
-    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])))
-        --end;
-    if (begin < end && text[begin] == '+')
-        ++begin;
-    if (begin == end)
+    std::string_view number = CAsciiText::Trim(text);
+    if (!number.empty() && number.front() == '+')
+        number.remove_prefix(1);
+    if (number.empty())
         return false;
-    auto [rest, error] = std::from_chars(text.data() + begin, text.data() + end, value);
-    return error == std::errc() && rest == text.data() + end && std::isfinite(value);
-}
-
-bool EqualsIgnoringCase(const std::string& text, const char* word)
-{
-    size_t i = 0;
-    for (; i < text.size() && word[i] != '\0'; ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) != word[i])
-            return false;
-    }
-    return i == text.size() && word[i] == '\0';
+    const char* end = number.data() + number.size();
+    auto [rest, error] = std::from_chars(number.data(), end, value);
+    return error == std::errc() && rest == end && std::isfinite(value);
 }
 
 // Rounds to the nearest integer, halves to even, as hosts convert numbers.
@@ -190,9 +177,9 @@ HRESULT CVariant::ChangeType(VARTYPE target, CVariant& out) const
         number = Bool() ? VARIANT_TRUE : VARIANT_FALSE;
         break;
     case VT_BSTR:
-        if (EqualsIgnoringCase(Text(), "true"))
+        if (CAsciiText::EqualsNoCase(Text(), "true"))
             number = VARIANT_TRUE;
-        else if (EqualsIgnoringCase(Text(), "false"))
+        else if (CAsciiText::EqualsNoCase(Text(), "false"))
             number = VARIANT_FALSE;
         else if (!ParseNumber(Text(), number))
             return DISP_E_TYPEMISMATCH;

@@ -1,5 +1,6 @@
 #include "framework/system/FileOperation.h"
 
+#include "framework/system/AsciiText.h"
 #include "framework/system/Path.h"
 
 #include <algorithm>
@@ -7,31 +8,12 @@
 #include <filesystem>
 #include <limits.h>
 #include <string_view>
-#include <strings.h>
 #include <system_error>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-int CompareIgnoringAsciiCase(const std::string& left, const std::string& right)
-{
-    size_t count = std::min(left.size(), right.size());
-    for (size_t i = 0; i < count; ++i) {
-        unsigned char l = static_cast<unsigned char>(left[i]);
-        unsigned char r = static_cast<unsigned char>(right[i]);
-        if (l >= 'A' && l <= 'Z')
-            l = static_cast<unsigned char>(l - 'A' + 'a');
-        if (r >= 'A' && r <= 'Z')
-            r = static_cast<unsigned char>(r - 'A' + 'a');
-        if (l != r)
-            return l < r ? -1 : 1;
-    }
-    if (left.size() == right.size())
-        return 0;
-    return left.size() < right.size() ? -1 : 1;
-}
 
 bool IsProtectedPath(const std::string& path)
 {
@@ -187,13 +169,13 @@ bool IsNumericString(const std::string& text)
 bool CompareFolderEntries(const FolderEntry& left, const FolderEntry& right)
 {
     if (left.Root != right.Root)
-        return CompareIgnoringAsciiCase(left.Path, right.Path) < 0;
+        return CAsciiText::CompareNoCase(left.Path, right.Path) < 0;
     if (IsNumericString(left.Title) && IsNumericString(right.Title)) {
         int byValue = CompareDigitValues(left.Title, right.Title);
         if (byValue != 0)
             return byValue < 0;
     }
-    return CompareIgnoringAsciiCase(left.Title, right.Title) < 0;
+    return CAsciiText::CompareNoCase(left.Title, right.Title) < 0;
 }
 
 void SortFolderEntries(std::vector<FolderEntry>& entries)

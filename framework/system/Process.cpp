@@ -125,16 +125,6 @@ std::vector<StatusRecord> ReadRecords(int fd)
     }
 }
 
-bool MakeStatusPipe(CUniqueFd& readEnd, CUniqueFd& writeEnd)
-{
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0)
-        return false;
-    readEnd.Reset(fds[0]);
-    writeEnd.Reset(fds[1]);
-    return true;
-}
-
 int PidFdOpen(pid_t pid)
 {
     return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
@@ -153,6 +143,14 @@ bool IsExecutableFile(const std::string& path)
 std::mutex g_abandonedLock; // guards g_abandoned
 std::vector<pid_t> g_abandoned;
 
+// Waits for a child that has ended or is about to.
+void Reap(pid_t pid)
+{
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
 void ReapAbandonedChildren()
 {
     std::lock_guard<std::mutex> guard(g_abandonedLock);
@@ -163,14 +161,70 @@ void ReapAbandonedChildren()
     });
 }
 
-std::optional<std::string> PrepareStart(const ProcessStartInfo& info)
+// What both kinds of start share: the program found, the child's exec plan
+// and files ready and the status pipe open, all before fork; then, in the
+// child, the exec and its report; in the parent, the reading of the reports.
+class CStartUp
 {
-    ReapAbandonedChildren();
-    std::optional<std::string> path = CProcess::ResolveProgram(info.Program);
-    if (!path)
-        LOG(WARNING) << "Process: cannot find the program \"" << info.Program << "\"";
-    return path;
-}
+public:
+    explicit CStartUp(const ProcessStartInfo& info)
+    {
+        ReapAbandonedChildren();
+        m_path = CProcess::ResolveProgram(info.Program);
+        if (!m_path) {
+            LOG(WARNING) << "Process: cannot find the program \"" << info.Program << "\"";
+            return;
+        }
+        m_plan.emplace(*m_path, info);
+        int fds[2];
+        if (!m_plan->OpenFiles() || ::pipe2(fds, O_CLOEXEC) != 0)
+            return;
+        m_readEnd.Reset(fds[0]);
+        m_writeEnd.Reset(fds[1]);
+    }
+
+    // Forks once everything is ready: 0 in the child, its pid in the parent,
+    // -1 when the preparation or fork failed.
+    pid_t Fork() const { return m_writeEnd.IsValid() ? ::fork() : -1; }
+
+    // In the child that is to become the program: runs it, or reports why
+    // exec failed and ends.
+    [[noreturn]] void ExecInChild() const
+    {
+        WriteRecord(m_writeEnd.Get(), KIND_EXEC_ERROR, m_plan->Exec());
+        ::_exit(127);
+    }
+
+    // In a middle child: tells the parent the program's pid.
+    void ReportPid(pid_t pid) const { WriteRecord(m_writeEnd.Get(), KIND_PID, pid); }
+
+    // In the parent after fork: closes its copy of the write end and reads
+    // the reports until the program's exec (and any middle child) closed the
+    // other copies.
+    std::vector<StatusRecord> ReadReports()
+    {
+        m_writeEnd.Reset();
+        return ReadRecords(m_readEnd.Get());
+    }
+
+    // False, with the reason logged, when the reports say exec failed.
+    bool Started(const std::vector<StatusRecord>& records) const
+    {
+        for (const StatusRecord& record : records) {
+            if (record.Kind != KIND_EXEC_ERROR)
+                continue;
+            LOG(WARNING) << "Process: cannot start \"" << *m_path << "\": " << std::strerror(record.Value);
+            return false;
+        }
+        return true;
+    }
+
+private:
+    std::optional<std::string> m_path;
+    std::optional<CExecPlan> m_plan;
+    CUniqueFd m_readEnd;
+    CUniqueFd m_writeEnd;
+};
 
 } // namespace
 
@@ -254,29 +308,15 @@ std::string CProcess::CurrentExecutablePath()
 
 std::optional<CChildProcess> CProcess::Start(const ProcessStartInfo& info)
 {
-    std::optional<std::string> path = PrepareStart(info);
-    if (!path)
-        return std::nullopt;
-    CExecPlan plan(*path, info);
-    CUniqueFd readEnd, writeEnd;
-    if (!plan.OpenFiles() || !MakeStatusPipe(readEnd, writeEnd))
-        return std::nullopt;
-
-    pid_t pid = ::fork();
+    CStartUp startUp(info);
+    const pid_t pid = startUp.Fork();
     if (pid < 0)
         return std::nullopt;
-    if (pid == 0) {
-        WriteRecord(writeEnd.Get(), KIND_EXEC_ERROR, plan.Exec());
-        ::_exit(127);
-    }
-    writeEnd.Reset();
+    if (pid == 0)
+        startUp.ExecInChild();
     CUniqueFd pidFd(PidFdOpen(pid));
-    for (const StatusRecord& record : ReadRecords(readEnd.Get())) {
-        if (record.Kind != KIND_EXEC_ERROR)
-            continue;
-        LOG(WARNING) << "Process: cannot start \"" << *path << "\": " << std::strerror(record.Value);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
+    if (!startUp.Started(startUp.ReadReports())) {
+        Reap(pid);
         return std::nullopt;
     }
     return CChildProcess(pid, std::move(pidFd));
@@ -284,41 +324,26 @@ std::optional<CChildProcess> CProcess::Start(const ProcessStartInfo& info)
 
 std::optional<pid_t> CProcess::StartDetached(const ProcessStartInfo& info)
 {
-    std::optional<std::string> path = PrepareStart(info);
-    if (!path)
-        return std::nullopt;
-    CExecPlan plan(*path, info);
-    CUniqueFd readEnd, writeEnd;
-    if (!plan.OpenFiles() || !MakeStatusPipe(readEnd, writeEnd))
-        return std::nullopt;
-
     // Fork twice: the middle process ends at once, so the program becomes a
     // child of init (or the session's subreaper) and is never our zombie.
-    pid_t middle = ::fork();
+    CStartUp startUp(info);
+    const pid_t middle = startUp.Fork();
     if (middle < 0)
         return std::nullopt;
     if (middle == 0) {
         ::setsid();
         pid_t program = ::fork();
-        if (program == 0) {
-            WriteRecord(writeEnd.Get(), KIND_EXEC_ERROR, plan.Exec());
-            ::_exit(127);
-        }
-        WriteRecord(writeEnd.Get(), KIND_PID, program);
+        if (program == 0)
+            startUp.ExecInChild();
+        startUp.ReportPid(program);
         ::_exit(program < 0 ? 1 : 0);
     }
-    writeEnd.Reset();
-    std::vector<StatusRecord> records = ReadRecords(readEnd.Get());
-    int status = 0;
-    while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
-    }
-
+    const std::vector<StatusRecord> records = startUp.ReadReports();
+    Reap(middle);
+    if (!startUp.Started(records))
+        return std::nullopt;
     std::optional<pid_t> pid;
     for (const StatusRecord& record : records) {
-        if (record.Kind == KIND_EXEC_ERROR) {
-            LOG(WARNING) << "Process: cannot start \"" << *path << "\": " << std::strerror(record.Value);
-            return std::nullopt;
-        }
         if (record.Kind == KIND_PID && record.Value > 0)
             pid = record.Value;
     }

@@ -1,5 +1,6 @@
 #include "framework/system/Registry.h"
 
+#include "framework/system/AsciiText.h"
 #include "framework/system/AtomicFile.h"
 #include "framework/system/Path.h"
 #include "framework/system/UniqueFd.h"
@@ -24,14 +25,6 @@ namespace {
 
 constexpr const char* FORMAT_NAME = "tavro-registry";
 constexpr int FORMAT_VERSION = 1;
-
-std::string Lower(const std::string& text)
-{
-    std::string lower = text;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
-    return lower;
-}
 
 // The components of a key path; empty for a malformed path.
 std::vector<std::string> SplitKey(const std::string& key)
@@ -59,11 +52,6 @@ std::string JoinKey(const std::vector<std::string>& parts, std::size_t count)
         key += parts[i];
     }
     return key;
-}
-
-bool LessIgnoringCase(const std::string& left, const std::string& right)
-{
-    return Lower(left) < Lower(right);
 }
 
 // The lock file of the registry, held for one call.
@@ -140,14 +128,14 @@ public:
         for (const std::string& keyPath : keys.getMemberNames()) {
             if (SplitKey(keyPath).empty() || !keys[keyPath].isObject())
                 return ELoad::Damaged;
-            Key& key = m_keys[Lower(keyPath)];
+            Key& key = m_keys[CAsciiText::ToLower(keyPath)];
             key.Path = keyPath;
             const Json::Value& values = keys[keyPath];
             for (const std::string& name : values.getMemberNames()) {
                 std::optional<RegistryValue> value = ParseValue(name, values[name]);
                 if (!value)
                     return ELoad::Damaged;
-                key.Values[Lower(name)] = *value;
+                key.Values[CAsciiText::ToLower(name)] = *value;
             }
         }
         return ELoad::Loaded;
@@ -183,13 +171,13 @@ public:
 
     Key* Find(const std::string& keyPath)
     {
-        auto found = m_keys.find(Lower(keyPath));
+        auto found = m_keys.find(CAsciiText::ToLower(keyPath));
         return found == m_keys.end() ? nullptr : &found->second;
     }
 
     const Key* Find(const std::string& keyPath) const
     {
-        auto found = m_keys.find(Lower(keyPath));
+        auto found = m_keys.find(CAsciiText::ToLower(keyPath));
         return found == m_keys.end() ? nullptr : &found->second;
     }
 
@@ -202,7 +190,7 @@ public:
         Key* key = nullptr;
         for (std::size_t count = 1; count <= parts.size(); ++count) {
             std::string path = JoinKey(parts, count);
-            key = &m_keys[Lower(path)];
+            key = &m_keys[CAsciiText::ToLower(path)];
             if (key->Path.empty())
                 key->Path = path;
         }
@@ -211,7 +199,7 @@ public:
 
     void EraseTree(const std::string& keyPath)
     {
-        const std::string lower = Lower(keyPath);
+        const std::string lower = CAsciiText::ToLower(keyPath);
         const std::string prefix = lower + "\\";
         std::erase_if(m_keys, [&](const auto& entry) {
             return entry.first == lower || entry.first.compare(0, prefix.size(), prefix) == 0;
@@ -220,7 +208,7 @@ public:
 
     std::vector<std::string> ChildrenOf(const std::string& keyPath) const
     {
-        const std::string prefix = Lower(keyPath) + "\\";
+        const std::string prefix = CAsciiText::ToLower(keyPath) + "\\";
         std::vector<std::string> children;
         for (const auto& [lower, key] : m_keys) {
             if (lower.compare(0, prefix.size(), prefix) != 0)
@@ -229,7 +217,9 @@ public:
                 continue;
             children.push_back(key.Path.substr(prefix.size()));
         }
-        std::sort(children.begin(), children.end(), LessIgnoringCase);
+        std::sort(children.begin(), children.end(), [](const std::string& left, const std::string& right) {
+            return CAsciiText::CompareNoCase(left, right) < 0;
+        });
         return children;
     }
 
@@ -337,7 +327,7 @@ bool CRegistry::SetString(const std::string& key, const std::string& name, const
         return false;
     return Modify(m_filePath, [&](CStore& store) {
         CStore::Key* record = store.Create(key);
-        RegistryValue& value = record->Values[Lower(name)];
+        RegistryValue& value = record->Values[CAsciiText::ToLower(name)];
         value = RegistryValue{name, ERegistryType::String, text, 0};
         return true;
     });
@@ -349,7 +339,7 @@ bool CRegistry::SetDword(const std::string& key, const std::string& name, DWORD 
         return false;
     return Modify(m_filePath, [&](CStore& store) {
         CStore::Key* record = store.Create(key);
-        RegistryValue& value = record->Values[Lower(name)];
+        RegistryValue& value = record->Values[CAsciiText::ToLower(name)];
         value = RegistryValue{name, ERegistryType::Dword, std::string(), number};
         return true;
     });
@@ -361,7 +351,7 @@ std::optional<RegistryValue> CRegistry::GetValue(const std::string& key, const s
     const CStore::Key* record = store.Find(key);
     if (record == nullptr)
         return std::nullopt;
-    auto found = record->Values.find(Lower(name));
+    auto found = record->Values.find(CAsciiText::ToLower(name));
     if (found == record->Values.end())
         return std::nullopt;
     return found->second;
@@ -392,7 +382,7 @@ bool CRegistry::DeleteValue(const std::string& key, const std::string& name)
     return Modify(m_filePath, [&](CStore& store) {
         CStore::Key* record = store.Find(key);
         if (record != nullptr)
-            record->Values.erase(Lower(name));
+            record->Values.erase(CAsciiText::ToLower(name));
         return true;
     });
 }

@@ -150,6 +150,20 @@ std::size_t CFrameCodec::HextileBound(int height, int width) const
     return std::max(classicBound, HextileWorstCase(width, height, m_output.bitsPerPixel / 8));
 }
 
+std::size_t CFrameCodec::Bound(BitmapEncoding encoding, int height, int width) const
+{
+    switch (encoding) {
+    case BitmapEncoding::Raw:
+        return RawSize(height, width);
+    case BitmapEncoding::Zlib:
+    case BitmapEncoding::ZlibStream:
+        return ZlibBound(height, width);
+    case BitmapEncoding::Hextile:
+        return HextileBound(height, width);
+    }
+    return 0;
+}
+
 bool CFrameCodec::Translatable(std::span<const std::uint8_t> screen, const ScreenRect& rect) const
 {
     if (!m_ready || rect.IsEmpty() || rect.left < 0 || rect.top < 0 || rect.right > m_width)
@@ -260,6 +274,22 @@ std::size_t CFrameCodec::EncodeHextile(std::span<const std::uint8_t> screen, std
     if (!pixels)
         return 0;
     return HextileEncode(m_output.bitsPerPixel / 8, pixels, rect.Width(), rect.Height(), output);
+}
+
+std::size_t CFrameCodec::Encode(BitmapEncoding encoding, std::span<const std::uint8_t> screen,
+                                std::span<std::uint8_t> output, const ScreenRect& rect)
+{
+    switch (encoding) {
+    case BitmapEncoding::Raw:
+        return EncodeRaw(screen, output, rect);
+    case BitmapEncoding::Zlib:
+        return EncodeZlib(screen, output, rect);
+    case BitmapEncoding::ZlibStream:
+        return EncodeZlibStream(screen, output, rect);
+    case BitmapEncoding::Hextile:
+        return EncodeHextile(screen, output, rect);
+    }
+    return 0;
 }
 
 bool CFrameCodec::StartInflate()

@@ -69,6 +69,9 @@ public:
     std::size_t ZlibBound(int height, int width) const;
     // Output capacity for EncodeHextile.
     std::size_t HextileBound(int height, int width) const;
+    // Output capacity for Encode with encoding: RawSize, ZlibBound or
+    // HextileBound; 0 for a value that names no encoding.
+    std::size_t Bound(BitmapEncoding encoding, int height, int width) const;
 
     // Each encoder translates rect (screen-buffer coordinates) and writes the
     // record data into output; returns the bytes written, 0 on failure.
@@ -79,6 +82,9 @@ public:
                                  const ScreenRect& rect);
     std::size_t EncodeHextile(std::span<const std::uint8_t> screen, std::span<std::uint8_t> output,
                               const ScreenRect& rect);
+    // The encoder that encoding names; 0 for a value that names none.
+    std::size_t Encode(BitmapEncoding encoding, std::span<const std::uint8_t> screen, std::span<std::uint8_t> output,
+                       const ScreenRect& rect);
 
     // Decodes a bitmap record into frameImage: top-down rows of the record's
     // frame width at the record's bits per pixel, no padding, at least frame

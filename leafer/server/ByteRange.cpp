@@ -2,20 +2,17 @@
 
 #include "leafer/server/WebRequest.h"
 
-#include <algorithm>
-#include <cctype>
+#include "framework/system/AsciiText.h"
+
 #include <limits>
 #include <optional>
 
 namespace {
 
+// The optional white space around the parts of a header value.
 std::string_view TrimBlanks(std::string_view text)
 {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
+    return CAsciiText::Trim(text, " \t");
 }
 
 // A non-empty run of decimal digits that fits in int64_t.
@@ -35,13 +32,6 @@ std::optional<int64_t> ParseDecimal(std::string_view digits)
     return value;
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 } // namespace
 
 void CByteRange::ParseHeader(std::string_view value, CWebRequest& request)
@@ -49,7 +39,7 @@ void CByteRange::ParseHeader(std::string_view value, CWebRequest& request)
     request.m_rangeMalformed = true;
     value = TrimBlanks(value);
     size_t equals = value.find('=');
-    if (equals == std::string_view::npos || !EqualsNoCase(TrimBlanks(value.substr(0, equals)), "bytes"))
+    if (equals == std::string_view::npos || !CAsciiText::EqualsNoCase(TrimBlanks(value.substr(0, equals)), "bytes"))
         return;
     std::string_view spec = value.substr(equals + 1);
     spec = TrimBlanks(spec.substr(0, spec.find(','))); // only the first range is served

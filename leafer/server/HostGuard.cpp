@@ -4,16 +4,15 @@
 #include "leafer/server/WebRequest.h"
 #include "leafer/server/WebServer.h"
 
+#include "framework/system/AsciiText.h"
+
 #include <algorithm>
-#include <cctype>
 #include <string>
 
 bool CHostGuard::IsAllowedHost(std::string_view host)
 {
     size_t colon = host.find(':');
-    std::string name(host.substr(0, colon));
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string name = CAsciiText::ToLower(host.substr(0, colon));
     if (name != "127.0.0.1" && name != "localhost")
         return false;
     if (colon == std::string_view::npos)

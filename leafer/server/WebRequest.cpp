@@ -2,31 +2,18 @@
 
 #include "leafer/server/ByteRange.h"
 
-#include <algorithm>
-#include <cctype>
+#include "framework/system/AsciiText.h"
+
 #include <optional>
 
 namespace {
-
-std::string ToLower(std::string_view text)
-{
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix)
-{
-    return text.size() >= prefix.size() && ToLower(text.substr(0, prefix.size())) == prefix;
-}
 
 // "http://host:port/path" (absolute form, allowed by HTTP/1.1) becomes
 // "/path"; its authority ("host:port") goes to authority, for the Host check.
 std::string_view StripAbsoluteForm(std::string_view target, std::optional<std::string>& authority)
 {
     for (std::string_view scheme : {"http://", "https://"}) {
-        if (!StartsWithNoCase(target, scheme))
+        if (!CAsciiText::StartsWithNoCase(target, scheme))
             continue;
         std::string_view rest = target.substr(scheme.size());
         size_t slash = rest.find('/');
@@ -38,7 +25,7 @@ std::string_view StripAbsoluteForm(std::string_view target, std::optional<std::s
 
 bool ContainsToken(std::string_view headerValue, std::string_view lowerToken)
 {
-    return ToLower(headerValue).find(lowerToken) != std::string::npos;
+    return CAsciiText::ToLower(headerValue).find(lowerToken) != std::string::npos;
 }
 
 } // namespace
@@ -51,7 +38,7 @@ CWebRequest CWebRequest::Make(std::string_view method, std::string_view version,
     request.m_version = std::string(version);
     request.m_rawTarget = std::string(rawTarget);
     for (const auto& [name, value] : headers)
-        request.m_headers[ToLower(name)] = value;
+        request.m_headers[CAsciiText::ToLower(name)] = value;
 
     std::string_view target = StripAbsoluteForm(rawTarget, request.m_targetAuthority);
     size_t fragment = target.find('#');
@@ -99,7 +86,7 @@ std::string CWebRequest::ExtensionOf(std::string_view path)
     size_t dot = last.rfind('.');
     if (dot == std::string_view::npos)
         return ".htm";
-    return ToLower(last.substr(dot));
+    return CAsciiText::ToLower(last.substr(dot));
 }
 
 bool CWebRequest::IsMediaExtension(std::string_view lowerExtension)

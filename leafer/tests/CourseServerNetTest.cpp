@@ -5,6 +5,7 @@
 #include "leafer/server/WebServer.h"
 #include "leafer/tests/HttpTestClient.h"
 
+#include "framework/system/AsciiText.h"
 #include "framework/system/TextCodec.h"
 #include "tests/support/TempTree.h"
 
@@ -156,12 +157,7 @@ TEST_F(CourseServerNetTest, HeadAndKeepAliveShareOneConnection)
     ASSERT_TRUE(head.m_ok);
     EXPECT_EQ(200, head.m_status);
     EXPECT_EQ("1000", head.Header("content-length"));
-    EXPECT_EQ("keep-alive", [&] {
-        std::string value = head.Header("connection");
-        for (char& c : value)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return value;
-    }());
+    EXPECT_EQ("keep-alive", CAsciiText::ToLower(head.Header("connection")));
 
     // Had HEAD sent a body, its bytes would now stand in front of this reply.
     CHttpResponse get = client.Exchange(CHttpTestClient::Request("/c1/index.htm", m_host, "", "GET", "HTTP/1.1"));

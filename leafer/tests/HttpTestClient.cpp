@@ -1,5 +1,6 @@
 #include "leafer/tests/HttpTestClient.h"
 
+#include "framework/system/AsciiText.h"
 #include "leafer/server/CourseServer.h"
 
 #include <arpa/inet.h>
@@ -9,21 +10,12 @@
 #include <sys/time.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 
 namespace {
 
 constexpr int RECEIVE_TIMEOUT_SECONDS = 10;
-
-std::string ToLower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 } // namespace
 
@@ -139,7 +131,7 @@ CHttpResponse CHttpTestClient::Exchange(const std::string& requestText, bool bod
         size_t colon = line.find(':');
         if (colon != std::string::npos) {
             size_t valueStart = line.find_first_not_of(' ', colon + 1);
-            response.m_headers[ToLower(line.substr(0, colon))] =
+            response.m_headers[CAsciiText::ToLower(line.substr(0, colon))] =
                 valueStart == std::string::npos ? "" : line.substr(valueStart);
         }
         position = end + 2;

@@ -2,6 +2,7 @@
 
 #include "lectern/core/CourseLibraryFile.h"
 
+#include "framework/system/AsciiText.h"
 #include "framework/system/AtomicFile.h"
 #include "framework/system/FileOperation.h"
 #include "framework/system/Path.h"
@@ -137,12 +138,11 @@ bool SaveDocument(const pugi::xml_document& document, const std::string& path)
 std::int64_t TimePartValue(std::string_view part)
 {
     constexpr std::int64_t LIMIT = 1'000'000'000'000LL;
-    std::size_t i = 0;
-    while (i < part.size() && (part[i] == ' ' || part[i] == '\t'))
-        ++i;
     std::int64_t value = 0;
-    for (; i < part.size() && part[i] >= '0' && part[i] <= '9'; ++i) {
-        value = value * 10 + (part[i] - '0');
+    for (char c : CAsciiText::Trim(part, " \t")) {
+        if (c < '0' || c > '9')
+            break;
+        value = value * 10 + (c - '0');
         if (value > LIMIT)
             return LIMIT;
     }

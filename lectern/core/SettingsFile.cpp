@@ -3,6 +3,7 @@
 #include "lectern/core/LecternGlobals.h"
 #include "lectern/core/SavePathChooser.h"
 
+#include "framework/system/AsciiText.h"
 #include "framework/system/AtomicFile.h"
 #include "framework/system/Path.h"
 
@@ -44,12 +45,10 @@ bool TakeSavePathMarker(const std::string& folder, std::string& savePath)
     if (::unlink(marker.c_str()) != 0)
         LOG(WARNING) << "Cannot delete the save path marker " << marker;
 
-    const char* blanks = " \t\r\n";
-    size_t begin = line.find_first_not_of(blanks);
-    if (begin == std::string::npos)
+    const std::string_view folderPath = CAsciiText::Trim(line);
+    if (folderPath.empty())
         return false;
-    size_t end = line.find_last_not_of(blanks);
-    savePath = CPath::WithTrailingSeparator(line.substr(begin, end - begin + 1));
+    savePath = CPath::WithTrailingSeparator(folderPath);
     return true;
 }
 
@@ -64,35 +63,67 @@ void UseDefaults(const std::string& dataFolder, const std::string& exeDir)
     g_SavePath = CSavePathChooser::DefaultSavePath();
 }
 
+// The settings globals of one course block: the single-chapter block
+// (SingCourse) or the multi-chapter one (MultiCourse). Both blocks hold the
+// save path and the teacher's name; the name is read from the single-chapter
+// block only.
+struct CourseBlock
+{
+    const char* element;
+    std::string& courseDir;
+    std::string& chapterDir;
+    std::string& courseName;
+    std::string& chapterName;
+    bool readsTeacherName;
+};
+
+CourseBlock SingleCourseBlock()
+{
+    return {"SingCourse", g_SingCourseDir, g_SingChapterDir, g_SingCourseName, g_SingChapterName, true};
+}
+
+CourseBlock MultiCourseBlock()
+{
+    return {"MultiCourse", g_MultiCourseDir, g_MultiChapterDir, g_MultiCourseName, g_MultiChapterName, false};
+}
+
+// Reads one course block into the globals, which hold their reset values.
+// A missing or empty save path in one block must not wipe the other's.
+void ReadCourseBlock(pugi::xml_node node, const CourseBlock& block)
+{
+    if (std::string savePath = TextOf(node, "SavePath"); !savePath.empty())
+        g_SavePath = savePath;
+    block.courseDir = TextOf(node, "CourseDir");
+    block.chapterDir = TextOf(node, "ChapterDir");
+    block.courseName = TextOf(node, "CourseName");
+    block.chapterName = TextOf(node, "ChapterName");
+    if (block.readsTeacherName)
+        g_TeacherName = TextOf(node, "TeacherName");
+}
+
+void WriteCourseBlock(pugi::xml_node course, const CourseBlock& block)
+{
+    pugi::xml_node node = course.append_child(block.element);
+    AppendText(node, "SavePath", g_SavePath);
+    AppendText(node, "CourseDir", block.courseDir);
+    AppendText(node, "ChapterDir", block.chapterDir);
+    AppendText(node, "CourseName", block.courseName);
+    AppendText(node, "ChapterName", block.chapterName);
+    AppendText(node, "TeacherName", g_TeacherName);
+}
+
 void ReadCourseSection(pugi::xml_node course)
 {
-    pugi::xml_node single = course.child("SingCourse");
-    if (!single) {
-        // The older format: the values stand directly in the course element.
-        g_SavePath = TextOf(course, "SavePath");
-        g_SingCourseDir = TextOf(course, "CourseDir");
-        g_SingChapterDir = TextOf(course, "ChapterDir");
-        g_SingCourseName = TextOf(course, "CourseName");
-        g_SingChapterName = TextOf(course, "ChapterName");
-        g_TeacherName = TextOf(course, "TeacherName");
+    const CourseBlock single = SingleCourseBlock();
+    if (!course.child(single.element)) {
+        // The older format: the single-chapter values stand directly in the
+        // course element.
+        ReadCourseBlock(course, single);
         return;
     }
-    g_SavePath = TextOf(single, "SavePath");
-    g_SingCourseDir = TextOf(single, "CourseDir");
-    g_SingChapterDir = TextOf(single, "ChapterDir");
-    g_SingCourseName = TextOf(single, "CourseName");
-    g_SingChapterName = TextOf(single, "ChapterName");
-    g_TeacherName = TextOf(single, "TeacherName");
-
-    pugi::xml_node multi = course.child("MultiCourse");
-    // Both sections hold the same save path; a missing or empty one in the
-    // second section must not wipe the first.
-    if (std::string multiSavePath = TextOf(multi, "SavePath"); !multiSavePath.empty())
-        g_SavePath = multiSavePath;
-    g_MultiCourseDir = TextOf(multi, "CourseDir");
-    g_MultiChapterDir = TextOf(multi, "ChapterDir");
-    g_MultiCourseName = TextOf(multi, "CourseName");
-    g_MultiChapterName = TextOf(multi, "ChapterName");
+    ReadCourseBlock(course.child(single.element), single);
+    const CourseBlock multi = MultiCourseBlock();
+    ReadCourseBlock(course.child(multi.element), multi);
 }
 
 } // namespace
@@ -137,20 +168,8 @@ std::string CSettingsFile::Serialize()
 
     pugi::xml_node root = document.append_child("config");
     pugi::xml_node course = root.append_child("course");
-    pugi::xml_node single = course.append_child("SingCourse");
-    AppendText(single, "SavePath", g_SavePath);
-    AppendText(single, "CourseDir", g_SingCourseDir);
-    AppendText(single, "ChapterDir", g_SingChapterDir);
-    AppendText(single, "CourseName", g_SingCourseName);
-    AppendText(single, "ChapterName", g_SingChapterName);
-    AppendText(single, "TeacherName", g_TeacherName);
-    pugi::xml_node multi = course.append_child("MultiCourse");
-    AppendText(multi, "SavePath", g_SavePath);
-    AppendText(multi, "CourseDir", g_MultiCourseDir);
-    AppendText(multi, "ChapterDir", g_MultiChapterDir);
-    AppendText(multi, "CourseName", g_MultiCourseName);
-    AppendText(multi, "ChapterName", g_MultiChapterName);
-    AppendText(multi, "TeacherName", g_TeacherName);
+    WriteCourseBlock(course, SingleCourseBlock());
+    WriteCourseBlock(course, MultiCourseBlock());
     AppendNumber(course, "Style", g_Style);
     pugi::xml_node media = root.append_child("media");
     AppendText(media, "VideoDev", g_VideoDev);

@@ -1,5 +1,6 @@
 #include "lectern/core/SlideMessage.h"
 
+#include "framework/system/AsciiText.h"
 #include "framework/system/TextCodec.h"
 
 namespace SlideMessage {
@@ -33,15 +34,6 @@ std::string WholeCharacters(const std::string& bytes, size_t limit)
     return bytes.substr(0, end);
 }
 
-std::string Trim(const std::string& text)
-{
-    size_t begin = text.find_first_not_of(' ');
-    if (begin == std::string::npos)
-        return std::string();
-    size_t end = text.find_last_not_of(' ');
-    return text.substr(begin, end - begin + 1);
-}
-
 } // namespace
 
 std::string ComposeText(char code, const std::vector<std::string>& fields)
@@ -53,12 +45,12 @@ std::string ComposeText(char code, const std::vector<std::string>& fields)
             text += FIELD_SEPARATOR;
         text += fields[i];
     }
-    return Trim(text);
+    return std::string(CAsciiText::Trim(text, " "));
 }
 
 std::optional<std::string> EncodePayload(const std::string& text)
 {
-    std::string trimmed = Trim(text);
+    const std::string_view trimmed = CAsciiText::Trim(text, " ");
     if (trimmed.empty())
         return std::nullopt;
     std::string payload = WholeCharacters(CTextCodec::Utf8ToAnsi(trimmed), MAX_TEXT_BYTES);

@@ -2,11 +2,11 @@
 
 #include "lectern/publishing/Digest.h"
 
+#include "framework/system/AsciiText.h"
 #include "framework/system/Path.h"
 #include "framework/system/TextEscape.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -23,31 +23,15 @@ bool IsAsciiAlnum(char c)
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-bool IsSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
 bool IsPrintable(unsigned char c)
 {
     return c >= 0x20 && c < 0x7F;
 }
 
-std::string Trim(std::string_view text)
-{
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && IsSpace(text[begin]))
-        ++begin;
-    while (end > begin && IsSpace(text[end - 1]))
-        --end;
-    return std::string(text.substr(begin, end - begin));
-}
-
 // A space in a hex serial counts as a zero digit.
 int HexValue(char c)
 {
-    return IsSpace(c) ? 0 : CTextEscape::HexDigitValue(c);
+    return CAsciiText::IsSpace(c) ? 0 : CTextEscape::HexDigitValue(c);
 }
 
 // The whole content of a small file, or empty when it cannot be read.
@@ -61,6 +45,12 @@ std::string ReadSmallFile(const std::string& path)
     file.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<std::size_t>(file.gcount()));
     return text;
+}
+
+// A sysfs attribute: the file's content without surrounding white space.
+std::string ReadAttribute(const std::string& path)
+{
+    return std::string(CAsciiText::Trim(ReadSmallFile(path)));
 }
 
 bool IsWholeDiskName(const std::string& name)
@@ -80,7 +70,7 @@ std::string SerialFromVpdPage80(const std::string& page)
     if (page.size() < 4 || static_cast<unsigned char>(page[1]) != 0x80)
         return std::string();
     std::size_t length = std::min<std::size_t>(static_cast<unsigned char>(page[3]), page.size() - 4);
-    return Trim(std::string_view(page).substr(4, length));
+    return std::string(CAsciiText::Trim(std::string_view(page).substr(4, length)));
 }
 
 struct NetInterface
@@ -132,7 +122,7 @@ std::string IdentifyString(const std::uint8_t* identify, int firstWord, int last
     std::size_t nul = text.find('\0');
     if (nul != std::string::npos)
         text.resize(nul);
-    while (!text.empty() && IsSpace(text.back()))
+    while (!text.empty() && CAsciiText::IsSpace(text.back()))
         text.pop_back();
     return text;
 }
@@ -172,19 +162,17 @@ std::string DecodeStorageString(std::string_view text)
         decoded.push_back(static_cast<char>(c));
     }
     if (isHex)
-        return Trim(decoded);
+        return std::string(CAsciiText::Trim(decoded));
     for (char c : text) {
         if (!IsPrintable(static_cast<unsigned char>(c)))
             return std::string();
     }
-    return Trim(text);
+    return std::string(CAsciiText::Trim(text));
 }
 
 std::string Md5HexString(std::string_view text)
 {
-    std::string hex = LowerHexText(Md5Of(text));
-    std::transform(hex.begin(), hex.end(), hex.begin(), [](unsigned char c) { return std::toupper(c); });
-    return hex;
+    return CAsciiText::ToUpper(LowerHexText(Md5Of(text)));
 }
 
 CMachineIdentity::CMachineIdentity(std::string rootDir) : m_rootDir(std::move(rootDir)) {}
@@ -237,7 +225,7 @@ std::string CMachineIdentity::DiskOfDevice(const std::string& majorMinor) const
         std::sort(members.begin(), members.end());
         if (members.empty())
             return std::string();
-        std::string member = Trim(ReadSmallFile(PathOf("sys/class/block/" + members.front() + "/dev")));
+        std::string member = ReadAttribute(PathOf("sys/class/block/" + members.front() + "/dev"));
         return member.empty() || member == majorMinor ? std::string() : DiskOfDevice(member);
     }
     return IsWholeDiskName(name) ? name : std::string();
@@ -270,17 +258,17 @@ void CMachineIdentity::ReadHardDriveSerial(DiskIdentity& identity) const
     if (disk.empty())
         return;
     std::string folder = "sys/block/" + disk;
-    std::string majorMinor = Trim(ReadSmallFile(PathOf(folder + "/dev")));
+    std::string majorMinor = ReadAttribute(PathOf(folder + "/dev"));
 
     std::vector<std::string> candidates;
-    candidates.push_back(Trim(ReadSmallFile(PathOf(folder + "/serial"))));
-    candidates.push_back(Trim(ReadSmallFile(PathOf(folder + "/device/serial"))));
+    candidates.push_back(ReadAttribute(PathOf(folder + "/serial")));
+    candidates.push_back(ReadAttribute(PathOf(folder + "/device/serial")));
     if (!majorMinor.empty()) {
         std::istringstream udev(ReadSmallFile(PathOf("run/udev/data/b" + majorMinor)));
         std::string line;
         while (std::getline(udev, line)) {
             if (line.rfind("E:ID_SERIAL_SHORT=", 0) == 0)
-                candidates.push_back(Trim(line.substr(18)));
+                candidates.push_back(std::string(CAsciiText::Trim(std::string_view(line).substr(18))));
         }
     }
     candidates.push_back(SerialFromVpdPage80(ReadSmallFile(PathOf(folder + "/device/vpd_pg80"))));
@@ -288,7 +276,7 @@ void CMachineIdentity::ReadHardDriveSerial(DiskIdentity& identity) const
     for (const std::string& serial : candidates) {
         if (IsAcceptedSerial(serial)) {
             identity.m_szSerial = serial;
-            identity.m_szModel = Trim(ReadSmallFile(PathOf(folder + "/device/model")));
+            identity.m_szModel = ReadAttribute(PathOf(folder + "/device/model"));
             return;
         }
     }
@@ -301,9 +289,9 @@ std::array<std::uint8_t, 6> CMachineIdentity::GetAdapterMac() const
     for (const auto& entry : fs::directory_iterator(PathOf("sys/class/net"), error)) {
         std::string folder = entry.path().string();
         NetInterface found;
-        std::string index = Trim(ReadSmallFile(folder + "/ifindex"));
-        std::string type = Trim(ReadSmallFile(folder + "/type"));
-        if (index.empty() || type.empty() || !ParseMac(Trim(ReadSmallFile(folder + "/address")), found.address))
+        std::string index = ReadAttribute(folder + "/ifindex");
+        std::string type = ReadAttribute(folder + "/type");
+        if (index.empty() || type.empty() || !ParseMac(ReadAttribute(folder + "/address"), found.address))
             continue;
         found.index = std::strtol(index.c_str(), nullptr, 10);
         found.type = static_cast<int>(std::strtol(type.c_str(), nullptr, 10));

@@ -1,5 +1,6 @@
 #include "lectern/publishing/SystemInfo.h"
 
+#include "framework/system/AsciiText.h"
 #include "framework/system/Path.h"
 
 #include <arpa/inet.h>
@@ -31,16 +32,6 @@ std::string ReadText(const std::string& path)
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
-}
-
-std::string Trim(std::string_view text)
-{
-    const char* SPACES = " \t\r\n";
-    std::size_t begin = text.find_first_not_of(SPACES);
-    if (begin == std::string_view::npos)
-        return std::string();
-    std::size_t end = text.find_last_not_of(SPACES);
-    return std::string(text.substr(begin, end - begin + 1));
 }
 
 // Removes one pair of surrounding quotes of an os-release value.
@@ -93,7 +84,7 @@ std::string SystemInfo::GetOSName() const
         std::string line;
         while (std::getline(lines, line)) {
             if (line.rfind("PRETTY_NAME=", 0) == 0) {
-                std::string name = Unquote(Trim(line.substr(12)));
+                std::string name = Unquote(std::string(CAsciiText::Trim(std::string_view(line).substr(12))));
                 if (!name.empty())
                     return name;
             }
@@ -176,17 +167,17 @@ std::string SystemInfo::GetMacAddress() const
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(PathOf("sys/class/net"), error)) {
         std::string folder = entry.path().string();
-        if (Trim(ReadText(folder + "/type")) != "1")
+        if (CAsciiText::Trim(ReadText(folder + "/type")) != "1")
             continue;
         unsigned bytes[6];
-        std::string address = Trim(ReadText(folder + "/address"));
+        std::string address(CAsciiText::Trim(ReadText(folder + "/address")));
         if (std::sscanf(address.c_str(), "%2x:%2x:%2x:%2x:%2x:%2x", &bytes[0], &bytes[1], &bytes[2], &bytes[3],
                         &bytes[4], &bytes[5]) != 6)
             continue;
         char text[18];
         std::snprintf(text, sizeof(text), "%02X-%02X-%02X-%02X-%02X-%02X", bytes[0], bytes[1], bytes[2], bytes[3],
                       bytes[4], bytes[5]);
-        long index = std::strtol(Trim(ReadText(folder + "/ifindex")).c_str(), nullptr, 10);
+        long index = std::strtol(ReadText(folder + "/ifindex").c_str(), nullptr, 10);
         interfaces.push_back({index, fs::exists(entry.path() / "device", error), text});
     }
     std::sort(interfaces.begin(), interfaces.end(),

@@ -2,6 +2,8 @@
 
 #include "lectern/core/LecternGlobals.h"
 
+#include "framework/system/AsciiText.h"
+
 #include <glog/logging.h>
 #include <json/json.h>
 
@@ -36,20 +38,6 @@ std::optional<std::vector<unsigned long>> VersionParts(std::string_view version)
             return parts;
         start = end + 1;
     }
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i])
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -109,7 +97,7 @@ int CUpdateDlg::CheckUpdate(const std::string& address)
     // The updater downloads the installer and runs it: only an address whose
     // server is verified may name it.
     const std::string downloadUrl = page["apkUrl"].asString();
-    if (!StartsWithNoCase(downloadUrl, "https://")) {
+    if (!CAsciiText::StartsWithNoCase(downloadUrl, "https://")) {
         LOG(WARNING) << "The update page names an installer that is not an https address; the update is ignored.";
         return 0;
     }

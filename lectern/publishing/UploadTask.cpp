@@ -4,6 +4,7 @@
 #include "lectern/publishing/EndpointSettings.h"
 #include "lectern/publishing/TavroYunApi.h"
 
+#include "framework/system/AsciiText.h"
 #include "framework/system/DirectoryWalker.h"
 #include "framework/system/Path.h"
 #include "framework/system/TimeText.h"
@@ -50,31 +51,6 @@ bool StatEntry(const std::string& path, struct stat& status, bool followLink)
         return true;
     std::fprintf(stderr, "'stat' failed for '%s': %s.\n", path.c_str(), std::strerror(errno));
     return false;
-}
-
-std::string AsciiLower(std::string text)
-{
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
-std::string Trimmed(const std::string& text)
-{
-    const char* SPACE = " \t\r\n\f\v";
-    std::size_t first = text.find_first_not_of(SPACE);
-    if (first == std::string::npos)
-        return std::string();
-    return text.substr(first, text.find_last_not_of(SPACE) - first + 1);
-}
-
-std::string WithoutTrailingSeparator(std::string path)
-{
-    if (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    return path;
 }
 
 // Walks the files an upload of folder sends: regular files only, clip-editor
@@ -219,7 +195,7 @@ void CUploadTask::upload_thread()
 int CUploadTask::RunUpload()
 {
     LOG(INFO) << "upload_thread";
-    std::string path = WithoutTrailingSeparator(m_strLocalPath);
+    std::string path = CPath::WithoutTrailingSeparator(m_strLocalPath);
     struct stat status
     {
     };
@@ -301,7 +277,7 @@ int CUploadTask::UploadSingleFile(const std::string& path)
 
 int CUploadTask::CreateShare()
 {
-    HttpReply reply = m_api->CreateShare("", AsciiLower(m_strRemoteDir), &m_bStopping);
+    HttpReply reply = m_api->CreateShare("", CAsciiText::ToLower(m_strRemoteDir), &m_bStopping);
     LOG(INFO) << reply.body;
     if (Stopping() && reply.status != 200) {
         LOG(INFO) << "cb_ut->stopping";
@@ -320,7 +296,7 @@ int CUploadTask::CreateShare()
         m_strError = "Parse share response failed.";
         return TS_FAILED;
     }
-    std::string id = Trimmed(shareId->asString());
+    std::string id(CAsciiText::Trim(shareId->asString()));
     if (id.empty()) {
         m_strError = "Share ID is not found.";
         return TS_FAILED;
@@ -631,7 +607,7 @@ bool CUploadTask::IsBackupFolderName(const std::string& name)
 
 std::uint64_t CUploadTask::GetPathSize(const std::string& path)
 {
-    std::string top = WithoutTrailingSeparator(path);
+    std::string top = CPath::WithoutTrailingSeparator(path);
     struct stat status
     {
     };

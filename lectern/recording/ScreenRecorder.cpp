@@ -5,6 +5,7 @@
 #include "lectern/recording/X11PrimaryScreen.h"
 #include "lectern/recording/X11ScreenThumbnailer.h"
 
+#include "framework/system/AsciiText.h"
 #include "framework/system/Path.h"
 #include "framework/system/TimeText.h"
 
@@ -25,15 +26,6 @@ extern "C" {
 #include <unistd.h>
 
 namespace {
-
-std::string Trim(const std::string& text)
-{
-    const char* blanks = " \t\r\n\v\f";
-    const size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
 
 bool IsDirectory(const std::string& path)
 {
@@ -121,7 +113,7 @@ void CScreenRecorder::SetOutputFile(const std::string& path)
 
 void CScreenRecorder::SetImageDir(const std::string& folder)
 {
-    const std::string trimmed = Trim(folder);
+    const std::string trimmed(CAsciiText::Trim(folder));
     if (!trimmed.empty() && IsDirectory(trimmed))
         m_strImageDir = trimmed;
 }

@@ -1,5 +1,6 @@
 #include "markup/MarkupParser.h"
 #include "markup/tests/MarkupTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 #include <QPainter>
 
@@ -136,6 +137,35 @@ TEST(MarkupParserTest, StructuralFaultsGiveNoTree)
         markup::Release(root);
     }
     EXPECT_EQ(CMarkupElement::LiveCount(), live) << "a failed parse leaked elements";
+}
+
+// The first fault of a text is logged once, as a warning, where it stands:
+// lines and columns count from 1, columns in characters (课 is one).
+TEST(MarkupParserTest, AFailedTextLogsTheLineColumnAndReasonOfItsFault)
+{
+    struct Case
+    {
+        const char* text;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"<StackPanel>\n  <Bogus/>\n</StackPanel>", "line 2, column 3: <Bogus> is not allowed inside <StackPanel>"},
+        {"<StackPanel>\n\t<TextBlock Text='课程' Width=10/>\n</StackPanel>",
+         "line 2, column 29: the value of attribute Width is not in quotes"},
+        {"<StackPanel Width='10></StackPanel>", "line 1, column 19: the value of attribute Width never ends"},
+        {"<StackPanel>\n<Image>\n</StackPanel>", "line 3, column 1: </StackPanel> does not close <Image>"},
+        {"<Grid>\n  <Grid.RowDefinitions>\n</Grid>", "line 3, column 1: </Grid> does not close <Grid.RowDefinitions>"},
+        {"<Border>\n  <Image/>", "line 1, column 1: <Border> is never closed"},
+        {"<StackPanel/>\n<StackPanel/>", "line 2, column 1: a second root element <StackPanel>"},
+        {"<StackPanel/>\r\n  text", "line 2, column 3: text outside the root element"},
+        {"<!-- only a comment -->", "line 1, column 24: no root element"},
+    };
+    CMarkupContext context;
+    for (const Case& c : cases) {
+        CLogCapture logs;
+        EXPECT_EQ(markup::Parse(context, c.text), nullptr) << c.text;
+        EXPECT_EQ(logs.Text(google::GLOG_WARNING), std::string("markup: ") + c.logged + "\n") << c.text;
+    }
 }
 
 TEST(MarkupParserTest, UnknownAttributesAndBadValuesAreSkipped)

@@ -1,5 +1,7 @@
 #include "tools/cloudstub/CloudStore.h"
 
+#include "framework/system/AsciiText.h"
+
 #include <json/json.h>
 #include <nettle/base64.h>
 #include <nettle/md5.h>
@@ -89,14 +91,6 @@ std::string HexText(const std::string& bytes)
     return text;
 }
 
-std::string AsciiLower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c);
-    });
-    return text;
-}
-
 CCloudStore::CCloudStore(std::string siteCode) : m_siteCode(std::move(siteCode)), m_random(std::random_device{}())
 {
     Block empty{Sha1Bytes(std::string()), std::string()};
@@ -155,7 +149,7 @@ StubReply CCloudStore::Authorize(const QueryValues& query)
 
 void CCloudStore::StoreFile(const std::string& path, const std::string& content, const std::string& fileHash)
 {
-    m_files[AsciiLower(path)] = StoredFile{path, content};
+    m_files[CAsciiText::ToLower(path)] = StoredFile{path, content};
     m_contentByHash[fileHash] = content;
 }
 
@@ -250,7 +244,7 @@ StubReply CCloudStore::CreateShare(const std::string& token, const QueryValues& 
     std::lock_guard<std::mutex> guard(m_lock);
     if (!IsValidToken(token))
         return Error(401, "unauthorized");
-    std::string name = AsciiLower(Value(query, "basenames"));
+    std::string name = CAsciiText::ToLower(Value(query, "basenames"));
     bool found = !name.empty() && std::any_of(m_files.begin(), m_files.end(),
                                               [&](const auto& entry) { return FirstComponent(entry.first) == name; });
     if (!found)
@@ -278,7 +272,7 @@ StubReply CCloudStore::SharePage(const std::string& shareId)
 std::optional<std::string> CCloudStore::FileContent(const std::string& path)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    auto file = m_files.find(AsciiLower(path));
+    auto file = m_files.find(CAsciiText::ToLower(path));
     if (file == m_files.end())
         return std::nullopt;
     return file->second.content;

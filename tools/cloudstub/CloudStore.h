@@ -78,4 +78,3 @@ private:
 // SHA-1 of bytes, as 20 raw bytes.
 std::string Sha1Bytes(const std::string& bytes);
 std::string HexText(const std::string& bytes);
-std::string AsciiLower(std::string text);

@@ -1,5 +1,6 @@
 #include "tools/cloudstub/CloudStubServer.h"
 
+#include "framework/system/AsciiText.h"
 #include "framework/system/TextEscape.h"
 
 #include <arpa/inet.h>
@@ -50,15 +51,10 @@ QueryValues ParseQuery(const std::string& rawQuery)
     return values;
 }
 
-std::string LowerAscii(const char* text)
-{
-    return AsciiLower(text == nullptr ? std::string() : std::string(text));
-}
-
 MHD_Result CollectHeader(void* cls, MHD_ValueKind, const char* key, const char* value)
 {
     auto* headers = static_cast<Json::Value*>(cls);
-    (*headers)[LowerAscii(key)] = value == nullptr ? "" : value;
+    (*headers)[CAsciiText::ToLower(key == nullptr ? "" : key)] = value == nullptr ? "" : value;
     return MHD_YES;
 }
 

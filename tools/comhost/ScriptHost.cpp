@@ -3,13 +3,13 @@
 #include "framework/com/ComObject.h"
 #include "framework/com/ComRuntime.h"
 #include "framework/com/IConnectionPoint.h"
+#include "framework/system/AsciiText.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <cstdio>
 #include <cstdlib>
-#include <strings.h>
 
 namespace {
 
@@ -92,9 +92,9 @@ CVariant CScriptHost::ParseArgument(const std::string& token)
         return CVariant(token.substr(1));
     if (IsInteger(token))
         return CVariant(static_cast<std::int32_t>(std::strtol(token.c_str(), nullptr, 10)));
-    if (::strcasecmp(token.c_str(), "true") == 0)
+    if (CAsciiText::EqualsNoCase(token, "true"))
         return CVariant(true);
-    if (::strcasecmp(token.c_str(), "false") == 0)
+    if (CAsciiText::EqualsNoCase(token, "false"))
         return CVariant(false);
     CVariant text(token);
     CVariant number;

@@ -6,6 +6,7 @@
 // loaded, 4 when it lacks the export, 5 when the call fails.
 #include "framework/com/ComExports.h"
 #include "framework/com/ComLibrary.h"
+#include "framework/system/AsciiText.h"
 
 #include <climits>
 #include <cstdio>
@@ -26,7 +27,7 @@ enum ExitCode
 
 bool IsOption(const char* argument, const char* name)
 {
-    return (argument[0] == '/' || argument[0] == '-') && ::strcasecmp(argument + 1, name) == 0;
+    return (argument[0] == '/' || argument[0] == '-') && CAsciiText::EqualsNoCase(argument + 1, name);
 }
 
 } // namespace

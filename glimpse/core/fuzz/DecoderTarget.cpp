@@ -86,30 +86,10 @@ void DecodeRecord(std::span<const std::uint8_t> bytes, DecoderTargetResult& resu
 std::vector<std::uint8_t> EncodeTo(CFrameCodec& codec, BitmapEncoding encoding, std::span<const std::uint8_t> screen,
                                    const ScreenRect& rect, std::uint16_t frameWidth, std::uint16_t frameHeight)
 {
-    const int w = rect.Width();
-    const int h = rect.Height();
-    std::size_t bound = codec.RawSize(h, w);
-    if (encoding == BitmapEncoding::Zlib || encoding == BitmapEncoding::ZlibStream)
-        bound = codec.ZlibBound(h, w);
-    else if (encoding == BitmapEncoding::Hextile)
-        bound = codec.HextileBound(h, w);
+    const std::size_t bound = codec.Bound(encoding, rect.Height(), rect.Width());
     std::vector<std::uint8_t> record(BITMAP_RECORD_OVERHEAD + bound);
-    const std::span<std::uint8_t> output(record.data() + BITMAP_DATA_OFFSET, bound);
-    std::size_t length = 0;
-    switch (encoding) {
-    case BitmapEncoding::Raw:
-        length = codec.EncodeRaw(screen, output, rect);
-        break;
-    case BitmapEncoding::Zlib:
-        length = codec.EncodeZlib(screen, output, rect);
-        break;
-    case BitmapEncoding::ZlibStream:
-        length = codec.EncodeZlibStream(screen, output, rect);
-        break;
-    case BitmapEncoding::Hextile:
-        length = codec.EncodeHextile(screen, output, rect);
-        break;
-    }
+    const std::size_t length =
+        codec.Encode(encoding, screen, std::span(record.data() + BITMAP_DATA_OFFSET, bound), rect);
     if (length == 0)
         return {};
     record.resize(BITMAP_RECORD_OVERHEAD + length);

@@ -62,24 +62,8 @@ Bytes EncodeSeed(const PixelFormat& output, BitmapEncoding encoding, int width, 
     CFrameCodec codec;
     codec.Init(SCREEN_32, output, width, height);
     const ScreenRect rect{1, 1, width, height};
-    const std::size_t bound = codec.HextileBound(height, width) + codec.ZlibBound(height, width);
-    Bytes data(bound);
-    std::size_t length = 0;
-    switch (encoding) {
-    case BitmapEncoding::Raw:
-        length = codec.EncodeRaw(screen, data, rect);
-        break;
-    case BitmapEncoding::Zlib:
-        length = codec.EncodeZlib(screen, data, rect);
-        break;
-    case BitmapEncoding::ZlibStream:
-        length = codec.EncodeZlibStream(screen, data, rect);
-        break;
-    case BitmapEncoding::Hextile:
-        length = codec.EncodeHextile(screen, data, rect);
-        break;
-    }
-    data.resize(length);
+    Bytes data(codec.Bound(encoding, rect.Height(), rect.Width()));
+    data.resize(codec.Encode(encoding, screen, data, rect));
     return MakeBitmapRecord({static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), 5},
                             output.bitsPerPixel, encoding, rect, data);
 }

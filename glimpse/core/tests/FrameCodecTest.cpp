@@ -8,7 +8,6 @@
 #include <zlib.h>
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 namespace {
@@ -25,30 +24,10 @@ const PixelFormat* const ALL_OUTPUTS[] = {&PIXEL_FORMAT_BGR233, &PIXEL_FORMAT_RG
 // Encodes rect of the screen into a whole bitmap record.
 Bytes EncodeRecord(CFrameCodec& codec, const TestScreen& screen, BitmapEncoding encoding, const ScreenRect& rect)
 {
-    const int w = rect.Width();
-    const int h = rect.Height();
-    std::size_t bound = codec.RawSize(h, w);
-    if (encoding == BitmapEncoding::Zlib || encoding == BitmapEncoding::ZlibStream)
-        bound = codec.ZlibBound(h, w);
-    if (encoding == BitmapEncoding::Hextile)
-        bound = codec.HextileBound(h, w);
+    const std::size_t bound = codec.Bound(encoding, rect.Height(), rect.Width());
     Bytes record(BITMAP_RECORD_OVERHEAD + bound);
-    const std::span<std::uint8_t> output(record.data() + BITMAP_DATA_OFFSET, bound);
-    std::size_t length = 0;
-    switch (encoding) {
-    case BitmapEncoding::Raw:
-        length = codec.EncodeRaw(screen.bytes, output, rect);
-        break;
-    case BitmapEncoding::Zlib:
-        length = codec.EncodeZlib(screen.bytes, output, rect);
-        break;
-    case BitmapEncoding::ZlibStream:
-        length = codec.EncodeZlibStream(screen.bytes, output, rect);
-        break;
-    case BitmapEncoding::Hextile:
-        length = codec.EncodeHextile(screen.bytes, output, rect);
-        break;
-    }
+    const std::size_t length =
+        codec.Encode(encoding, screen.bytes, std::span(record.data() + BITMAP_DATA_OFFSET, bound), rect);
     if (length == 0)
         return {};
     record.resize(BITMAP_RECORD_OVERHEAD + length);
@@ -205,16 +184,12 @@ TEST(FrameCodecTest, EncodersRefuseRectanglesAndBuffersThatDoNotFit)
     Bytes output(1 << 16);
     EXPECT_EQ(codec.EncodeRaw(screen.bytes, output, {0, 0, 4, 4}), 0u) << "not set up";
     ASSERT_TRUE(codec.Init(SCREEN_32, PIXEL_FORMAT_RGB888, 32, 32));
-    using Encoder =
-        std::function<std::size_t(std::span<const std::uint8_t>, std::span<std::uint8_t>, const ScreenRect&)>;
-    const Encoder encoders[] = {
-        [&](auto s, auto o, const ScreenRect& r) { return codec.EncodeRaw(s, o, r); },
-        [&](auto s, auto o, const ScreenRect& r) { return codec.EncodeZlib(s, o, r); },
-        [&](auto s, auto o, const ScreenRect& r) { return codec.EncodeZlibStream(s, o, r); },
-        [&](auto s, auto o, const ScreenRect& r) { return codec.EncodeHextile(s, o, r); },
-    };
     const std::span<const std::uint8_t> shortScreen(screen.bytes.data(), screen.bytes.size() - 1);
-    for (const Encoder& encode : encoders) {
+    for (BitmapEncoding encoding : ALL_ENCODINGS) {
+        SCOPED_TRACE(static_cast<int>(encoding));
+        const auto encode = [&](std::span<const std::uint8_t> s, std::span<std::uint8_t> o, const ScreenRect& r) {
+            return codec.Encode(encoding, s, o, r);
+        };
         EXPECT_EQ(encode(screen.bytes, output, {-1, 0, 4, 4}), 0u);
         EXPECT_EQ(encode(screen.bytes, output, {0, 0, 33, 4}), 0u);
         EXPECT_EQ(encode(screen.bytes, output, {0, 30, 4, 33}), 0u);
@@ -223,6 +198,10 @@ TEST(FrameCodecTest, EncodersRefuseRectanglesAndBuffersThatDoNotFit)
         EXPECT_EQ(encode(screen.bytes, std::span<std::uint8_t>(output.data(), 63), {0, 0, 4, 4}), 0u);
         EXPECT_GT(encode(screen.bytes, output, {28, 28, 32, 32}), 0u);
     }
+    // A value that names no encoding (one from a damaged or hostile record).
+    const auto unknown = static_cast<BitmapEncoding>(3);
+    EXPECT_EQ(codec.Bound(unknown, 4, 4), 0u);
+    EXPECT_EQ(codec.Encode(unknown, screen.bytes, output, {0, 0, 4, 4}), 0u);
 }
 
 TEST(FrameCodecTest, SwapFlagReversesColourBytes)

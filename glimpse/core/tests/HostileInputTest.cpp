@@ -20,23 +20,8 @@ Bytes BitmapRecord(const PixelFormat& output, BitmapEncoding encoding)
     CFrameCodec codec;
     EXPECT_TRUE(codec.Init(SCREEN_32, output, screen.width, screen.height));
     const ScreenRect rect{2, 1, 35, 20};
-    Bytes data(codec.HextileBound(rect.Height(), rect.Width()) + codec.ZlibBound(rect.Height(), rect.Width()));
-    std::size_t length = 0;
-    switch (encoding) {
-    case BitmapEncoding::Raw:
-        length = codec.EncodeRaw(screen.bytes, data, rect);
-        break;
-    case BitmapEncoding::Zlib:
-        length = codec.EncodeZlib(screen.bytes, data, rect);
-        break;
-    case BitmapEncoding::ZlibStream:
-        length = codec.EncodeZlibStream(screen.bytes, data, rect);
-        break;
-    case BitmapEncoding::Hextile:
-        length = codec.EncodeHextile(screen.bytes, data, rect);
-        break;
-    }
-    data.resize(length);
+    Bytes data(codec.Bound(encoding, rect.Height(), rect.Width()));
+    data.resize(codec.Encode(encoding, screen.bytes, data, rect));
     return MakeBitmapRecord({35, 21, 0}, output.bitsPerPixel, encoding, rect, data);
 }
 

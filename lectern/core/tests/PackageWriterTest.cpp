@@ -313,8 +313,8 @@ TEST_F(PackageWriterTest, SlideTimesBecomeSecondsInTheFragment)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"00:02:05", "125"}, {"01:00:00", "3600"}, {"100:00:00", "360000"}, // hours past 99
-        {"1:2:3", "3723"},   {"00:10", "600"}, // parts are hours, minutes, seconds in order
-        {"", "0"},           {"ab:cd:ef", "0"},
+        {"1:2:3", "3723"},   {"00:10", "600"},                             // parts are hours, minutes, seconds in order
+        {"", "0"},           {"ab:cd:ef", "0"},    {" 1:\t2: 3x", "3723"}, // blanks before digits, text after
     };
     std::vector<Slide> slides;
     for (std::size_t i = 0; i < cases.size(); ++i)

@@ -124,6 +124,18 @@ TEST_F(SettingsFileTest, ReadsTheOlderFormatAndAFileWithoutTheSecondSection)
     EXPECT_EQ(g_SavePath, "/kept/");
 }
 
+TEST_F(SettingsFileTest, TheSecondSectionsSavePathWinsAndItsTeacherNameIsNotRead)
+{
+    WriteConfig("<config><course><SingCourse><SavePath>/one/</SavePath><TeacherName>李</TeacherName></SingCourse>"
+                "<MultiCourse><SavePath>/two/</SavePath><CourseDir>/two/c</CourseDir><TeacherName>王</TeacherName>"
+                "</MultiCourse></course></config>");
+    Load();
+    EXPECT_EQ(g_SavePath, "/two/");
+    EXPECT_EQ(g_MultiCourseDir, "/two/c");
+    EXPECT_EQ(g_SingCourseDir, "");
+    EXPECT_EQ(g_TeacherName, "李");
+}
+
 TEST_F(SettingsFileTest, UsesTheInstallersMarkerOnceWhenThereIsNoFile)
 {
     m_tree.WriteFile("program/SavePath", "  /srv/courses \r\nsecond line\n");

@@ -5,9 +5,9 @@
 
 #include "lectern/core/DigestText.h"
 #include "lectern/publishing/tests/CloudTestData.h"
+#include "tests/support/LogCapture.h"
 #include "tools/cloudstub/CloudStubProcess.h"
 
-#include <glog/logging.h>
 #include <gtest/gtest.h>
 #include <json/json.h>
 
@@ -17,7 +17,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <mutex>
 #include <random>
 #include <thread>
 
@@ -79,30 +78,6 @@ std::string EncodedBase64(const Sha1Digest& digest)
     }
     return encoded;
 }
-
-// Captures every log line while it exists.
-class CLogCapture : public google::LogSink
-{
-public:
-    CLogCapture() { google::AddLogSink(this); }
-    ~CLogCapture() override { google::RemoveLogSink(this); }
-
-    void send(google::LogSeverity, const char*, const char*, int, const struct ::tm*, const char* message,
-              size_t length) override
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_text.append(message, length).append("\n");
-    }
-    std::string Text()
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        return m_text;
-    }
-
-private:
-    std::mutex m_lock;
-    std::string m_text;
-};
 
 // A TCP listener on 127.0.0.1 that takes connections into its backlog and
 // never answers: a peer that has gone silent.

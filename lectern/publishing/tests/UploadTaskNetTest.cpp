@@ -754,6 +754,43 @@ TEST_F(UploadTaskNetTest, TheWalkSkipsLinksSpecialFilesAndBackupFolders)
     EXPECT_EQ(Stored("Walk/001/a.bin"), "lesson");
 }
 
+// The lists hand the task a course folder as they hold it, without a
+// trailing separator; one more separator (also after a single file) changes
+// neither the size counted nor the remote paths.
+TEST_F(UploadTaskNetTest, ATrailingSeparatorOnTheLocalPathChangesNothing)
+{
+    struct Case
+    {
+        const char* file; // what the tree holds
+        const char* local;
+        const char* course;
+        const char* stored;
+        const char* content;
+    };
+    const Case CASES[] = {
+        {"Plain/001/a.bin", "Plain", "Plain", "Plain/001/a.bin", "plain"},
+        {"Slash/001/a.bin", "Slash/", "Slash", "Slash/001/a.bin", "slash"},
+        {"file/lesson.mp4", "file/lesson.mp4/", "File/lesson.mp4", "File/lesson.mp4", "file"},
+        // No caller passes more than one; all of them go (one alone was kept
+        // once, which glued the course name to the first folder's name).
+        {"Double/001/a.bin", "Double//", "Double", "Double/001/a.bin", "double"},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.local);
+        m_tree.WriteFile(c.file, c.content);
+        ASSERT_TRUE(m_stub.ClearLog());
+        EXPECT_EQ(CUploadTask::GetPathSize(m_tree.PathOf(c.local)), std::string(c.content).size());
+        ASSERT_EQ(RunToEnd(m_tree.PathOf(c.local), c.course, Options()), TS_FINISHED);
+        std::vector<std::string> offered;
+        for (const SeenRequest& request : Requests()) {
+            if (request.endpoint == "uploadwithhash")
+                offered.push_back(request.path);
+        }
+        EXPECT_EQ(offered, std::vector<std::string>{c.stored});
+        EXPECT_EQ(Stored(c.stored), c.content);
+    }
+}
+
 TEST_F(UploadTaskNetTest, StartNeedsALoggedInClientAndASingleFileMakesNoShare)
 {
     m_tree.WriteFile("single/lesson.mp4", "one file");
