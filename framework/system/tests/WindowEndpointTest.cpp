@@ -211,7 +211,8 @@ TEST_F(WindowEndpointTest, ARefusalIsLoggedOncePerSenderAndMessage)
     EXPECT_NE(log.Lines[0].find(self), std::string::npos) << log.Lines[0];
     EXPECT_NE(log.Lines[1].find("refused message 0x4e (posted"), std::string::npos) << log.Lines[1];
 
-    // Another program is another sender: its WM_GETTEXT is logged, with its name.
+    // Another program is another sender: its WM_GETTEXT is logged again, under its pid (its name is added
+    // only while /proc still shows it, and a one-shot sender may be gone by then).
     CTempTree tree;
     ProcessStartInfo info;
     info.Program = TAVRO_IPC_SEND;
@@ -225,7 +226,7 @@ TEST_F(WindowEndpointTest, ARefusalIsLoggedOncePerSenderAndMessage)
     ASSERT_TRUE(RunEventLoopUntil([&] { return endpoint.RefusedCount() == 6; }, 3000));
     ASSERT_EQ(log.Lines.size(), 3u);
     EXPECT_NE(log.Lines[2].find("refused message 0xd (posted"), std::string::npos) << log.Lines[2];
-    EXPECT_NE(log.Lines[2].find("(ipc-send)"), std::string::npos) << log.Lines[2];
+    EXPECT_NE(log.Lines[2].find("from pid " + std::to_string(child->Pid())), std::string::npos) << log.Lines[2];
 
     // The accepted message still goes through after all that.
     ASSERT_EQ(CRemoteWindow(caption).PostMessage(WM_CLOSE, 0, 0), EIpcResult::Ok);
