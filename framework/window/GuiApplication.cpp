@@ -34,3 +34,13 @@ int CGuiApplication::Run()
 {
     return QApplication::exec();
 }
+
+void CGuiApplication::SetProgramName(const std::string& name)
+{
+    QCoreApplication::setApplicationName(QString::fromStdString(name));
+}
+
+void CGuiApplication::CloseAllWindows()
+{
+    QApplication::closeAllWindows();
+}

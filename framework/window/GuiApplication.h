@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 class QApplication;
 
@@ -20,6 +21,13 @@ public:
     // Sets the environment Qt reads at start-up; called by the constructor.
     static void PrepareEnvironment();
     int Run();
+
+    // The program's name as message boxes show it in their caption.
+    static void SetProgramName(const std::string& name);
+    // Closes every open top-level window of the program, also a message box
+    // that is not a window of the layer, so a start-up that waits on one ends
+    // (used when an end signal arrives before the main window exists).
+    static void CloseAllWindows();
 
 private:
     std::unique_ptr<QApplication> m_app;

@@ -27,8 +27,6 @@
 
 #include <glog/logging.h>
 
-#include <QApplication>
-
 #include <sys/stat.h>
 
 #include <ctime>
@@ -79,7 +77,7 @@ int CLecternApp::Run(int argc, char** argv)
     int exitCode = EXIT_NORMAL;
     {
         CGuiApplication gui(argc, argv);
-        QCoreApplication::setApplicationName(INSTANCE_NAME);
+        CGuiApplication::SetProgramName(INSTANCE_NAME);
         CMessageBoxLog::InstallFromEnvironment();
         m_endSignals = std::make_unique<CEndSignalWatcher>([this](int signalNumber) { OnEndSignal(signalNumber); });
         InitInstance();
@@ -206,5 +204,5 @@ void CLecternApp::OnEndSignal(int signalNumber)
     }
     // Before the main window (a message box of the start-up): close what is
     // open, so the start-up ends.
-    QApplication::closeAllWindows();
+    CGuiApplication::CloseAllWindows();
 }
