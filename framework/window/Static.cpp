@@ -1,8 +1,17 @@
 #include "framework/window/Static.h"
 
+#include "framework/window/WindowWidget.h"
+
 BOOL CStatic::CreateEx(DWORD exStyle, const std::string& text, DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
-    return CreateWindowObject(exStyle, text, style, rect, parent, id, "Static");
+    if (!CreateWindowObject(exStyle, text, style, rect, parent, id, "Static")) {
+        return FALSE;
+    }
+    // A static that notifies its parent also reports double clicks.
+    if (CWindowWidget* widget = Widget(); widget != nullptr && (style & SS_NOTIFY)) {
+        widget->m_wantsDoubleClicks = true;
+    }
+    return TRUE;
 }
 
 LRESULT CStatic::ClassWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -16,6 +25,12 @@ LRESULT CStatic::ClassWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONUP:
         if ((GetStyle() & SS_NOTIFY) && GetParent() != nullptr) {
             GetParent()->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<int>(GetDlgCtrlID()), STN_CLICKED),
+                                     reinterpret_cast<LPARAM>(m_hWnd));
+        }
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        if ((GetStyle() & SS_NOTIFY) && GetParent() != nullptr) {
+            GetParent()->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<int>(GetDlgCtrlID()), STN_DBLCLK),
                                      reinterpret_cast<LPARAM>(m_hWnd));
         }
         return 0;
