@@ -1,6 +1,7 @@
 #include "slidewire/FrameworkServices.h"
 
 #include "framework/system/ProcessList.h"
+#include "framework/window/GuiApplication.h"
 
 CWnd* CFrameworkServices::Form(EAddInForm form) const
 {
@@ -12,6 +13,10 @@ HRESULT CFrameworkServices::LoadForm(EAddInForm form)
 {
     if (Form(form) != nullptr)
         return S_OK;
+    // A host without the window layer's application gets no forms and so no
+    // timers; the add-in's statements log that and go on.
+    if (!CGuiApplication::IsRunning())
+        return E_UNEXPECTED;
     if (form == EAddInForm::TimerForm) {
         m_timerForm = std::make_unique<CTimerForm>();
         return m_timerForm->Load() ? S_OK : E_FAIL;

@@ -9,8 +9,9 @@
 
 // The add-in's services when its host offers none: the hidden form's window
 // timers on the host's event loop, the process list from /proc and the
-// About form as a framework dialog. Needs the window layer's application
-// (the host's user-interface thread).
+// About form as a framework dialog. The forms need the window layer's
+// application on the host's user-interface thread; without it LoadForm
+// fails and the add-in runs without forms and timers.
 class CFrameworkServices final : public CComObject<IAddInServices>
 {
 public:

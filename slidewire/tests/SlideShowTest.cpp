@@ -140,6 +140,35 @@ TEST_F(SlideShowTest, WithoutAReceiverAWholeShowRunsAndCleansUp)
     EXPECT_FALSE(m_bed.Services().IsTimerRunning(1));
 }
 
+TEST_F(SlideShowTest, WithoutAKnownPictureFolderNothingIsExportedOrDeleted)
+{
+    m_bed.AddSlide("A");
+    // Connected in the middle of a show: no show begin has asked for the
+    // folder, so the slide is not exported and the end deletes nothing.
+    m_bed.App().BeginShow();
+    ASSERT_TRUE(m_bed.Start());
+    fs::create_directories(m_bed.PictureFolder());
+    const std::string mine = CPath::Join(m_bed.PictureFolder(), "9.jpg");
+    m_bed.Tree().WriteFile("run/tavro/tavroppt/9.jpg", "not the add-in's");
+    m_bed.App().ShowSlide(1);
+    m_bed.App().EndShow();
+    EXPECT_EQ(m_receiver.Texts(), (std::vector<std::string>{"&01｜｜A", "&31｜｜A｜｜0｜｜-1", "&5"}));
+    EXPECT_EQ(m_bed.App().Faults().Calls("Slide.Export"), 0);
+    EXPECT_TRUE(fs::exists(mine));
+
+    // A picture folder someone else could reach is refused: the next show
+    // runs without pictures and leaves the folder's files alone.
+    fs::permissions(m_bed.PictureFolder(), fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    m_receiver.Clear();
+    m_bed.App().BeginShow();
+    m_bed.App().ShowSlide(1);
+    m_bed.App().EndShow();
+    EXPECT_EQ(m_receiver.Texts(), (std::vector<std::string>{"&01｜｜A", "&31｜｜A｜｜0｜｜-1", "&5"}));
+    EXPECT_EQ(m_bed.App().Faults().Calls("Slide.Export"), 0);
+    EXPECT_TRUE(fs::exists(mine));
+    EXPECT_EQ(m_receiver.Messages()[1].Note, "no picture");
+}
+
 TEST_F(SlideShowTest, LongTextsArriveWhole)
 {
     // A show begin of 300 bytes: "&1", "16.0", the separator (4 bytes) and a
