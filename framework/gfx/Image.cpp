@@ -1,9 +1,10 @@
 #include "framework/gfx/Image.h"
 
 #include "framework/gfx/PathResolver.h"
+#include "framework/system/AtomicFile.h"
 
+#include <QBuffer>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -35,10 +36,6 @@ bool CImage::SaveJpeg(const std::string& path, int quality) const
     if (m_image.isNull() || path.empty()) {
         return false;
     }
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
     // JPEG has no alpha: flatten onto white like a screen would show it.
     QImage flat(m_image.size(), QImage::Format_RGB32);
     flat.fill(Qt::white);
@@ -46,9 +43,12 @@ bool CImage::SaveJpeg(const std::string& path, int quality) const
         QPainter painter(&flat);
         painter.drawImage(0, 0, m_image);
     }
-    if (!flat.save(&file, "JPEG", std::clamp(quality, 0, 100))) {
-        file.cancelWriting();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !flat.save(&buffer, "JPEG", std::clamp(quality, 0, 100))) {
         return false;
     }
-    return file.commit();
+    // A temporary file beside the target and a rename: a link at path is
+    // replaced, never written through.
+    return CAtomicFile::Save(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }

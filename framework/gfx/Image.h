@@ -16,7 +16,9 @@ public:
 
     bool Load(const std::string& path);
     bool LoadFromMemory(const void* data, std::size_t sizeBytes);
-    // Saves as JPEG with the given quality (0..100) through an atomic rename.
+    // Saves as JPEG with the given quality (0..100) through a temporary file
+    // in the same folder and a rename, so a symbolic link at path is
+    // replaced by the picture, never written through.
     bool SaveJpeg(const std::string& path, int quality = 90) const;
     void Destroy() { m_image = QImage(); }
 

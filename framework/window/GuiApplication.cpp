@@ -15,6 +15,11 @@ void CGuiApplication::PrepareEnvironment()
     ::unsetenv("QT_SCREEN_SCALE_FACTORS");
 }
 
+bool CGuiApplication::IsRunning()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
 CGuiApplication::CGuiApplication(int& argc, char** argv)
 {
     PrepareEnvironment();

@@ -20,6 +20,9 @@ public:
 
     // Sets the environment Qt reads at start-up; called by the constructor.
     static void PrepareEnvironment();
+    // Whether windows can be made in this process now (the program, or the
+    // host a component library is loaded into, has started the application).
+    static bool IsRunning();
     int Run();
 
     // The program's name as message boxes show it in their caption.

@@ -218,6 +218,7 @@ constexpr int IDNO = 7;
 // Notification codes.
 constexpr UINT BN_CLICKED = 0;
 constexpr UINT STN_CLICKED = 0;
+constexpr UINT STN_DBLCLK = 1;
 constexpr UINT EN_SETFOCUS = 0x0100;
 constexpr UINT EN_KILLFOCUS = 0x0200;
 constexpr UINT EN_CHANGE = 0x0300;

@@ -1,8 +1,16 @@
 #include "framework/window/Static.h"
 
+#include "framework/window/WindowWidget.h"
+
 LRESULT CStatic::ClassWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_CREATE:
+        // A static that notifies its parent also reports double clicks.
+        if (CWindowWidget* widget = Widget(); widget != nullptr && (GetStyle() & SS_NOTIFY)) {
+            widget->SetWantsDoubleClicks(true);
+        }
+        return CWnd::ClassWindowProc(message, wParam, lParam);
     case WM_NCHITTEST:
         if (!(GetStyle() & SS_NOTIFY)) {
             return HTTRANSPARENT;
@@ -11,6 +19,12 @@ LRESULT CStatic::ClassWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONUP:
         if ((GetStyle() & SS_NOTIFY) && GetParent() != nullptr) {
             GetParent()->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<int>(GetDlgCtrlID()), STN_CLICKED),
+                                     reinterpret_cast<LPARAM>(m_hWnd));
+        }
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        if ((GetStyle() & SS_NOTIFY) && GetParent() != nullptr) {
+            GetParent()->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<int>(GetDlgCtrlID()), STN_DBLCLK),
                                      reinterpret_cast<LPARAM>(m_hWnd));
         }
         return 0;

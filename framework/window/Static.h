@@ -3,7 +3,8 @@
 #include "framework/window/Wnd.h"
 
 // A static control: shows its text. Without SS_NOTIFY it is transparent to
-// the mouse (the window below gets the input), as the dialogs rely on.
+// the mouse (the window below gets the input), as the dialogs rely on; with
+// it, a click sends STN_CLICKED and a double click STN_DBLCLK to the parent.
 class CStatic : public CWnd
 {
 public:

@@ -58,6 +58,35 @@ std::optional<std::string> EncodePayload(const std::string& text)
     return payload;
 }
 
+std::optional<std::string> EncodeWholePayload(const std::string& text)
+{
+    std::string trimmed = Trim(text);
+    if (trimmed.empty())
+        return std::nullopt;
+    std::string payload = CTextCodec::Utf8ToAnsi(trimmed);
+    payload.push_back('\0');
+    return payload;
+}
+
+bool HasPresentationEnding(std::string_view path)
+{
+    for (std::string_view ending : PRESENTATION_ENDINGS) {
+        if (path.size() < ending.size())
+            continue;
+        std::string_view tail = path.substr(path.size() - ending.size());
+        bool same = true;
+        for (size_t i = 0; i < ending.size() && same; ++i) {
+            char c = tail[i];
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+            same = c == ending[i];
+        }
+        if (same)
+            return true;
+    }
+    return false;
+}
+
 std::string DecodePayload(const std::string& payload)
 {
     std::string bytes = payload.substr(0, payload.find('\0'));

@@ -112,6 +112,18 @@ CEndpointSettings CEndpointSettings::LoadFrom(const std::string& programFolder,
         settings.*(key.member) = value;
     }
 
+    static const SettingKey CONTACTS[] = {
+        {"supportSite", "TAVRO_SUPPORT_SITE", &CEndpointSettings::m_supportSite, "the support site"},
+        {"supportEmail", "TAVRO_SUPPORT_EMAIL", &CEndpointSettings::m_supportEmail, "the support e-mail"},
+        {"supportPhone", "TAVRO_SUPPORT_PHONE", &CEndpointSettings::m_supportPhone, "the support telephone"},
+    };
+    for (const SettingKey& key : CONTACTS) {
+        if (const char* fromEnv = getEnv(key.envName))
+            settings.*(key.member) = fromEnv;
+        else if (root[key.jsonKey].isString())
+            settings.*(key.member) = root[key.jsonKey].asString();
+    }
+
     std::string word;
     if (const char* fromEnv = getEnv("TAVRO_PASS_PHRASE_WORD"))
         word = fromEnv;

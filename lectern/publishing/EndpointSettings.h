@@ -3,9 +3,10 @@
 #include <functional>
 #include <string>
 
-// The addresses of the outside services and the fixed word of the last-login
-// pass phrase. One source: "endpoints.json" in the program folder (or the
-// file TAVRO_ENDPOINTS_FILE names), each value overridable by an environment
+// The addresses of the outside services, the fixed word of the last-login
+// pass phrase and the maker's support contacts that About forms show. One
+// source: "endpoints.json" in the program folder (or the file
+// TAVRO_ENDPOINTS_FILE names), each value overridable by an environment
 // variable so that tests and probes can point everything at 127.0.0.1.
 //
 // An empty address turns its feature off; the builders below then return an
@@ -31,6 +32,10 @@ public:
     const std::string& QqShareHost() const { return m_qqShareHost; }
     const std::string& WeiboShareHost() const { return m_weiboShareHost; }
     const std::string& PassPhraseWord() const { return m_passPhraseWord; }
+    // Texts shown as they are (not addresses); empty when unset.
+    const std::string& SupportSite() const { return m_supportSite; }
+    const std::string& SupportEmail() const { return m_supportEmail; }
+    const std::string& SupportPhone() const { return m_supportPhone; }
 
     // The cloud client's base address: cloud API + "/api".
     std::string CloudApiBase() const;
@@ -59,4 +64,7 @@ private:
     std::string m_qqShareHost;
     std::string m_weiboShareHost;
     std::string m_passPhraseWord = DEFAULT_PASS_PHRASE_WORD;
+    std::string m_supportSite;
+    std::string m_supportEmail;
+    std::string m_supportPhone;
 };

@@ -1,8 +1,9 @@
-// ipc-send: sends one window message to the window of a caption, for tests
-// and diagnostics.
+// ipc-send: sends one window message to the window of a caption, or
+// receives them as a window of that caption, for tests and diagnostics.
 //
 //   ipc-send [--post] [--timeout MS] [--wparam N] [--lparam N] [--no-nul]
 //            CAPTION MESSAGE [DWDATA TEXT]
+//   ipc-send --listen CAPTION [--accept ID]...
 //
 // MESSAGE and the numbers are decimal or 0x hex. --wparam and --lparam give
 // a plain message its parameters (0 without them), as numbers. With DWDATA
@@ -12,14 +13,32 @@
 // sent message prints the receiver's result. Exit status: 0 delivered, 1 no
 // such window, 2 not delivered (refused by the window, timed out, failed),
 // 64 bad usage.
+//
+// --listen makes the tool a findable window with that caption until SIGTERM
+// or SIGINT. Its accept list holds WM_COPYDATA and each ID given with
+// --accept. It prints one line per message it takes, flushed at once:
+//   <message in hex> <wParam> <dwData> <cbData> <the cbData bytes in hex>
+// with "-" for the last three fields of other messages, and answers 1. Exit
+// status 0 after a signal, 2 when the caption cannot be had, 64 bad usage
+// (also for an ID that can never cross programs).
+#include "framework/system/MessageReceiver.h"
 #include "framework/system/RemoteWindow.h"
+#include "framework/system/WindowEndpoint.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <glog/logging.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -44,14 +63,106 @@ std::optional<unsigned long long> ParseNumber(const char* text)
 int Usage()
 {
     std::fprintf(stderr, "usage: ipc-send [--post] [--timeout MS] [--wparam N] [--lparam N] [--no-nul] CAPTION MESSAGE "
-                         "[DWDATA TEXT]\n");
+                         "[DWDATA TEXT]\n"
+                         "       ipc-send --listen CAPTION [--accept ID]...\n");
     return EXIT_USAGE;
+}
+
+// Prints every message the window takes and answers 1.
+class CPrintingReceiver : public IMessageReceiver
+{
+public:
+    LRESULT ReceiveMessage(UINT message, WPARAM wParam, LPARAM lParam, EMessageDelivery /*delivery*/) override
+    {
+        std::printf("0x%x %llu ", message, static_cast<unsigned long long>(wParam));
+        if (message == WM_COPYDATA) {
+            const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+            std::printf("%llu %u ", static_cast<unsigned long long>(data->dwData), data->cbData);
+            const auto* bytes = static_cast<const unsigned char*>(data->lpData);
+            for (DWORD i = 0; i < data->cbData; ++i)
+                std::printf("%02x", bytes[i]);
+            std::printf("\n");
+        } else {
+            std::printf("- - -\n");
+        }
+        std::fflush(stdout);
+        return 1;
+    }
+};
+
+// The write end of the pipe the signal handler wakes the event loop through.
+int g_signalPipe = -1;
+
+void OnEndSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] ssize_t written = ::write(g_signalPipe, &byte, 1);
+}
+
+int Listen(int argc, char** argv)
+{
+    std::string caption;
+    std::vector<UINT> accepted;
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--accept") == 0 && i + 1 < argc) {
+            std::optional<unsigned long long> id = ParseNumber(argv[++i]);
+            if (!id || *id > 0xffffffffULL)
+                return Usage();
+            accepted.push_back(static_cast<UINT>(*id));
+        } else if (caption.empty() && argv[i][0] != '\0' && std::strncmp(argv[i], "--", 2) != 0) {
+            caption = argv[i];
+        } else {
+            return Usage();
+        }
+    }
+    if (caption.empty())
+        return Usage();
+
+    // Standard output carries the messages; the endpoint's warnings (refused
+    // messages) go to standard error.
+    FLAGS_logtostderr = true;
+    FLAGS_minloglevel = google::GLOG_WARNING;
+    google::InitGoogleLogging(argv[0]);
+
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return EXIT_NOT_DELIVERED;
+    g_signalPipe = fds[1];
+    struct sigaction action
+    {
+    };
+    action.sa_handler = OnEndSignal;
+    ::sigemptyset(&action.sa_mask);
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+
+    QCoreApplication application(argc, argv);
+    QSocketNotifier endSignal(fds[0], QSocketNotifier::Read);
+    QObject::connect(&endSignal, &QSocketNotifier::activated, &application, &QCoreApplication::quit);
+
+    CPrintingReceiver receiver;
+    CWindowEndpoint endpoint(caption, receiver);
+    endpoint.Accept(WM_COPYDATA);
+    for (UINT id : accepted) {
+        if (!endpoint.Accept(id)) {
+            std::fprintf(stderr, "ipc-send: message 0x%x can never be taken from another program\n", id);
+            return EXIT_USAGE;
+        }
+    }
+    if (!endpoint.Listen()) {
+        std::fprintf(stderr, "ipc-send: cannot listen as \"%s\" (another window has the caption)\n", caption.c_str());
+        return EXIT_NOT_DELIVERED;
+    }
+    return application.exec();
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "--listen") == 0)
+        return Listen(argc, argv);
+
     bool post = false;
     bool appendNul = true;
     int timeoutMs = CRemoteWindow::DEFAULT_TIMEOUT_MS;

@@ -6,6 +6,9 @@
 
 #include <QImage>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 TEST(PathResolverTest, NormalisesSeparatorsAndTheFileScheme)
@@ -72,6 +75,19 @@ TEST(PathResolverTest, ImagesLoadThroughTheResolverAndSaveAsJpeg)
     ASSERT_TRUE(reloaded.Load(jpeg));
     const QColor centre = reloaded.Image().pixelColor(4, 3);
     EXPECT_NEAR(centre.green(), 200, 8);
+
+    // A link planted at the target is replaced; the file it points to stays.
+    tree.WriteFile("victim.txt", "keep");
+    const std::string planted = tree.PathOf("planted.jpg");
+    ASSERT_EQ(::symlink(tree.PathOf("victim.txt").c_str(), planted.c_str()), 0);
+    ASSERT_TRUE(image.SaveJpeg(planted, 95));
+    EXPECT_EQ(ReadFileText(tree.PathOf("victim.txt")), "keep");
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::lstat(planted.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_TRUE(reloaded.Load(planted));
 }
 
 } // namespace

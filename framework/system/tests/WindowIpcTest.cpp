@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <pwd.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -116,6 +117,53 @@ TEST_F(WindowIpcTest, PostedMessageArrivesOnceWithItsParameters)
     EXPECT_EQ(receiver.Messages[0].WParam, 0u);
     EXPECT_EQ(receiver.Messages[0].LParam, 0);
     EXPECT_EQ(receiver.Messages[0].Delivery, EMessageDelivery::Posted);
+}
+
+TEST_F(WindowIpcTest, IpcSendListensAndPrintsWhatItsAcceptListLetsIn)
+{
+    const std::string caption = UniqueCaption("Tavro Doduzizo Zorezov");
+    CTempTree tree;
+    ProcessStartInfo info;
+    info.Program = TAVRO_IPC_SEND;
+    info.Arguments = {"--listen", caption, "--accept", "0x1410"};
+    info.OutputFile = tree.PathOf("out.txt");
+    std::optional<CChildProcess> listener = CProcess::Start(info);
+    ASSERT_TRUE(listener.has_value());
+    const auto found = [&] { return CRemoteWindow::FindWindow(caption).has_value(); };
+    ASSERT_TRUE(RunEventLoopUntil(found, 5000));
+
+    const CRemoteWindow window(caption);
+    const std::string bytes("&5\xA3\x00", 4);
+    COPYDATASTRUCT data;
+    data.dwData = 3;
+    data.cbData = static_cast<DWORD>(bytes.size());
+    data.lpData = bytes.data();
+    LRESULT result = 0;
+    EXPECT_EQ(window.SendMessageTimeout(WM_COPYDATA, 77, reinterpret_cast<LPARAM>(&data), 3000, &result),
+              EIpcResult::Ok);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(window.PostMessage(WM_TRIMMER_CLOSE, 9, 5), EIpcResult::Ok);
+    EXPECT_EQ(window.SendMessageTimeout(WM_CLOSE, 0, 0, 3000, &result), EIpcResult::Refused);
+
+    const auto printed = [&] { return ReadFileText(info.OutputFile).find("0x1410") != std::string::npos; };
+    EXPECT_TRUE(RunEventLoopUntil(printed, 5000));
+    ASSERT_EQ(::kill(listener->Pid(), SIGTERM), 0);
+    EXPECT_EQ(listener->Wait(5000), 0);
+    // Standard error (the refusal's warning) shares the file: keep the
+    // message lines.
+    const std::string output = ReadFileText(info.OutputFile);
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < output.size();) {
+        const std::size_t end = output.find('\n', start);
+        const std::string line = output.substr(start, end - start);
+        if (line.rfind("0x", 0) == 0)
+            lines.push_back(line);
+        start = end == std::string::npos ? output.size() : end + 1;
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"0x4a 77 3 4 2635a300", "0x1410 9 - - -"})) << output;
+
+    // A message that can never cross programs cannot be put on the list.
+    EXPECT_EQ(RunIpcSend({"--listen", caption, "--accept", "0xc"}).ExitCode, 64);
 }
 
 TEST_F(WindowIpcTest, AWindowOfAnotherProgramIsFoundUntilItCloses)

@@ -63,6 +63,38 @@ TEST(SlideMessageTest, CutsLongTextsOnACharacterBoundary)
     EXPECT_EQ(emoji->size(), 253u);
 }
 
+TEST(SlideMessageTest, TheWholePayloadKeepsEveryByteOfALongText)
+{
+    // A path of 300 bytes and a title of four-byte characters (Hangul is not
+    // in GBK) pass uncut; short texts equal the cut payload.
+    const std::string path = "/" + std::string(290, 'p') + "/a.pptx";
+    auto begin = EncodeWholePayload(ComposeText(PPT_SHOW_BEGIN, {"16.0", path}));
+    ASSERT_TRUE(begin.has_value());
+    EXPECT_EQ(*begin, "&116.0\xA3\xFC\xA3\xFC" + path + '\0');
+
+    std::string hangul;
+    for (int i = 0; i < 80; ++i)
+        hangul += "\xED\x95\x9C"; // U+D55C
+    auto title = EncodeWholePayload("&0" + hangul);
+    ASSERT_TRUE(title.has_value());
+    EXPECT_EQ(title->size(), 2u + 80u * 4u + 1u);
+    EXPECT_EQ(DecodePayload(*title), "&0" + hangul);
+
+    EXPECT_EQ(EncodeWholePayload(" &5 "), EncodePayload("&5"));
+    EXPECT_FALSE(EncodeWholePayload("   ").has_value());
+}
+
+TEST(SlideMessageTest, PresentationEndingsCompareInLowerCase)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"/a/b.ppt", true},       {"/a/B.PPS", true}, {"x.pptx", true}, {"x.PpSx", true}, {"x.pptm", true},
+        {"x.ppsm", true},         {"x.odp", true},    {"x.ODP", true},  {"x.pdf", false}, {"x.ppt.bak", false},
+        {"Presentation1", false}, {".ppt", true},     {"pptx", false},  {"", false},
+    };
+    for (const auto& [path, expected] : cases)
+        EXPECT_EQ(HasPresentationEnding(path), expected) << path;
+}
+
 TEST(SlideMessageTest, DecodingDropsACutOffCharacterAndSplitsFields)
 {
     EXPECT_EQ(DecodePayload(std::string("&0\xCA\xFD\xD1", 5)), "&0数");

@@ -73,6 +73,24 @@ TEST_F(EndpointSettingsTest, FileCanBeChosenAndABadWordKeepsTheBuiltInOne)
     EXPECT_EQ(missing.PassPhraseWord(), "qwert");
 }
 
+TEST_F(EndpointSettingsTest, SupportContactsAreTextsThatTheEnvironmentOverrides)
+{
+    m_tree.WriteFile("endpoints.json", R"({"supportSite": "www.example.org", "supportEmail": "help@example.org",
+        "supportPhone": "010-1234 5678"})");
+    CEndpointSettings fromFile = Load();
+    EXPECT_EQ(fromFile.SupportSite(), "www.example.org");
+    EXPECT_EQ(fromFile.SupportEmail(), "help@example.org");
+    EXPECT_EQ(fromFile.SupportPhone(), "010-1234 5678");
+
+    m_env["TAVRO_SUPPORT_EMAIL"] = "";
+    m_env["TAVRO_SUPPORT_PHONE"] = "400 800 1234";
+    m_tree.WriteFile("endpoints.json", R"({"supportEmail": "help@example.org"})");
+    CEndpointSettings overridden = Load();
+    EXPECT_EQ(overridden.SupportSite(), "");
+    EXPECT_EQ(overridden.SupportEmail(), "");
+    EXPECT_EQ(overridden.SupportPhone(), "400 800 1234");
+}
+
 TEST_F(EndpointSettingsTest, ShippedFileUsesHttpsAndTheBuiltInWord)
 {
     m_env["TAVRO_ENDPOINTS_FILE"] = TAVRO_BIN_DIR "/endpoints.json";

@@ -1,0 +1,35 @@
+#include "slidewire/scripted/ScriptedPresentation.h"
+
+#include "framework/com/ComPtr.h"
+#include "slidewire/scripted/ScriptedSlideShow.h"
+
+CScriptedPresentation::CScriptedPresentation(std::shared_ptr<ScriptedModel> model) : m_model(std::move(model)) {}
+
+HRESULT CScriptedPresentation::get_FullName(std::string* fullName)
+{
+    if (fullName == nullptr)
+        return E_POINTER;
+    HRESULT hr = m_model->Faults.Enter("Presentation.FullName");
+    if (SUCCEEDED(hr))
+        *fullName = m_model->FullName;
+    return hr;
+}
+
+HRESULT CScriptedPresentation::get_SlideShowWindow(ISlideShowWindow** window)
+{
+    if (window == nullptr)
+        return E_POINTER;
+    *window = nullptr;
+    HRESULT hr = m_model->Faults.Enter("Presentation.SlideShowWindow");
+    if (FAILED(hr))
+        return hr;
+    if (!m_model->ShowRunning)
+        return E_FAIL;
+    auto show = CComPtr<CScriptedSlideShow>::Adopt(new CScriptedSlideShow(m_model));
+    return show->QueryInterface(IID_ISlideShowWindow, reinterpret_cast<void**>(window));
+}
+
+void* CScriptedPresentation::FindInterface(const IID& iid)
+{
+    return iid == IID_IPresentation ? static_cast<IPresentation*>(this) : nullptr;
+}
