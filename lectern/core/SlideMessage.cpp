@@ -60,7 +60,7 @@ std::optional<std::string> EncodePayload(const std::string& text)
 
 std::optional<std::string> EncodeWholePayload(const std::string& text)
 {
-    std::string trimmed = Trim(text);
+    const std::string_view trimmed = CAsciiText::Trim(text, " ");
     if (trimmed.empty())
         return std::nullopt;
     std::string payload = CTextCodec::Utf8ToAnsi(trimmed);
