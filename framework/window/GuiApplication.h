@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 class QApplication;
 
@@ -20,6 +21,12 @@ public:
     // Sets the environment Qt reads at start-up; called by the constructor.
     static void PrepareEnvironment();
     int Run();
+
+    // Saves the whole primary screen as a PNG file, after every visible
+    // window has painted what it has pending: how the demonstration programs
+    // show what they draw. False when there is no screen or the file cannot
+    // be written.
+    static bool SaveScreenshot(const std::string& pngPath);
 
 private:
     std::unique_ptr<QApplication> m_app;

@@ -153,8 +153,9 @@ TEST_F(CMouseTest, HoverComesAfterTheHoverTimeInsideTheHoverRectangle)
         int nudgePx; // moved this far 200 ms after the start
         int earliestMs;
     };
-    for (const Case& c : {Case{"resting", 0, 350}, Case{"a 1-px nudge stays inside", 1, 350},
-                          Case{"a 5-px move starts over", 5, 550}}) {
+    // Never early: the clock starts just after the timer, so it may read a millisecond less.
+    for (const Case& c : {Case{"resting", 0, 399}, Case{"a 1-px nudge stays inside", 1, 399},
+                          Case{"a 5-px move starts over", 5, 599}}) {
         SCOPED_TRACE(c.name);
         bool requested = false;
         m_top.m_handler = [&requested](CProbeWnd& self, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
