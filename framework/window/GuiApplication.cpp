@@ -3,6 +3,9 @@
 #include "framework/window/WindowManager.h"
 
 #include <QApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
 
 #include <clocale>
 #include <cstdlib>
@@ -48,4 +51,17 @@ void CGuiApplication::SetProgramName(const std::string& name)
 void CGuiApplication::CloseAllWindows()
 {
     QApplication::closeAllWindows();
+}
+
+bool CGuiApplication::SaveScreenshot(const std::string& pngPath)
+{
+    // Every window reaches the screen before it is read.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible()) {
+            window->repaint();
+        }
+    }
+    QCoreApplication::processEvents();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr && screen->grabWindow(0).save(QString::fromStdString(pngPath), "PNG");
 }

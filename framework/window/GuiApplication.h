@@ -31,6 +31,11 @@ public:
     // that is not a window of the layer, so a start-up that waits on one ends
     // (used when an end signal arrives before the main window exists).
     static void CloseAllWindows();
+    // Saves the whole primary screen as a PNG file, after every visible
+    // window has painted what it has pending: how the demonstration programs
+    // show what they draw. False when there is no screen or the file cannot
+    // be written.
+    static bool SaveScreenshot(const std::string& pngPath);
 
 private:
     std::unique_ptr<QApplication> m_app;

@@ -89,6 +89,8 @@ CInputRouter& CInputRouter::Instance()
 CInputRouter::CInputRouter()
 {
     m_hoverTimer.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early; the hover must not come before its time.
+    m_hoverTimer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_hoverTimer, &QTimer::timeout, [this] { OnHoverTimeout(); });
 }
 

@@ -64,6 +64,12 @@ std::shared_ptr<IMessageBoxPresenter>& Presenter()
     return presenter;
 }
 
+std::shared_ptr<IMessageBoxAnswerer>& Answerer()
+{
+    static std::shared_ptr<IMessageBoxAnswerer> answerer;
+    return answerer;
+}
+
 } // namespace
 
 std::shared_ptr<IMessageBoxPresenter> SetMessageBoxPresenter(std::shared_ptr<IMessageBoxPresenter> presenter)
@@ -85,4 +91,21 @@ int AfxMessageBox(const std::string& text, UINT type)
     const CWnd* top = focus == nullptr ? nullptr : focus->GetTopLevelParent();
     return MessageBox(top == nullptr ? nullptr : top->m_hWnd, text, QCoreApplication::applicationName().toStdString(),
                       type);
+}
+
+std::shared_ptr<IMessageBoxAnswerer> SetMessageBoxAnswerer(std::shared_ptr<IMessageBoxAnswerer> answerer)
+{
+    std::shared_ptr<IMessageBoxAnswerer> previous = std::move(Answerer());
+    Answerer() = std::move(answerer);
+    return previous;
+}
+
+std::optional<int> AskMessageBoxAnswerer(const MessageBoxQuestion& question)
+{
+    // A copy, so that an answerer that replaces itself stays alive for its call.
+    const std::shared_ptr<IMessageBoxAnswerer> answerer = Answerer();
+    if (answerer == nullptr) {
+        return std::nullopt;
+    }
+    return answerer->Answer(question);
 }

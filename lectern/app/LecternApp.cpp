@@ -2,7 +2,6 @@
 
 #include "lectern/app/ComponentRegistrar.h"
 #include "lectern/app/LecternDlg.h"
-#include "lectern/app/MessageBoxLog.h"
 
 #include "lectern/core/AppVersion.h"
 #include "lectern/core/CourseLibraryFile.h"
@@ -24,6 +23,7 @@
 
 #include "framework/window/GuiApplication.h"
 #include "framework/window/MessageBox.h"
+#include "framework/window/MessageBoxLog.h"
 
 #include <glog/logging.h>
 

@@ -57,6 +57,27 @@ void CMarkupStatic::SetTitleTip(bool isImage, const std::string& content, int pl
     }
 }
 
+void CMarkupStatic::InvalidateInParent()
+{
+    CWnd* parent = GetParent();
+    if (GetSafeHwnd() == nullptr || parent == nullptr) {
+        return;
+    }
+    CRect rect;
+    GetWindowRect(&rect);
+    parent->ScreenToClient(&rect);
+    parent->InvalidateRect(&rect, FALSE);
+}
+
+void CMarkupStatic::HideAndShow(int showCommand)
+{
+    if (GetSafeHwnd() == nullptr) {
+        return;
+    }
+    ShowWindow(SW_HIDE);
+    ShowWindow(showCommand);
+}
+
 LRESULT CMarkupStatic::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {

@@ -19,8 +19,10 @@ public:
     ~CMarkupStatic() override;
 
     // Replaces the tree with the one parsed from the text (none when it does
-    // not parse) and repaints. The text itself is not kept.
-    void SetMarkupText(const std::string& text);
+    // not parse) and repaints. The text itself is not kept. Every change of
+    // what a control shows goes through here (virtual, so that a test can
+    // watch what a control shows and how often it rebuilds).
+    virtual void SetMarkupText(const std::string& text);
     // Attaches a bubble; nothing changes when the content or the background is empty.
     void SetTitleTip(bool isImage, const std::string& content, int placement, const std::string& backgroundPath,
                      const RECT& margins, const RECT& pointer);
@@ -35,6 +37,13 @@ public:
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Invalidates, without erasing, the control's rectangle in its parent's
+    // client area, so that the parent repaints behind a control whose
+    // pictures have transparent parts.
+    void InvalidateInParent();
+    // Hides and shows the window again, so that the parent repaints what lies
+    // under it before the control paints its new look.
+    void HideAndShow(int showCommand = SW_SHOW);
 
 private:
     void OnPaint();

@@ -153,8 +153,9 @@ TEST_F(CMouseTest, HoverComesAfterTheHoverTimeInsideTheHoverRectangle)
         int nudgePx; // moved this far 200 ms after the start
         int earliestMs;
     };
-    for (const Case& c : {Case{"resting", 0, 350}, Case{"a 1-px nudge stays inside", 1, 350},
-                          Case{"a 5-px move starts over", 5, 550}}) {
+    // Never early: the clock starts before the move that starts the wait.
+    for (const Case& c : {Case{"resting", 0, 400}, Case{"a 1-px nudge stays inside", 1, 400},
+                          Case{"a 5-px move starts over", 5, 600}}) {
         SCOPED_TRACE(c.name);
         bool requested = false;
         m_top.m_handler = [&requested](CProbeWnd& self, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
@@ -171,8 +172,8 @@ TEST_F(CMouseTest, HoverComesAfterTheHoverTimeInsideTheHoverRectangle)
         m_top.Clear();
         const QPoint start(100 + 150, 100 + 120);
         QElapsedTimer clock;
-        MouseMove(m_top, start);
         clock.start();
+        MouseMove(m_top, start);
         PumpUntil([&] { return m_top.Count(WM_MOUSEHOVER) > 0 || clock.elapsed() >= 200; }, 400);
         MouseMove(m_top, start + QPoint(c.nudgePx, 0));
         ASSERT_TRUE(PumpUntil([&] { return m_top.Count(WM_MOUSEHOVER) > 0; }, 3000));

@@ -1,10 +1,14 @@
+#include "framework/window/GuiApplication.h"
 #include "framework/window/MessageBox.h"
 #include "framework/window/StartShowState.h"
 #include "framework/window/tests/GuiTestSupport.h"
 #include "framework/window/tests/ProbeWnd.h"
 
+#include "tests/support/TempTree.h"
+
 #include <QApplication>
 #include <QGuiApplication>
+#include <QImage>
 #include <QScreen>
 #include <QWidget>
 
@@ -222,5 +226,28 @@ TEST_F(CTopLevelTest, TheCaptionIsTheTitleTheDesktopShows)
     child.SetWindowText("child text");
     EXPECT_EQ(window.GetWidget()->windowTitle().toStdString(), "岚桥") << "a child's text is no title";
     child.DestroyWindow();
+    window.DestroyWindow();
+}
+
+TEST_F(CTopLevelTest, AScreenshotShowsWhatTheWindowsPainted)
+{
+    CProbeWnd window;
+    window.m_handler = [](CProbeWnd& self, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message != WM_PAINT)
+            return std::nullopt;
+        CPaintDC dc(&self);
+        dc.FillSolidRect(CRect(0, 0, 60, 40), RGB(200, 30, 60));
+        return 0;
+    };
+    ASSERT_TRUE(window.CreateTop(30, 20, 60, 40));
+    CTempTree tree;
+    const std::string path = tree.PathOf("screen.png");
+    ASSERT_TRUE(CGuiApplication::SaveScreenshot(path));
+    const QImage shot(QString::fromStdString(path));
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(shot.size(), QGuiApplication::primaryScreen()->geometry().size());
+    EXPECT_EQ(shot.pixel(31, 21), qRgb(200, 30, 60));
+    EXPECT_EQ(shot.pixel(89, 59), qRgb(200, 30, 60));
+    EXPECT_FALSE(CGuiApplication::SaveScreenshot(tree.PathOf("no such folder/screen.png")));
     window.DestroyWindow();
 }

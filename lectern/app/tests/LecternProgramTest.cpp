@@ -4,7 +4,6 @@
 // through its caption like any other program of the suite reaches it.
 #include "lectern/app/LecternApp.h"
 #include "lectern/app/LecternDlg.h"
-#include "lectern/app/MessageBoxLog.h"
 
 #include "lectern/core/AppVersion.h"
 #include "lectern/core/SavePathChooser.h"
@@ -16,6 +15,8 @@
 #include "framework/system/IpcSocket.h"
 #include "framework/system/MessageTypes.h"
 #include "framework/system/RemoteWindow.h"
+
+#include "framework/window/MessageBoxLog.h"
 
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempTree.h"

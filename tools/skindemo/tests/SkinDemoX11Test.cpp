@@ -1,0 +1,298 @@
+// skindemo on the X server, driven with xdotool: pointer and keys go through
+// the X server and the whole input path of the window layer, and the screen
+// is read back from the X server.
+#include "lectern/controls/tests/SkinPictures.h"
+
+#include "tests/support/TempTree.h"
+#include "tests/support/TestChildProcess.h"
+#include "tests/support/TestProcess.h"
+#include "tests/support/WaitFor.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string SKINDEMO = std::string(TAVRO_BIN_DIR) + "/skindemo";
+const QRgb STRIP = qRgb(0x38, 0x40, 0x46);
+const QRgb FRAME = qRgb(0x29, 0x30, 0x36);
+
+struct SGeometry
+{
+    int x = -1;
+    int y = -1;
+    int width = 0;
+    int height = 0;
+};
+
+bool HasDisplay()
+{
+    const char* display = std::getenv("DISPLAY");
+    return display != nullptr && *display != '\0';
+}
+
+// One X connection of the test's own, to read the screen; it goes before
+// the program ends.
+class CScreenEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        if (!HasDisplay()) {
+            return;
+        }
+        static int argc = 3;
+        static char name[] = "skindemo_x11_tests";
+        static char platformOption[] = "-platform";
+        static char platform[] = "xcb";
+        static char* argv[] = {name, platformOption, platform, nullptr};
+        m_app = std::make_unique<QGuiApplication>(argc, argv);
+    }
+    void TearDown() override { m_app.reset(); }
+
+private:
+    std::unique_ptr<QGuiApplication> m_app;
+};
+
+const auto* const g_screenEnvironment = ::testing::AddGlobalTestEnvironment(new CScreenEnvironment);
+
+QImage Screen()
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+int Xdotool(const std::vector<std::string>& arguments, std::string* output = nullptr)
+{
+    std::vector<std::string> argv = {"timeout", "10", "xdotool"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return RunProgram(argv, output);
+}
+
+// The visible window of skindemo, once there is one.
+std::string FindWindow()
+{
+    std::string ids;
+    if (Xdotool({"search", "--sync", "--onlyvisible", "--classname", "skindemo"}, &ids) != 0) {
+        return {};
+    }
+    std::istringstream lines(ids);
+    std::string first;
+    lines >> first;
+    return first;
+}
+
+SGeometry GeometryOf(const std::string& window)
+{
+    std::string text;
+    SGeometry geometry;
+    if (Xdotool({"getwindowgeometry", "--shell", window}, &text) != 0) {
+        return geometry;
+    }
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const size_t equals = line.find('=');
+        if (equals == std::string::npos) {
+            continue;
+        }
+        const std::string name = line.substr(0, equals);
+        const int value = std::atoi(line.c_str() + equals + 1);
+        if (name == "X") {
+            geometry.x = value;
+        } else if (name == "Y") {
+            geometry.y = value;
+        } else if (name == "WIDTH") {
+            geometry.width = value;
+        } else if (name == "HEIGHT") {
+            geometry.height = value;
+        }
+    }
+    return geometry;
+}
+
+bool GeometryIs(const std::string& window, int x, int y, int width, int height)
+{
+    const SGeometry g = GeometryOf(window);
+    return g.x == x && g.y == y && g.width == width && g.height == height;
+}
+
+void Click(int x, int y)
+{
+    ASSERT_EQ(Xdotool({"mousemove", std::to_string(x), std::to_string(y), "sleep", "0.1", "click", "1"}), 0);
+}
+
+class SkinDemoX11Test : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!HasDisplay()) {
+            GTEST_SKIP() << "needs the X server that test.sh starts";
+        }
+        WriteSkinPictures(m_tree.Root());
+    }
+
+    // Starts the box alone; true once its window is on the screen.
+    bool StartBox(const std::vector<std::string>& boxArguments, const std::vector<std::string>& environment = {})
+    {
+        std::vector<std::string> argv = {SKINDEMO, "--program-folder", m_tree.Root(), "--message-box"};
+        argv.insert(argv.end(), boxArguments.begin(), boxArguments.end());
+        std::vector<std::string> extra = {"QT_QPA_PLATFORM=xcb"};
+        extra.insert(extra.end(), environment.begin(), environment.end());
+        m_program = std::make_unique<CTestChildProcess>();
+        if (!m_program->Start(argv, CTestChildProcess::EnvironmentWith(extra), m_tree.PathOf("output.txt"))) {
+            return false;
+        }
+        m_window = FindWindow();
+        return !m_window.empty();
+    }
+
+    std::optional<int> ExitCode() { return m_program->Wait(10s); }
+
+    CTempTree m_tree;
+    std::unique_ptr<CTestChildProcess> m_program;
+    std::string m_window;
+};
+
+// The box of the recorder's stop question: 434 x 215 is placed by the rule on
+// the 1366 x 768 screen; its strip and frame are on the screen where the
+// markup puts them; a press and drag on the strip moves it by the drag, and
+// a click on 否 ends it with IDCANCEL.
+TEST_F(SkinDemoX11Test, TheBoxIsPlacedByTheRuleDrawnAndDraggedByItsStrip)
+{
+    ASSERT_TRUE(StartBox({"1", "1", "提示", "录制已暂停，是否停止录制？", "--size", "434x215"}));
+    ASSERT_TRUE(WaitFor([&] { return GeometryIs(m_window, 466, 258, 434, 215); }, 5s))
+        << GeometryOf(m_window).x << "," << GeometryOf(m_window).y << " " << GeometryOf(m_window).width << "x"
+        << GeometryOf(m_window).height;
+
+    QImage screen;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            screen = Screen();
+            return screen.pixel(466 + 200, 258 + 3) == STRIP;
+        },
+        5s));
+    EXPECT_EQ(screen.pixel(466 + 20, 258 + 39), STRIP) << "the strip is 40 pixels high";
+    EXPECT_NE(screen.pixel(466 + 20, 258 + 41), STRIP);
+    for (const QPoint frame : {QPoint(466, 258), QPoint(466 + 433, 258), QPoint(466, 258 + 214),
+                               QPoint(466 + 433, 258 + 214), QPoint(466 + 200, 258 + 214), QPoint(466, 258 + 100)}) {
+        EXPECT_EQ(screen.pixel(frame), FRAME) << frame.x() << "," << frame.y();
+    }
+    // The alert picture 60 pixels into the body, the buttons in the footer.
+    EXPECT_EQ(screen.pixel(466 + 75, 258 + 40 + 62), SkinPictureColour("msgbox_ico_alert.png"));
+    EXPECT_EQ(screen.pixel(466 + 434 - 205 + 3, 258 + 215 - 43 + 3), SkinPictureColour("win_sav_btn2.png"));
+    EXPECT_EQ(screen.pixel(466 + 434 - 106 + 3, 258 + 215 - 43 + 3), SkinPictureColour("win_canel_btn1.png"));
+
+    ASSERT_EQ(Xdotool({"mousemove", "666", "270",       "sleep", "0.2", "mousedown", "1",
+                       "sleep",     "0.2", "mousemove", "690",   "290", "sleep",     "0.2",
+                       "mousemove", "716", "310",       "sleep", "0.2", "mouseup",   "1"}),
+              0);
+    EXPECT_TRUE(WaitFor([&] { return GeometryIs(m_window, 516, 298, 434, 215); }, 5s))
+        << GeometryOf(m_window).x << "," << GeometryOf(m_window).y;
+    EXPECT_FALSE(m_program->Wait(300ms).has_value()) << "dragging does not end the box";
+
+    Click(516 + 434 - 106 + 46, 298 + 215 - 43 + 15);
+    EXPECT_EQ(ExitCode(), 2) << "否 is IDCANCEL";
+}
+
+TEST_F(SkinDemoX11Test, EnterEscAndTheCloseCrossEndTheBox)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> box;
+        std::string key; // empty: click the close cross
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"Enter on one button", {"0", "0", "完成", "课程已保存"}, "Return", 1},
+        {"Esc on one button", {"0", "0", "完成", "课程已保存"}, "Escape", 2},
+        {"Enter without buttons", {"2", "1", "提示", "请稍候"}, "Return", 1},
+        {"close cross", {"0", "1", "错误", "无法创建文件夹", "--size", "420x220"}, "", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(StartBox(c.box));
+        SGeometry g;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                g = GeometryOf(m_window);
+                return g.width > 0 && Screen().pixel(g.x + 100, g.y + 3) == STRIP;
+            },
+            5s));
+        if (c.key.empty()) {
+            Click(g.x + g.width - 35 + 14, g.y + 10 + 10);
+        } else {
+            ASSERT_EQ(Xdotool({"windowfocus", "--sync", m_window, "key", c.key}), 0);
+        }
+        EXPECT_EQ(ExitCode(), c.exitCode);
+        m_program.reset();
+    }
+}
+
+// Unattended: the box is answered into the file, no window appears and the
+// program ends with IDOK at once.
+TEST_F(SkinDemoX11Test, WithTheBoxLogNoWindowAppearsAndTheAnswerIsOk)
+{
+    const std::string log = m_tree.PathOf("boxes.txt");
+    const std::vector<std::string> argv = {SKINDEMO,      "--program-folder",
+                                           m_tree.Root(), "--message-box",
+                                           "1",           "1",
+                                           "警告",        "删除<Run Foreground='red'>课程</Run>？"};
+    const int code = CTestChildProcess::Run(argv, m_tree.PathOf("output.txt"), 10s,
+                                            {"QT_QPA_PLATFORM=xcb", "TAVRO_MESSAGE_BOX_LOG=" + log});
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(ReadFileText(log), "警告\t删除<Run Foreground='red'>课程</Run>？\n");
+}
+
+TEST_F(SkinDemoX11Test, ABadCommandLineEndsWithTheUsageCode)
+{
+    const int code = CTestChildProcess::Run({SKINDEMO, "--message-box", "1"}, m_tree.PathOf("output.txt"), 10s,
+                                            {"QT_QPA_PLATFORM=xcb"});
+    EXPECT_EQ(code, 64);
+    EXPECT_NE(ReadFileText(m_tree.PathOf("output.txt")).find("usage: skindemo"), std::string::npos);
+}
+
+// The demonstration window with the message box over it: the picture shows
+// the box, the window's strip and the controls in their looks.
+TEST_F(SkinDemoX11Test, TheScreenshotShowsTheControlsWithTheBoxOverThem)
+{
+    const std::string shot = m_tree.PathOf("skindemo.png");
+    const int code = CTestChildProcess::Run({SKINDEMO, "--program-folder", m_tree.Root(), "--screenshot", shot},
+                                            m_tree.PathOf("output.txt"), 30s, {"QT_QPA_PLATFORM=xcb"});
+    ASSERT_EQ(code, 0) << ReadFileText(m_tree.PathOf("output.txt"));
+    const QImage screen = QImage(QString::fromStdString(shot)).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(screen.size(), QSize(1366, 768));
+
+    // The box at its place, over the window's right part.
+    EXPECT_EQ(screen.pixel(466 + 200, 258 + 3), STRIP);
+    EXPECT_EQ(screen.pixel(466, 258 + 100), FRAME);
+    EXPECT_EQ(screen.pixel(466 + 75, 258 + 40 + 62), SkinPictureColour("msgbox_ico_alert.png"));
+    // The demo window's strip at its top left.
+    EXPECT_EQ(screen.pixel(20 + 100, 400 + 3), STRIP);
+    // The looks: each of these pictures is somewhere in the window's part the box leaves free.
+    const QRect controls(20, 400, 640, 768 - 400);
+    for (const char* picture : {"shut_ico1.png", "shut_ico2.png", "min_icoNew1.png", "min_icoNew2.png", "chkbx_sel.png",
+                                "chkbx_unsel.png", "win_sav_btn2.png", "win_sav_btn1.png", "win_canel_btn1.png"}) {
+        bool found = false;
+        for (int y = controls.top(); y <= controls.bottom() && !found; ++y) {
+            for (int x = controls.left(); x <= controls.right() && !found; ++x) {
+                found = screen.pixel(x, y) == SkinPictureColour(picture);
+            }
+        }
+        EXPECT_TRUE(found) << picture;
+    }
+}
+
+} // namespace
