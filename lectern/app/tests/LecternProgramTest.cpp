@@ -130,7 +130,7 @@ protected:
     std::vector<std::string> Environment() const
     {
         const char* path = std::getenv("PATH");
-        return {
+        std::vector<std::string> environment = {
             "HOME=" + m_tree.PathOf("home"),
             "XDG_DATA_HOME=" + m_dataHome,
             "XDG_RUNTIME_DIR=" + m_tree.PathOf("run"),
@@ -144,6 +144,14 @@ protected:
             // The update check is refused at once.
             "TAVRO_UPDATE_SITE=http://127.0.0.1:9",
         };
+        // The sanitizer build's options (its suppressions of system-library
+        // leaks) reach the program too; they go first, since tests replace the
+        // last entry.
+        for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+            if (const char* value = std::getenv(name))
+                environment.insert(environment.begin(), std::string(name) + "=" + value);
+        }
+        return environment;
     }
 
     std::string BoxLogPath() const { return m_tree.PathOf("boxes.txt"); }
