@@ -7,7 +7,8 @@
 //   build/bin/glimpse_scale_bench --benchmark_format=json
 //
 // Goals (CPU time of the same run): key frame <= 2 x the peer; one tile <=
-// 1/50 of the key frame.
+// 1/50 of the key frame. The output_bytes counters give the bytes of the key
+// frame's output records and of the peer's compressed frame.
 #include "glimpse/core/FrameCodec.h"
 #include "glimpse/core/SizeTransformer.h"
 #include "glimpse/core/StreamBuffer.h"
@@ -61,13 +62,15 @@ const std::vector<Bytes>& KeyFrameTiles()
     return tiles;
 }
 
-bool Transform(CSizeTransformer& transformer, const Bytes& record)
+// The length of the record that replaced record, 0 when it was not replaced.
+std::size_t Transform(CSizeTransformer& transformer, const Bytes& record)
 {
     CStreamBuffer* holder = CStreamBuffer::CreateBorrowed(record);
     transformer.Receive(holder);
-    const bool replaced = holder->Record()->OwnsData();
+    const auto block = holder->Record();
+    const std::size_t length = block->OwnsData() ? block->Bytes().size() : 0;
     holder->Release();
-    return replaced;
+    return length;
 }
 
 void BM_SizeTransformerKeyFrame(benchmark::State& state)
@@ -79,15 +82,21 @@ void BM_SizeTransformerKeyFrame(benchmark::State& state)
         return;
     }
     Transform(transformer, tiles.front()); // learns the frame size before timing
+    std::size_t outputBytes = 0;
     for (auto _ : state) {
+        outputBytes = 0;
         for (const Bytes& tile : tiles) {
-            if (!Transform(transformer, tile)) {
+            const std::size_t length = Transform(transformer, tile);
+            if (length == 0) {
                 state.SkipWithError("a tile was not scaled");
                 return;
             }
+            outputBytes += length;
         }
     }
     state.counters["tiles"] = static_cast<double>(tiles.size());
+    // The bytes of the key frame's output records.
+    state.counters["output_bytes"] = static_cast<double>(outputBytes);
 }
 
 void BM_SizeTransformerOneTile(benchmark::State& state)
@@ -102,7 +111,7 @@ void BM_SizeTransformerOneTile(benchmark::State& state)
     const Bytes& tile = tiles[tiles.size() / 2 + 7];
     Transform(transformer, tile);
     for (auto _ : state) {
-        if (!Transform(transformer, tile)) {
+        if (Transform(transformer, tile) == 0) {
             state.SkipWithError("the tile was not scaled");
             return;
         }
@@ -127,6 +136,7 @@ void BM_SwscalePeer(benchmark::State& state)
     const int sourceStrides[] = {WIDTH * 4};
     std::uint8_t* const destPlanes[] = {scaled.data()};
     const int destStrides[] = {OUT_WIDTH * 2};
+    uLongf outputBytes = 0;
     for (auto _ : state) {
         for (const Bytes& tile : tiles) {
             if (!codec.DecodeRectToImage(tile, image)) {
@@ -141,8 +151,10 @@ void BM_SwscalePeer(benchmark::State& state)
             break;
         }
         benchmark::DoNotOptimize(compressed.data());
+        outputBytes = written;
     }
     sws_freeContext(scaler);
+    state.counters["output_bytes"] = static_cast<double>(outputBytes);
 }
 
 } // namespace

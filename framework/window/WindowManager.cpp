@@ -65,11 +65,33 @@ HWND CWindowManager::Register(CWindowWidget* widget)
     return hwnd;
 }
 
+HWND CWindowManager::RegisterThreadQueue(std::shared_ptr<IThreadQueue> queue)
+{
+    std::lock_guard lock(m_handleMutex);
+    const HWND hwnd = reinterpret_cast<HWND>(m_nextHandle);
+    m_nextHandle += 4;
+    m_threadQueues[hwnd] = std::move(queue);
+    return hwnd;
+}
+
+std::shared_ptr<CWindowManager::IThreadQueue> CWindowManager::FindThreadQueue(HWND hwnd) const
+{
+    std::lock_guard lock(m_handleMutex);
+    const auto found = m_threadQueues.find(hwnd);
+    return found == m_threadQueues.end() ? nullptr : found->second;
+}
+
 void CWindowManager::Unregister(HWND hwnd)
 {
+    std::shared_ptr<IThreadQueue> threadQueue; // released outside the locks
     {
         std::lock_guard lock(m_handleMutex);
         m_handles.erase(hwnd);
+        const auto found = m_threadQueues.find(hwnd);
+        if (found != m_threadQueues.end()) {
+            threadQueue = std::move(found->second);
+            m_threadQueues.erase(found);
+        }
     }
     std::lock_guard lock(m_queueMutex);
     for (auto it = m_pendingTimers.begin(); it != m_pendingTimers.end();) {
@@ -200,6 +222,9 @@ LRESULT CWindowManager::Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 
 bool CWindowManager::Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, PayloadDeleter deleter)
 {
+    if (const std::shared_ptr<IThreadQueue> threadQueue = FindThreadQueue(hwnd)) {
+        return threadQueue->Post(MSG{hwnd, message, wParam, lParam, {}}, deleter);
+    }
     const SPosted posted{MSG{hwnd, message, wParam, lParam, {}}, deleter};
     bool wake = false;
     {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -22,14 +23,27 @@ class CWnd;
 // message for a window destroyed in between is dropped. A record may carry a
 // payload deleter: the queue runs it for every message it drops, and the
 // window owns the payload once the message reaches it. Sending is a direct
-// call on the GUI thread.
+// call on the GUI thread. A handle may also name the message queue of a
+// worker thread (CThreadMessageQueue): messages posted to it go to that queue.
 class CWindowManager : public QObject
 {
 public:
     static CWindowManager& Instance();
 
+    // The message queue of a worker thread, as the handle table sees it.
+    class IThreadQueue
+    {
+    public:
+        virtual ~IThreadQueue() = default;
+        // Any thread. False when the queue is closed; the deleter has then run.
+        virtual bool Post(const MSG& msg, PayloadDeleter deleter) = 0;
+    };
+
     // Handles.
     HWND Register(CWindowWidget* widget);
+    // A handle that names a worker thread's queue (never a window: IsWindow
+    // and SendMessage do not know it). Unregister ends it.
+    HWND RegisterThreadQueue(std::shared_ptr<IThreadQueue> queue);
     void Unregister(HWND hwnd);
     CWindowWidget* Find(HWND hwnd) const; // GUI thread only
     bool Exists(HWND hwnd) const;         // any thread
@@ -75,6 +89,7 @@ protected:
 private:
     CWindowManager();
     bool TryReflect(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+    std::shared_ptr<IThreadQueue> FindThreadQueue(HWND hwnd) const;
     // Messages posted and not yet dispatched, with the deleters of their payloads.
     struct SPosted
     {
@@ -90,8 +105,9 @@ private:
     };
 
     // Lock order: m_queueMutex before m_handleMutex.
-    mutable std::mutex m_handleMutex; // guards m_handles, m_nextHandle
+    mutable std::mutex m_handleMutex; // guards m_handles, m_threadQueues, m_nextHandle
     std::map<HWND, CWindowWidget*> m_handles;
+    std::map<HWND, std::shared_ptr<IThreadQueue>> m_threadQueues;
     std::uintptr_t m_nextHandle = 0x1000;
 
     std::mutex m_queueMutex; // guards m_open, m_posted, m_wakePending, m_pendingTimers

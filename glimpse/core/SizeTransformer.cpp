@@ -58,7 +58,10 @@ int CSizeTransformer::Init()
     }
     if (!m_deflateReady) {
         m_deflate = std::make_unique<z_stream_s>();
-        if (deflateInit(m_deflate.get(), Z_DEFAULT_COMPRESSION) != Z_OK) {
+        // The fastest level: a key frame is hundreds of small streams, and
+        // at the default level deflate's match search costs more than
+        // decoding and scaling together (the output grows by about a fifth).
+        if (deflateInit(m_deflate.get(), Z_BEST_SPEED) != Z_OK) {
             SetLastError(START_FAILED);
             return 0;
         }

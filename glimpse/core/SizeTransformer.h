@@ -52,7 +52,7 @@ private:
     void ScaleBitmap(CStreamBuffer& holder, std::span<const std::uint8_t> record, const StreamRecordHeader& header);
     void ScaleCursor(CStreamBuffer& holder, std::span<const std::uint8_t> record, const StreamRecordHeader& header);
     void ReplaceFrameSize(CStreamBuffer& holder, std::span<const std::uint8_t> record);
-    // Compresses m_rowBuffer[0, size) as one zlib stream at the default level
+    // Compresses m_rowBuffer[0, size) as one zlib stream at the fastest level
     // into m_compressed; the compressed length, 0 on failure.
     std::size_t Compress(std::size_t size);
     Rgb32Image SourceImage();
