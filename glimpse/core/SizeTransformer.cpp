@@ -14,6 +14,9 @@
 
 namespace {
 
+// The deflate level of the scaled rectangles (see Init).
+constexpr int DEFLATE_LEVEL = 4;
+
 constexpr const char* START_FAILED = "启动失败";
 constexpr int LOG_WARNING_LEVEL = 2;
 constexpr std::size_t FRAME_WIDTH_OFFSET = 12;
@@ -58,10 +61,12 @@ int CSizeTransformer::Init()
     }
     if (!m_deflateReady) {
         m_deflate = std::make_unique<z_stream_s>();
-        // The fastest level: a key frame is hundreds of small streams, and
-        // at the default level deflate's match search costs more than
-        // decoding and scaling together (the output grows by about a fifth).
-        if (deflateInit(m_deflate.get(), Z_BEST_SPEED) != Z_OK) {
+        // Level 4: a key frame is hundreds of small streams, and at the
+        // default level (6) deflate's match search alone costs more than
+        // decoding, scaling and compressing the whole frame the plain way.
+        // Level 4 halves that for about 2 % more bytes; the output is the
+        // same zlib stream every decoder reads.
+        if (deflateInit(m_deflate.get(), DEFLATE_LEVEL) != Z_OK) {
             SetLastError(START_FAILED);
             return 0;
         }

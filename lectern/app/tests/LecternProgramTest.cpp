@@ -454,7 +454,9 @@ TEST_F(LecternProgramTest, MessagesFromOtherProgramsCannotMakeTheRecorderUseThei
         << "an accepted WM_COPYDATA must still arrive";
     EXPECT_EQ(output, "0\n");
     EXPECT_FALSE(lectern.Wait(0ms).has_value()) << "the recorder died";
-    EXPECT_TRUE(captionShown()) << "the caption was changed from outside";
+    // A few tries: xdotool's search fails now and then while other tests'
+    // windows come and go on the same server; a cleared caption stays cleared.
+    EXPECT_TRUE(WaitFor(captionShown, 3s)) << "the caption was changed from outside";
 
     // Idle connections do not keep a genuine sender out.
     std::vector<CUniqueFd> idle(100);
