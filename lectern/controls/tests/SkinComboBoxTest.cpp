@@ -420,6 +420,22 @@ TEST_F(CSkinComboBoxTest, APictureThatCannotBeLoadedLeavesItsPartUndrawn)
     EXPECT_EQ(ArrowPixel(), skin_colour::ARROW_DOWN);
 }
 
+TEST_F(CSkinComboBoxTest, TheStandardPicturesComeFromTheProgramFolder)
+{
+    CSkinComboBox& combo = MakeCombo(false);
+    EXPECT_TRUE(combo.SetStandardPictures("ComboBox"));
+    MouseMove(m_parent, Screen(ARROW_POINT));
+    Settle();
+    ASSERT_TRUE(combo.IsArrowHover());
+    EXPECT_EQ(ArrowPixel(), skin_colour::ARROW_NORMAL) << "the normal arrow stands for the hover arrow";
+    EXPECT_EQ(FramePixel(), skin_colour::FRAME_DOWN);
+    // The media settings take their frames from images/Edit/, missing here.
+    EXPECT_FALSE(combo.SetStandardPictures("Edit"));
+    combo.RedrawWindow();
+    EXPECT_EQ(FramePixel(), QColor(Qt::white)) << "no frame is drawn";
+    EXPECT_EQ(ArrowPixel(), skin_colour::ARROW_NORMAL) << "the arrows still load";
+}
+
 TEST_F(CSkinComboBoxTest, ATemplateComboIsTakenOverWhenSubclassed)
 {
     CComboBox plain;
