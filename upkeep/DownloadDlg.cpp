@@ -287,7 +287,6 @@ void CDownloadDlg::EndNow()
     if (m_transfer) {
         m_transfer->Cancel(CLOSE_WAIT_MS);
     }
-    m_state = EState::Idle;
     EndDialog(IDCANCEL);
 }
 
