@@ -27,7 +27,8 @@ PACKAGES=(
   # device changes, X11 capture, hotkeys, input synthesis
   libudev-dev libxcb1-dev libxcb-shm0-dev libxcb-damage0-dev libxcb-xfixes0-dev
   libxcb-xtest0-dev libxcb-keysyms1-dev libxcb-randr0-dev
-  # tests and benchmarks
+  # tests and benchmarks (python3 and openssl: the updater's https test peer and its CA made at test time)
+  python3 openssl
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xdotool x11-utils
   # an outside SWF reader that the tests check written movies with
