@@ -106,7 +106,7 @@ QByteArray Bytes(const QString& path)
 TEST(PictureTreeTest, EveryPictureTheProgramsOpenIsThereCaseExactWithItsSize)
 {
     const std::vector<SNamed> named = NamedPictures();
-    ASSERT_EQ(named.size(), 108u);
+    ASSERT_EQ(named.size(), 125u);
     for (const SNamed& picture : named) {
         SCOPED_TRACE(picture.path);
         // Every component as spelled, from a listing of its folder (no
@@ -240,7 +240,7 @@ TEST(PictureTreeTest, RendersOfTheManifestAreByteIdenticalToEachOtherAndToTheBui
     const QString first = QString::fromStdString(tree.PathOf("first"));
     const QString second = QString::fromStdString(tree.PathOf("second"));
     const std::set<QString> files = FilesUnder(first);
-    ASSERT_EQ(files.size(), 108u);
+    ASSERT_EQ(files.size(), 125u);
     EXPECT_EQ(FilesUnder(second), files);
     for (const QString& file : files) {
         const QByteArray bytes = Bytes(first + "/" + file);

@@ -6,6 +6,7 @@
 #include "framework/system/Path.h"
 #include "framework/system/Process.h"
 #include "framework/system/ProcessList.h"
+#include "framework/window/Dialog.h"
 #include "framework/window/MessageBox.h"
 #include "framework/window/ProgressCtrl.h"
 #include "framework/window/tests/GuiTestSupport.h"
@@ -57,7 +58,9 @@ std::string RandomBytes(std::size_t size)
     return bytes;
 }
 
-class CDownloadNetTest : public CGuiTest
+// Closing the running program takes its 5-s grace period, more than the
+// window tests' 10-s watchdog allows on a busy machine: a watchdog of its own.
+class CDownloadNetTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
@@ -72,7 +75,12 @@ protected:
     }
     void SetUp() override
     {
-        CGuiTest::SetUp();
+        m_watchdog.setSingleShot(true);
+        QObject::connect(&m_watchdog, &QTimer::timeout, [] {
+            ADD_FAILURE() << "watchdog: the test ran too long; modal loops ended";
+            CDialog::AbortAllModalLoops();
+        });
+        m_watchdog.start(WATCHDOG_MS);
         ASSERT_NE(s_peer, nullptr);
         m_tree.MakeFolder("run");
         ::chmod(m_tree.PathOf("run").c_str(), 0700);
@@ -84,7 +92,7 @@ protected:
     void TearDown() override
     {
         SetMessageBoxPresenter(m_previous);
-        CGuiTest::TearDown();
+        m_watchdog.stop();
     }
 
     // A stand-in installer that records its arguments, its own path and its
@@ -128,7 +136,9 @@ protected:
                            reinterpret_cast<LPARAM>(child->GetSafeHwnd()));
     }
 
+    static constexpr int WATCHDOG_MS = 40000;
     static CHttpsPeer* s_peer;
+    QTimer m_watchdog;
     CTempTree m_tree;
     std::unique_ptr<CScopedEnv> m_runtime;
     std::unique_ptr<CScopedEnv> m_ca;

@@ -10,6 +10,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -112,24 +113,28 @@ TEST_F(CNoticeTest, IgnoringEndsWithZeroAndCollapsesTheWindow)
     for (const char* button : {"btn_cancel", "btn_close"}) {
         SCOPED_TRACE(button);
         CMainDlg notice(Info(false), TAVRO_BIN_DIR);
+        // The widths the window goes through once the button is pressed.
         std::vector<int> widths;
+        QTimer sample;
+        sample.setInterval(2);
+        QObject::connect(&sample, &QTimer::timeout, [&] {
+            CRect rect;
+            notice.GetWindowRect(&rect);
+            if (widths.empty() || widths.back() != rect.Width()) {
+                widths.push_back(rect.Width());
+            }
+        });
         QTimer::singleShot(50, [&] {
             CWnd* child = notice.FindChild(button);
             ASSERT_NE(child, nullptr);
+            sample.start();
             notice.SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<int>(child->GetDlgCtrlID()), BN_CLICKED),
                                reinterpret_cast<LPARAM>(child->GetSafeHwnd()));
-            for (int delay : {60, 120}) {
-                QTimer::singleShot(delay, [&] {
-                    CRect rect;
-                    notice.GetWindowRect(&rect);
-                    widths.push_back(rect.Width());
-                });
-            }
         });
         EXPECT_EQ(notice.DoModal(), 0);
-        ASSERT_EQ(widths.size(), 2u);
-        EXPECT_LT(widths[0], 530);
-        EXPECT_LT(widths[1], widths[0]) << "the window shrinks towards its centre";
+        ASSERT_GE(widths.size(), 3u) << "the window collapses in steps";
+        EXPECT_EQ(widths.front(), 530);
+        EXPECT_TRUE(std::is_sorted(widths.rbegin(), widths.rend())) << "it shrinks towards its centre";
     }
     EXPECT_TRUE(m_presenter->boxes.empty());
 }

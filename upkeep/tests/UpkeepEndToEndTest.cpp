@@ -161,9 +161,8 @@ TEST_F(CUpkeepEndToEndTest, TheInstallerPackageReplacesTheProgramFolder)
 {
     const std::string package = m_tree.PathOf("TavroSetup.run");
     std::string output;
-    ASSERT_EQ(RunProgram({std::string(TAVRO_SOURCE_DIR) + "/scripts/make-installer.sh", TAVRO_BIN_DIR, package},
-                         &output),
-              0)
+    ASSERT_EQ(
+        RunProgram({std::string(TAVRO_SOURCE_DIR) + "/scripts/make-installer.sh", TAVRO_BIN_DIR, package}, &output), 0)
         << output;
     const std::string bytes = ReadFileText(package);
     s_peer->AddFile("TavroSetup.run", bytes);

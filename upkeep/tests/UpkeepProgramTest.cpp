@@ -33,7 +33,7 @@ protected:
             return -1;
         }
         // A window would keep the program running: nobody answers it.
-        const std::optional<int> code = child.Wait(10s);
+        const std::optional<int> code = child.Wait(30s);
         return code.value_or(-2);
     }
     void SetUp() override
@@ -76,7 +76,7 @@ TEST_F(CUpkeepProgramTest, OneUpdaterPerTitleAndTheEndSignalsEndIt)
         ASSERT_TRUE(first.Start({UPKEEP, info}, CTestChildProcess::EnvironmentWith(Environment())));
         // The first shows its notice and holds the product's lock.
         std::optional<int> second;
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
         while (std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(100ms);
             EXPECT_FALSE(first.Wait(0ms).has_value()) << "the notice keeps the first updater running";

@@ -86,9 +86,9 @@ TEST_F(CTextViewTest, WheelScrollBarAndNewTextMoveTheView)
     const int content = m_view.GetContentHeight();
     ASSERT_GT(content, VIEW_H * 2);
 
-    m_view.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+    m_view.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
     EXPECT_EQ(m_view.GetScrollPos(SB_VERT), 3 * CTextView::WHEEL_LINE_PX);
-    m_view.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(WHEEL_DELTA * 5)), 0);
+    m_view.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA * 5), 0);
     EXPECT_EQ(m_view.GetScrollPos(SB_VERT), 0) << "never above the start";
 
     // A click on the bar below the thumb pages down by the view's height.
@@ -112,7 +112,7 @@ TEST_F(CTextViewTest, WheelScrollBarAndNewTextMoveTheView)
     m_view.SendMessage(WM_VSCROLL, SB_BOTTOM, 0);
     m_view.SetRuns({{"short", 18}});
     EXPECT_EQ(m_view.GetScrollPos(SB_VERT), 0) << "new text starts at its top";
-    m_view.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+    m_view.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
     EXPECT_EQ(m_view.GetScrollPos(SB_VERT), 0) << "a text that fits does not scroll";
 }
 
