@@ -287,8 +287,9 @@ TEST_F(CDownloadNetTest, TheRunningProgramIsWarnedAboutAndEnded)
     ASSERT_TRUE(
         PumpUntil([&] { return CProcessList::FindByExecutableName("LecternRecorderTarget").size() == 2; }, 5000));
     EXPECT_FALSE(IsProcessRunning("lecternrecordertarget")) << "names compare exactly";
-    EXPECT_FALSE(IsProcessRunning(CPath::LastComponent(CProcess::CurrentExecutablePath())))
-        << "the updater never counts itself";
+    const std::vector<pid_t> sameName =
+        CProcessList::FindByExecutableName(CPath::LastComponent(CProcess::CurrentExecutablePath()));
+    EXPECT_EQ(std::count(sameName.begin(), sameName.end(), ::getpid()), 0) << "the updater never counts itself";
 
     s_peer->AddFile("TavroSetup.run", StubInstaller(0, "n=0; for p in $(pgrep -x LecternRecorder); do "
                                                        "[ \"$(cut -d ' ' -f 3 /proc/$p/stat)\" = Z ] || n=$((n+1)); "
