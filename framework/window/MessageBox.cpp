@@ -2,10 +2,26 @@
 
 #include "framework/window/Wnd.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 
+#include <utility>
+
 namespace {
+
+// The programs speak Chinese whatever the system's language is, and Qt would
+// label its standard buttons from the locale's translations (or in English).
+void NameButtons(QMessageBox& box)
+{
+    const std::pair<QMessageBox::StandardButton, const char*> names[] = {
+        {QMessageBox::Ok, "确定"}, {QMessageBox::Cancel, "取消"}, {QMessageBox::Yes, "是"}, {QMessageBox::No, "否"}};
+    for (const auto& [button, name] : names) {
+        if (QAbstractButton* widget = box.button(button)) {
+            widget->setText(QString::fromUtf8(name));
+        }
+    }
+}
 
 class CQtMessageBoxPresenter : public IMessageBoxPresenter
 {
@@ -45,6 +61,7 @@ public:
             box.setStandardButtons(QMessageBox::Ok);
             break;
         }
+        NameButtons(box);
         switch (box.exec()) {
         case QMessageBox::Ok:
             return IDOK;

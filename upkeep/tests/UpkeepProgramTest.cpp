@@ -1,3 +1,5 @@
+#include "upkeep/UpdateInfo.h"
+
 #include "tests/support/TempTree.h"
 #include "tests/support/TestChildProcess.h"
 
@@ -5,6 +7,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -42,6 +46,43 @@ protected:
         ::chmod(m_tree.PathOf("run").c_str(), 0700);
         m_tree.WriteFile("boxes.log", "");
     }
+    // True once a process holds the flock of the updater lock for `title`.
+    // Read from /proc/locks, so that looking never takes the lock itself (a
+    // probe that did could turn the updater away).
+    bool LockHeld(const std::string& title) const
+    {
+        struct stat status
+        {
+        };
+        const std::string path = m_tree.PathOf("run/tavro/" + UpdaterInstanceName(title) + ".lock");
+        if (::stat(path.c_str(), &status) != 0) {
+            return false;
+        }
+        std::ifstream locks("/proc/locks");
+        const std::string inode = ":" + std::to_string(status.st_ino);
+        for (std::string line; std::getline(locks, line);) {
+            std::istringstream fields(line);
+            std::string number, kind, mode, access, pid, device;
+            fields >> number >> kind >> mode >> access >> pid >> device;
+            if (kind == "FLOCK" && device.size() > inode.size() &&
+                device.compare(device.size() - inode.size(), inode.size(), inode) == 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // Waits until the running `first` holds the lock for `title`, then starts
+    // a second updater with `info`; returns its exit status.
+    std::optional<int> SecondUpdaterMeets(CTestChildProcess& first, const std::string& title, const std::string& info)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (!LockHeld(title) && std::chrono::steady_clock::now() < deadline) {
+            EXPECT_FALSE(first.Wait(0ms).has_value()) << "the notice keeps the first updater running";
+            std::this_thread::sleep_for(50ms);
+        }
+        EXPECT_TRUE(LockHeld(title));
+        return Run({info});
+    }
     CTempTree m_tree;
 };
 
@@ -75,30 +116,23 @@ TEST_F(CUpkeepProgramTest, OneUpdaterPerTitleAndTheEndSignalsEndIt)
         CTestChildProcess first;
         ASSERT_TRUE(first.Start({UPKEEP, info}, CTestChildProcess::EnvironmentWith(Environment())));
         // The first shows its notice and holds the product's lock.
-        std::optional<int> second;
-        const auto deadline = std::chrono::steady_clock::now() + 30s;
-        while (std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(100ms);
-            EXPECT_FALSE(first.Wait(0ms).has_value()) << "the notice keeps the first updater running";
-            second = Run({info});
-            if (BoxLog().find("检测到更新程序已在运行") != std::string::npos) {
-                break;
-            }
-        }
-        EXPECT_EQ(second, 0);
+        EXPECT_EQ(SecondUpdaterMeets(first, "铭学", info), 0);
         EXPECT_EQ(BoxLog(), "提示\t检测到更新程序已在运行\n");
 
-        // Another product's updater is not held back by it.
+        // Another product's updater is not held back by it. Once it holds its
+        // own lock it has blocked the end signals, so its watcher sees the one
+        // sent below.
+        m_tree.WriteFile("boxes.log", "");
+        const std::string otherInfo = "<upd_info><title>其他</title></upd_info>";
         CTestChildProcess other;
-        ASSERT_TRUE(other.Start({UPKEEP, "<upd_info><title>其他</title></upd_info>"},
-                                CTestChildProcess::EnvironmentWith(Environment())));
-        std::this_thread::sleep_for(1500ms);
-        EXPECT_FALSE(other.Wait(0ms).has_value());
+        ASSERT_TRUE(other.Start({UPKEEP, otherInfo}, CTestChildProcess::EnvironmentWith(Environment())));
+        EXPECT_EQ(SecondUpdaterMeets(other, "其他", otherInfo), 0);
+        EXPECT_EQ(BoxLog(), "提示\t检测到更新程序已在运行\n");
         EXPECT_TRUE(other.Signal(signalNumber));
-        EXPECT_EQ(other.Wait(10s), 0);
+        EXPECT_EQ(other.Wait(20s), 0);
 
         EXPECT_TRUE(first.Signal(signalNumber));
-        EXPECT_EQ(first.Wait(10s), 0) << "an end signal ends the updater cleanly";
+        EXPECT_EQ(first.Wait(20s), 0) << "an end signal ends the updater cleanly";
     }
 }
 

@@ -7,6 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -89,6 +95,48 @@ TEST_F(CMessageBoxAnswererTest, TheBoxLogAnswersPlainAndSkinnedBoxesAndWritesOne
                                   "提示\t第0<LineBreak/>行\n"
                                   "提示\t第1<LineBreak/>行\n"
                                   "提示\t第2<LineBreak/>行\n");
+}
+
+// The standard box labels its buttons in the programs' language, and the
+// button pressed decides the answer.
+TEST_F(CMessageBoxAnswererTest, TheStandardBoxNamesItsButtonsInChineseAndAnswersWithThePressedOne)
+{
+    struct Case
+    {
+        UINT type;
+        std::vector<std::string> labels;
+        QMessageBox::StandardButton press;
+        int answer;
+    };
+    const std::vector<Case> cases = {
+        {MB_OK, {"确定"}, QMessageBox::Ok, IDOK},
+        {MB_OKCANCEL, {"确定", "取消"}, QMessageBox::Cancel, IDCANCEL},
+        {MB_OKCANCEL, {"确定", "取消"}, QMessageBox::Ok, IDOK},
+        {MB_YESNO, {"是", "否"}, QMessageBox::No, IDNO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        std::vector<std::string> labels;
+        bool pressed = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || pressed) {
+                return;
+            }
+            for (QAbstractButton* button : box->buttons()) {
+                labels.push_back(button->text().toStdString());
+            }
+            pressed = true;
+            box->button(c.press)->click();
+        });
+        poll.start(20);
+        EXPECT_EQ(MessageBox(nullptr, "正文", "标题", c.type), c.answer);
+        std::sort(labels.begin(), labels.end());
+        std::vector<std::string> expected = c.labels;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(labels, expected);
+    }
 }
 
 } // namespace
