@@ -22,6 +22,9 @@ constexpr UINT WM_OPEN_LOGOUT_BTN = 0x40A;
 constexpr UINT WM_FOREGROUND_CHANGED = 0x40C;
 // Main dialog -> itself after its initialisation; 0, 0.
 constexpr UINT WM_AFTER_INIT = 0x40D;
+// Skinned combo box -> its parent on a right-button release over its drop
+// list; the item index or -1; 0. No parent needs it.
+constexpr UINT WM_SKINCOMBO_NOTIFY = WM_USER + 5;
 // Rename edit -> its list (which ignores it); 0, 0.
 constexpr UINT WM_RENAME_ENTER = 0x466;
 // Bar button -> floating bar; the button code; 0.
