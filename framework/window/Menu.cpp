@@ -247,7 +247,8 @@ BOOL CMenu::SetDefaultItem(UINT item, BOOL byPosition)
         return FALSE;
     }
     for (std::size_t i = 0; i < m_items.size(); ++i) {
-        m_items[i].flags = static_cast<int>(i) == index ? (m_items[i].flags | MF_DEFAULT) : (m_items[i].flags & ~MF_DEFAULT);
+        m_items[i].flags =
+            static_cast<int>(i) == index ? (m_items[i].flags | MF_DEFAULT) : (m_items[i].flags & ~MF_DEFAULT);
     }
     return TRUE;
 }

@@ -162,8 +162,7 @@ void CMenuWindow::Measure()
         } else if (item.flags & MF_SEPARATOR) {
             itemHeight = SEPARATOR_HEIGHT_PX;
         } else {
-            const CSize extent =
-                ((item.flags & MF_DEFAULT) ? measuringDefault : measuring).GetTextExtent(item.text);
+            const CSize extent = ((item.flags & MF_DEFAULT) ? measuringDefault : measuring).GetTextExtent(item.text);
             itemWidth = extent.cx + 4 * TEXT_PADDING_PX;
             itemHeight = extent.cy + TEXT_PADDING_PX;
         }

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 std::optional<CListScrollGeometry::SThumb> CListScrollGeometry::Thumb(int trackHeight, int itemHeight, int count,
-                                                                       int position)
+                                                                      int position)
 {
     if (trackHeight <= 0 || itemHeight <= 0 || count <= 0) {
         return std::nullopt;

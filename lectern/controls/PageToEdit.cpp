@@ -40,9 +40,9 @@ BOOL CPageToEdit::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
     const CRect r(rect);
     const BOOL label = m_label.Create("跳转到", WS_CHILD | WS_VISIBLE, r, parent, LABEL_ID);
     m_label.SetMarkupText(LabelMarkup());
-    const BOOL edit =
-        CEdit::Create(style, CRect(r.left + EDIT_LEFT_PX, r.top + 2, r.left + EDIT_LEFT_PX + EDIT_WIDTH_PX, r.bottom - 2),
-                      parent, id);
+    const BOOL edit = CEdit::Create(
+        style, CRect(r.left + EDIT_LEFT_PX, r.top + 2, r.left + EDIT_LEFT_PX + EDIT_WIDTH_PX, r.bottom - 2), parent,
+        id);
     return label && edit && m_label.GetSafeHwnd() != nullptr && GetSafeHwnd() != nullptr;
 }
 
