@@ -508,10 +508,19 @@ LRESULT CMarkupListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         const LRESULT hit = Default();
         return hit == HTNOWHERE ? HTCLIENT : hit;
     }
-    case WM_LBUTTONDOWN:
-        Default();
+    case WM_LBUTTONDOWN: {
+        // A press on the bar or the paging strip (frame strips that answer
+        // as client area) selects no row.
+        CRect client;
+        GetClientRect(&client);
+        if (client.PtInRect(point)) {
+            Default();
+        } else {
+            SetFocus();
+        }
         OnLButtonDown(point);
         return 0;
+    }
     case WM_MOUSEMOVE:
         Default();
         OnMouseMove(wParam, point);

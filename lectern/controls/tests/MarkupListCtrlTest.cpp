@@ -331,8 +331,12 @@ TEST_F(CMarkupListCtrlTest, ThePagingStripTurnsAndJumpsPages)
     EXPECT_EQ(list.m_prev, 1);
     EXPECT_EQ(list.m_next, 1);
 
-    // A press on the page text opens the jump box above the strip, the page selected.
+    // A press on the page text opens the jump box above the strip, the page
+    // selected; the press selects no row and scrolls nothing.
+    list.SetCurSel(-1);
     Press(centre(list.PageTextRect()));
+    EXPECT_EQ(list.GetCurSel(), -1);
+    EXPECT_EQ(list.GetTopIndex(), 0);
     CPageToEdit& box = list.PageEdit();
     ASSERT_TRUE(box.IsWindowVisible());
     EXPECT_TRUE(box.Label().IsWindowVisible());
