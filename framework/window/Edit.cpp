@@ -1,5 +1,6 @@
 #include "framework/window/Edit.h"
 
+#include "framework/window/Clipboard.h"
 #include "framework/window/InputRouter.h"
 #include "framework/window/WindowManager.h"
 #include "framework/window/WindowWidget.h"
@@ -11,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QRegularExpression>
 
 // Hands the line edit's input to the window layer and lets the edit's
 // default processing pass it back.
@@ -44,6 +46,14 @@ protected:
             return true;
         case QEvent::ShortcutOverride:
             event->accept();
+            return true;
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::DragLeave:
+        case QEvent::Drop:
+            // Text enters only through WM_CHAR and WM_PASTE, where a subclass
+            // can refuse it: no menu of the line edit's own, no drops.
             return true;
         case QEvent::InputMethod: {
             auto* input = static_cast<QInputMethodEvent*>(event);
@@ -182,15 +192,13 @@ void CEdit::InsertCharacter(char32_t character)
         m_lineEdit->selectAll();
         return;
     case 0x03:
-        m_lineEdit->copy();
+        SendMessage(WM_COPY);
         return;
     case 0x16:
         SendMessage(WM_PASTE);
         return;
     case 0x18:
-        if (!readOnly) {
-            m_lineEdit->cut();
-        }
+        SendMessage(WM_CUT);
         return;
     case 0x08:
         if (!readOnly) {
@@ -207,6 +215,63 @@ void CEdit::InsertCharacter(char32_t character)
         return;
     }
     m_lineEdit->insert(QString::fromUcs4(&character, 1));
+}
+
+bool CEdit::CopySelection()
+{
+    // A password edit never hands its text out.
+    if (m_lineEdit == nullptr || !m_lineEdit->hasSelectedText() || (GetStyle() & ES_PASSWORD)) {
+        return false;
+    }
+    if (!::OpenClipboard(m_hWnd)) {
+        return false;
+    }
+    ::EmptyClipboard();
+    const BOOL set = ::SetClipboardText(m_lineEdit->selectedText().toStdString());
+    ::CloseClipboard();
+    return set != FALSE;
+}
+
+void CEdit::PasteClipboard()
+{
+    if (m_lineEdit == nullptr || m_lineEdit->isReadOnly() || !::OpenClipboard(m_hWnd)) {
+        return;
+    }
+    const std::optional<std::string> text = ::GetClipboardText();
+    ::CloseClipboard();
+    if (!text) {
+        return;
+    }
+    // A single-line edit takes the text up to its first line break.
+    QString line = QString::fromStdString(*text);
+    const qsizetype lineEnd = line.indexOf(QRegularExpression(QStringLiteral("[\\r\\n]")));
+    if (lineEnd >= 0) {
+        line.truncate(lineEnd);
+    }
+    m_lineEdit->insert(line);
+}
+
+bool CEdit::HandleClipboardKey(UINT virtualKey)
+{
+    const SKeyInput* current = CInputRouter::Instance().CurrentKey();
+    if (current == nullptr) {
+        return false;
+    }
+    const bool shift = current->modifiers.shift;
+    const bool control = current->modifiers.control;
+    if (virtualKey == VK_INSERT && shift && !control) {
+        SendMessage(WM_PASTE);
+        return true;
+    }
+    if (virtualKey == VK_INSERT && control && !shift) {
+        SendMessage(WM_COPY);
+        return true;
+    }
+    if (virtualKey == VK_DELETE && shift && !control) {
+        SendMessage(WM_CUT);
+        return true;
+    }
+    return false;
 }
 
 void CEdit::ForwardMouse(UINT message, LPARAM lParam, WPARAM keys)
@@ -318,6 +383,9 @@ LRESULT CEdit::ClassWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             Qt::AlignVCenter);
         m_lineEdit->setFont(CFont::DefaultGuiFont().GetQFont());
         m_lineEdit->setMouseTracking(true);
+        m_lineEdit->setContextMenuPolicy(Qt::NoContextMenu);
+        m_lineEdit->setAcceptDrops(false);
+        m_lineEdit->setDragEnabled(false);
         m_lineEdit->installEventFilter(m_bridge.get());
         widget->setFocusProxy(m_lineEdit);
         LayoutLineEdit();
@@ -361,23 +429,22 @@ LRESULT CEdit::ClassWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         InsertCharacter(static_cast<char32_t>(wParam));
         return 0;
     case WM_KEYDOWN:
+        if (HandleClipboardKey(static_cast<UINT>(wParam))) {
+            return 0;
+        }
         if (!(wParam == VK_DELETE && m_lineEdit != nullptr && m_lineEdit->isReadOnly())) {
             ForwardKey(static_cast<UINT>(wParam));
         }
         return 0;
     case WM_PASTE:
-        if (m_lineEdit != nullptr && !m_lineEdit->isReadOnly()) {
-            m_lineEdit->paste();
-        }
+        PasteClipboard();
         return 0;
     case WM_COPY:
-        if (m_lineEdit != nullptr) {
-            m_lineEdit->copy();
-        }
+        CopySelection();
         return 0;
     case WM_CUT:
-        if (m_lineEdit != nullptr && !m_lineEdit->isReadOnly()) {
-            m_lineEdit->cut();
+        if (m_lineEdit != nullptr && !m_lineEdit->isReadOnly() && CopySelection()) {
+            m_lineEdit->del();
         }
         return 0;
     case WM_CLEAR:

@@ -9,8 +9,12 @@ class CEditBridge;
 // Qt line edit inside the window, but every key reaches the window's
 // procedure first: WM_KEYDOWN, then one WM_CHAR per character (committed
 // input-method text included), so a subclass can filter characters by not
-// calling Default(). Colours come from WM_CTLCOLOREDIT (reflected to the
-// control first).
+// calling Default(). Text enters only by WM_CHAR and WM_PASTE (Ctrl+V and
+// Shift+Insert send WM_PASTE; the line edit has no context menu of its own
+// and takes no drops), so a subclass that refuses them keeps its text. The
+// defaults of WM_PASTE, WM_COPY and WM_CUT use the clipboard (Clipboard.h); a
+// password edit (ES_PASSWORD) shows bullets and never copies or cuts.
+// Colours come from WM_CTLCOLOREDIT (reflected to the control first).
 class CEdit : public CWnd
 {
 public:
@@ -39,6 +43,11 @@ protected:
 private:
     friend class CEditBridge;
     void InsertCharacter(char32_t character);
+    // Shift+Insert pastes, Ctrl+Insert copies, Shift+Delete cuts.
+    bool HandleClipboardKey(UINT virtualKey);
+    void PasteClipboard();
+    // Puts the selection on the clipboard; false when nothing was put there.
+    bool CopySelection();
     void ForwardMouse(UINT message, LPARAM lParam, WPARAM keys);
     void ForwardKey(UINT virtualKey);
     void ApplyColours();

@@ -119,24 +119,39 @@ BOOL CMenu::AppendMenu(UINT flags, CMenu* popup, const std::string& text)
     return TRUE;
 }
 
-BOOL CMenu::AppendOwnerDrawItem(UINT flags, UINT_PTR id, ULONG_PTR itemData)
+BOOL CMenu::AppendOwnerDrawItem(UINT flags, UINT_PTR idOrSubMenu, ULONG_PTR itemData)
 {
-    Item item;
-    item.flags = flags | MF_OWNERDRAW;
-    item.id = id;
-    item.data = itemData;
-    m_items.push_back(item);
-    return TRUE;
+    return InsertOwnerDrawItem(static_cast<UINT>(-1), flags | MF_BYPOSITION, idOrSubMenu, itemData);
 }
 
-BOOL CMenu::InsertMenu(UINT position, UINT flags, UINT_PTR id, const std::string& text)
+BOOL CMenu::InsertOwnerDrawItem(UINT position, UINT flags, UINT_PTR idOrSubMenu, ULONG_PTR itemData)
+{
+    Item item;
+    item.flags = (flags | MF_OWNERDRAW) & ~MF_BYPOSITION;
+    item.id = idOrSubMenu;
+    item.data = itemData;
+    return InsertItem(position, flags, item);
+}
+
+BOOL CMenu::InsertMenu(UINT position, UINT flags, UINT_PTR idOrSubMenu, const std::string& text)
 {
     Item item;
     item.flags = flags & ~MF_BYPOSITION;
-    item.id = id;
+    item.id = idOrSubMenu;
     item.text = text;
     if (flags & MF_OWNERDRAW) {
-        item.data = static_cast<ULONG_PTR>(id);
+        item.data = static_cast<ULONG_PTR>(idOrSubMenu);
+    }
+    return InsertItem(position, flags, item);
+}
+
+BOOL CMenu::InsertItem(UINT position, UINT flags, Item item)
+{
+    if (item.flags & MF_POPUP) {
+        item.popup = FromHandle(reinterpret_cast<HMENU>(item.id));
+        if (item.popup == nullptr || item.popup == this) {
+            return FALSE;
+        }
     }
     int index = static_cast<int>(m_items.size());
     if (flags & MF_BYPOSITION) {
@@ -219,6 +234,35 @@ UINT CMenu::GetMenuState(UINT item, UINT flags) const
     return index < 0 ? static_cast<UINT>(-1) : m_items[static_cast<std::size_t>(index)].flags;
 }
 
+BOOL CMenu::SetDefaultItem(UINT item, BOOL byPosition)
+{
+    if (item == static_cast<UINT>(-1)) {
+        for (Item& each : m_items) {
+            each.flags &= ~MF_DEFAULT;
+        }
+        return TRUE;
+    }
+    const int index = Find(item, byPosition ? MF_BYPOSITION : MF_BYCOMMAND);
+    if (index < 0) {
+        return FALSE;
+    }
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        m_items[i].flags =
+            static_cast<int>(i) == index ? (m_items[i].flags | MF_DEFAULT) : (m_items[i].flags & ~MF_DEFAULT);
+    }
+    return TRUE;
+}
+
+UINT CMenu::GetDefaultItem(BOOL byPosition) const
+{
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        if (m_items[i].flags & MF_DEFAULT) {
+            return byPosition ? static_cast<UINT>(i) : GetMenuItemID(static_cast<int>(i));
+        }
+    }
+    return static_cast<UINT>(-1);
+}
+
 void CMenu::DrawItem(DRAWITEMSTRUCT* /*item*/)
 {
     CWindowManager::SetReflectHandled(false);
@@ -260,6 +304,7 @@ BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, const RECT* /*
     CMenuTracking tracking;
     tracking.owner = owner->m_hWnd;
     tracking.flags = flags;
+    tracking.frameColour = m_frameColour;
     UINT_PTR command = 0;
     {
         CTrackingGuard guard(tracking);

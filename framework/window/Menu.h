@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/gfx/GfxTypes.h"
 #include "framework/window/WindowTypes.h"
 
 #include <string>
@@ -13,7 +14,8 @@ class CMenuWindow;
 // runs a nested loop until an item is chosen or a click lands outside; owner-
 // drawn items are measured and drawn through WM_MEASUREITEM / WM_DRAWITEM
 // (ODT_MENU) sent to the owner, which reach this object's MeasureItem and
-// DrawItem first.
+// DrawItem first. The menu window has a 2-pixel frame in the menu's frame
+// colour, which its sub-menus share while it is tracked.
 class CMenu
 {
 public:
@@ -28,9 +30,14 @@ public:
     BOOL DestroyMenu();
     BOOL AppendMenu(UINT flags, UINT_PTR id = 0, const std::string& text = {});
     BOOL AppendMenu(UINT flags, CMenu* popup, const std::string& text);
-    // MF_OWNERDRAW items carry data instead of a text.
-    BOOL AppendOwnerDrawItem(UINT flags, UINT_PTR id, ULONG_PTR itemData);
-    BOOL InsertMenu(UINT position, UINT flags, UINT_PTR id, const std::string& text);
+    // MF_OWNERDRAW items carry data instead of a text. With MF_POPUP the id is
+    // the handle of the sub-menu the item opens (an owner-drawn sub-menu
+    // entry); an unknown handle is refused.
+    BOOL AppendOwnerDrawItem(UINT flags, UINT_PTR idOrSubMenu, ULONG_PTR itemData);
+    BOOL InsertOwnerDrawItem(UINT position, UINT flags, UINT_PTR idOrSubMenu, ULONG_PTR itemData);
+    // With MF_POPUP the id is the handle of the sub-menu. A position past the
+    // end (MF_BYPOSITION) appends.
+    BOOL InsertMenu(UINT position, UINT flags, UINT_PTR idOrSubMenu, const std::string& text);
     BOOL RemoveMenu(UINT position, UINT flags);
     int GetMenuItemCount() const { return static_cast<int>(m_items.size()); }
     UINT GetMenuItemID(int position) const;
@@ -38,6 +45,16 @@ public:
     UINT CheckMenuItem(UINT item, UINT flags);
     UINT EnableMenuItem(UINT item, UINT flags);
     UINT GetMenuState(UINT item, UINT flags) const;
+    // The menu's one default item: its text is drawn bold, and an owner-drawn
+    // default item gets ODS_DEFAULT in its item state. (UINT)-1 removes it.
+    BOOL SetDefaultItem(UINT item, BOOL byPosition = FALSE);
+    // The default item's id (its position with byPosition), (UINT)-1 for none.
+    UINT GetDefaultItem(BOOL byPosition = FALSE) const;
+
+    static constexpr COLORREF DEFAULT_FRAME_COLOUR = RGB(204, 204, 204);
+    // The colour of the menu window's frame; the sub-menus it opens use it too.
+    void SetFrameColour(COLORREF colour) { m_frameColour = colour; }
+    COLORREF GetFrameColour() const { return m_frameColour; }
 
     // Shows the menu at (x, y) in screen coordinates and returns when it closes.
     // With TPM_RETURNCMD the chosen command (0 for none) is returned;
@@ -67,6 +84,8 @@ public:
 
 private:
     int Find(UINT item, UINT flags) const;
+    BOOL InsertItem(UINT position, UINT flags, Item item);
 
     std::vector<Item> m_items;
+    COLORREF m_frameColour = DEFAULT_FRAME_COLOUR;
 };

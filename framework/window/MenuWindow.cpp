@@ -16,6 +16,19 @@ constexpr int FRAME_PX = 2;
 constexpr int SEPARATOR_HEIGHT_PX = 8;
 constexpr int TEXT_PADDING_PX = 8;
 
+// The font of a default item: the menu font in bold.
+const CFont& DefaultItemFont()
+{
+    static const CFont bold = [] {
+        CFont font;
+        LOGFONT logFont = CFont::DefaultGuiFont().GetLogFont();
+        logFont.lfWeight = FW_BOLD;
+        font.CreateFontIndirect(logFont);
+        return font;
+    }();
+    return bold;
+}
+
 } // namespace
 
 void CMenuTracking::End(UINT_PTR command)
@@ -130,6 +143,8 @@ void CMenuWindow::Measure()
     m_heights.assign(items.size(), 0);
     m_width = 80;
     CDC measuring;
+    CDC measuringDefault;
+    measuringDefault.SelectObject(&DefaultItemFont());
     for (std::size_t i = 0; i < items.size(); ++i) {
         const CMenu::Item& item = items[i];
         int itemWidth = 0;
@@ -147,7 +162,7 @@ void CMenuWindow::Measure()
         } else if (item.flags & MF_SEPARATOR) {
             itemHeight = SEPARATOR_HEIGHT_PX;
         } else {
-            const CSize extent = measuring.GetTextExtent(item.text);
+            const CSize extent = ((item.flags & MF_DEFAULT) ? measuringDefault : measuring).GetTextExtent(item.text);
             itemWidth = extent.cx + 4 * TEXT_PADDING_PX;
             itemHeight = extent.cy + TEXT_PADDING_PX;
         }
@@ -185,8 +200,12 @@ void CMenuWindow::Paint()
     CRect client;
     GetClientRect(&client);
     dc.FillSolidRect(client, RGB(255, 255, 255));
-    CBrush frame(RGB(204, 204, 204));
-    dc.FrameRect(client, &frame);
+    CBrush frame(m_tracking.frameColour);
+    for (int ring = 0; ring < FRAME_PX; ++ring) {
+        CRect edge = client;
+        edge.DeflateRect(ring, ring);
+        dc.FrameRect(edge, &frame);
+    }
     const auto& items = m_menu.Items();
     for (std::size_t i = 0; i < items.size(); ++i) {
         const CMenu::Item& item = items[i];
@@ -200,8 +219,9 @@ void CMenuWindow::Paint()
             draw.CtlType = ODT_MENU;
             draw.itemID = static_cast<UINT>(item.id);
             draw.itemAction = ODA_DRAWENTIRE;
-            draw.itemState =
-                (hot ? ODS_SELECTED : 0) | (grayed ? ODS_GRAYED : 0) | ((item.flags & MF_CHECKED) ? ODS_CHECKED : 0);
+            draw.itemState = (hot ? ODS_SELECTED : 0) | (grayed ? ODS_GRAYED : 0) |
+                             ((item.flags & MF_CHECKED) ? ODS_CHECKED : 0) |
+                             ((item.flags & MF_DEFAULT) ? ODS_DEFAULT : 0);
             draw.hMenu = m_menu.m_hMenu;
             draw.hDC = &dc;
             draw.rcItem = rect;
@@ -218,6 +238,9 @@ void CMenuWindow::Paint()
         }
         dc.SetBkMode(TRANSPARENT);
         dc.SetTextColor(grayed ? RGB(160, 160, 160) : RGB(0, 0, 0));
+        if (item.flags & MF_DEFAULT) {
+            dc.SelectObject(&DefaultItemFont());
+        }
         CRect text = rect;
         text.left += 2 * TEXT_PADDING_PX;
         dc.DrawText(item.text, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);

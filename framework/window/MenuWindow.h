@@ -45,6 +45,8 @@ struct CMenuTracking
 {
     HWND owner = nullptr;
     UINT flags = 0;
+    // The frame of every level: the colour of the menu being tracked.
+    COLORREF frameColour = 0;
     UINT_PTR result = 0;
     bool ended = false;
     class QEventLoop* loop = nullptr;

@@ -1,14 +1,21 @@
+#include "framework/window/Clipboard.h"
 #include "framework/window/Edit.h"
 #include "framework/window/tests/GuiTestSupport.h"
 #include "framework/window/tests/ProbeWnd.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QGuiApplication>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -44,6 +51,42 @@ public:
     }
     CBrush m_brush{RGB(250, 240, 200)};
 };
+
+// An edit that refuses every paste, as the name boxes refuse a name with a
+// character a folder cannot hold.
+class CNoPasteEdit : public CEdit
+{
+public:
+    int m_pastes = 0;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_PASTE) {
+            ++m_pastes;
+            return 0;
+        }
+        return CEdit::WindowProc(message, wParam, lParam);
+    }
+};
+
+void PutOnClipboard(const std::string& text)
+{
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    ::EmptyClipboard();
+    ::SetClipboardText(text);
+    ::CloseClipboard();
+}
+
+std::optional<std::string> ClipboardText()
+{
+    if (!::OpenClipboard(nullptr)) {
+        return std::nullopt;
+    }
+    std::optional<std::string> text = ::GetClipboardText();
+    ::CloseClipboard();
+    return text;
+}
 
 QLineEdit* LineEditOf(CWnd& edit)
 {
@@ -224,6 +267,105 @@ TEST_F(CEditTest, KeysBecomeVirtualKeyCodes)
         EXPECT_EQ(downs.back(), c.virtualKey);
         EXPECT_EQ(downs.size(), c.modifiers & Qt::ControlModifier ? 2u : 1u);
         EXPECT_EQ(chars, c.chars);
+    }
+}
+
+TEST_F(CEditTest, TextEntersOnlyByCharactersAndPasteWhichASubclassCanRefuse)
+{
+    CEdit plain;
+    ASSERT_TRUE(plain.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 200, 34), &m_parent, 1));
+    CNoPasteEdit refusing;
+    ASSERT_TRUE(refusing.Create(WS_CHILD | WS_VISIBLE, CRect(10, 50, 200, 74), &m_parent, 2));
+    refusing.SetWindowText("keep");
+    PutOnClipboard("a/b");
+    struct Case
+    {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    for (const Case& c : {Case{"Ctrl+V", Qt::Key_V, Qt::ControlModifier},
+                          Case{"Shift+Insert", Qt::Key_Insert, Qt::ShiftModifier}}) {
+        SCOPED_TRACE(c.name);
+        plain.SetWindowText("x");
+        plain.SetSel(1, 1);
+        QTest::keyClick(LineEditOf(plain), c.key, c.modifiers);
+        EXPECT_EQ(plain.GetWindowText(), "xa/b") << "the key pastes";
+        const int before = refusing.m_pastes;
+        QTest::keyClick(LineEditOf(refusing), c.key, c.modifiers);
+        EXPECT_EQ(refusing.m_pastes, before + 1) << "the key arrives as WM_PASTE";
+        EXPECT_EQ(refusing.GetWindowText(), "keep");
+    }
+
+    // Neither the line edit's own menu nor a drop gets text in.
+    bool menuShown = false;
+    QTimer::singleShot(50, [&menuShown] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            menuShown = true;
+            popup->close();
+        }
+    });
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5));
+    QCoreApplication::sendEvent(LineEditOf(refusing), &menu);
+    PumpFor(80);
+    EXPECT_FALSE(menuShown);
+    QMimeData dropped;
+    dropped.setText("dropped");
+    const QPointF at(5, 5);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(LineEditOf(refusing), &enter);
+    QDropEvent drop(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(LineEditOf(refusing), &drop);
+    EXPECT_EQ(refusing.GetWindowText(), "keep");
+    EXPECT_FALSE(LineEditOf(refusing)->acceptDrops());
+    plain.DestroyWindow();
+    refusing.DestroyWindow();
+}
+
+TEST_F(CEditTest, APasswordEditShowsBulletsAndNeverHandsItsTextOut)
+{
+    struct Box
+    {
+        DWORD style;
+        const char* typed;
+    };
+    const Box boxes[] = {{ES_PASSWORD, "abc"}, {ES_PASSWORD, "xyz"}, {0, "abc"}, {0, "xyz"}};
+    std::vector<std::unique_ptr<CEdit>> edits;
+    std::vector<QImage> images;
+    int top = 5;
+    for (const Box& box : boxes) {
+        auto edit = std::make_unique<CEdit>();
+        ASSERT_TRUE(edit->Create(WS_CHILD | WS_VISIBLE | box.style, CRect(10, top, 150, top + 24), &m_parent, 1));
+        QTest::keyClicks(LineEditOf(*edit), box.typed);
+        top += 28;
+        edits.push_back(std::move(edit));
+    }
+    m_parent.SetFocus(); // no caret in the pictures
+    for (auto& edit : edits) {
+        edit->UpdateWindow();
+        images.push_back(edit->RenderWindow());
+    }
+    EXPECT_NE(images[2], images[3]) << "plain edits show their text";
+    EXPECT_EQ(images[0], images[1]) << "password edits show no glyph of their text";
+    EXPECT_NE(images[0], images[2]);
+    EXPECT_EQ(edits[0]->GetWindowText(), "abc") << "WM_GETTEXT gives the typed text";
+
+    PutOnClipboard("before");
+    CEdit& password = *edits[0];
+    password.SetSel(0, -1);
+    password.SendMessage(WM_COPY);
+    QTest::keyClick(LineEditOf(password), Qt::Key_C, Qt::ControlModifier);
+    password.SendMessage(WM_CUT);
+    EXPECT_EQ(ClipboardText(), "before");
+    EXPECT_EQ(password.GetWindowText(), "abc") << "nothing was cut";
+    // The same on a plain edit does copy and cut.
+    CEdit& plain = *edits[2];
+    plain.SetSel(0, -1);
+    plain.SendMessage(WM_CUT);
+    EXPECT_EQ(ClipboardText(), "abc");
+    EXPECT_EQ(plain.GetWindowText(), "");
+    for (auto& edit : edits) {
+        edit->DestroyWindow();
     }
 }
 

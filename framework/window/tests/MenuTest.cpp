@@ -3,8 +3,11 @@
 #include "framework/window/tests/GuiTestSupport.h"
 #include "framework/window/tests/ProbeWnd.h"
 
+#include <QImage>
 #include <QTest>
 #include <QTimer>
+
+#include <map>
 
 namespace {
 
@@ -68,6 +71,50 @@ protected:
 
     CProbeWnd m_owner{{WM_COMMAND, WM_MEASUREITEM, WM_DRAWITEM}};
 };
+
+// The menu window of a level as it appears, after painting what is pending.
+QImage MenuLevelImage(int level)
+{
+    CWnd* window = CWnd::FromHandle(CMenu::TrackingWindow(level));
+    if (window == nullptr) {
+        return {};
+    }
+    window->UpdateWindow();
+    return window->RenderWindow().convertToFormat(QImage::Format_RGB32);
+}
+
+// Whether the two outer rings of pixels all have the colour.
+bool FrameIs(const QImage& image, QRgb colour)
+{
+    if (image.width() < 4 || image.height() < 4) {
+        return false;
+    }
+    for (int ring = 0; ring < 2; ++ring) {
+        for (int x = ring; x < image.width() - ring; ++x) {
+            if (image.pixel(x, ring) != colour || image.pixel(x, image.height() - 1 - ring) != colour) {
+                return false;
+            }
+        }
+        for (int y = ring; y < image.height() - ring; ++y) {
+            if (image.pixel(ring, y) != colour || image.pixel(image.width() - 1 - ring, y) != colour) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Pixels darker than mid-grey inside a rectangle: how heavy a text is drawn.
+int DarkPixels(const QImage& image, const CRect& rect)
+{
+    int count = 0;
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        for (int x = rect.left; x < rect.right; ++x) {
+            count += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+        }
+    }
+    return count;
+}
 
 TEST_F(CMenuTest, TheChosenCommandIsReturnedOrPostedToTheOwner)
 {
@@ -232,6 +279,123 @@ TEST_F(CMenuTest, OwnerDrawnItemsGoToTheMenuObjectFirstThenTheOwner)
             ASSERT_GE(m_owner.Count(WM_DRAWITEM), 2);
         }
     }
+}
+
+TEST_F(CMenuTest, TheFrameHasTheMenusColourAlsoAroundItsSubMenu)
+{
+    for (const COLORREF colour : {CMenu::DEFAULT_FRAME_COLOUR, RGB(255, 255, 255), RGB(200, 30, 40)}) {
+        SCOPED_TRACE(colour);
+        CMenu nested;
+        CMenu menu;
+        MakeFirstAndMore(menu, nested);
+        if (colour != CMenu::DEFAULT_FRAME_COLOUR) {
+            menu.SetFrameColour(colour);
+        }
+        EXPECT_EQ(nested.GetFrameColour(), CMenu::DEFAULT_FRAME_COLOUR) << "the sub-menu keeps its own setting";
+        QImage top;
+        QImage sub;
+        QTimer::singleShot(20, [&] {
+            auto* window = dynamic_cast<CMenuWindow*>(CWnd::FromHandle(CMenu::TrackingWindow(0)));
+            ASSERT_NE(window, nullptr);
+            MouseMove(*window, ScreenPoint(*window, 10, window->ItemRect(1).top + 3));
+            top = MenuLevelImage(0);
+            sub = MenuLevelImage(1);
+            CMenu::EndTracking();
+        });
+        menu.TrackPopupMenu(TPM_RETURNCMD, 100, 100, &m_owner);
+        const QRgb expected = qRgb(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+        EXPECT_TRUE(FrameIs(top, expected));
+        EXPECT_TRUE(FrameIs(sub, expected)) << "the sub-menu has the frame of the menu that opened it";
+        ASSERT_GT(top.width(), 10);
+        EXPECT_EQ(top.pixel(2, 4), qRgb(255, 255, 255)) << "the frame is two pixels";
+    }
+}
+
+TEST_F(CMenuTest, AnOwnerDrawnEntryInsertedByPositionOpensItsSubMenu)
+{
+    CMenu nested;
+    nested.CreatePopupMenu();
+    nested.AppendMenu(MF_STRING, ID_NESTED, "Nested");
+    CSkinnedMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendOwnerDrawItem(0, ID_FIRST, 0x1111);
+    menu.AppendOwnerDrawItem(0, ID_SECOND, 0x2222);
+    EXPECT_FALSE(menu.InsertOwnerDrawItem(0, MF_BYPOSITION | MF_POPUP, 0x7777, 0x3333)) << "no such sub-menu";
+    // A position past the end appends.
+    ASSERT_TRUE(menu.InsertOwnerDrawItem(0x1303, MF_BYPOSITION | MF_OWNERDRAW | MF_POPUP,
+                                         reinterpret_cast<UINT_PTR>(nested.m_hMenu), 0x3333));
+    ASSERT_EQ(menu.GetMenuItemCount(), 3);
+    EXPECT_EQ(menu.GetSubMenu(2), &nested);
+    EXPECT_EQ(menu.Items()[2].data, 0x3333u);
+    EXPECT_EQ(menu.GetMenuItemID(2), static_cast<UINT>(-1));
+
+    for (const bool posted : {false, true}) {
+        SCOPED_TRACE(posted ? "posted" : "returned");
+        m_owner.Clear();
+        QTimer::singleShot(20, [] {
+            auto* top = dynamic_cast<CMenuWindow*>(CWnd::FromHandle(CMenu::TrackingWindow(0)));
+            ASSERT_NE(top, nullptr);
+            MouseMove(*top, ScreenPoint(*top, 10, top->ItemRect(2).top + 3));
+            ASSERT_NE(CMenu::TrackingWindow(1), nullptr) << "the owner-drawn entry did not open its sub-menu";
+            ClickItemLater(1, 0);
+        });
+        if (posted) {
+            EXPECT_TRUE(menu.TrackPopupMenu(0, 100, 100, &m_owner));
+            ASSERT_TRUE(PumpUntil([&] { return m_owner.Count(WM_COMMAND) == 1; }));
+            EXPECT_EQ(LOWORD(m_owner.Last(WM_COMMAND)->wParam), static_cast<int>(ID_NESTED));
+        } else {
+            EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 100, 100, &m_owner), static_cast<BOOL>(ID_NESTED));
+        }
+    }
+}
+
+TEST_F(CMenuTest, TheDefaultItemIsDrawnBoldAndOwnerDrawnOnesSeeIt)
+{
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, ID_FIRST, "Open the viewer");
+    menu.AppendMenu(MF_STRING, ID_SECOND, "Open the viewer");
+    EXPECT_EQ(menu.GetDefaultItem(), static_cast<UINT>(-1));
+    ASSERT_TRUE(menu.SetDefaultItem(ID_SECOND));
+    ASSERT_TRUE(menu.SetDefaultItem(0, TRUE)) << "one default: the first replaces the second";
+    EXPECT_EQ(menu.GetDefaultItem(), ID_FIRST);
+    EXPECT_EQ(menu.GetDefaultItem(TRUE), 0u);
+    EXPECT_FALSE(menu.SetDefaultItem(999));
+    int boldDark = 0;
+    int plainDark = 0;
+    QTimer::singleShot(20, [&] {
+        auto* window = dynamic_cast<CMenuWindow*>(CWnd::FromHandle(CMenu::TrackingWindow(0)));
+        ASSERT_NE(window, nullptr);
+        const QImage image = MenuLevelImage(0);
+        boldDark = DarkPixels(image, window->ItemRect(0));
+        plainDark = DarkPixels(image, window->ItemRect(1));
+        CMenu::EndTracking();
+    });
+    menu.TrackPopupMenu(TPM_RETURNCMD, 100, 100, &m_owner);
+    EXPECT_GT(plainDark, 20) << "the text is drawn";
+    EXPECT_GT(boldDark, plainDark * 6 / 5) << "the default item's text is heavier";
+
+    // Owner-drawn: the state carries ODS_DEFAULT for the default item only.
+    class CStateMenu : public CSkinnedMenu
+    {
+    public:
+        std::map<UINT, UINT> m_states;
+        void DrawItem(DRAWITEMSTRUCT* item) override { m_states[item->itemID] = item->itemState; }
+    } drawn;
+    drawn.CreatePopupMenu();
+    drawn.AppendOwnerDrawItem(0, ID_FIRST, 1);
+    drawn.AppendOwnerDrawItem(0, ID_SECOND, 2);
+    drawn.SetDefaultItem(ID_SECOND);
+    QTimer::singleShot(20, [] {
+        MenuLevelImage(0);
+        CMenu::EndTracking();
+    });
+    drawn.TrackPopupMenu(TPM_RETURNCMD, 100, 100, &m_owner);
+    ASSERT_EQ(drawn.m_states.size(), 2u);
+    EXPECT_EQ(drawn.m_states[ID_FIRST] & ODS_DEFAULT, 0u);
+    EXPECT_EQ(drawn.m_states[ID_SECOND] & ODS_DEFAULT, ODS_DEFAULT);
+    ASSERT_TRUE(drawn.SetDefaultItem(static_cast<UINT>(-1)));
+    EXPECT_EQ(drawn.GetDefaultItem(), static_cast<UINT>(-1));
 }
 
 } // namespace

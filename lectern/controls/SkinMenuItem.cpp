@@ -1,0 +1,3 @@
+#include "lectern/controls/SkinMenuItem.h"
+
+CSkinMenuItem::~CSkinMenuItem() = default;

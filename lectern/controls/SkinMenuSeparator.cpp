@@ -1,0 +1,3 @@
+#include "lectern/controls/SkinMenuSeparator.h"
+
+CSkinMenuSeparator::~CSkinMenuSeparator() = default;

@@ -1,0 +1,3 @@
+#include "lectern/controls/SkinMenuString.h"
+
+CSkinMenuString::~CSkinMenuString() = default;
