@@ -1,7 +1,9 @@
+#include "framework/com/ComControl.h"
 #include "framework/com/ComControlHost.h"
 #include "framework/com/ComLibrary.h"
 #include "framework/com/ComObject.h"
 #include "framework/com/IConnectionPoint.h"
+#include "framework/com/Picture.h"
 #include "framework/com/tests/SampleWindowControl.h"
 
 #include "framework/window/Dialog.h"
@@ -13,7 +15,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <QPainter>
+
 #include <algorithm>
+#include <atomic>
 #include <functional>
 
 #include <thread>
@@ -239,6 +244,115 @@ TEST_F(HostingTest, ThePropertiesVerbShowsTheControlsPage)
             << "the page's placeholder text";
         EXPECT_NE(std::find(texts.begin(), texts.end(), "General"), texts.end()) << "the page's tab";
     }
+    host.DestroyWindow();
+}
+
+TEST_F(HostingTest, APicturePutOnAControlComesBackAsTheSameObjectAndIsDrawnStretched)
+{
+    CProbeWnd host;
+    ASSERT_TRUE(host.CreateTop(50, 50, 200, 200));
+    {
+        CComControlHost site;
+        ASSERT_EQ(site.Attach(MakeControl().Get(), host, CRect(20, 20, 120, 80), true), S_OK);
+        // Four quadrants of 10 x 10 pixels, stretched over 100 x 60.
+        QImage image(20, 20, QImage::Format_RGB32);
+        QPainter painter(&image);
+        painter.fillRect(0, 0, 10, 10, QColor(0, 0, 255));
+        painter.fillRect(10, 0, 10, 10, QColor(0, 255, 0));
+        painter.fillRect(0, 10, 10, 10, QColor(255, 255, 0));
+        painter.fillRect(10, 10, 10, 10, QColor(255, 255, 255));
+        painter.end();
+        CComPtr<CPicture> picture = CPicture::FromImage(image);
+        ASSERT_TRUE(picture);
+
+        DISPPARAMS put;
+        put.rgvarg.push_back(CVariant(static_cast<IDispatch*>(picture.Get())));
+        put.rgdispidNamedArgs.push_back(DISPID_PROPERTYPUT);
+        ASSERT_EQ(site.Dispatch()->Invoke(DISPID_SAMPLE_PICTURE, DISPATCH_PROPERTYPUT, put, nullptr, nullptr), S_OK);
+        DISPPARAMS none;
+        CVariant got;
+        ASSERT_EQ(site.Dispatch()->Invoke(DISPID_SAMPLE_PICTURE, DISPATCH_PROPERTYGET, none, &got, nullptr), S_OK);
+        EXPECT_EQ(got.Type(), VT_DISPATCH);
+        EXPECT_EQ(got.Dispatch(), static_cast<IDispatch*>(picture.Get())) << "the same object comes back";
+
+        CVariant width;
+        ASSERT_EQ(picture->Invoke(DISPID_PICTURE_WIDTH, DISPATCH_PROPERTYGET, none, &width, nullptr), S_OK);
+        EXPECT_EQ(width.I4(), 20);
+
+        site.Window()->UpdateWindow();
+        PumpFor(50);
+        QImage shown = host.RenderWindow();
+        EXPECT_EQ(QColor(shown.pixel(30, 30)), QColor(0, 0, 255));
+        EXPECT_EQ(QColor(shown.pixel(110, 30)), QColor(0, 255, 0));
+        EXPECT_EQ(QColor(shown.pixel(30, 70)), QColor(255, 255, 0));
+        EXPECT_EQ(QColor(shown.pixel(110, 70)), QColor(255, 255, 255));
+
+        got = CVariant();
+        site.Destroy();
+    }
+    host.DestroyWindow();
+}
+
+// A payload whose copies alive are counted.
+struct CountedPayload
+{
+    static inline std::atomic<int> Alive{0};
+    CountedPayload() { ++Alive; }
+    ~CountedPayload() { --Alive; }
+    static WPARAM Make() { return reinterpret_cast<WPARAM>(new CountedPayload()); }
+    static void Free(WPARAM wParam, LPARAM) { delete reinterpret_cast<CountedPayload*>(wParam); }
+};
+
+const UINT WM_PAYLOAD = WM_USER + 7;
+
+// A control that takes payloads posted to it and counts them.
+class CPayloadControl final : public CComControl
+{
+public:
+    CPayloadControl() : CComControl(DIID_SampleWindowEvents) {}
+    int Handled = 0;
+
+protected:
+    LRESULT OnControlMessage(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_PAYLOAD) {
+            ++Handled;
+            CountedPayload::Free(wParam, lParam);
+        }
+        return 0;
+    }
+};
+
+TEST_F(HostingTest, APostedPayloadIsFreedWhetherTheControlHandlesItHasNoWindowOrLosesItFirst)
+{
+    CProbeWnd host;
+    ASSERT_TRUE(host.CreateTop(50, 50, 200, 200));
+    auto control = CComPtr<CPayloadControl>::Adopt(new CPayloadControl());
+    auto post = [&] {
+        bool posted = false;
+        std::thread worker(
+            [&] { posted = control->PostToControl(WM_PAYLOAD, CountedPayload::Make(), 0, &CountedPayload::Free); });
+        worker.join();
+        return posted;
+    };
+
+    EXPECT_FALSE(post()) << "a control that was never activated has no window";
+    EXPECT_EQ(CountedPayload::Alive, 0);
+
+    ASSERT_EQ(control->DoVerb(OLEIVERB_INPLACEACTIVATE, &host, CRect(0, 0, 20, 20)), S_OK);
+    EXPECT_TRUE(post());
+    EXPECT_EQ(CountedPayload::Alive, 1) << "the queue holds it until the window gets it";
+    ASSERT_TRUE(PumpUntil([&] { return control->Handled == 1; }));
+    EXPECT_EQ(CountedPayload::Alive, 0);
+
+    EXPECT_TRUE(post());
+    EXPECT_TRUE(post());
+    control->Close(); // the window goes with two messages waiting
+    PumpFor(20);
+    EXPECT_EQ(control->Handled, 1);
+    EXPECT_EQ(CountedPayload::Alive, 0);
+    EXPECT_FALSE(post());
+    EXPECT_EQ(CountedPayload::Alive, 0);
     host.DestroyWindow();
 }
 
