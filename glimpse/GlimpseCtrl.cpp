@@ -188,20 +188,21 @@ void CGlimpseCtrl::AddSourceMethods()
                              return AddSourceNode(capture, true, result);
                          });
     // savepath is not used.
-    m_dispatch.AddMethod(DISPID_GLIMPSE_ADDTCPSOURCE, "AddTCPSource", VT_I4,
-                         {VT_BOOL, VT_BSTR, VT_I4, VT_BSTR, VT_BSTR, VT_BOOL, VT_I4},
-                         [this](std::vector<CVariant>& args, CVariant& result) {
-                             if (args[0].Bool())
-                                 return AddSourceNode(DirectPlaySourceArgs{args[1].Text(), args[2].I4()}, false, result);
-                             return AddSourceNode(TcpSourceArgs{args[1].Text(), args[2].I4(), args[3].Text(),
-                                                                args[5].Bool(), args[6].I4()},
-                                                  false, result);
-                         });
+    m_dispatch.AddMethod(
+        DISPID_GLIMPSE_ADDTCPSOURCE, "AddTCPSource", VT_I4, {VT_BOOL, VT_BSTR, VT_I4, VT_BSTR, VT_BSTR, VT_BOOL, VT_I4},
+        [this](std::vector<CVariant>& args, CVariant& result) {
+            if (args[0].Bool())
+                return AddSourceNode(DirectPlaySourceArgs{args[1].Text(), args[2].I4()}, false, result);
+            return AddSourceNode(
+                TcpSourceArgs{args[1].Text(), args[2].I4(), args[3].Text(), args[5].Bool(), args[6].I4()}, false,
+                result);
+        });
     m_dispatch.AddMethod(DISPID_GLIMPSE_ADDFILESOURCE, "AddFileSource", VT_I4, {VT_BSTR},
                          [this](std::vector<CVariant>& args, CVariant& result) {
                              return AddSourceNode(FileSourceArgs{args[0].Text()}, false, result);
                          });
-    m_dispatch.AddMethod(DISPID_GLIMPSE_ADDUDPSOURCE, "AddUDPSource", VT_I4, {VT_BOOL, VT_BSTR, VT_BSTR, VT_I4, VT_BSTR},
+    m_dispatch.AddMethod(DISPID_GLIMPSE_ADDUDPSOURCE, "AddUDPSource", VT_I4,
+                         {VT_BOOL, VT_BSTR, VT_BSTR, VT_I4, VT_BSTR},
                          [this](std::vector<CVariant>& args, CVariant& result) {
                              return AddSourceNode(UdpSourceArgs{args[0].Bool(), args[1].Text(), args[2].Text(),
                                                                 args[3].I4(), args[4].Text()},
@@ -214,19 +215,19 @@ void CGlimpseCtrl::AddRenderMethods()
     const RenderRole keyFrame{ESlot::None, true};
     m_dispatch.AddMethod(DISPID_GLIMPSE_ADDBANDLIMITER, "AddBandLimiter", VT_I4, {VT_I4, VT_I4},
                          [this, keyFrame](std::vector<CVariant>& args, CVariant& result) {
-                             return AddRenderNode(BandLimiterArgs{args[0].I4(), args[1].I4(), m_repackLen,
-                                                                  m_bandLimiterPreferDelay},
-                                                  keyFrame, result);
+                             return AddRenderNode(
+                                 BandLimiterArgs{args[0].I4(), args[1].I4(), m_repackLen, m_bandLimiterPreferDelay},
+                                 keyFrame, result);
                          });
     m_dispatch.AddMethod(DISPID_GLIMPSE_ADDTHREADBUFFER, "AddThreadBuffer", VT_I4, {VT_I4},
                          [this, keyFrame](std::vector<CVariant>& args, CVariant& result) {
                              return AddRenderNode(ThreadBufferArgs{args[0].I4()}, keyFrame, result);
                          });
-    m_dispatch.AddMethod(DISPID_GLIMPSE_ADDSIZETRANSFORMER, "AddSizeTransformer", VT_I4, {VT_I4, VT_I4, VT_I4},
-                         [this](std::vector<CVariant>& args, CVariant& result) {
-                             return AddRenderNode(SizeTransformerArgs{args[0].I4(), args[1].I4()}, RenderRole{},
-                                                  result);
-                         });
+    m_dispatch.AddMethod(
+        DISPID_GLIMPSE_ADDSIZETRANSFORMER, "AddSizeTransformer", VT_I4, {VT_I4, VT_I4, VT_I4},
+        [this](std::vector<CVariant>& args, CVariant& result) {
+            return AddRenderNode(SizeTransformerArgs{args[0].I4(), args[1].I4()}, RenderRole{}, result);
+        });
     m_dispatch.AddMethod(DISPID_GLIMPSE_ADDEVENTHANDLE, "AddEventHandle", VT_I4, {VT_I4},
                          [this](std::vector<CVariant>& args, CVariant& result) {
                              return AddRenderNode(EventHandleArgs{args[0].I4()}, RenderRole{ESlot::EventHandle},
@@ -246,25 +247,23 @@ void CGlimpseCtrl::AddRenderMethods()
                          [this, keyFrame](std::vector<CVariant>& args, CVariant& result) {
                              return AddRenderNode(FileAppenderArgs{args[0].Text()}, keyFrame, result);
                          });
-    m_dispatch.AddMethod(
-        DISPID_GLIMPSE_ADDFLASHMAKER, "AddFlashMaker", VT_I4, {VT_I4, VT_I4, VT_BSTR, VT_BOOL, VT_I4},
-        [this, keyFrame](std::vector<CVariant>& args, CVariant& result) {
-            return AddRenderNode(
-                FlashMakerArgs{args[0].I4(), args[1].I4(), args[2].Text(), args[3].Bool(), args[4].I4()}, keyFrame,
-                result);
-        });
-    m_dispatch.AddMethod(DISPID_GLIMPSE_ADDTCPRENDER, "AddTCPRender", VT_I4, {VT_BOOL, VT_I4, VT_BSTR, VT_BOOL},
-                         [this](std::vector<CVariant>& args, CVariant& result) {
-                             const bool control = args[3].Bool();
-                             if (args[0].Bool()) {
-                                 RenderRole role;
-                                 role.refusal = control ? DPLAY_NO_REMOTE_CONTROL : nullptr;
-                                 return AddRenderNode(DirectPlayRenderArgs{args[1].I4(), args[2].Text()}, role,
-                                                      result);
-                             }
-                             return AddRenderNode(TcpRenderArgs{args[1].I4(), control, args[2].Text()},
-                                                  RenderRole{}, result);
+    m_dispatch.AddMethod(DISPID_GLIMPSE_ADDFLASHMAKER, "AddFlashMaker", VT_I4, {VT_I4, VT_I4, VT_BSTR, VT_BOOL, VT_I4},
+                         [this, keyFrame](std::vector<CVariant>& args, CVariant& result) {
+                             return AddRenderNode(FlashMakerArgs{args[0].I4(), args[1].I4(), args[2].Text(),
+                                                                 args[3].Bool(), args[4].I4()},
+                                                  keyFrame, result);
                          });
+    m_dispatch.AddMethod(
+        DISPID_GLIMPSE_ADDTCPRENDER, "AddTCPRender", VT_I4, {VT_BOOL, VT_I4, VT_BSTR, VT_BOOL},
+        [this](std::vector<CVariant>& args, CVariant& result) {
+            const bool control = args[3].Bool();
+            if (args[0].Bool()) {
+                RenderRole role;
+                role.refusal = control ? DPLAY_NO_REMOTE_CONTROL : nullptr;
+                return AddRenderNode(DirectPlayRenderArgs{args[1].I4(), args[2].Text()}, role, result);
+            }
+            return AddRenderNode(TcpRenderArgs{args[1].I4(), control, args[2].Text()}, RenderRole{}, result);
+        });
     m_dispatch.AddMethod(DISPID_GLIMPSE_ADDUDPRENDER, "AddUDPRender", VT_I4, {VT_BOOL, VT_BSTR, VT_I4, VT_I4},
                          [this](std::vector<CVariant>& args, CVariant& result) {
                              return AddRenderNode(
@@ -276,12 +275,11 @@ void CGlimpseCtrl::AddRenderMethods()
 void CGlimpseCtrl::AddOtherMethods()
 {
     AddI4Method(DISPID_GLIMPSE_ADDDELAYER, "AddDelayer", {VT_I4}, [](auto&) { return 0; });
-    AddI4Method(DISPID_GLIMPSE_ADDCUSTOMEVENT, "AddCustomEvent", {VT_I4, VT_BSTR},
-                [this](std::vector<CVariant>& args) {
-                    if (m_captureSource)
-                        m_captureSource->AddCustomEvent(args[0].I4(), args[1].Text());
-                    return 0;
-                });
+    AddI4Method(DISPID_GLIMPSE_ADDCUSTOMEVENT, "AddCustomEvent", {VT_I4, VT_BSTR}, [this](std::vector<CVariant>& args) {
+        if (m_captureSource)
+            m_captureSource->AddCustomEvent(args[0].I4(), args[1].Text());
+        return 0;
+    });
     // The enumeration keeps no window, so a success always answers the size
     // of an empty list.
     AddI4Method(DISPID_GLIMPSE_ENUMDESKTOPWINDOWS, "EnumDesktopWindows", {VT_I4},
@@ -642,7 +640,8 @@ void CGlimpseCtrl::OnMouseEventMessage(WPARAM wParam)
             return;
         const CursorShape& shape = cursor->shape;
         args = {I4(static_cast<std::int32_t>(view.Header().timeMs)), I2(shape.x), I2(shape.y),
-                CVariant((shape.flags & LEFT_BUTTON_DOWN_FLAG) != 0), CVariant((shape.flags & CURSOR_FLAG_HIDDEN) != 0)};
+                CVariant((shape.flags & LEFT_BUTTON_DOWN_FLAG) != 0),
+                CVariant((shape.flags & CURSOR_FLAG_HIDDEN) != 0)};
     }
     holder.reset();
     FireEvent(DISPID_GLIMPSE_ONMOUSEEVENT, args);

@@ -100,8 +100,8 @@ struct DisplayerArgs
 {
     using Node = CRender;
     bool attached = false;
-    bool useDDraw = false;           // the control's DisplayUseDDraw; no effect on Linux
-    CWnd* controlWindow = nullptr;   // the parent of an attached preview; null before activation
+    bool useDDraw = false;         // the control's DisplayUseDDraw; no effect on Linux
+    CWnd* controlWindow = nullptr; // the parent of an attached preview; null before activation
 };
 
 struct FileWriterArgs

@@ -7,8 +7,8 @@
 
 HRESULT CEventSink::Invoke(DISPID id, std::uint16_t, DISPPARAMS& params, CVariant*, UINT*)
 {
-    Events.push_back({id, std::vector<CVariant>(params.rgvarg.rbegin(), params.rgvarg.rend()),
-                      std::this_thread::get_id()});
+    Events.push_back(
+        {id, std::vector<CVariant>(params.rgvarg.rbegin(), params.rgvarg.rend()), std::this_thread::get_id()});
     return S_OK;
 }
 
@@ -56,11 +56,13 @@ CNodeFactory ControlTestBed::TestFactory()
     factory.Set<FileWriterArgs>([render](const FileWriterArgs&) { return render(true); });
     factory.Set<DirectPlayRenderArgs>([render](const DirectPlayRenderArgs&) { return render(true); });
     factory.Set<DisplayerArgs>([this](const DisplayerArgs& args) -> std::unique_ptr<CRender> {
+        m_displayerArgs = args;
         auto made = std::make_unique<FakeDisplayer>(args.attached, args.controlWindow);
         m_displayer = made.get();
         return made;
     });
     factory.Set<BandLimiterArgs>([this, builtIn](const BandLimiterArgs& args) {
+        m_bandLimiterArgs = args;
         auto made = builtIn.Create(args);
         m_filter = made.get();
         return made;
@@ -80,9 +82,9 @@ void ControlTestBed::MakeControl(EActivation activation, CNodeFactory factory, b
     m_object = CComPtr<IDispatch>::Adopt(static_cast<IDispatch*>(control));
     if (activation == EActivation::Never)
         return;
-    ASSERT_EQ(m_site.Attach(static_cast<IDispatch*>(control), m_host, CRect(0, 0, 40, 30),
-                            activation == EActivation::Shown),
-              S_OK);
+    ASSERT_EQ(
+        m_site.Attach(static_cast<IDispatch*>(control), m_host, CRect(0, 0, 40, 30), activation == EActivation::Shown),
+        S_OK);
 }
 
 void ControlTestBed::DestroyControl()
@@ -149,7 +151,7 @@ CEventSink& ControlTestBed::Advise()
     m_sink = CComPtr<CEventSink>::Adopt(new CEventSink());
     DWORD cookie = 0;
     EXPECT_EQ(point->Advise(static_cast<IDispatch*>(m_sink.Get()), &cookie), S_OK);
-    return *m_sink;
+    return *m_sink.Get();
 }
 
 std::vector<CVariant> CaptureSourceArgs12()

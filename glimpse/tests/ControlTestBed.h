@@ -81,9 +81,10 @@ protected:
     FakeRender* m_render = nullptr;
     FakeDisplayer* m_displayer = nullptr;
     CRender* m_filter = nullptr; // the last band limiter or thread buffer made
+    BandLimiterArgs m_bandLimiterArgs;
+    DisplayerArgs m_displayerArgs;
     CComPtr<CEventSink> m_sink;
 };
 
-// The same, for tests of the pipeline's threads: a record holder is alive
-// only while a test runs.
+// The twelve arguments of AddCaptureSource for a 640 x 480 capture.
 std::vector<CVariant> CaptureSourceArgs12();

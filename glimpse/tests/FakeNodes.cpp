@@ -27,6 +27,8 @@ int FakeSource::Init()
 
 void FakeSource::Close()
 {
+    if (m_script.onClose)
+        m_script.onClose();
     ClearStateBits(SOURCE_STATE_INITIALISED | SOURCE_STATE_STARTED | SOURCE_STATE_PAUSED);
 }
 
@@ -102,8 +104,9 @@ FakeDisplayer::~FakeDisplayer() = default;
 int FakeDisplayer::Init()
 {
     m_window = std::make_unique<CProbeWnd>();
-    const bool created = m_attached && m_controlWindow != nullptr ? m_window->CreateChild(*m_controlWindow, 0, 0, 10, 10)
-                                                                  : m_window->CreateTop(0, 0, 10, 10, WS_POPUP);
+    const bool created = m_attached && m_controlWindow != nullptr
+                             ? m_window->CreateChild(*m_controlWindow, 0, 0, 10, 10)
+                             : m_window->CreateTop(0, 0, 10, 10, WS_POPUP);
     if (!created) {
         m_window.reset();
         return 0;

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -28,6 +29,8 @@ struct FakeSourceScript
     int pauseResult = 1;
     int playSectionResult = 1;
     std::int32_t totalLengthMs = 0;
+    // Runs at the start of Close, on the control's thread.
+    std::function<void()> onClose;
 };
 
 // A source for the control's tests: delivers the records a test gives it, on
