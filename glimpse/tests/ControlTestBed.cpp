@@ -3,6 +3,7 @@
 #include "glimpse/GlimpseIds.h"
 #include "glimpse/core/StreamBuffer.h"
 
+#include "framework/com/ComModule.h"
 #include "framework/com/IConnectionPoint.h"
 
 HRESULT CEventSink::Invoke(DISPID id, std::uint16_t, DISPPARAMS& params, CVariant*, UINT*)
@@ -21,6 +22,7 @@ void ControlTestBed::SetUp()
 {
     CGuiTest::SetUp();
     ASSERT_EQ(CStreamBuffer::LiveHolders(), 0) << "an earlier test leaked a holder";
+    m_objectsBefore = CComModule::Instance().LockCount();
     ASSERT_TRUE(m_host.CreateTop(50, 50, 200, 160));
 }
 
@@ -31,6 +33,7 @@ void ControlTestBed::TearDown()
     PumpFor(10);
     EXPECT_EQ(CStreamBuffer::LiveHolders(), 0) << "a record holder is still alive";
     EXPECT_EQ(CStreamBuffer::LiveRecords(), 0) << "a record is still alive";
+    EXPECT_EQ(CComModule::Instance().LockCount(), m_objectsBefore) << "a component object is still alive";
     CGuiTest::TearDown();
 }
 

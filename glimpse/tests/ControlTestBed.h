@@ -36,8 +36,8 @@ protected:
 
 // The control in a host window of its own on the offscreen platform, built
 // from a factory with the real filters and event handle and fake sources and
-// renders. The fixture fails a test that leaves a window, a record holder or
-// a record alive.
+// renders. The fixture fails a test that leaves a window, a record holder, a
+// record or a component object alive.
 class ControlTestBed : public CGuiTest
 {
 protected:
@@ -84,6 +84,7 @@ protected:
     BandLimiterArgs m_bandLimiterArgs;
     DisplayerArgs m_displayerArgs;
     CComPtr<CEventSink> m_sink;
+    long m_objectsBefore = 0;
 };
 
 // The twelve arguments of AddCaptureSource for a 640 x 480 capture.
