@@ -2,6 +2,7 @@
 #include "framework/com/ComControlHost.h"
 #include "framework/com/ComLibrary.h"
 #include "framework/com/ComObject.h"
+#include "framework/com/ComRegistration.h"
 #include "framework/com/IConnectionPoint.h"
 #include "framework/com/Picture.h"
 #include "framework/com/tests/SampleWindowControl.h"
@@ -12,6 +13,11 @@
 #include "framework/window/tests/GuiTestSupport.h"
 #include "framework/window/tests/ProbeWnd.h"
 
+#include "framework/system/Registry.h"
+
+#include "tests/support/TempTree.h"
+#include "tests/support/TestProcess.h"
+
 #include <QTimer>
 #include <QWidget>
 
@@ -19,6 +25,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
+#include <cstdlib>
 #include <functional>
 
 #include <thread>
@@ -354,6 +362,35 @@ TEST_F(HostingTest, APostedPayloadIsFreedWhetherTheControlHandlesItHasNoWindowOr
     EXPECT_FALSE(post());
     EXPECT_EQ(CountedPayload::Alive, 0);
     host.DestroyWindow();
+}
+
+// comhost in another process hosts a control in a window as the programs
+// do: sited hidden, it still turns a worker's post into an event.
+TEST_F(HostingTest, ComhostSitesAControlHiddenAndPrintsItsWorkerEvents)
+{
+    CTempTree tree;
+    const std::string registry = tree.PathOf("registry.json");
+    ::setenv(CRegistry::LOCATION_VARIABLE, registry.c_str(), 1);
+    char resolved[PATH_MAX];
+    ComClassRegistration sample;
+    sample.Clsid = CLSID_SampleWindowControl;
+    sample.ProgId = "Sample.WindowControl.1";
+    sample.TypeName = "Sample Control";
+    sample.LibraryPath = ::realpath(SAMPLE_WINDOW_CONTROL_PATH, resolved);
+    sample.IsControl = true;
+    ASSERT_EQ(CComRegistration::RegisterClass(sample), S_OK);
+
+    tree.WriteFile("script.txt", "site 10 10\ncreate Sample.WindowControl.1\nsite 120 80 hidden\nadvise " +
+                                     GuidToString(DIID_SampleWindowEvents) + "\ncall PostTick 7\npump 300\nquit\n");
+    const std::string comhost = std::string(TAVRO_BIN_DIR) + "/comhost";
+    std::string output;
+    ASSERT_EQ(RunProgram({comhost, "--gui", tree.PathOf("script.txt")}, &output), 0) << output;
+    EXPECT_EQ(output, "no object\nok\nok\nok\n-> 0\nevent 1(7)\nok\n");
+
+    // Without --gui there are no windows: the control is created but not sited.
+    ASSERT_EQ(RunProgram({comhost, tree.PathOf("script.txt")}, &output), 0) << output;
+    EXPECT_EQ(output, "no gui\nok\nno gui\nok\n-> -1\nok\n");
+    ::unsetenv(CRegistry::LOCATION_VARIABLE);
 }
 
 } // namespace
