@@ -16,6 +16,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
@@ -59,11 +60,20 @@ TEST(GlimpseHostProgramTest, TheRecorderRegistersTheControlWhenItStarts)
     auto value = [&](const std::string& key) {
         return CRegistry(registryFile).GetString(key, "").value_or("<missing>");
     };
-    EXPECT_TRUE(WaitFor([&] { return value(CONTROL_KEY + "\\InprocServer32") == Library(); }, 20s))
-        << value(CONTROL_KEY + "\\InprocServer32");
-    EXPECT_EQ(value(CONTROL_KEY), "Glimpse Control");
-    EXPECT_EQ(value(CONTROL_KEY + "\\ProgID"), "GLIMPSE.GlimpseCtrl.1");
-    EXPECT_EQ(value("HKEY_CLASSES_ROOT\\GLIMPSE.GlimpseCtrl.1\\CLSID"), GuidToString(CLSID_Glimpse));
+    // The registration tool writes key by key: wait until all of them are there.
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {CONTROL_KEY, "Glimpse Control"},
+        {CONTROL_KEY + "\\InprocServer32", Library()},
+        {CONTROL_KEY + "\\ProgID", "GLIMPSE.GlimpseCtrl.1"},
+        {"HKEY_CLASSES_ROOT\\GLIMPSE.GlimpseCtrl.1\\CLSID", GuidToString(CLSID_Glimpse)},
+    };
+    auto allThere = [&] {
+        return std::all_of(expected.begin(), expected.end(),
+                           [&](const auto& entry) { return value(entry.first) == entry.second; });
+    };
+    EXPECT_TRUE(WaitFor(allThere, 20s));
+    for (const auto& [key, wanted] : expected)
+        EXPECT_EQ(value(key), wanted) << key;
     lectern.Signal(SIGTERM);
     EXPECT_TRUE(lectern.Wait(20s).has_value());
 }
@@ -75,15 +85,14 @@ TEST(GlimpseHostProgramTest, AHostInAnotherProcessReadsTheControlsErrorTexts)
     CTempTree tree;
     const std::vector<std::string> registry = {std::string(CRegistry::LOCATION_VARIABLE) + "=" +
                                                tree.PathOf("registry.json")};
-    ASSERT_EQ(CTestChildProcess::Run({BIN + "/regsvr", "/s", GLIMPSE_LIBRARY}, tree.PathOf("regsvr.txt"), 20s,
-                                     registry),
-              0);
+    ASSERT_EQ(
+        CTestChildProcess::Run({BIN + "/regsvr", "/s", GLIMPSE_LIBRARY}, tree.PathOf("regsvr.txt"), 20s, registry), 0);
 
     tree.WriteFile("script.txt", "create GLIMPSE.GlimpseCtrl.1\n"
                                  "site 320 240 hidden\n"
                                  "call Init\n"
                                  "call GetLastError\n"
-                                 "call AddUDPRender false 239.1.1.1 5000 1\n"
+                                 "call AddThreadBuffer 0\n"
                                  "call RemoveSource\n"
                                  "call GetLastError\n"
                                  "call SendFileUsingTCP 2 /tmp/a.rec 0\n"
