@@ -270,8 +270,18 @@ TEST_F(HostingTest, APicturePutOnAControlComesBackAsTheSameObjectAndIsDrawnStret
         painter.fillRect(0, 10, 10, 10, QColor(255, 255, 0));
         painter.fillRect(10, 10, 10, 10, QColor(255, 255, 255));
         painter.end();
-        CComPtr<CPicture> picture = CPicture::FromImage(image);
+        // The same picture through a file; a file that is no image gives none.
+        CTempTree tree;
+        ASSERT_TRUE(image.save(QString::fromStdString(tree.PathOf("quadrants.png"))));
+        tree.WriteFile("not-an-image.png", "text");
+        EXPECT_FALSE(CPicture::FromFile(tree.PathOf("not-an-image.png")));
+        EXPECT_FALSE(CPicture::FromFile(tree.PathOf("missing.png")));
+        CComPtr<CPicture> picture = CPicture::FromFile(tree.PathOf("quadrants.png"));
         ASSERT_TRUE(picture);
+        SIZE size{};
+        ASSERT_EQ(picture->GetPixelSize(&size), S_OK);
+        EXPECT_EQ(size.cx, 20);
+        EXPECT_EQ(size.cy, 20);
 
         DISPPARAMS put;
         put.rgvarg.push_back(CVariant(static_cast<IDispatch*>(picture.Get())));
