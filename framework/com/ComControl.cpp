@@ -145,10 +145,16 @@ HRESULT CComControl::GetPages(std::vector<CLSID>& pages)
     return S_OK;
 }
 
-bool CComControl::PostToControl(UINT message, WPARAM wParam, LPARAM lParam)
+bool CComControl::PostToControl(UINT message, WPARAM wParam, LPARAM lParam, PayloadDeleter deleter)
 {
-    std::lock_guard<std::mutex> guard(m_windowLock);
-    return m_postTarget != nullptr && ::PostMessage(m_postTarget, message, wParam, lParam);
+    {
+        std::lock_guard<std::mutex> guard(m_windowLock);
+        if (m_postTarget != nullptr)
+            return ::PostMessage(m_postTarget, message, wParam, lParam, deleter); // runs the deleter when it fails
+    }
+    if (deleter != nullptr)
+        deleter(wParam, lParam);
+    return false;
 }
 
 void CComControl::OnDraw(CDC& dc, const CRect& bounds)

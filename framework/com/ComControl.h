@@ -29,8 +29,13 @@ public:
     HRESULT GetPages(std::vector<CLSID>& pages) override;
 
     // Thread-safe: queues a message for the control's window; false when the
-    // control has no window (the message is then dropped).
-    bool PostToControl(UINT message, WPARAM wParam, LPARAM lParam);
+    // control has no window (the message is then dropped). A message that
+    // carries a payload (a heap record, a counted reference) names its
+    // deleter, and the post takes the payload over in every case: when the
+    // control has no window, or the window is destroyed before the message
+    // arrives, the deleter frees it; a message that arrives hands it to
+    // OnControlMessage, which frees it. The poster never touches it again.
+    bool PostToControl(UINT message, WPARAM wParam, LPARAM lParam, PayloadDeleter deleter = nullptr);
 
 protected:
     explicit CComControl(const IID& eventInterface);
@@ -40,7 +45,10 @@ protected:
 
     // Paints the control; the default fills it black.
     virtual void OnDraw(CDC& dc, const CRect& bounds);
-    // Messages of WM_USER and above posted to the control's window.
+    // Messages of WM_USER and above posted to the control's window; the
+    // handler owns the payload of a message posted with a deleter.
+    // NOTE: a host may release the control from inside an event fired here:
+    // touch no member after firing.
     virtual LRESULT OnControlMessage(UINT message, WPARAM wParam, LPARAM lParam);
     virtual std::vector<CLSID> PropertyPages() const { return {}; }
     // The caption of the property frame.

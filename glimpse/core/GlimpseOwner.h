@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <string_view>
 
-// Frees the payload that a posted message carries in its wParam.
-using GlimpsePayloadDeleter = void (*)(std::uintptr_t wParam);
+// Frees the payload that a posted message carries in its wParam. It has the
+// shape of the window layer's payload deleter (framework/window/WindowTypes.h),
+// so the control hands it on to its window's queue as it is.
+using GlimpsePayloadDeleter = void (*)(std::uintptr_t wParam, std::intptr_t lParam);
 
 // The control that owns a capture graph, as its nodes see it. Nodes call it
 // from any thread: the capture thread, network threads and filter workers

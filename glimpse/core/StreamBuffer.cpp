@@ -61,7 +61,7 @@ bool CStreamBuffer::OwnsData() const
     return Record()->OwnsData();
 }
 
-void CStreamBuffer::ReleasePosted(std::uintptr_t wParam)
+void CStreamBuffer::ReleasePosted(std::uintptr_t wParam, std::intptr_t)
 {
     if (CStreamBuffer* holder = FromPosted(wParam))
         holder->Release();

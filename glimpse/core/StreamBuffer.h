@@ -47,7 +47,7 @@ public:
 
     // A holder posted as a message's wParam travels with one reference; this
     // is the deleter of such a post (it releases that reference).
-    static void ReleasePosted(std::uintptr_t wParam);
+    static void ReleasePosted(std::uintptr_t wParam, std::intptr_t lParam);
     static CStreamBuffer* FromPosted(std::uintptr_t wParam) { return reinterpret_cast<CStreamBuffer*>(wParam); }
     std::uintptr_t AsPosted() { return reinterpret_cast<std::uintptr_t>(this); }
 

@@ -1,9 +1,11 @@
 #include "tools/comhost/ScriptHost.h"
 
+#include "framework/com/ComControlHost.h"
 #include "framework/com/ComObject.h"
 #include "framework/com/ComRuntime.h"
 #include "framework/com/IConnectionPoint.h"
 #include "framework/system/AsciiText.h"
+#include "framework/window/Wnd.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -57,9 +59,50 @@ private:
 
 } // namespace
 
-CScriptHost::CScriptHost(std::function<void(const std::string&)> print) : m_print(std::move(print)) {}
+CScriptHost::CScriptHost(std::function<void(const std::string&)> print, bool gui)
+    : m_print(std::move(print)), m_gui(gui)
+{
+}
 
-CScriptHost::~CScriptHost() = default;
+CScriptHost::~CScriptHost()
+{
+    if (m_site)
+        m_site->Destroy();
+    if (m_frame)
+        m_frame->DestroyWindow();
+}
+
+void CScriptHost::Site(const std::vector<std::string>& tokens)
+{
+    const bool hidden = tokens.size() == 4 && tokens[3] == "hidden";
+    if (tokens.size() < 3 || tokens.size() > 4 || !IsInteger(tokens[1]) || !IsInteger(tokens[2]) ||
+        (tokens.size() == 4 && !hidden)) {
+        m_print("usage: site <w> <h> [hidden]");
+        return;
+    }
+    if (!m_gui) {
+        m_print("no gui");
+        return;
+    }
+    if (!m_object) {
+        m_print("no object");
+        return;
+    }
+    if (m_site) {
+        m_site->Destroy();
+        m_frame->DestroyWindow();
+    }
+    const RECT area{0, 0, std::atoi(tokens[1].c_str()), std::atoi(tokens[2].c_str())};
+    m_frame = std::make_unique<CWnd>();
+    if (!m_frame->CreateEx(0, "comhost", WS_POPUP | (hidden ? 0 : WS_VISIBLE), area, nullptr, 0)) {
+        m_frame.reset();
+        PrintFailure(E_FAIL);
+        return;
+    }
+    m_site = std::make_unique<CComControlHost>();
+    const HRESULT hr = m_site->Attach(m_object.Get(), *m_frame, area, !hidden);
+    SUCCEEDED(hr) ? m_print("ok") : PrintFailure(hr);
+}
 
 std::vector<std::string> CScriptHost::Tokenize(const std::string& line)
 {
@@ -180,6 +223,8 @@ bool CScriptHost::Execute(const std::string& line)
             hr = point->Advise(m_sink.Get(), &m_cookie);
         }
         SUCCEEDED(hr) ? m_print("ok") : PrintFailure(hr);
+    } else if (command == "site") {
+        Site(tokens);
     } else if (command == "pump" && tokens.size() == 2) {
         QElapsedTimer timer;
         timer.start();

@@ -1,7 +1,10 @@
+#include "framework/com/ComControl.h"
 #include "framework/com/ComControlHost.h"
 #include "framework/com/ComLibrary.h"
 #include "framework/com/ComObject.h"
+#include "framework/com/ComRegistration.h"
 #include "framework/com/IConnectionPoint.h"
+#include "framework/com/Picture.h"
 #include "framework/com/tests/SampleWindowControl.h"
 
 #include "framework/window/Dialog.h"
@@ -10,10 +13,20 @@
 #include "framework/window/tests/GuiTestSupport.h"
 #include "framework/window/tests/ProbeWnd.h"
 
+#include "framework/system/Registry.h"
+
+#include "tests/support/TempTree.h"
+#include "tests/support/TestProcess.h"
+
 #include <QTimer>
 #include <QWidget>
 
+#include <QPainter>
+
 #include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cstdlib>
 #include <functional>
 
 #include <thread>
@@ -240,6 +253,154 @@ TEST_F(HostingTest, ThePropertiesVerbShowsTheControlsPage)
         EXPECT_NE(std::find(texts.begin(), texts.end(), "General"), texts.end()) << "the page's tab";
     }
     host.DestroyWindow();
+}
+
+TEST_F(HostingTest, APicturePutOnAControlComesBackAsTheSameObjectAndIsDrawnStretched)
+{
+    CProbeWnd host;
+    ASSERT_TRUE(host.CreateTop(50, 50, 200, 200));
+    {
+        CComControlHost site;
+        ASSERT_EQ(site.Attach(MakeControl().Get(), host, CRect(20, 20, 120, 80), true), S_OK);
+        // Four quadrants of 10 x 10 pixels, stretched over 100 x 60.
+        QImage image(20, 20, QImage::Format_RGB32);
+        QPainter painter(&image);
+        painter.fillRect(0, 0, 10, 10, QColor(0, 0, 255));
+        painter.fillRect(10, 0, 10, 10, QColor(0, 255, 0));
+        painter.fillRect(0, 10, 10, 10, QColor(255, 255, 0));
+        painter.fillRect(10, 10, 10, 10, QColor(255, 255, 255));
+        painter.end();
+        // The same picture through a file; a file that is no image gives none.
+        CTempTree tree;
+        ASSERT_TRUE(image.save(QString::fromStdString(tree.PathOf("quadrants.png"))));
+        tree.WriteFile("not-an-image.png", "text");
+        EXPECT_FALSE(CPicture::FromFile(tree.PathOf("not-an-image.png")));
+        EXPECT_FALSE(CPicture::FromFile(tree.PathOf("missing.png")));
+        CComPtr<CPicture> picture = CPicture::FromFile(tree.PathOf("quadrants.png"));
+        ASSERT_TRUE(picture);
+        SIZE size{};
+        ASSERT_EQ(picture->GetPixelSize(&size), S_OK);
+        EXPECT_EQ(size.cx, 20);
+        EXPECT_EQ(size.cy, 20);
+
+        DISPPARAMS put;
+        put.rgvarg.push_back(CVariant(static_cast<IDispatch*>(picture.Get())));
+        put.rgdispidNamedArgs.push_back(DISPID_PROPERTYPUT);
+        ASSERT_EQ(site.Dispatch()->Invoke(DISPID_SAMPLE_PICTURE, DISPATCH_PROPERTYPUT, put, nullptr, nullptr), S_OK);
+        DISPPARAMS none;
+        CVariant got;
+        ASSERT_EQ(site.Dispatch()->Invoke(DISPID_SAMPLE_PICTURE, DISPATCH_PROPERTYGET, none, &got, nullptr), S_OK);
+        EXPECT_EQ(got.Type(), VT_DISPATCH);
+        EXPECT_EQ(got.Dispatch(), static_cast<IDispatch*>(picture.Get())) << "the same object comes back";
+
+        CVariant width;
+        ASSERT_EQ(picture->Invoke(DISPID_PICTURE_WIDTH, DISPATCH_PROPERTYGET, none, &width, nullptr), S_OK);
+        EXPECT_EQ(width.I4(), 20);
+
+        site.Window()->UpdateWindow();
+        PumpFor(50);
+        QImage shown = host.RenderWindow();
+        EXPECT_EQ(QColor(shown.pixel(30, 30)), QColor(0, 0, 255));
+        EXPECT_EQ(QColor(shown.pixel(110, 30)), QColor(0, 255, 0));
+        EXPECT_EQ(QColor(shown.pixel(30, 70)), QColor(255, 255, 0));
+        EXPECT_EQ(QColor(shown.pixel(110, 70)), QColor(255, 255, 255));
+
+        got = CVariant();
+        site.Destroy();
+    }
+    host.DestroyWindow();
+}
+
+// A payload whose copies alive are counted.
+struct CountedPayload
+{
+    static inline std::atomic<int> Alive{0};
+    CountedPayload() { ++Alive; }
+    ~CountedPayload() { --Alive; }
+    static WPARAM Make() { return reinterpret_cast<WPARAM>(new CountedPayload()); }
+    static void Free(WPARAM wParam, LPARAM) { delete reinterpret_cast<CountedPayload*>(wParam); }
+};
+
+const UINT WM_PAYLOAD = WM_USER + 7;
+
+// A control that takes payloads posted to it and counts them.
+class CPayloadControl final : public CComControl
+{
+public:
+    CPayloadControl() : CComControl(DIID_SampleWindowEvents) {}
+    int Handled = 0;
+
+protected:
+    LRESULT OnControlMessage(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_PAYLOAD) {
+            ++Handled;
+            CountedPayload::Free(wParam, lParam);
+        }
+        return 0;
+    }
+};
+
+TEST_F(HostingTest, APostedPayloadIsFreedWhetherTheControlHandlesItHasNoWindowOrLosesItFirst)
+{
+    CProbeWnd host;
+    ASSERT_TRUE(host.CreateTop(50, 50, 200, 200));
+    auto control = CComPtr<CPayloadControl>::Adopt(new CPayloadControl());
+    auto post = [&] {
+        bool posted = false;
+        std::thread worker(
+            [&] { posted = control->PostToControl(WM_PAYLOAD, CountedPayload::Make(), 0, &CountedPayload::Free); });
+        worker.join();
+        return posted;
+    };
+
+    EXPECT_FALSE(post()) << "a control that was never activated has no window";
+    EXPECT_EQ(CountedPayload::Alive, 0);
+
+    ASSERT_EQ(control->DoVerb(OLEIVERB_INPLACEACTIVATE, &host, CRect(0, 0, 20, 20)), S_OK);
+    EXPECT_TRUE(post());
+    EXPECT_EQ(CountedPayload::Alive, 1) << "the queue holds it until the window gets it";
+    ASSERT_TRUE(PumpUntil([&] { return control->Handled == 1; }));
+    EXPECT_EQ(CountedPayload::Alive, 0);
+
+    EXPECT_TRUE(post());
+    EXPECT_TRUE(post());
+    control->Close(); // the window goes with two messages waiting
+    PumpFor(20);
+    EXPECT_EQ(control->Handled, 1);
+    EXPECT_EQ(CountedPayload::Alive, 0);
+    EXPECT_FALSE(post());
+    EXPECT_EQ(CountedPayload::Alive, 0);
+    host.DestroyWindow();
+}
+
+// comhost in another process hosts a control in a window as the programs
+// do: sited hidden, it still turns a worker's post into an event.
+TEST_F(HostingTest, ComhostSitesAControlHiddenAndPrintsItsWorkerEvents)
+{
+    CTempTree tree;
+    const std::string registry = tree.PathOf("registry.json");
+    ::setenv(CRegistry::LOCATION_VARIABLE, registry.c_str(), 1);
+    char resolved[PATH_MAX];
+    ComClassRegistration sample;
+    sample.Clsid = CLSID_SampleWindowControl;
+    sample.ProgId = "Sample.WindowControl.1";
+    sample.TypeName = "Sample Control";
+    sample.LibraryPath = ::realpath(SAMPLE_WINDOW_CONTROL_PATH, resolved);
+    sample.IsControl = true;
+    ASSERT_EQ(CComRegistration::RegisterClass(sample), S_OK);
+
+    tree.WriteFile("script.txt", "site 10 10\ncreate Sample.WindowControl.1\nsite 120 80 hidden\nadvise " +
+                                     GuidToString(DIID_SampleWindowEvents) + "\ncall PostTick 7\npump 300\nquit\n");
+    const std::string comhost = std::string(TAVRO_BIN_DIR) + "/comhost";
+    std::string output;
+    ASSERT_EQ(RunProgram({comhost, "--gui", tree.PathOf("script.txt")}, &output), 0) << output;
+    EXPECT_EQ(output, "no object\nok\nok\nok\n-> 0\nevent 1(7)\nok\n");
+
+    // Without --gui there are no windows: the control is created but not sited.
+    ASSERT_EQ(RunProgram({comhost, tree.PathOf("script.txt")}, &output), 0) << output;
+    EXPECT_EQ(output, "no gui\nok\nno gui\nok\n-> -1\nok\n");
+    ::unsetenv(CRegistry::LOCATION_VARIABLE);
 }
 
 } // namespace

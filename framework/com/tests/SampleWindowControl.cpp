@@ -1,11 +1,14 @@
-// A control with a window: paints itself red, turns a worker thread's post
-// into an event on its own thread, and has one property page.
+// A control with a window: paints itself red, or its picture stretched over
+// it, turns a worker thread's post into an event on its own thread, and has
+// one property page.
 #include "framework/com/tests/SampleWindowControl.h"
 
 #include "framework/com/ComControl.h"
 #include "framework/com/ComExports.h"
 #include "framework/com/ComModule.h"
 #include "framework/com/ComPropertyPage.h"
+#include "framework/com/ComPtr.h"
+#include "framework/com/IPicture.h"
 
 #include "framework/window/Messages.h"
 
@@ -29,10 +32,27 @@ public:
                 result = CVariant(static_cast<std::int32_t>(posted ? 0 : -1));
                 return S_OK;
             });
+        m_dispatch.AddProperty(
+            DISPID_SAMPLE_PICTURE, "Picture", VT_DISPATCH,
+            [this] { return CVariant(static_cast<IDispatch*>(m_picture.Get())); },
+            [this](const CVariant& value) {
+                CComPtr<IPicture> picture = ComQuery<IPicture>(value.Dispatch(), IID_IPicture);
+                if (value.Dispatch() != nullptr && !picture)
+                    return DISP_E_TYPEMISMATCH;
+                m_picture = picture;
+                InvalidateControl();
+                return S_OK;
+            });
     }
 
 protected:
-    void OnDraw(CDC& dc, const CRect& bounds) override { dc.FillSolidRect(bounds, RGB(255, 0, 0)); }
+    void OnDraw(CDC& dc, const CRect& bounds) override
+    {
+        if (m_picture)
+            m_picture->Render(dc, bounds);
+        else
+            dc.FillSolidRect(bounds, RGB(255, 0, 0));
+    }
 
     LRESULT OnControlMessage(UINT message, WPARAM wParam, LPARAM) override
     {
@@ -43,6 +63,9 @@ protected:
 
     std::vector<CLSID> PropertyPages() const override { return {CLSID_SampleWindowPage}; }
     std::string TypeName() const override { return "Sample Control"; }
+
+private:
+    CComPtr<IPicture> m_picture;
 };
 
 class CSamplePage final : public CComPropertyPage

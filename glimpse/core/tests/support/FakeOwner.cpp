@@ -25,7 +25,7 @@ bool FakeOwner::PostToControl(std::uint32_t message, std::uintptr_t wParam, std:
         ++m_failedPosts;
     }
     if (deleter)
-        deleter(wParam);
+        deleter(wParam, lParam);
     return false;
 }
 
@@ -64,6 +64,6 @@ void FakeOwner::Dispatch(const std::function<void(const Posted&)>& handler)
         if (handler)
             handler(message);
         if (message.deleter)
-            message.deleter(message.wParam);
+            message.deleter(message.wParam, message.lParam);
     }
 }
