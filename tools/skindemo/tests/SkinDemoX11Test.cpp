@@ -1,7 +1,7 @@
 // skindemo on the X server, driven with xdotool: pointer and keys go through
 // the X server and the whole input path of the window layer, and the screen
 // is read back from the X server.
-#include "lectern/controls/tests/SkinPictures.h"
+#include "lectern/controls/tests/SkinTestPictures.h"
 
 #include "tests/support/TempTree.h"
 #include "tests/support/TestChildProcess.h"
@@ -140,7 +140,7 @@ protected:
         if (!HasDisplay()) {
             GTEST_SKIP() << "needs the X server that test.sh starts";
         }
-        WriteSkinPictures(m_tree.Root());
+        CSkinTestPictures::WriteAll(m_tree.Root());
     }
 
     // Starts the box alone; true once its window is on the screen.
@@ -190,9 +190,9 @@ TEST_F(SkinDemoX11Test, TheBoxIsPlacedByTheRuleDrawnAndDraggedByItsStrip)
         EXPECT_EQ(screen.pixel(frame), FRAME) << frame.x() << "," << frame.y();
     }
     // The alert picture 60 pixels into the body, the buttons in the footer.
-    EXPECT_EQ(screen.pixel(466 + 75, 258 + 40 + 62), SkinPictureColour("msgbox_ico_alert.png"));
-    EXPECT_EQ(screen.pixel(466 + 434 - 205 + 3, 258 + 215 - 43 + 3), SkinPictureColour("win_sav_btn2.png"));
-    EXPECT_EQ(screen.pixel(466 + 434 - 106 + 3, 258 + 215 - 43 + 3), SkinPictureColour("win_canel_btn1.png"));
+    EXPECT_EQ(screen.pixel(466 + 75, 258 + 40 + 62), CSkinTestPictures::Colour("msgbox_ico_alert.png"));
+    EXPECT_EQ(screen.pixel(466 + 434 - 205 + 3, 258 + 215 - 43 + 3), CSkinTestPictures::Colour("win_sav_btn2.png"));
+    EXPECT_EQ(screen.pixel(466 + 434 - 106 + 3, 258 + 215 - 43 + 3), CSkinTestPictures::Colour("win_canel_btn1.png"));
 
     ASSERT_EQ(Xdotool({"mousemove", "666", "270",       "sleep", "0.2", "mousedown", "1",
                        "sleep",     "0.2", "mousemove", "690",   "290", "sleep",     "0.2",
@@ -278,7 +278,7 @@ TEST_F(SkinDemoX11Test, TheScreenshotShowsTheControlsWithTheBoxOverThem)
     // The box at its place, over the window's right part.
     EXPECT_EQ(screen.pixel(466 + 200, 258 + 3), STRIP);
     EXPECT_EQ(screen.pixel(466, 258 + 100), FRAME);
-    EXPECT_EQ(screen.pixel(466 + 75, 258 + 40 + 62), SkinPictureColour("msgbox_ico_alert.png"));
+    EXPECT_EQ(screen.pixel(466 + 75, 258 + 40 + 62), CSkinTestPictures::Colour("msgbox_ico_alert.png"));
     // The demo window's strip at its top left.
     EXPECT_EQ(screen.pixel(20 + 100, 400 + 3), STRIP);
     // The looks: each of these pictures is somewhere in the window's part the box leaves free.
@@ -288,7 +288,7 @@ TEST_F(SkinDemoX11Test, TheScreenshotShowsTheControlsWithTheBoxOverThem)
         bool found = false;
         for (int y = controls.top(); y <= controls.bottom() && !found; ++y) {
             for (int x = controls.left(); x <= controls.right() && !found; ++x) {
-                found = screen.pixel(x, y) == SkinPictureColour(picture);
+                found = screen.pixel(x, y) == CSkinTestPictures::Colour(picture);
             }
         }
         EXPECT_TRUE(found) << picture;
