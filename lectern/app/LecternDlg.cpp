@@ -2,6 +2,7 @@
 
 #include "lectern/app/LecternApp.h"
 #include "lectern/core/LecternGlobals.h"
+#include "lectern/core/LecternMessages.h"
 
 #include "lectern/publishing/EndpointSettings.h"
 #include "lectern/publishing/UploadProgress.h"
@@ -12,17 +13,11 @@
 
 namespace {
 
-// The record button's message to the main window; other programs of the user
-// may send it too, so that a script can start preparing a recording.
-constexpr UINT WM_SHOW_COURSE_SETTING = WM_USER + 4;
-
 // The program's own messages that carry a record of the program in wParam or
 // lParam (a heap record the receiver frees, a task, a window): no other
-// program may ever send them.
-constexpr UINT WM_SKINCOMBO_NOTIFY = WM_USER + 5;
-constexpr UINT WM_FOREGROUND_CHANGED = WM_USER + 12;
-constexpr UINT WM_LIST_ITEM_BTN_CLICKED = 0x590;
-constexpr UINT WM_LIST_SCROLLED = 0x7EA;
+// program may ever send them. WM_SHOW_COURSE_SETTING, the record button's
+// message, stays open to other programs of the user, so that a script can
+// start preparing a recording.
 constexpr UINT POINTER_MESSAGES[] = {WM_SKINCOMBO_NOTIFY, WM_FOREGROUND_CHANGED, WM_LIST_ITEM_BTN_CLICKED,
                                      WM_LIST_SCROLLED,    WM_UPLOAD_PROGRESS,    WM_UPLOAD_COMPLETE};
 

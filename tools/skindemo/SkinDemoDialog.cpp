@@ -4,6 +4,7 @@
 #include "lectern/controls/CommonProgress.h"
 #include "lectern/controls/DialogCloseBtn.h"
 #include "lectern/controls/MarkupButton.h"
+#include "lectern/controls/ProgressCtrlWave.h"
 #include "lectern/controls/StyledCheckButton.h"
 #include "lectern/controls/WNDCloseButton.h"
 #include "lectern/controls/WNDMinButton.h"
@@ -11,16 +12,25 @@
 #include "framework/window/GuiApplication.h"
 #include "markup/Markup.h"
 
+#include <algorithm>
+#include <cstdio>
+
 namespace {
 
-constexpr int WIDTH = 640;
+constexpr int WIDTH = 1290;
 // The window's height follows its sections; the template's is a start.
 constexpr int START_HEIGHT = 300;
 constexpr int BOTTOM_MARGIN = 20;
 constexpr int CAPTION_HEIGHT = 40;
-constexpr int SECTION_LEFT = 20;
-constexpr int CONTROLS_LEFT = 180;
-constexpr int SECTION_GAP = 14;
+constexpr int SECTION_GAP = 10;
+// The left column holds the buttons, the progress bars and the record
+// button; the right one the level meters and the combos. The right one starts
+// below the message box of the screenshot (its bottom is at y 73 of the window).
+constexpr int LEFT_SECTION_LEFT = 20;
+constexpr int LEFT_CONTROLS_LEFT = 180;
+constexpr int RIGHT_SECTION_LEFT = 650;
+constexpr int RIGHT_CONTROLS_LEFT = 810;
+constexpr int RIGHT_COLUMN_TOP = 84;
 constexpr UINT CONTROL_ID = 0xFFFF;
 constexpr UINT_PTR TIMER_SHOW_BOX = 1;
 constexpr UINT_PTR TIMER_SHOOT = 2;
@@ -30,10 +40,41 @@ constexpr UINT SHOOT_AFTER_MS = 800;
 // The owner's messages of the demo's buttons; the demo does nothing with them.
 constexpr UINT WM_DEMO_BUTTON = WM_USER + 1;
 constexpr UINT WM_DEMO_CHECK = WM_USER + 2;
+// The record button's message to the window (the demo reports it).
+constexpr UINT WM_DEMO_RECORD = WM_USER + 3;
+// Posted when the window is shown, so that the record button shows after it.
+constexpr UINT WM_DEMO_SHOW_RECORD_BUTTON = WM_USER + 10;
+
+// The meter's range as the device area sets it, and three levels (current, peak).
+constexpr short METER_UPPER = 76;
+constexpr int METER_LEVELS[][2] = {{12, 20}, {38, 47}, {66, 74}};
+constexpr int METER_WIDTH = 460;
+constexpr int METER_HEIGHT = 20;
+constexpr int METER_GAP = 6;
+// A device chooser of the device area, and the login dialog's editable name combo.
+constexpr int DEVICE_COMBO_WIDTH = 412;
+constexpr int DEVICE_COMBO_HEIGHT = 24;
+constexpr int LOGIN_COMBO_WIDTH = 250;
+constexpr int LOGIN_COMBO_HEIGHT = 27;
+constexpr int COMBO_BORDER = 3;
+constexpr int COMBO_DROP_HEIGHT = 200;
+constexpr int RECORD_BUTTON_SIZE = 96;
 
 CRect At(int x, int y, int width, int height)
 {
     return CRect(x, y, x + width, y + height);
+}
+
+// The index of the combo's item with the text; -1 when there is none.
+int IndexOf(const CComboBox& combo, const std::string& text)
+{
+    std::string item;
+    for (int index = 0; index < combo.GetCount(); ++index) {
+        if (combo.GetLBText(index, item) >= 0 && item == text) {
+            return index;
+        }
+    }
+    return -1;
 }
 
 } // namespace
@@ -60,7 +101,7 @@ void CSkinDemoDialog::RegisterTemplate()
 BOOL CSkinDemoDialog::OnInitDialog()
 {
     CDialogEx::OnInitDialog();
-    m_nextTop = CAPTION_HEIGHT + SECTION_GAP;
+    StartColumn(LEFT_SECTION_LEFT, LEFT_CONTROLS_LEFT, CAPTION_HEIGHT + SECTION_GAP);
     // The face first: the controls lie over it.
     auto face = std::make_unique<CMarkupStatic>();
     face->Create("", WS_CHILD | WS_VISIBLE, At(0, 0, WIDTH, START_HEIGHT), this, CONTROL_ID);
@@ -71,7 +112,11 @@ BOOL CSkinDemoDialog::OnInitDialog()
     AddPushButtons();
     AddMarkupButtons();
     AddProgressBars();
-    const int height = m_nextTop - SECTION_GAP + BOTTOM_MARGIN;
+    AddRecordButton();
+    StartColumn(RIGHT_SECTION_LEFT, RIGHT_CONTROLS_LEFT, RIGHT_COLUMN_TOP);
+    AddLevelMeters();
+    AddCombos();
+    const int height = m_bottom + BOTTOM_MARGIN;
     SetWindowPos(nullptr, WINDOW_X, WINDOW_Y, WIDTH, height, SWP_NOZORDER);
     DrawFace(faceRef, height);
     return TRUE;
@@ -102,12 +147,20 @@ void CSkinDemoDialog::AddTitleBarButtons()
     Add(std::move(close));
 }
 
+void CSkinDemoDialog::StartColumn(int sectionLeft, int controlsLeft, int top)
+{
+    m_sectionLeft = sectionLeft;
+    m_controlsLeft = controlsLeft;
+    m_nextTop = top;
+}
+
 int CSkinDemoDialog::BeginSection(const std::string& title, int height)
 {
     const int top = m_nextTop;
     m_nextTop += height + SECTION_GAP;
+    m_bottom = std::max(m_bottom, top + height);
     auto label = std::make_unique<CMarkupStatic>();
-    label->Create("", WS_CHILD | WS_VISIBLE, At(SECTION_LEFT, top, CONTROLS_LEFT - SECTION_LEFT - 10, height), this,
+    label->Create("", WS_CHILD | WS_VISIBLE, At(m_sectionLeft, top, m_controlsLeft - m_sectionLeft - 10, height), this,
                   CONTROL_ID);
     label->SetMarkupText("<StackPanel Orientation='Horizontal' VerticalAlignment='Center'><TextBlock Text='" +
                          markup::MarkupEscape(title) +
@@ -119,7 +172,7 @@ int CSkinDemoDialog::BeginSection(const std::string& title, int height)
 void CSkinDemoDialog::AddTitleButtons()
 {
     const int top = BeginSection("标题栏按钮 Title bar", 20);
-    int x = CONTROLS_LEFT;
+    int x = m_controlsLeft;
     // Normal and hovered looks of the close button, the close cross and the minimise button.
     auto closeNormal = std::make_unique<CWNDCloseButton>();
     closeNormal->Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY, At(x, top, 28, 20), this, CONTROL_ID);
@@ -152,7 +205,7 @@ void CSkinDemoDialog::AddCheckBoxes()
         BOOL checked;
         BOOL radio;
     };
-    int x = CONTROLS_LEFT;
+    int x = m_controlsLeft;
     for (const Box& box : {Box{"自动登录", FALSE, FALSE}, Box{"记住密码", TRUE, FALSE}, Box{"单章节", TRUE, TRUE},
                            Box{"多章节", FALSE, TRUE}}) {
         auto check = std::make_unique<CStyledCheckButton>();
@@ -177,7 +230,7 @@ void CSkinDemoDialog::AddPushButtons()
         COLORREF colour;
         bool enabled;
     };
-    int x = CONTROLS_LEFT;
+    int x = m_controlsLeft;
     // Normal, hovered (its hover picture), disabled, and the grey Cancel look.
     for (const Button& look : {Button{"确定", "win_sav_btn2.png", "win_sav_btn1.png", RGB(255, 255, 255), true},
                                Button{"悬停", "win_sav_btn1.png", "win_sav_btn1.png", RGB(255, 255, 255), true},
@@ -199,7 +252,7 @@ void CSkinDemoDialog::AddPushButtons()
 void CSkinDemoDialog::AddMarkupButtons()
 {
     const int top = BeginSection("图文按钮 Markup buttons", 36);
-    int x = CONTROLS_LEFT;
+    int x = m_controlsLeft;
     for (const bool enabled : {true, false}) {
         auto button = std::make_unique<CMarkupButton>();
         button->Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY, At(x, top, 120, 36), this, CONTROL_ID);
@@ -214,18 +267,105 @@ void CSkinDemoDialog::AddProgressBars()
 {
     const int top = BeginSection("进度条 Progress", 20);
     auto framed = std::make_unique<CCommonProgress>();
-    framed->Create("", WS_CHILD | WS_VISIBLE, At(CONTROLS_LEFT, top, 200, 20), this, CONTROL_ID);
+    framed->Create("", WS_CHILD | WS_VISIBLE, At(m_controlsLeft, top, 200, 20), this, CONTROL_ID);
     framed->SetBorder(true, 1, "#3E9AE8");
     framed->SetLabel(true, "#000000", "Center", 12);
     framed->SetPos(60);
     framed->UpdateMarkup();
     Add(std::move(framed));
     auto plain = std::make_unique<CCommonProgress>();
-    plain->Create("", WS_CHILD | WS_VISIBLE, At(CONTROLS_LEFT + 215, top + 5, 200, 10), this, CONTROL_ID);
+    plain->Create("", WS_CHILD | WS_VISIBLE, At(m_controlsLeft + 215, top + 5, 200, 10), this, CONTROL_ID);
     plain->SetBarColour("#51ACBE");
     plain->SetPos(25);
     plain->UpdateMarkup();
     Add(std::move(plain));
+}
+
+void CSkinDemoDialog::AddRecordButton()
+{
+    const int top = BeginSection("录制按钮 Record button", RECORD_BUTTON_SIZE);
+    m_recordButtonAt = CPoint(m_controlsLeft, top);
+    m_recordButton = std::make_unique<CRecordButtonDlg>(this);
+    m_recordButton->Create(this);
+    m_recordButton->SetNotify(WM_DEMO_RECORD);
+}
+
+void CSkinDemoDialog::AddLevelMeters()
+{
+    const int top = BeginSection("电平表 Level meter", 3 * METER_HEIGHT + 2 * METER_GAP);
+    int y = top;
+    for (const auto& [current, peak] : METER_LEVELS) {
+        auto meter = std::make_unique<CProgressCtrlWave>();
+        meter->Create(WS_CHILD | WS_VISIBLE, At(m_controlsLeft, y, METER_WIDTH, METER_HEIGHT), this, CONTROL_ID);
+        meter->SetRange(0, METER_UPPER);
+        meter->SetLevels(current, peak);
+        Add(std::move(meter));
+        y += METER_HEIGHT + METER_GAP;
+    }
+}
+
+void CSkinDemoDialog::AddCombos()
+{
+    constexpr DWORD COMBO_STYLE =
+        WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWN | CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS | CBS_SORT;
+    // The login dialog's name combo: editable, its own arrow width and heights.
+    int top = BeginSection("可编辑 Editable combo", LOGIN_COMBO_HEIGHT);
+    auto login = std::make_unique<CSkinComboBox>();
+    login->Create(COMBO_STYLE, At(m_controlsLeft, top, LOGIN_COMBO_WIDTH, COMBO_DROP_HEIGHT), this, CONTROL_ID);
+    login->SetArrowWidth(25);
+    login->SetListItemHeight(25);
+    login->SetItemHeight(-1, LOGIN_COMBO_HEIGHT - 2 * COMBO_BORDER);
+    login->SetStandardPictures("ComboBox");
+    for (const char* name : {"teacher01", "wang.laoshi@school.cn", "李老师"}) {
+        login->AddString(name);
+    }
+    login->SetWindowText("teacher01");
+    Add(std::move(login));
+
+    // A device chooser of the device area: read-only, a pick-only list.
+    top = BeginSection("设备 Device combo", DEVICE_COMBO_HEIGHT);
+    auto device = std::make_unique<CSkinComboBox>();
+    device->Create(COMBO_STYLE, At(m_controlsLeft, top, DEVICE_COMBO_WIDTH, COMBO_DROP_HEIGHT), this, CONTROL_ID);
+    device->SetArrowWidth(23);
+    device->SetListItemHeight(22);
+    device->SetItemHeight(-1, DEVICE_COMBO_HEIGHT - 2 * COMBO_BORDER);
+    device->SetStandardPictures("ComboBox");
+    for (const char* name : {"麦克风 (USB Audio Device)", "内置麦克风 (Built-in Audio)", "线路输入 (Line In)"}) {
+        device->AddString(name);
+    }
+    device->m_edit.SetBackColour(RGB(0xF0, 0xF0, 0xF0));
+    device->m_edit.SetReadOnly(TRUE);
+    device->SetCurSel(IndexOf(*device, "麦克风 (USB Audio Device)"));
+    m_deviceCombo = &Add(std::move(device));
+}
+
+void CSkinDemoDialog::PlaceRecordButton()
+{
+    if (m_recordButton == nullptr) {
+        return;
+    }
+    CPoint at = m_recordButtonAt;
+    ClientToScreen(&at);
+    m_recordButton->SetWindowPos(nullptr, at.x, at.y, RECORD_BUTTON_SIZE, RECORD_BUTTON_SIZE,
+                                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CSkinDemoDialog::OnShowWindow(bool shown)
+{
+    if (m_recordButton == nullptr) {
+        return;
+    }
+    if (shown) {
+        PostMessage(WM_DEMO_SHOW_RECORD_BUTTON);
+    } else {
+        m_recordButton->ShowWindow(SW_HIDE);
+    }
+}
+
+void CSkinDemoDialog::Report(const std::string& line)
+{
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
 }
 
 void CSkinDemoDialog::StartScreenshot(const std::string& path)
@@ -240,6 +380,24 @@ LRESULT CSkinDemoDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_TIMER:
         OnTimer(static_cast<UINT_PTR>(wParam));
         return 0;
+    case WM_SHOWWINDOW:
+        OnShowWindow(wParam != 0);
+        return CDialogEx::WindowProc(message, wParam, lParam);
+    case WM_MOVE:
+        PlaceRecordButton();
+        return CDialogEx::WindowProc(message, wParam, lParam);
+    case WM_DEMO_SHOW_RECORD_BUTTON:
+        if (IsWindowVisible()) {
+            PlaceRecordButton();
+            m_recordButton->ShowWindow(SW_SHOWNOACTIVATE);
+        }
+        return 0;
+    case WM_DEMO_RECORD:
+        Report("record");
+        return 0;
+    case WM_LBUTTONDOWN:
+        Report("press " + std::to_string(GET_X_LPARAM(lParam)) + " " + std::to_string(GET_Y_LPARAM(lParam)));
+        return CDialogEx::WindowProc(message, wParam, lParam);
     case WM_NCHITTEST: {
         POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         ScreenToClient(&point);
@@ -273,6 +431,9 @@ void CSkinDemoDialog::OnTimer(UINT_PTR id)
 void CSkinDemoDialog::ShowBoxAndShoot()
 {
     SetTimer(TIMER_SHOOT, SHOOT_AFTER_MS);
+    // The device list open, by what a press on the combo does: the list opens
+    // and the arrow shows pressed.
+    m_deviceCombo->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(DEVICE_COMBO_WIDTH / 2, DEVICE_COMBO_HEIGHT / 2));
     // The recorder's question before it stops a paused recording, with the
     // course's name in the bar colour.
     const std::string course = markup::MarkupEscape("物理第一课");

@@ -1,7 +1,9 @@
-// skindemo: shows the recorder's skinned controls in their looks, or runs
-// its message box alone and exits with the box's answer (1 IDOK, 2 IDCANCEL;
-// 64 for a bad command line). With TAVRO_MESSAGE_BOX_LOG set the box is
-// answered into that file instead of shown, as in every program of the suite.
+// skindemo: shows the recorder's skinned controls in their looks (and tells
+// on stdout the presses that reach its window and the record button's
+// clicks), or runs its message box alone and exits with the box's answer
+// (1 IDOK, 2 IDCANCEL; 64 for a bad command line). With TAVRO_MESSAGE_BOX_LOG
+// set the box is answered into that file instead of shown, as in every
+// program of the suite.
 
 #include "tools/skindemo/SkinDemoDialog.h"
 #include "tools/skindemo/SkinDemoOptions.h"

@@ -252,7 +252,7 @@ TEST_F(ButtonTest, TheCloseCrossLightsUpAfterTheHoverTimeAndGoesBackOnceOnLeave)
     const QPoint inCross = ScreenPoint(*cross, 14, 10);
     const int crossX = 10 + 14;
     const int crossY = 10 + 10;
-    EXPECT_EQ(Rendered(m_owner).pixel(crossX, crossY), SkinPictureColour("shut_ico1.png"));
+    EXPECT_EQ(Rendered(m_owner).pixel(crossX, crossY), CSkinTestPictures::Colour("shut_ico1.png"));
     cross->m_texts.clear();
 
     QElapsedTimer timer;
@@ -263,7 +263,7 @@ TEST_F(ButtonTest, TheCloseCrossLightsUpAfterTheHoverTimeAndGoesBackOnceOnLeave)
     ASSERT_TRUE(PumpUntil([&] { return !cross->m_texts.empty(); }, 2000));
     EXPECT_GE(timer.elapsed(), 399);
     EXPECT_NE(cross->m_texts.back().find(Source("shut_ico2.png")), std::string::npos);
-    EXPECT_EQ(Rendered(m_owner).pixel(crossX, crossY), SkinPictureColour("shut_ico2.png"));
+    EXPECT_EQ(Rendered(m_owner).pixel(crossX, crossY), CSkinTestPictures::Colour("shut_ico2.png"));
 
     MouseMove(m_owner, ScreenPoint(m_owner, 390, 290));
     ASSERT_TRUE(PumpUntil([&] { return cross->m_texts.size() == 2; }));
@@ -273,7 +273,7 @@ TEST_F(ButtonTest, TheCloseCrossLightsUpAfterTheHoverTimeAndGoesBackOnceOnLeave)
     EXPECT_EQ(cross->Count(WM_MOUSEHOVER), 1);
     EXPECT_EQ(cross->Count(WM_MOUSELEAVE), 1);
     EXPECT_TRUE(cross->IsWindowVisible());
-    EXPECT_EQ(Rendered(m_owner).pixel(crossX, crossY), SkinPictureColour("shut_ico1.png"));
+    EXPECT_EQ(Rendered(m_owner).pixel(crossX, crossY), CSkinTestPictures::Colour("shut_ico1.png"));
 }
 
 // Every control's markup in each of its states is its format string with the
@@ -409,7 +409,7 @@ TEST_F(ButtonTest, EmptyHoverOrDisabledPicturesFallBackToTheNormalOne)
         EXPECT_NE(text.find("Foreground='#FF0080'"), std::string::npos) << text;
     }
     // On the screen: the picture's colour around the caption.
-    EXPECT_EQ(Rendered(m_owner).pixel(12, 82), SkinPictureColour("win_sav_btn2.png"));
+    EXPECT_EQ(Rendered(m_owner).pixel(12, 82), CSkinTestPictures::Colour("win_sav_btn2.png"));
 }
 
 } // namespace

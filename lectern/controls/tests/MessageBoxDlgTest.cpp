@@ -242,7 +242,7 @@ TEST_F(MessageBoxDlgTest, EachLayoutEndsWithItsAnswerAndShowsItsButtons)
                              EXPECT_EQ(At(root, {0, 1, 1})->Bounds().x(), 100);
                              const std::string name = CMessageBoxDlg::PictureName(c.icon);
                              EXPECT_EQ(face.pixel(picture.center().x(), picture.center().y()),
-                                       name.empty() ? qRgb(255, 255, 255) : SkinPictureColour(name));
+                                       name.empty() ? qRgb(255, 255, 255) : CSkinTestPictures::Colour(name));
                              Perform(up, c.action);
                          });
         if (c.size) {
@@ -375,8 +375,8 @@ TEST_F(MessageBoxDlgTest, AnInstalledAnswererAnswersWithoutAWindowAndWithoutOneT
 
 TEST_F(MessageBoxDlgTest, WithTheBoxLogTheLineIsAppendedAndOkReturned)
 {
-    const std::string path = m_tree.PathOf("boxes.txt");
-    m_tree.WriteFile("boxes.txt", "earlier\tline\n");
+    const std::string path = m_pictures.Tree().PathOf("boxes.txt");
+    m_pictures.Tree().WriteFile("boxes.txt", "earlier\tline\n");
     CScopedEnv variable(CMessageBoxLog::VARIABLE, path);
     ASSERT_TRUE(CMessageBoxLog::InstallFromEnvironment());
     const int windows = LiveWindowCount();

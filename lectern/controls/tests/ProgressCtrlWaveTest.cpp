@@ -14,6 +14,9 @@ constexpr int METER_HEIGHT = 20;
 // crop would show the change somewhere else.
 constexpr int CURRENT_SPLIT = 100;
 const QColor CURRENT_RIGHT(0, 90, 0);
+const QColor METER_BACK(CSkinTestPictures::Colour("Wave/soundBack.png"));
+const QColor METER_CURRENT(CSkinTestPictures::Colour("Wave/soundCurrent.png"));
+const QColor METER_PEAK(CSkinTestPictures::Colour("Wave/soundMax.png"));
 
 class CProgressCtrlWaveTest : public CGuiTest
 {
@@ -21,13 +24,13 @@ protected:
     void SetUp() override
     {
         CGuiTest::SetUp();
-        m_pictures.Write("Wave/soundBack.png", METER_WIDTH / 2, METER_HEIGHT / 2, skin_colour::METER_BACK);
-        m_pictures.Write("Wave/soundMax.png", METER_WIDTH, METER_HEIGHT, skin_colour::METER_PEAK);
+        m_pictures.Write("Wave/soundBack.png", METER_WIDTH / 2, METER_HEIGHT / 2, METER_BACK);
+        m_pictures.Write("Wave/soundMax.png", METER_WIDTH, METER_HEIGHT, METER_PEAK);
         QImage current(METER_WIDTH, METER_HEIGHT, QImage::Format_ARGB32);
         current.fill(CURRENT_RIGHT);
         for (int y = 0; y < METER_HEIGHT; ++y) {
             for (int x = 0; x < CURRENT_SPLIT; ++x) {
-                current.setPixelColor(x, y, skin_colour::METER_CURRENT);
+                current.setPixelColor(x, y, METER_CURRENT);
             }
         }
         ASSERT_TRUE(current.save(QString::fromStdString(m_pictures.PathOf("Wave/soundCurrent.png"))));
@@ -60,11 +63,11 @@ protected:
         std::vector<EShown> shown;
         for (int x = 0; x < surface.width(); ++x) {
             const QColor colour = surface.pixelColor(x, row);
-            if (colour == skin_colour::METER_BACK) {
+            if (colour == METER_BACK) {
                 shown.push_back(EShown::Background);
-            } else if (colour == (x < CURRENT_SPLIT ? skin_colour::METER_CURRENT : CURRENT_RIGHT)) {
+            } else if (colour == (x < CURRENT_SPLIT ? METER_CURRENT : CURRENT_RIGHT)) {
                 shown.push_back(EShown::Current);
-            } else if (colour == skin_colour::METER_PEAK) {
+            } else if (colour == METER_PEAK) {
                 shown.push_back(EShown::Peak);
             } else {
                 shown.push_back(EShown::Other);
@@ -112,7 +115,7 @@ TEST_F(CProgressCtrlWaveTest, APeakAboveTheCurrentLevelShowsBetweenTheTwoCrops)
     // The current picture is cropped, not squeezed into its bar: its colour
     // change stays at its own column.
     const QImage& surface = m_meter->GetSurface();
-    EXPECT_EQ(surface.pixelColor(CURRENT_SPLIT - 1, 5), skin_colour::METER_CURRENT);
+    EXPECT_EQ(surface.pixelColor(CURRENT_SPLIT - 1, 5), METER_CURRENT);
     EXPECT_EQ(surface.pixelColor(CURRENT_SPLIT, 5), CURRENT_RIGHT);
     EXPECT_EQ(PaintedRow(50, 20), Expected(302, 0)) << "a peak below the current level is hidden under it";
 }
@@ -143,7 +146,7 @@ TEST_F(CProgressCtrlWaveTest, AnEmptyRangeDrawsTheBackgroundOnly)
 
 TEST_F(CProgressCtrlWaveTest, MissingPicturesLeaveAWhiteMeter)
 {
-    CSkinTestPictures empty;
+    CSkinTestPictures empty(CSkinTestPictures::EContents::Empty);
     CProgressCtrlWave bare;
     ASSERT_TRUE(bare.Create(WS_CHILD | WS_VISIBLE, CRect(10, 35, 110, 45), &m_parent, 1025));
     bare.SetRange(0, 76);

@@ -7,7 +7,7 @@
 namespace {
 
 constexpr UINT WM_SHOW_COURSE_SETTING = WM_USER + 4;
-const QColor BUTTON_RED(229, 72, 59);
+const QColor BUTTON_RED(CSkinTestPictures::Colour("start.png"));
 
 class CRecordButtonDlgTest : public CGuiTest
 {
@@ -15,7 +15,6 @@ protected:
     void SetUp() override
     {
         CGuiTest::SetUp();
-        m_pictures.Write("start.png", 96, 96, BUTTON_RED);
         ASSERT_TRUE(m_owner.CreateTop(100, 100, 500, 400));
         m_button = std::make_unique<CRecordButtonDlg>(&m_owner);
         ASSERT_TRUE(m_button->Create(&m_owner));
@@ -115,7 +114,7 @@ TEST_F(CRecordButtonDlgTest, AClickSendsTheOwnersMessageBeforeTheButtonIsDone)
 
 TEST_F(CRecordButtonDlgTest, AMissingPictureLeavesAWorkingButtonInItsPlace)
 {
-    CSkinTestPictures empty;
+    CSkinTestPictures empty(CSkinTestPictures::EContents::Empty);
     CRecordButtonDlg bare(&m_owner);
     ASSERT_TRUE(bare.Create(&m_owner));
     CRect window;

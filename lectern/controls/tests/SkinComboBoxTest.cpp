@@ -11,6 +11,12 @@
 namespace {
 
 const QColor SELECTED_BACK(56, 184, 209);
+const QColor FRAME_NORMAL(CSkinTestPictures::Colour("ComboBox/frameBorderEffect_normalDraw.png"));
+const QColor FRAME_DOWN(CSkinTestPictures::Colour("ComboBox/frameBorderEffect_mouseDownDraw.png"));
+const QColor ARROW_NORMAL(CSkinTestPictures::Colour("ComboBox/inputbtn_normal.png"));
+const QColor ARROW_DOWN(CSkinTestPictures::Colour("ComboBox/inputbtn_down.png"));
+// The program has no hover arrow of its own; the test gives it one so that it can tell it apart.
+const QColor ARROW_HOVER(200, 200, 0);
 constexpr int DEVICE_WIDTH = 412;
 constexpr int DEVICE_HEIGHT = 24;
 // Client points of a device combo (412 x 24, arrow width 23).
@@ -26,11 +32,7 @@ protected:
     void SetUp() override
     {
         CGuiTest::SetUp();
-        m_pictures.Write("ComboBox/frameBorderEffect_normalDraw.png", 12, 12, skin_colour::FRAME_NORMAL);
-        m_pictures.Write("ComboBox/frameBorderEffect_mouseDownDraw.png", 12, 12, skin_colour::FRAME_DOWN);
-        m_pictures.Write("ComboBox/inputbtn_normal.png", 23, 20, skin_colour::ARROW_NORMAL);
-        m_pictures.Write("ComboBox/inputbtn_hover.png", 23, 20, skin_colour::ARROW_HOVER);
-        m_pictures.Write("ComboBox/inputbtn_down.png", 23, 20, skin_colour::ARROW_DOWN);
+        m_pictures.Write("ComboBox/inputbtn_hover.png", 23, 20, ARROW_HOVER);
         ASSERT_TRUE(m_parent.CreateTop(100, 100, 500, 400));
         ASSERT_TRUE(m_other.CreateChild(m_parent, 10, 300, 50, 20, 77));
     }
@@ -119,23 +121,16 @@ TEST_F(CSkinComboBoxTest, TheMouseDrivesTheHotFrameAndTheArrowPictures)
         QColor arrow;
     };
     using enum EStep;
-    const QColor& normal = skin_colour::FRAME_NORMAL;
-    const QColor& hot = skin_colour::FRAME_DOWN;
+    const QColor& normal = FRAME_NORMAL;
+    const QColor& hot = FRAME_DOWN;
     const SCase cases[] = {
-        {"resting", {}, false, false, false, false, normal, skin_colour::ARROW_NORMAL},
-        {"over the frame", {MoveFrame}, false, true, false, false, hot, skin_colour::ARROW_NORMAL},
-        {"over the arrow", {MoveFrame, MoveArrow}, false, true, true, false, hot, skin_colour::ARROW_HOVER},
-        {"back off the arrow", {MoveArrow, MoveFrame}, false, true, false, false, hot, skin_colour::ARROW_NORMAL},
-        {"over the text", {MoveText}, false, true, false, false, hot, skin_colour::ARROW_NORMAL},
-        {"a press on the arrow opens the list",
-         {MoveArrow, ClickArrow},
-         true,
-         true,
-         true,
-         true,
-         hot,
-         skin_colour::ARROW_DOWN},
-        {"into the open list", {MoveArrow, ClickArrow, MoveList}, true, true, true, true, hot, skin_colour::ARROW_DOWN},
+        {"resting", {}, false, false, false, false, normal, ARROW_NORMAL},
+        {"over the frame", {MoveFrame}, false, true, false, false, hot, ARROW_NORMAL},
+        {"over the arrow", {MoveFrame, MoveArrow}, false, true, true, false, hot, ARROW_HOVER},
+        {"back off the arrow", {MoveArrow, MoveFrame}, false, true, false, false, hot, ARROW_NORMAL},
+        {"over the text", {MoveText}, false, true, false, false, hot, ARROW_NORMAL},
+        {"a press on the arrow opens the list", {MoveArrow, ClickArrow}, true, true, true, true, hot, ARROW_DOWN},
+        {"into the open list", {MoveArrow, ClickArrow, MoveList}, true, true, true, true, hot, ARROW_DOWN},
         {"a press outside closes the list",
          {MoveArrow, ClickArrow, MoveList, PressAway},
          false,
@@ -143,7 +138,7 @@ TEST_F(CSkinComboBoxTest, TheMouseDrivesTheHotFrameAndTheArrowPictures)
          false,
          false,
          normal,
-         skin_colour::ARROW_NORMAL},
+         ARROW_NORMAL},
         {"a second press on the arrow closes it",
          {MoveArrow, ClickArrow, ClickArrow},
          false,
@@ -151,10 +146,10 @@ TEST_F(CSkinComboBoxTest, TheMouseDrivesTheHotFrameAndTheArrowPictures)
          false,
          false,
          normal,
-         skin_colour::ARROW_NORMAL},
-        {"a press on the text edits", {MoveText, ClickText}, false, true, false, false, hot, skin_colour::ARROW_NORMAL},
-        {"leaving", {MoveFrame, MoveArrow, MoveAway}, false, false, false, false, normal, skin_colour::ARROW_NORMAL},
-        {"leaving the text", {MoveText, MoveAway}, false, false, false, false, normal, skin_colour::ARROW_NORMAL},
+         ARROW_NORMAL},
+        {"a press on the text edits", {MoveText, ClickText}, false, true, false, false, hot, ARROW_NORMAL},
+        {"leaving", {MoveFrame, MoveArrow, MoveAway}, false, false, false, false, normal, ARROW_NORMAL},
+        {"leaving the text", {MoveText, MoveAway}, false, false, false, false, normal, ARROW_NORMAL},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -234,7 +229,7 @@ TEST_F(CSkinComboBoxTest, AReadOnlyEditPartIsAFaceThatTogglesTheList)
     }
     Settle();
     EXPECT_FALSE(combo.IsArrowPressed());
-    EXPECT_EQ(ArrowPixel(), skin_colour::ARROW_NORMAL) << "closing the list puts the arrow back";
+    EXPECT_EQ(ArrowPixel(), ARROW_NORMAL) << "closing the list puts the arrow back";
 
     // The focus goes back where it came from; no selection, no double click.
     m_other.SetFocus();
@@ -403,8 +398,8 @@ TEST_F(CSkinComboBoxTest, APictureThatCannotBeLoadedLeavesItsPartUndrawn)
     Settle();
     ASSERT_TRUE(combo.GetDroppedState()) << "the control still works";
     ASSERT_TRUE(combo.IsArrowPressed());
-    EXPECT_EQ(ArrowPixel(), skin_colour::FRAME_NORMAL) << "no pressed arrow: the frame shows through";
-    EXPECT_EQ(FramePixel(), skin_colour::FRAME_NORMAL) << "no hot frame: the normal frame stands in";
+    EXPECT_EQ(ArrowPixel(), FRAME_NORMAL) << "no pressed arrow: the frame shows through";
+    EXPECT_EQ(FramePixel(), FRAME_NORMAL) << "no hot frame: the normal frame stands in";
     combo.ShowDropDown(FALSE);
 
     // Without a normal arrow there is no arrow rectangle: nothing is drawn there.
@@ -412,12 +407,12 @@ TEST_F(CSkinComboBoxTest, APictureThatCannotBeLoadedLeavesItsPartUndrawn)
     MouseMove(m_parent, Screen(ARROW_POINT));
     Settle();
     ASSERT_TRUE(combo.IsArrowHover());
-    EXPECT_EQ(ArrowPixel(), skin_colour::FRAME_NORMAL);
+    EXPECT_EQ(ArrowPixel(), FRAME_NORMAL);
     // A later call replaces a picture.
     EXPECT_TRUE(combo.SetArrowNormalImage(m_pictures.PathOf("ComboBox/inputbtn_down.png")));
     EXPECT_TRUE(combo.SetArrowHoverImage(m_pictures.PathOf("ComboBox/inputbtn_down.png")));
     combo.RedrawWindow();
-    EXPECT_EQ(ArrowPixel(), skin_colour::ARROW_DOWN);
+    EXPECT_EQ(ArrowPixel(), ARROW_DOWN);
 }
 
 TEST_F(CSkinComboBoxTest, TheStandardPicturesComeFromTheProgramFolder)
@@ -427,13 +422,13 @@ TEST_F(CSkinComboBoxTest, TheStandardPicturesComeFromTheProgramFolder)
     MouseMove(m_parent, Screen(ARROW_POINT));
     Settle();
     ASSERT_TRUE(combo.IsArrowHover());
-    EXPECT_EQ(ArrowPixel(), skin_colour::ARROW_NORMAL) << "the normal arrow stands for the hover arrow";
-    EXPECT_EQ(FramePixel(), skin_colour::FRAME_DOWN);
+    EXPECT_EQ(ArrowPixel(), ARROW_NORMAL) << "the normal arrow stands for the hover arrow";
+    EXPECT_EQ(FramePixel(), FRAME_DOWN);
     // The media settings take their frames from images/Edit/, missing here.
     EXPECT_FALSE(combo.SetStandardPictures("Edit"));
     combo.RedrawWindow();
     EXPECT_EQ(FramePixel(), QColor(Qt::white)) << "no frame is drawn";
-    EXPECT_EQ(ArrowPixel(), skin_colour::ARROW_NORMAL) << "the arrows still load";
+    EXPECT_EQ(ArrowPixel(), ARROW_NORMAL) << "the arrows still load";
 }
 
 TEST_F(CSkinComboBoxTest, ATemplateComboIsTakenOverWhenSubclassed)

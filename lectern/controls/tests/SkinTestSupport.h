@@ -1,9 +1,8 @@
 #pragma once
 
-#include "lectern/controls/tests/SkinPictures.h"
+#include "lectern/controls/tests/SkinTestPictures.h"
 
 #include "framework/window/tests/GuiTestSupport.h"
-#include "tests/support/TempTree.h"
 
 #include <QImage>
 
@@ -56,17 +55,11 @@ protected:
 class CSkinTest : public CGuiTest
 {
 protected:
-    void SetUp() override;
-    void TearDown() override;
-
     // "file://" + the fixture folder + "/images/" + name: what the controls write.
     std::string Source(const std::string& name) const;
-    const std::string& Folder() const { return m_tree.Root(); }
+    const std::string& Folder() const { return m_pictures.Folder(); }
 
-    CTempTree m_tree;
-
-private:
-    std::string m_previousExeDir;
+    CSkinTestPictures m_pictures;
 };
 
 // printf-style formatting of the format strings the controls are written with.

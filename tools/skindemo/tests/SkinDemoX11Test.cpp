@@ -1,7 +1,7 @@
 // skindemo on the X server, driven with xdotool: pointer and keys go through
 // the X server and the whole input path of the window layer, and the screen
 // is read back from the X server.
-#include "lectern/controls/tests/SkinPictures.h"
+#include "lectern/controls/tests/SkinTestPictures.h"
 
 #include "tests/support/TempTree.h"
 #include "tests/support/TestChildProcess.h"
@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <QScreen>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -27,6 +28,18 @@ using namespace std::chrono_literals;
 const std::string SKINDEMO = std::string(TAVRO_BIN_DIR) + "/skindemo";
 const QRgb STRIP = qRgb(0x38, 0x40, 0x46);
 const QRgb FRAME = qRgb(0x29, 0x30, 0x36);
+const QRgb WHITE = qRgb(255, 255, 255);
+// The program's start.png: a red disc.
+const QRgb START_RED = qRgb(0xE5, 0x48, 0x3B);
+// What the demo window holds where (the window at (20, 400), 1290 wide):
+// the record button at (180, 231) of the window, the level meters at
+// (810, 84), the editable combo at (810, 166), 250 x 27, the read-only device
+// combo at (810, 203), 412 x 24.
+const QPoint DEMO_WINDOW(20, 400);
+constexpr int DEMO_WIDTH = 1290;
+const QRect RECORD_BUTTON(20 + 180, 400 + 231, 96, 96);
+const QRect EDITABLE_COMBO(20 + 810, 400 + 166, 250, 27);
+const QRect DEVICE_COMBO(20 + 810, 400 + 203, 412, 24);
 
 struct SGeometry
 {
@@ -79,17 +92,34 @@ int Xdotool(const std::vector<std::string>& arguments, std::string* output = nul
     return RunProgram(argv, output);
 }
 
+// The visible windows of skindemo (none when there are none).
+std::vector<std::string> VisibleWindows(bool wait = false)
+{
+    std::vector<std::string> arguments = {"search"};
+    if (wait) {
+        arguments.push_back("--sync");
+    }
+    for (const char* argument : {"--onlyvisible", "--classname", "skindemo"}) {
+        arguments.push_back(argument);
+    }
+    std::string ids;
+    std::vector<std::string> windows;
+    if (Xdotool(arguments, &ids) != 0) {
+        return windows;
+    }
+    std::istringstream lines(ids);
+    std::string id;
+    while (lines >> id) {
+        windows.push_back(id);
+    }
+    return windows;
+}
+
 // The visible window of skindemo, once there is one.
 std::string FindWindow()
 {
-    std::string ids;
-    if (Xdotool({"search", "--sync", "--onlyvisible", "--classname", "skindemo"}, &ids) != 0) {
-        return {};
-    }
-    std::istringstream lines(ids);
-    std::string first;
-    lines >> first;
-    return first;
+    const std::vector<std::string> windows = VisibleWindows(true);
+    return windows.empty() ? std::string() : windows.front();
 }
 
 SGeometry GeometryOf(const std::string& window)
@@ -127,6 +157,55 @@ bool GeometryIs(const std::string& window, int x, int y, int width, int height)
     return g.x == x && g.y == y && g.width == width && g.height == height;
 }
 
+// The visible window of skindemo at the place and of the width (any height).
+std::string WindowAt(int x, int y, int width)
+{
+    for (const std::string& window : VisibleWindows()) {
+        const SGeometry g = GeometryOf(window);
+        if (g.x == x && g.y == y && g.width == width && g.height > 0) {
+            return window;
+        }
+    }
+    return {};
+}
+
+bool IsVisible(const std::string& window)
+{
+    const std::vector<std::string> windows = VisibleWindows();
+    return std::find(windows.begin(), windows.end(), window) != windows.end();
+}
+
+int Count(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) {
+        ++count;
+    }
+    return count;
+}
+
+// Whether a screen pixel shows an opaque picture colour through a layered
+// window of the given alpha. Xvfb has no compositing manager: the window's
+// pixels reach the screen multiplied by its alpha, over nothing.
+bool ShowsThrough(QRgb pixel, QRgb picture, int alpha)
+{
+    const auto near = [alpha](int shown, int colour) { return std::abs(shown - colour * alpha / 255) <= 1; };
+    return near(qRed(pixel), qRed(picture)) && near(qGreen(pixel), qGreen(picture)) &&
+           near(qBlue(pixel), qBlue(picture));
+}
+
+bool Shows(const QImage& screen, const QRect& area, QRgb colour)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (screen.pixel(x, y) == colour) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void Click(int x, int y)
 {
     ASSERT_EQ(Xdotool({"mousemove", std::to_string(x), std::to_string(y), "sleep", "0.1", "click", "1"}), 0);
@@ -140,7 +219,7 @@ protected:
         if (!HasDisplay()) {
             GTEST_SKIP() << "needs the X server that test.sh starts";
         }
-        WriteSkinPictures(m_tree.Root());
+        CSkinTestPictures::WriteAll(m_tree.Root());
     }
 
     // Starts the box alone; true once its window is on the screen.
@@ -157,6 +236,24 @@ protected:
         m_window = FindWindow();
         return !m_window.empty();
     }
+
+    // Starts the demonstration window with the program's own pictures (the
+    // build's images/ beside it); true once the window is on the screen.
+    bool StartDemo()
+    {
+        m_program = std::make_unique<CTestChildProcess>();
+        if (!m_program->Start({SKINDEMO}, CTestChildProcess::EnvironmentWith({"QT_QPA_PLATFORM=xcb"}),
+                              m_tree.PathOf("output.txt"))) {
+            return false;
+        }
+        return WaitFor(
+            [&] {
+                m_window = WindowAt(DEMO_WINDOW.x(), DEMO_WINDOW.y(), DEMO_WIDTH);
+                return !m_window.empty();
+            },
+            10s);
+    }
+    std::string Output() const { return ReadFileText(m_tree.PathOf("output.txt")); }
 
     std::optional<int> ExitCode() { return m_program->Wait(10s); }
 
@@ -190,9 +287,9 @@ TEST_F(SkinDemoX11Test, TheBoxIsPlacedByTheRuleDrawnAndDraggedByItsStrip)
         EXPECT_EQ(screen.pixel(frame), FRAME) << frame.x() << "," << frame.y();
     }
     // The alert picture 60 pixels into the body, the buttons in the footer.
-    EXPECT_EQ(screen.pixel(466 + 75, 258 + 40 + 62), SkinPictureColour("msgbox_ico_alert.png"));
-    EXPECT_EQ(screen.pixel(466 + 434 - 205 + 3, 258 + 215 - 43 + 3), SkinPictureColour("win_sav_btn2.png"));
-    EXPECT_EQ(screen.pixel(466 + 434 - 106 + 3, 258 + 215 - 43 + 3), SkinPictureColour("win_canel_btn1.png"));
+    EXPECT_EQ(screen.pixel(466 + 75, 258 + 40 + 62), CSkinTestPictures::Colour("msgbox_ico_alert.png"));
+    EXPECT_EQ(screen.pixel(466 + 434 - 205 + 3, 258 + 215 - 43 + 3), CSkinTestPictures::Colour("win_sav_btn2.png"));
+    EXPECT_EQ(screen.pixel(466 + 434 - 106 + 3, 258 + 215 - 43 + 3), CSkinTestPictures::Colour("win_canel_btn1.png"));
 
     ASSERT_EQ(Xdotool({"mousemove", "666", "270",       "sleep", "0.2", "mousedown", "1",
                        "sleep",     "0.2", "mousemove", "690",   "290", "sleep",     "0.2",
@@ -264,8 +361,67 @@ TEST_F(SkinDemoX11Test, ABadCommandLineEndsWithTheUsageCode)
     EXPECT_NE(ReadFileText(m_tree.PathOf("output.txt")).find("usage: skindemo"), std::string::npos);
 }
 
+// The record button with the program's own start.png: its red on the screen
+// (at the alpha of 200, 255 while the pointer is over it), and its round
+// shape (the window's face shows in the corners of its square).
+// A press on a corner of the square reaches the window below, a press at its
+// centre the button. A press on the read-only device combo opens its drop
+// list, a new window right under the combo; a second press closes it.
+TEST_F(SkinDemoX11Test, TheRecordButtonIsRoundAndTheDeviceComboDropsItsList)
+{
+    ASSERT_TRUE(StartDemo());
+    std::string button;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            button = WindowAt(RECORD_BUTTON.x(), RECORD_BUTTON.y(), RECORD_BUTTON.width());
+            return !button.empty();
+        },
+        5s));
+    const QPoint red = RECORD_BUTTON.topLeft() + QPoint(48, 20);
+    const QPoint corner = RECORD_BUTTON.topLeft() + QPoint(3, 3);
+    QImage screen;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            screen = Screen();
+            return ShowsThrough(screen.pixel(red), START_RED, 200);
+        },
+        5s))
+        << std::hex << screen.pixel(red);
+    EXPECT_EQ(screen.pixel(corner), WHITE) << "outside the circle: the window below";
+    EXPECT_EQ(screen.pixel(RECORD_BUTTON.bottomRight() - QPoint(3, 3)), WHITE);
+
+    Click(corner.x(), corner.y());
+    const std::string cornerPress = "press " + std::to_string(corner.x() - DEMO_WINDOW.x()) + " " +
+                                    std::to_string(corner.y() - DEMO_WINDOW.y()) + "\n";
+    EXPECT_TRUE(WaitFor([&] { return Output().find(cornerPress) != std::string::npos; }, 5s)) << Output();
+    Click(RECORD_BUTTON.center().x(), RECORD_BUTTON.center().y());
+    EXPECT_TRUE(WaitFor([&] { return Output().find("record\n") != std::string::npos; }, 5s)) << Output();
+    EXPECT_TRUE(WaitFor([&] { return ShowsThrough(Screen().pixel(red), START_RED, 255); }, 5s))
+        << std::hex << Screen().pixel(red) << ": opaque under the pointer";
+    EXPECT_EQ(Count(Output(), "record\n"), 1) << "one click of the button: the press at its centre";
+    EXPECT_EQ(Count(Output(), "press "), 1) << "one press on the window: the press on the corner";
+
+    const QPoint onCombo(DEVICE_COMBO.x() + 100, DEVICE_COMBO.center().y());
+    ASSERT_TRUE(WindowAt(DEVICE_COMBO.x(), DEVICE_COMBO.bottom() + 1, DEVICE_COMBO.width()).empty());
+    Click(onCombo.x(), onCombo.y());
+    std::string list;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            list = WindowAt(DEVICE_COMBO.x(), DEVICE_COMBO.bottom() + 1, DEVICE_COMBO.width());
+            return !list.empty();
+        },
+        5s))
+        << "no window right under the combo";
+    EXPECT_NE(list, m_window);
+    EXPECT_NE(list, button);
+    Click(onCombo.x(), onCombo.y());
+    EXPECT_TRUE(WaitFor([&] { return !IsVisible(list); }, 5s)) << "the second press closes the list";
+    EXPECT_EQ(Count(Output(), "press "), 1) << "the presses on the combo are the combo's";
+}
+
 // The demonstration window with the message box over it: the picture shows
-// the box, the window's strip and the controls in their looks.
+// the box, the window's strip, the controls in their looks and the device
+// combo's list open.
 TEST_F(SkinDemoX11Test, TheScreenshotShowsTheControlsWithTheBoxOverThem)
 {
     const std::string shot = m_tree.PathOf("skindemo.png");
@@ -278,7 +434,7 @@ TEST_F(SkinDemoX11Test, TheScreenshotShowsTheControlsWithTheBoxOverThem)
     // The box at its place, over the window's right part.
     EXPECT_EQ(screen.pixel(466 + 200, 258 + 3), STRIP);
     EXPECT_EQ(screen.pixel(466, 258 + 100), FRAME);
-    EXPECT_EQ(screen.pixel(466 + 75, 258 + 40 + 62), SkinPictureColour("msgbox_ico_alert.png"));
+    EXPECT_EQ(screen.pixel(466 + 75, 258 + 40 + 62), CSkinTestPictures::Colour("msgbox_ico_alert.png"));
     // The demo window's strip at its top left.
     EXPECT_EQ(screen.pixel(20 + 100, 400 + 3), STRIP);
     // The looks: each of these pictures is somewhere in the window's part the box leaves free.
@@ -288,11 +444,41 @@ TEST_F(SkinDemoX11Test, TheScreenshotShowsTheControlsWithTheBoxOverThem)
         bool found = false;
         for (int y = controls.top(); y <= controls.bottom() && !found; ++y) {
             for (int x = controls.left(); x <= controls.right() && !found; ++x) {
-                found = screen.pixel(x, y) == SkinPictureColour(picture);
+                found = screen.pixel(x, y) == CSkinTestPictures::Colour(picture);
             }
         }
         EXPECT_TRUE(found) << picture;
     }
+    // The meters: the first, at 12 and 20 of 76, shows the current picture
+    // for 72 pixels, the peak picture to 121 and the background beyond.
+    const QPoint meter(20 + 810, 400 + 84 + 10);
+    EXPECT_EQ(screen.pixel(meter + QPoint(71, 0)), CSkinTestPictures::Colour("Wave/soundCurrent.png"));
+    EXPECT_EQ(screen.pixel(meter + QPoint(72, 0)), CSkinTestPictures::Colour("Wave/soundMax.png"));
+    EXPECT_EQ(screen.pixel(meter + QPoint(120, 0)), CSkinTestPictures::Colour("Wave/soundMax.png"));
+    EXPECT_EQ(screen.pixel(meter + QPoint(121, 0)), CSkinTestPictures::Colour("Wave/soundBack.png"));
+    // The third at 66 and 74: 399 and 447 pixels.
+    EXPECT_EQ(screen.pixel(meter + QPoint(398, 52)), CSkinTestPictures::Colour("Wave/soundCurrent.png"));
+    EXPECT_EQ(screen.pixel(meter + QPoint(446, 52)), CSkinTestPictures::Colour("Wave/soundMax.png"));
+    EXPECT_EQ(screen.pixel(meter + QPoint(447, 52)), CSkinTestPictures::Colour("Wave/soundBack.png"));
+    // The record button, round.
+    const QRgb start = CSkinTestPictures::Colour("start.png");
+    EXPECT_TRUE(ShowsThrough(screen.pixel(RECORD_BUTTON.topLeft() + QPoint(48, 20)), start, 200));
+    EXPECT_TRUE(ShowsThrough(screen.pixel(RECORD_BUTTON.topLeft() + QPoint(94, 48)), start, 200));
+    EXPECT_EQ(screen.pixel(RECORD_BUTTON.topLeft() + QPoint(2, 2)), WHITE) << "outside the circle";
+    // The combos in their frames, the device combo pressed (its arrow picture
+    // at x 387-409 of the combo) with its list open right under it, the
+    // selected item in the accent.
+    EXPECT_EQ(screen.pixel(EDITABLE_COMBO.topLeft() + QPoint(1, 1)),
+              CSkinTestPictures::Colour("ComboBox/frameBorderEffect_normalDraw.png"));
+    EXPECT_EQ(screen.pixel(EDITABLE_COMBO.topLeft() + QPoint(EDITABLE_COMBO.width() - 10, 13)),
+              CSkinTestPictures::Colour("ComboBox/inputbtn_normal.png"));
+    EXPECT_EQ(screen.pixel(DEVICE_COMBO.topLeft() + QPoint(1, 1)),
+              CSkinTestPictures::Colour("ComboBox/frameBorderEffect_normalDraw.png"));
+    EXPECT_EQ(screen.pixel(DEVICE_COMBO.topLeft() + QPoint(398, 12)),
+              CSkinTestPictures::Colour("ComboBox/inputbtn_down.png"));
+    EXPECT_TRUE(
+        Shows(screen, QRect(DEVICE_COMBO.x(), DEVICE_COMBO.bottom() + 1, DEVICE_COMBO.width(), 70), qRgb(56, 184, 209)))
+        << "the open list under the device combo";
 }
 
 } // namespace
