@@ -96,7 +96,8 @@ QColor ColourAt(const std::vector<SGradientStop>& sortedStops, double offset);
 constexpr std::string_view BLANKS = " \t\r\n";
 inline bool IsBlank(char c)
 {
-    return BLANKS.find(c) != std::string_view::npos;
+    // Compared directly: the parser asks this for every character of a tag.
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
 // Stores a converted value in target; false (target unchanged) when the text

@@ -14,6 +14,8 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache git
   # Qt 6 widgets (window layer, markup engine)
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  # Qt's SVG renderer: the build draws the programs' pictures from their sources
+  qt6-svg-dev
   # FFmpeg libraries and the command-line tool the clip editor runs
   libavformat-dev libavcodec-dev libavutil-dev libavdevice-dev libswscale-dev
   libswresample-dev libavfilter-dev ffmpeg

@@ -14,15 +14,22 @@ unsigned char FoldCase(char c)
 
 bool CAsciiText::IsSpace(char c)
 {
-    return WHITE_SPACE.find(c) != std::string_view::npos;
+    // Compared directly: parsers call this for every character they skip.
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 std::string_view CAsciiText::Trim(std::string_view text, std::string_view blanks)
 {
-    const size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos)
-        return text.substr(text.size());
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+    // The default set is checked without a search of the set per character.
+    const bool whiteSpace = blanks == WHITE_SPACE;
+    const auto isBlank = [&](char c) { return whiteSpace ? IsSpace(c) : blanks.find(c) != std::string_view::npos; };
+    size_t first = 0;
+    size_t end = text.size();
+    while (first < end && isBlank(text[first]))
+        ++first;
+    while (end > first && isBlank(text[end - 1]))
+        --end;
+    return text.substr(first, end - first);
 }
 
 std::string CAsciiText::ToLower(std::string_view text)

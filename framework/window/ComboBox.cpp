@@ -303,6 +303,14 @@ LRESULT CComboBox::ClassWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         CInputRouter::Instance().UnregisterPopup(m_list.m_hWnd);
         m_dropped = false;
         return 0;
+    case WM_NCCALCSIZE:
+        // WS_VSCROLL on a combo box is meant for its drop list: the combo
+        // itself keeps no room for a bar.
+        if (auto* params = reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam);
+            params != nullptr && (GetStyle() & WS_BORDER)) {
+            static_cast<CRect&>(params->rgrc[0]).DeflateRect(1, 1);
+        }
+        return 0;
     case WM_SIZE:
         Layout();
         return 0;

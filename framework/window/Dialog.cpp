@@ -4,6 +4,7 @@
 #include "framework/window/ComboBox.h"
 #include "framework/window/Edit.h"
 #include "framework/window/ListBox.h"
+#include "framework/window/ProgressCtrl.h"
 #include "framework/window/Static.h"
 #include "framework/window/WindowWidget.h"
 
@@ -56,6 +57,9 @@ std::unique_ptr<CWnd> MakeControl(const std::string& className)
     }
     if (className == "ComboBox") {
         return std::make_unique<CComboBox>();
+    }
+    if (className == "msctls_progress32") {
+        return std::make_unique<CProgressCtrl>();
     }
     return std::make_unique<CWnd>();
 }

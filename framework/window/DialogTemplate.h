@@ -9,7 +9,7 @@
 // A control of a dialog template, placed in dialog units.
 struct DialogControlTemplate
 {
-    std::string className; // "Button", "Edit", "Static", "ListBox", "ComboBox"
+    std::string className; // "Button", "Edit", "Static", "ListBox", "ComboBox", "msctls_progress32"
     std::string text;
     UINT id = 0;
     DWORD style = WS_CHILD | WS_VISIBLE;

@@ -73,6 +73,9 @@ TEST_F(CComboBoxTest, PickingFromTheDropListSelectsAndNotifies)
     CRect comboRect;
     combo.GetWindowRect(&comboRect);
     EXPECT_EQ(listRect.top, comboRect.bottom);
+    CRect client;
+    combo.GetClientRect(&client);
+    EXPECT_EQ(client.Width(), comboRect.Width()) << "WS_VSCROLL is the list's: the combo keeps no room for a bar";
 
     CRect second;
     watched.GetItemRect(1, &second);
