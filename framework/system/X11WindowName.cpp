@@ -14,7 +14,8 @@ constexpr std::uint32_t MAX_NAME_WORDS = 1024;
 
 std::uint32_t InternAtom(xcb_connection_t* connection, const char* name)
 {
-    xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+    xcb_intern_atom_cookie_t cookie =
+        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
     if (reply == nullptr)
         return XCB_ATOM_NONE;

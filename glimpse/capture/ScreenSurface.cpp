@@ -262,8 +262,8 @@ void CScreenSurface::SendTile(const ScreenRect& tile, std::uint32_t timeMs)
     std::memcpy(record.data() + BITMAP_DATA_OFFSET, m_encodeBuffer.data(), length);
     const ScreenRect relative{tile.left - m_captureRect.left, tile.top - m_captureRect.top,
                               tile.right - m_captureRect.left, tile.bottom - m_captureRect.top};
-    WriteBitmapRecordFrame(record.data(), Frame(timeMs), static_cast<std::uint16_t>(m_colourDepth), encoding,
-                           relative, length);
+    WriteBitmapRecordFrame(record.data(), Frame(timeMs), static_cast<std::uint16_t>(m_colourDepth), encoding, relative,
+                           length);
     Deliver(std::move(record));
 }
 

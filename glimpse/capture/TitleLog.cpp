@@ -51,8 +51,7 @@ bool CTitleLog::Open(std::time_t now)
     if (std::strftime(stamp, sizeof stamp, "%m_%d_%H_%M_%S", &local) == 0)
         return false;
     for (int suffix = 1; suffix <= MAX_NAME_SUFFIX; ++suffix) {
-        const std::string path =
-            folder + stamp + (suffix == 1 ? std::string() : "_" + std::to_string(suffix)) + ".txt";
+        const std::string path = folder + stamp + (suffix == 1 ? std::string() : "_" + std::to_string(suffix)) + ".txt";
         // Window titles are the user's own: readable by the user only.
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {

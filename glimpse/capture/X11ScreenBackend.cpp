@@ -233,8 +233,8 @@ void CX11ScreenBackend::AttachSharedMemory()
         return;
     }
     const xcb_shm_seg_t segment = xcb_generate_id(m_connection);
-    XcbReply<xcb_generic_error_t> error(
-        xcb_request_check(m_connection, xcb_shm_attach_checked(m_connection, segment, static_cast<std::uint32_t>(id), 0)));
+    XcbReply<xcb_generic_error_t> error(xcb_request_check(
+        m_connection, xcb_shm_attach_checked(m_connection, segment, static_cast<std::uint32_t>(id), 0)));
     // Removed at once: the segment lives only while this process and the
     // server have it attached.
     ::shmctl(id, IPC_RMID, nullptr);
@@ -293,8 +293,8 @@ bool CX11ScreenBackend::ReadRect(const ScreenRect& rect, std::span<std::uint8_t>
     if (m_connection == nullptr || rect.IsEmpty() || rect.left < 0 || rect.top < 0 || rect.right > m_width ||
         rect.bottom > m_height)
         return false;
-    const std::size_t needed =
-        static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height) * static_cast<std::size_t>(m_bytesPerPixel);
+    const std::size_t needed = static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height) *
+                               static_cast<std::size_t>(m_bytesPerPixel);
     if (screen.size() < needed)
         return false;
     if (m_shmAddress != nullptr)
@@ -304,10 +304,10 @@ bool CX11ScreenBackend::ReadRect(const ScreenRect& rect, std::span<std::uint8_t>
 
 bool CX11ScreenBackend::ReadThroughSharedMemory(const ScreenRect& rect, std::span<std::uint8_t> screen)
 {
-    const xcb_shm_get_image_cookie_t cookie = xcb_shm_get_image(
-        m_connection, m_root, static_cast<std::int16_t>(rect.left + m_originX),
-        static_cast<std::int16_t>(rect.top + m_originY), static_cast<std::uint16_t>(rect.Width()),
-        static_cast<std::uint16_t>(rect.Height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, m_shmSegment, 0);
+    const xcb_shm_get_image_cookie_t cookie =
+        xcb_shm_get_image(m_connection, m_root, static_cast<std::int16_t>(rect.left + m_originX),
+                          static_cast<std::int16_t>(rect.top + m_originY), static_cast<std::uint16_t>(rect.Width()),
+                          static_cast<std::uint16_t>(rect.Height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, m_shmSegment, 0);
     XcbReply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(m_connection, cookie, nullptr));
     if (!reply)
         return false;
@@ -325,9 +325,9 @@ bool CX11ScreenBackend::ReadThroughGetImage(const ScreenRect& rect, std::span<st
     for (int top = rect.top; top < rect.bottom; top += stripRows) {
         const int rows = std::min(stripRows, rect.bottom - top);
         const xcb_get_image_cookie_t cookie =
-            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, static_cast<std::int16_t>(rect.left + m_originX),
-                          static_cast<std::int16_t>(top + m_originY), static_cast<std::uint16_t>(rect.Width()),
-                          static_cast<std::uint16_t>(rows), ~0u);
+            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root,
+                          static_cast<std::int16_t>(rect.left + m_originX), static_cast<std::int16_t>(top + m_originY),
+                          static_cast<std::uint16_t>(rect.Width()), static_cast<std::uint16_t>(rows), ~0u);
         XcbReply<xcb_get_image_reply_t> reply(xcb_get_image_reply(m_connection, cookie, nullptr));
         if (!reply)
             return false;
@@ -404,14 +404,15 @@ std::uint32_t CX11ScreenBackend::Atom(const char* name)
 {
     XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
         m_connection, xcb_intern_atom(m_connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : XCB_ATOM_NONE;
+    return reply ? reply->atom : std::uint32_t{XCB_ATOM_NONE};
 }
 
 std::uint32_t CX11ScreenBackend::ActiveWindow()
 {
     XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
         m_connection, xcb_get_property(m_connection, 0, m_root, m_activeWindowAtom, XCB_ATOM_WINDOW, 0, 1), nullptr));
-    if (!reply || reply->type != XCB_ATOM_WINDOW || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
+    if (!reply || reply->type != XCB_ATOM_WINDOW || reply->format != 32 ||
+        xcb_get_property_value_length(reply.get()) < 4)
         return XCB_NONE;
     return *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
 }

@@ -29,7 +29,8 @@ std::unique_ptr<vncVideoDriver> vncVideoDriver::ActivateForCapture(bool directAc
         return nullptr;
     }
     if (!driver->CheckVersion())
-        g_vncLog.Print(LOG_LEVEL_ERROR, "VideoDriver\t******** PLEASE INSTALL NEWER VERSION OF MIRAGE DRIVER! ********\n");
+        g_vncLog.Print(LOG_LEVEL_ERROR,
+                       "VideoDriver\t******** PLEASE INSTALL NEWER VERSION OF MIRAGE DRIVER! ********\n");
     if (!driver->MapSharedbuffers(directAccess)) {
         driver->UnMapSharedbuffers();
         driver->Deactivate();
@@ -70,8 +71,8 @@ bool vncVideoDriver::CheckVersion()
 {
     if (m_deviceName.empty())
         return false;
-    g_vncLog.Print(LOG_LEVEL_INFO, "VideoDriver\tSupported driver version is: min = %u.%u.%u.%u, cur = %u.%u.%u.%u\n", 0u,
-                   9u, 0u, 1u, 1u, 2u, 0u, 0u);
+    g_vncLog.Print(LOG_LEVEL_INFO, "VideoDriver\tSupported driver version is: min = %u.%u.%u.%u, cur = %u.%u.%u.%u\n",
+                   0u, 9u, 0u, 1u, 1u, 2u, 0u, 0u);
     return false;
 }
 

@@ -39,14 +39,17 @@ inline constexpr const char* FLAREBOX_CUSTOM_NAME = "Flarebox.Update.Custom";
 // The interval of the pointer polling.
 inline constexpr int FLAREBOX_POINTER_POLL_MS = 8;
 
+// The module is built with hidden visibility; these two are its interface.
+#define FLAREBOX_EXPORT __attribute__((visibility("default")))
+
 extern "C" {
 
 // Nonzero when the hook is installed: sink is not null, the display opens and
 // has the DAMAGE and XFIXES extensions, and the hook thread runs. 0 otherwise.
-BOOL SetHook(HWND sink, UINT drawRectMessage, UINT copyRectMessage, UINT mouseMessage);
+FLAREBOX_EXPORT BOOL SetHook(HWND sink, UINT drawRectMessage, UINT copyRectMessage, UINT mouseMessage);
 
 // Nonzero when a hook for sink was installed and is now removed.
-BOOL UnSetHook(HWND sink);
+FLAREBOX_EXPORT BOOL UnSetHook(HWND sink);
 }
 
 // Two signed 16-bit coordinates in one message parameter: x in the low half,

@@ -147,8 +147,8 @@ bool CFlareboxHook::CState::Open()
     if (!Checked(m_connection, xcb_xfixes_create_region_checked(m_connection, m_region, 0, nullptr)))
         return false;
     m_damage = xcb_generate_id(m_connection);
-    return Checked(m_connection, xcb_damage_create_checked(m_connection, m_damage, m_root,
-                                                           XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY));
+    return Checked(m_connection,
+                   xcb_damage_create_checked(m_connection, m_damage, m_root, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY));
 }
 
 void CFlareboxHook::CState::Run()

@@ -50,7 +50,9 @@ TEST(TextCodecTest, CutsAnsiTextOnlyBetweenCharacters)
         {"a数学", 4, "a\xCA\xFD"},
         {"a数学", 5, "a\xCA\xFD\xD1\xA7"},
         {"ab\xF0\x9F\x98\x80", 5, "ab"},
-        {"ab\xF0\x9F\x98\x80c", 6, "ab\x94\x39\xFC\x36"},
+        {"ab\xF0\x9F\x98\x80"
+         "c",
+         6, "ab\x94\x39\xFC\x36"},
         {"abc", 0, ""},
         {"abc", 255, "abc"},
     };

@@ -1,6 +1,6 @@
+#include "glimpse/capture/ScreenSurface.h"
 #include "glimpse/capture/CaptureMessages.h"
 #include "glimpse/capture/CustomEvents.h"
-#include "glimpse/capture/ScreenSurface.h"
 #include "glimpse/capture/tests/support/CollectHost.h"
 #include "glimpse/capture/tests/support/FakeScreenBackend.h"
 
@@ -42,10 +42,7 @@ protected:
         EXPECT_EQ(CStreamBuffer::LiveHolders(), 0);
     }
 
-    bool Open(SSurfaceSettings settings = {})
-    {
-        return m_surface.Open(settings);
-    }
+    bool Open(SSurfaceSettings settings = {}) { return m_surface.Open(settings); }
 
     // Reads and compares the whole screen, so the previous frame equals it.
     void Settle()
@@ -208,8 +205,18 @@ TEST_P(NarrowPixelSurfaceTest, LeftEdgeIsAlignedForTheComparison)
     settings.colourDepth = format.bitsPerPixel;
     ASSERT_TRUE(Open(settings));
     Settle();
-    m_backend.SetPixel(alignedLeft, 3, 0x5);
-    EXPECT_EQ(Changed({candidateLeft, 0, 50, 10}), ScreenRectList{(ScreenRect{alignedLeft, 0, alignedLeft + 32, 10})});
+    // A change one pixel left of the candidate is found only where the edge
+    // moves down.
+    m_backend.SetPixel(candidateLeft - 1, 3, 0x5);
+    ASSERT_TRUE(m_surface.ReadRect(m_surface.ScreenRectangle()));
+    CRegion region;
+    m_surface.CompareRect(region, {candidateLeft, 0, 50, 10});
+    ScreenRectList rects;
+    region.GetRects(rects);
+    if (alignedLeft == candidateLeft)
+        EXPECT_TRUE(rects.empty());
+    else
+        EXPECT_EQ(rects, ScreenRectList{(ScreenRect{alignedLeft, 0, alignedLeft + 32, 10})});
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, NarrowPixelSurfaceTest,
@@ -255,15 +262,15 @@ TEST_F(SurfaceTest, RectanglesAreCutIntoTilesOfBitmapRecords)
     const Bytes& last = m_host.records.back();
     ASSERT_EQ(last.size(), 44u + 36 * 6 * 4);
     const Bytes header{
-        0x01, 0x00, 0x01, 0x00,                 // marker, type 1
-        0x00, 0x00, 0x00, 0x00,                 // flags
-        0x8C, 0x03, 0x00, 0x00,                 // length 44 + 864
-        100,  0x00, 70,   0x00,                 // frame 100 x 70
-        0x00, 0x00, 0x00, 0x00,                 // extra
-        0x04, 0x03, 0x02, 0x01,                 // time
-        0xFF, 0xFF, 0xFF, 0xFF,                 // tail mark
-        32,   0x00, 16,   0x00,                 // 32 bits a pixel, Raw
-        64,   0x00, 64,   0x00, 100, 0, 70, 0,  // left, top, right, bottom
+        0x01, 0x00, 0x01, 0x00,                // marker, type 1
+        0x00, 0x00, 0x00, 0x00,                // flags
+        0x8C, 0x03, 0x00, 0x00,                // length 44 + 864
+        100,  0x00, 70,   0x00,                // frame 100 x 70
+        0x00, 0x00, 0x00, 0x00,                // extra
+        0x04, 0x03, 0x02, 0x01,                // time
+        0xFF, 0xFF, 0xFF, 0xFF,                // tail mark
+        32,   0x00, 16,   0x00,                // 32 bits a pixel, Raw
+        64,   0x00, 64,   0x00, 100, 0, 70, 0, // left, top, right, bottom
     };
     EXPECT_EQ(Bytes(last.begin(), last.begin() + 40), header);
     for (int row = 0; row < 6; ++row) {
@@ -296,15 +303,18 @@ TEST_F(SurfaceTest, HeaderOnlyRecordsAndCustomEventsAreExact)
     m_surface.SendNoChange(9);
     m_surface.SendCustomEvent(10, 5, "a\xCA\xFD");
     ASSERT_EQ(m_host.records.size(), 4u);
-    const Bytes keyFrame{1, 0, 4, 0, 0, 0, 0, 0, 28, 0, 0, 0, 0x23, 0x01, 0x45, 0, 0, 0, 0, 0, 7, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF};
-    const Bytes frameEnd{1, 0, 12, 0, 0, 0, 0, 0, 28, 0, 0, 0, 0x23, 0x01, 0x45, 0, 0, 0, 0, 0, 8, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF};
-    const Bytes noChange{1, 0, 13, 0, 0, 0, 0, 0, 28, 0, 0, 0, 0x23, 0x01, 0x45, 0, 0xFF, 0x6F, 0, 0, 9, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF};
-    const Bytes custom{1,    0,    6,    0,    0, 0, 0, 0, 39, 0, 0, 0, 0x23, 0x01, 0x45, 0, 0xFF, 0x6F, 0, 0,
-                       10,   0,    0,    0,    0xFE, 0xFF, 0xFF, 0xFF, // header
-                       5,    0,    0,    0,                            // event type
-                       3,    0,                                        // text length
-                       'a',  0xCA, 0xFD, 0,                            // text and its zero
-                       0};                                             // reserved
+    const Bytes keyFrame{1,    0, 4, 0, 0, 0, 0, 0, 28, 0, 0,    0,    0x23, 0x01,
+                         0x45, 0, 0, 0, 0, 0, 7, 0, 0,  0, 0xFE, 0xFF, 0xFF, 0xFF};
+    const Bytes frameEnd{1,    0, 12, 0, 0, 0, 0, 0, 28, 0, 0,    0,    0x23, 0x01,
+                         0x45, 0, 0,  0, 0, 0, 8, 0, 0,  0, 0xFE, 0xFF, 0xFF, 0xFF};
+    const Bytes noChange{1,    0, 13,   0,    0, 0, 0, 0, 28, 0, 0,    0,    0x23, 0x01,
+                         0x45, 0, 0xFF, 0x6F, 0, 0, 9, 0, 0,  0, 0xFE, 0xFF, 0xFF, 0xFF};
+    const Bytes custom{1,    0,    6,    0,    0, 0, 0,  0, 39, 0, 0,    0,    0x23, 0x01,
+                       0x45, 0,    0xFF, 0x6F, 0, 0, 10, 0, 0,  0, 0xFE, 0xFF, 0xFF, 0xFF, // header
+                       5,    0,    0,    0,                                                // event type
+                       3,    0,                                                            // text length
+                       'a',  0xCA, 0xFD, 0,                                                // text and its zero
+                       0};                                                                 // reserved
     EXPECT_EQ(m_host.records[0], keyFrame);
     EXPECT_EQ(m_host.records[1], frameEnd);
     EXPECT_EQ(m_host.records[2], noChange);
@@ -319,8 +329,8 @@ std::vector<std::uint32_t> InflatedValues(const Bytes& record)
         return {};
     std::vector<std::uint8_t> raw(std::size_t{cursor->shape.width} * cursor->shape.height * 8);
     uLongf size = static_cast<uLongf>(raw.size());
-    if (uncompress(raw.data(), &size, cursor->compressedImage.data(), static_cast<uLong>(cursor->compressedImage.size())) !=
-            Z_OK ||
+    if (uncompress(raw.data(), &size, cursor->compressedImage.data(),
+                   static_cast<uLong>(cursor->compressedImage.size())) != Z_OK ||
         size != raw.size())
         return {};
     std::vector<std::uint32_t> values(raw.size() / 4);
@@ -363,8 +373,8 @@ TEST_F(SurfaceTest, CursorRecordsCarryTheMaskAndUnpremultipliedColours)
     EXPECT_EQ(view.Header().timeMs, 500u);
     EXPECT_EQ(view.Header().frameWidth, 100);
     const std::vector<std::uint32_t> values{
-        0, 0, 0x00FFFFFF, 0x00FFFFFF, // AND mask
-        0x000000FF, 0x00000080, 0, 0, // colours as 0x00BBGGRR
+        0,          0,          0x00FFFFFF, 0x00FFFFFF, // AND mask
+        0x000000FF, 0x00000080, 0,          0,          // colours as 0x00BBGGRR
     };
     EXPECT_EQ(InflatedValues(m_host.records[0]), values);
 

@@ -1,6 +1,6 @@
+#include "glimpse/capture/TitleLog.h"
 #include "glimpse/capture/CourseType.h"
 #include "glimpse/capture/CustomEvents.h"
-#include "glimpse/capture/TitleLog.h"
 
 #include "glimpse/core/tests/support/FakeClock.h"
 
@@ -133,7 +133,9 @@ TEST_F(TitleLogTest, NamesFollowTheLocalTimeAndNeverReuseAFile)
     first.Close();
     EXPECT_EQ(ReadFileText(Folder() + "06_01_10_02_03.txt"), "<item time=\"1\">kept</item>\n");
 
-    struct stat info{};
+    struct stat info
+    {
+    };
     ASSERT_EQ(::stat(second.Path().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }

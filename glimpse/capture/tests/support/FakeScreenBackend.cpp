@@ -11,7 +11,8 @@ CFakeScreenBackend::CFakeScreenBackend(int w, int h, const PixelFormat& f)
 void CFakeScreenBackend::SetPixel(int x, int y, std::uint32_t value)
 {
     const std::size_t bytes = BytesPerPixel();
-    const std::size_t offset = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * bytes;
+    const std::size_t offset =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * bytes;
     for (std::size_t i = 0; i < bytes; ++i)
         pixels[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }

@@ -31,11 +31,11 @@ bool CPrivateXServer::Start(int depth, const std::vector<std::string>& extraArgu
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         return false;
-    std::vector<std::string> arguments = {"Xvfb",         "-screen",      "0",
-                                          std::to_string(width) + "x" + std::to_string(height) + "x" +
-                                              std::to_string(depth),
-                                          "-nolisten",    "tcp",          "-displayfd",
-                                          std::to_string(DISPLAY_FD)};
+    std::vector<std::string> arguments = {
+        "Xvfb",       "-screen",
+        "0",          std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth),
+        "-nolisten",  "tcp",
+        "-displayfd", std::to_string(DISPLAY_FD)};
     arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
     std::vector<char*> argv;
     for (std::string& argument : arguments)
@@ -60,7 +60,8 @@ bool CPrivateXServer::Start(int depth, const std::vector<std::string>& extraArgu
     std::string number;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(START_LIMIT_MS);
     while (number.empty() || number.back() != '\n') {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         pollfd entry{fds[0], POLLIN, 0};
         if (left.count() <= 0 || ::poll(&entry, 1, static_cast<int>(left.count())) <= 0)
             break;
