@@ -75,8 +75,12 @@ TEST_P(GlimpseScreenReadTest, BothReadPathsGiveTheRootColour)
     std::string output;
     ASSERT_EQ(RunTool(server.Display(), {"read", "5", "7", "33", "20", shm}, &output), 0) << output;
     ASSERT_EQ(RunTool(server.Display(), {"read", "--no-shm", "5", "7", "33", "20", getImage}, &output), 0) << output;
-    EXPECT_EQ(ReadFileText(shm), SolidPpm(33, 20, c.red, c.green, c.blue));
-    EXPECT_EQ(ReadFileText(getImage), ReadFileText(shm));
+    // Compared as a whole without printing the pictures.
+    const std::string expected = SolidPpm(33, 20, c.red, c.green, c.blue);
+    const std::string read = ReadFileText(shm);
+    EXPECT_TRUE(read == expected) << "read " << read.size() << " bytes, first pixel "
+                                  << (read.size() > 16 ? int(static_cast<unsigned char>(read[13])) : -1);
+    EXPECT_TRUE(ReadFileText(getImage) == read);
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, GlimpseScreenReadTest,

@@ -31,11 +31,16 @@ bool CPrivateXServer::Start(int depth, const std::vector<std::string>& extraArgu
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         return false;
-    std::vector<std::string> arguments = {
-        "Xvfb",       "-screen",
-        "0",          std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth),
-        "-nolisten",  "tcp",
-        "-displayfd", std::to_string(DISPLAY_FD)};
+    std::vector<std::string> arguments = {"Xvfb",
+                                          "-screen",
+                                          "0",
+                                          std::to_string(width) + "x" + std::to_string(height) + "x" +
+                                              std::to_string(depth),
+                                          "-nolisten",
+                                          "tcp",
+                                          "-noreset",
+                                          "-displayfd",
+                                          std::to_string(DISPLAY_FD)};
     arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
     std::vector<char*> argv;
     for (std::string& argument : arguments)
