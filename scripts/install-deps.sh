@@ -29,7 +29,7 @@ PACKAGES=(
   libxcb-xtest0-dev libxcb-keysyms1-dev libxcb-randr0-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth xdotool x11-utils
+  xvfb xauth xdotool x11-utils x11-xserver-utils
   # an outside SWF reader that the tests check written movies with
   python3-yaswfp
   # the browser test of the course package: Debian's browser and the runtime of its driver script

@@ -24,6 +24,10 @@ struct SScreenInfo
 {
     int width = 0;
     int height = 0;
+    // The screen's top left in X root coordinates (the primary monitor's
+    // origin); what the Flarebox hook posts is shifted by it.
+    int originX = 0;
+    int originY = 0;
     // bitsPerPixel is 16 or 32; the colour fields come from the display's
     // masks (24-bit displays are delivered expanded to 32 bits).
     PixelFormat format;

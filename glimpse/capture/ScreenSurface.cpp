@@ -164,6 +164,20 @@ void CScreenSurface::Close()
     m_open = false;
 }
 
+ScreenRect CScreenSurface::HookDrawRect(WPARAM wParam, LPARAM lParam) const
+{
+    const auto bottomRight = static_cast<std::uintptr_t>(lParam);
+    return {FlareboxLowSigned(wParam) - m_screen.originX, FlareboxHighSigned(wParam) - m_screen.originY,
+            FlareboxLowSigned(bottomRight) - m_screen.originX, FlareboxHighSigned(bottomRight) - m_screen.originY};
+}
+
+SPointerState CScreenSurface::HookMouse(WPARAM wParam, LPARAM lParam) const
+{
+    const auto point = static_cast<std::uintptr_t>(lParam);
+    return {FlareboxLowSigned(point) - m_screen.originX, FlareboxHighSigned(point) - m_screen.originY,
+            static_cast<std::uint32_t>(wParam & 0x1F)};
+}
+
 ScreenRect CScreenSurface::ScreenRectangle() const
 {
     if (m_live.empty())

@@ -103,6 +103,12 @@ public:
     // Forgets the last title (a new capture thread starts with none).
     void ForgetTitle() { m_lastTitle.clear(); }
 
+    // A rectangle the hook posted as drawn (wParam, lParam of the drawRect
+    // message, X root coordinates) in screen coordinates.
+    ScreenRect HookDrawRect(WPARAM wParam, LPARAM lParam) const;
+    // The pointer the hook posted (the mouse message) in screen coordinates.
+    SPointerState HookMouse(WPARAM wParam, LPARAM lParam) const;
+
     // The screen, (0, 0, width, height); empty while closed.
     ScreenRect ScreenRectangle() const;
     // The rectangle the records describe; the screen after Open.

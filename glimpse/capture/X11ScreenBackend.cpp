@@ -107,6 +107,8 @@ EScreenOpen CX11ScreenBackend::Open(SScreenInfo& info)
     FindPrimaryMonitor();
     info.width = m_width;
     info.height = m_height;
+    info.originX = m_originX;
+    info.originY = m_originY;
     if (m_path == EScreenReadPath::SharedMemoryFirst)
         AttachSharedMemory();
     WatchDisplayChanges();

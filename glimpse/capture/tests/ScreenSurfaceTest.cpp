@@ -12,6 +12,7 @@
 
 #include "framework/system/HeapText.h"
 #include "framework/system/TextCodec.h"
+#include "framework/system/flarebox/Flarebox.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -148,6 +149,20 @@ TEST_F(SurfaceTest, DisplayChangesArriveAsMessagesOfTheSink)
     sink->Dispatch(msg);
     EXPECT_TRUE(sink->TakeDisplayChanged());
     EXPECT_FALSE(sink->TakeDisplayChanged());
+}
+
+TEST_F(SurfaceTest, HookMessagesAreShiftedToTheScreen)
+{
+    // The primary monitor starts at (1920, -30) of the X root window.
+    m_backend.originX = 1920;
+    m_backend.originY = -30;
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(m_surface.HookDrawRect(FlareboxPackPoint(1930, -20), static_cast<LPARAM>(FlareboxPackPoint(2000, 40))),
+              (ScreenRect{10, 10, 80, 70}));
+    const SPointerState pointer = m_surface.HookMouse(0x05, static_cast<LPARAM>(FlareboxPackPoint(1900, 0)));
+    EXPECT_EQ(pointer.x, -20);
+    EXPECT_EQ(pointer.y, 30);
+    EXPECT_EQ(pointer.buttons, 0x05u);
 }
 
 TEST_F(SurfaceTest, OneChangedPixelGivesOneBlockClippedToTheCandidate)

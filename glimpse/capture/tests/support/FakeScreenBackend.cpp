@@ -24,6 +24,8 @@ EScreenOpen CFakeScreenBackend::Open(SScreenInfo& info)
     info.width = width;
     info.height = height;
     info.format = format;
+    info.originX = originX;
+    info.originY = originY;
     open = true;
     return EScreenOpen::Opened;
 }

@@ -30,6 +30,8 @@ public:
     int width;
     int height;
     PixelFormat format;
+    int originX = 0;
+    int originY = 0;
     EScreenOpen openResult = EScreenOpen::Opened;
     std::vector<std::uint8_t> pixels;
     SPointerState pointer;

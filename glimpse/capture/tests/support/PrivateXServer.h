@@ -19,7 +19,8 @@ public:
 
     // Starts "Xvfb -screen 0 <width>x<height>x<depth> -nolisten tcp
     // -noreset" plus extraArguments (without -noreset the server would reset
-    // the screen when its last client leaves, undoing what a tool drew) and waits (10 s at most) until it takes connections.
+    // the screen when its last client leaves, undoing what a tool drew) and waits (10 s at most) until it takes
+    // connections.
     bool Start(int depth, const std::vector<std::string>& extraArguments = {}, int width = 320, int height = 240);
     void Stop();
 
