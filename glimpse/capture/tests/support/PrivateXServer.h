@@ -17,10 +17,10 @@ public:
     CPrivateXServer(const CPrivateXServer&) = delete;
     CPrivateXServer& operator=(const CPrivateXServer&) = delete;
 
-    // Starts "Xvfb -screen 0 <width>x<height>x<depth> -nolisten tcp
-    // -noreset" plus extraArguments (without -noreset the server would reset
-    // the screen when its last client leaves, undoing what a tool drew) and waits (10 s at most) until it takes
-    // connections.
+    // Starts "Xvfb -screen 0 <width>x<height>x<depth> -nolisten tcp -noreset"
+    // plus extraArguments and waits (10 s at most) until it takes
+    // connections. Without -noreset the server would reset the screen when
+    // its last client leaves, undoing what a tool drew.
     bool Start(int depth, const std::vector<std::string>& extraArguments = {}, int width = 320, int height = 240);
     void Stop();
 
