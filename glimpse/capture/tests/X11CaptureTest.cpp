@@ -323,7 +323,11 @@ TEST(X11HookTest, DrawingAndPointerArePostedToTheSink)
 
     EXPECT_NE(UnSetHook(queue.GetSafeHwnd()), FALSE);
     EXPECT_EQ(UnSetHook(queue.GetSafeHwnd()), FALSE);
-    // Nothing arrives once the hook is removed.
+    // Nothing arrives once the hook is removed (what it posted before is
+    // taken out first).
+    MSG left;
+    while (queue.PeekMessage(&left, PM_REMOVE) != FALSE) {
+    }
     messages.clear();
     client.Fill(client.Root(), 0x00FF00, {0, 0, 50, 50});
     Collect(queue, messages, 200ms, [] { return false; });
@@ -444,6 +448,24 @@ TEST_F(X11SurfaceFixture, ActiveWindowTitleBecomesAnEventAndALogLine)
 
     m_surface->Close();
     EXPECT_EQ(ReadFileText(logPath), "<item time=\"61\">\xCA\xFD\xD1\xA7 &amp;&lt;&gt; \xBF\xCE\xBC\xFE</item>\n");
+}
+
+TEST_F(X11SurfaceFixture, ScreenSizeChangeArrivesAsDisplayChange)
+{
+    ASSERT_TRUE(m_surface->Open({}));
+    CCaptureSink* sink = m_surface->Sink();
+    const auto takeChange = [sink] {
+        sink->Wait(50);
+        MSG msg;
+        while (sink->Peek(msg))
+            sink->Dispatch(msg);
+        return sink->TakeDisplayChanged();
+    };
+    EXPECT_FALSE(takeChange());
+    // xrandr changes the screen size first and then fails to fit the
+    // server's one fixed output into it; the size change is what counts.
+    RunProgram({"xrandr", "--fb", "300x200"});
+    EXPECT_TRUE(WaitFor(takeChange, 5s));
 }
 
 } // namespace
