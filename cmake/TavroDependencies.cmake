@@ -21,5 +21,7 @@ pkg_check_modules(VLC REQUIRED IMPORTED_TARGET libvlc)
 pkg_check_modules(UDEV REQUIRED IMPORTED_TARGET libudev)
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET
   xcb xcb-shm xcb-damage xcb-xfixes xcb-xtest xcb-keysyms xcb-randr)
+# The hook module links only what it uses.
+pkg_check_modules(XCB_HOOK REQUIRED IMPORTED_TARGET xcb xcb-damage xcb-xfixes)
 
 find_package(benchmark QUIET)

@@ -30,7 +30,7 @@ PACKAGES=(
   # tests and benchmarks (python3 and openssl: the updater's https test peer and its CA made at test time)
   python3 openssl
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth xdotool x11-utils xclip
+  xvfb xauth xdotool x11-utils x11-xserver-utils xclip
   # an outside SWF reader that the tests check written movies with
   python3-yaswfp
   # the browser test of the course package: Debian's browser and the runtime of its driver script

@@ -2,6 +2,7 @@
 
 #include "framework/system/HeapText.h"
 #include "framework/system/MessageLink.h"
+#include "framework/system/X11WindowName.h"
 
 #include <glog/logging.h>
 #include <xcb/xcb.h>
@@ -68,39 +69,6 @@ std::uint16_t XModifiersOf(UINT modifiers)
     return mask;
 }
 
-std::string Latin1ToUtf8(const std::string& text)
-{
-    std::string utf8;
-    for (unsigned char byte : text) {
-        if (byte < 0x80) {
-            utf8.push_back(static_cast<char>(byte));
-            continue;
-        }
-        utf8.push_back(static_cast<char>(0xc0 | (byte >> 6)));
-        utf8.push_back(static_cast<char>(0x80 | (byte & 0x3f)));
-    }
-    return utf8;
-}
-
-bool IsAscii(const std::string& text)
-{
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-// The first maxCharacters characters of a UTF-8 text, never cutting one in half.
-std::string LimitCharacters(const std::string& text, std::size_t maxCharacters)
-{
-    std::size_t characters = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xc0) == 0x80)
-            continue;
-        if (characters == maxCharacters)
-            return text.substr(0, i);
-        ++characters;
-    }
-    return text;
-}
-
 } // namespace
 
 CDesktopWatcher::CDesktopWatcher() = default;
@@ -156,8 +124,7 @@ bool CDesktopWatcher::Start(const char* display)
     m_root = screens.data->root;
     m_keySymbols = xcb_key_symbols_alloc(m_connection);
     m_activeWindowAtom = InternAtom("_NET_ACTIVE_WINDOW");
-    m_netWmNameAtom = InternAtom("_NET_WM_NAME");
-    m_utf8StringAtom = InternAtom("UTF8_STRING");
+    m_windowName = std::make_unique<CX11WindowName>(m_connection);
 
     const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
@@ -260,40 +227,6 @@ std::uint32_t CDesktopWatcher::ReadActiveWindow()
     return window;
 }
 
-std::string CDesktopWatcher::ReadWindowName(std::uint32_t window)
-{
-    // Names are capped well above 255 characters of UTF-8; what a client
-    // stores beyond that is never read.
-    constexpr std::uint32_t MAX_WORDS = 1024;
-    auto read = [this, window](std::uint32_t property, std::uint32_t* type) {
-        xcb_get_property_cookie_t cookie =
-            xcb_get_property(m_connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, MAX_WORDS);
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(m_connection, cookie, nullptr);
-        std::string value;
-        *type = XCB_ATOM_NONE;
-        if (reply == nullptr)
-            return value;
-        if (reply->format == 8) {
-            value.assign(static_cast<const char*>(xcb_get_property_value(reply)),
-                         static_cast<std::size_t>(xcb_get_property_value_length(reply)));
-            *type = reply->type;
-        }
-        std::free(reply);
-        return value;
-    };
-
-    std::uint32_t type = XCB_ATOM_NONE;
-    std::string name = read(m_netWmNameAtom, &type);
-    if (type == m_utf8StringAtom && !name.empty())
-        return LimitCharacters(name, MAX_NAME_CHARACTERS);
-    name = read(XCB_ATOM_WM_NAME, &type);
-    if (type == XCB_ATOM_STRING)
-        name = Latin1ToUtf8(name);
-    else if (type != m_utf8StringAtom && !IsAscii(name))
-        name.clear(); // compound text beyond ASCII: not decoded
-    return LimitCharacters(name, MAX_NAME_CHARACTERS);
-}
-
 void CDesktopWatcher::OnActiveWindowChanged()
 {
     const std::uint32_t window = ReadActiveWindow();
@@ -302,7 +235,7 @@ void CDesktopWatcher::OnActiveWindowChanged()
     m_lastActiveWindow = window;
     if (window == 0)
         return;
-    const std::string name = ReadWindowName(window);
+    const std::string name = m_windowName->Read(window, MAX_NAME_CHARACTERS);
 
     std::lock_guard<std::mutex> guard(m_lock);
     for (const auto& watch : m_foregroundWatches) {

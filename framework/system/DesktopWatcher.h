@@ -13,6 +13,7 @@
 #include <vector>
 
 class CMessageLink;
+class CX11WindowName;
 struct xcb_connection_t;
 struct _XCBKeySymbols;
 
@@ -73,7 +74,6 @@ private:
     void HandleEvent(const void* event);
     void OnKeyPress(std::uint8_t keycode, std::uint16_t state);
     void OnActiveWindowChanged();
-    std::string ReadWindowName(std::uint32_t window);
     std::uint32_t ReadActiveWindow();
     std::uint32_t InternAtom(const char* name);
     bool Grab(const std::vector<std::uint8_t>& keycodes, std::uint16_t modifiers);
@@ -82,8 +82,7 @@ private:
     xcb_connection_t* m_connection = nullptr;
     std::uint32_t m_root = 0;
     std::uint32_t m_activeWindowAtom = 0;
-    std::uint32_t m_netWmNameAtom = 0;
-    std::uint32_t m_utf8StringAtom = 0;
+    std::unique_ptr<CX11WindowName> m_windowName;
     CUniqueFd m_wakeFd;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;

@@ -1,5 +1,6 @@
 #include "framework/system/TextCodec.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 #include <stdexcept>
@@ -95,6 +96,26 @@ std::string CTextCodec::AnsiToUtf8(std::string_view ansi, bool* hadInvalidBytes)
         output.append(UTF8_REPLACEMENT);
         return size_t{1};
     });
+}
+
+std::string CTextCodec::Utf8ToAnsiLimited(std::string_view utf8, std::size_t maxBytes)
+{
+    std::string ansi = Utf8ToAnsi(utf8);
+    std::size_t end = 0;
+    while (end < ansi.size()) {
+        const auto lead = static_cast<unsigned char>(ansi[end]);
+        std::size_t length = 1;
+        if (lead >= 0x80) {
+            // A second byte of 0x30-0x39 starts a four-byte sequence.
+            const bool fourBytes = end + 1 < ansi.size() && ansi[end + 1] >= '0' && ansi[end + 1] <= '9';
+            length = fourBytes ? 4 : 2;
+        }
+        if (end + length > maxBytes)
+            break;
+        end += length;
+    }
+    ansi.resize(std::min(end, ansi.size()));
+    return ansi;
 }
 
 std::size_t CTextCodec::AnsiByteLength(std::string_view utf8)

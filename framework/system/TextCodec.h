@@ -14,6 +14,10 @@ public:
     // UTF-8 to GB18030. Bytes that are not valid UTF-8 become "?".
     static std::string Utf8ToAnsi(std::string_view utf8);
 
+    // UTF-8 to GB18030, cut to at most maxBytes bytes without splitting a
+    // character (GB18030 characters take 1, 2 or 4 bytes).
+    static std::string Utf8ToAnsiLimited(std::string_view utf8, std::size_t maxBytes);
+
     // GB18030 to UTF-8. Bytes that are not valid GB18030 become U+FFFD;
     // hadInvalidBytes (when given) tells whether that happened.
     static std::string AnsiToUtf8(std::string_view ansi, bool* hadInvalidBytes = nullptr);

@@ -37,6 +37,29 @@ TEST(TextCodecTest, CountsAnsiBytesAsTheLengthLimitsDo)
     EXPECT_EQ(CTextCodec::AnsiByteLength(""), 0u);
 }
 
+TEST(TextCodecTest, CutsAnsiTextOnlyBetweenCharacters)
+{
+    struct CutCase
+    {
+        const char* utf8;
+        std::size_t maxBytes;
+        const char* ansi;
+    };
+    const CutCase cases[] = {
+        {"a数学", 3, "a\xCA\xFD"},
+        {"a数学", 4, "a\xCA\xFD"},
+        {"a数学", 5, "a\xCA\xFD\xD1\xA7"},
+        {"ab\xF0\x9F\x98\x80", 5, "ab"},
+        {"ab\xF0\x9F\x98\x80"
+         "c",
+         6, "ab\x94\x39\xFC\x36"},
+        {"abc", 0, ""},
+        {"abc", 255, "abc"},
+    };
+    for (const CutCase& c : cases)
+        EXPECT_EQ(CTextCodec::Utf8ToAnsiLimited(c.utf8, c.maxBytes), c.ansi) << c.utf8 << " " << c.maxBytes;
+}
+
 TEST(TextCodecTest, ReplacesBrokenInputInsteadOfFailing)
 {
     // A lone continuation byte and a truncated sequence in UTF-8.

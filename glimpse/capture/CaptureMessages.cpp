@@ -1,0 +1,14 @@
+#include "glimpse/capture/CaptureMessages.h"
+
+#include "framework/system/flarebox/Flarebox.h"
+#include "framework/window/ThreadMessageQueue.h"
+
+const SCaptureMessages& SCaptureMessages::Get()
+{
+    static const SCaptureMessages messages{
+        RegisterWindowMessage(FLAREBOX_DRAWRECT_NAME), RegisterWindowMessage(FLAREBOX_COPYRECT_NAME),
+        RegisterWindowMessage(FLAREBOX_MOUSE_NAME),    RegisterWindowMessage(FLAREBOX_PAUSE_NAME),
+        RegisterWindowMessage(FLAREBOX_QUIT_NAME),     RegisterWindowMessage(FLAREBOX_CUSTOM_NAME),
+    };
+    return messages;
+}
