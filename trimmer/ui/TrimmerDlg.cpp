@@ -101,11 +101,10 @@ void CTrimmerDlg::RegisterTemplate()
     if (CDialogTemplate::Find(IDD)) {
         return;
     }
-    // A visible popup without caption or frame, with the system menu, shown
-    // in the task bar: 930 x 730 pixels.
+    // A visible popup without caption or frame, with the system menu (the
+    // layer raises minimise, maximise and restore itself): 930 x 730 pixels.
     CDialogTemplate dialogTemplate;
-    dialogTemplate.style = WS_POPUP | WS_VISIBLE | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | DS_SETFONT;
-    dialogTemplate.exStyle = WS_EX_APPWINDOW;
+    dialogTemplate.style = WS_POPUP | WS_VISIBLE | WS_SYSMENU | DS_SETFONT;
     dialogTemplate.widthDlu = 620;
     dialogTemplate.heightDlu = 450;
     dialogTemplate.caption = CAPTION;
@@ -1063,6 +1062,8 @@ void CTrimmerDlg::RunLayoutPasses()
     for (int i = 0; i < 11; ++i) {
         m_tools[i].MoveWindow(g.toolX[i], g.toolY, 30, 30);
     }
+    // 裁剪 is there only for a marked range.
+    ToolButton(TM_DESIGN_CUT_OFF)->Enable(m_startMarked && m_endMarked);
     m_parts.timeline->MoveWindow(g.timeline);
     m_lowerPanel.MoveWindow(g.lowerPanel);
     m_saveButton.MoveWindow(g.saveButton);

@@ -129,9 +129,8 @@ LRESULT CMarkupStatic::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         OnStaticMouseLeave();
         return 0;
     case WM_DESTROY:
-        if (m_tip) {
-            m_tip->Hide();
-        }
+        // The bubble is a window of its own: it goes with the control's.
+        m_tip.reset();
         return CStatic::WindowProc(message, wParam, lParam);
     default:
         return CStatic::WindowProc(message, wParam, lParam);

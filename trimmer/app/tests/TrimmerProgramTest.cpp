@@ -170,12 +170,19 @@ TEST_F(TrimmerProgramTest, WithoutAChapterToOpenTheProgramEndsSilentlyAndTouches
         EXPECT_FALSE(EditorIsThere());
     }
     EXPECT_FALSE(fs::exists(BoxLog()));
-    // The chapters are as they were; only the program's own log folder is new.
-    auto after = Snapshot(m_tree.Root());
-    for (auto it = after.begin(); it != after.end();) {
-        it = it->first.rfind(m_tree.PathOf("home/.local"), 0) == 0 ? after.erase(it) : std::next(it);
-    }
-    EXPECT_EQ(after, before);
+    // The chapters are as they were; only the program's own folders (its
+    // log, its lock) are new.
+    const auto chapters = [&](std::map<std::string, std::string> files) {
+        for (auto it = files.begin(); it != files.end();) {
+            const bool own = it->first == m_tree.PathOf("home") ||
+                             it->first.rfind(m_tree.PathOf("home/.local"), 0) == 0 ||
+                             it->first.rfind(m_tree.PathOf("run"), 0) == 0;
+            it = own ? files.erase(it) : std::next(it);
+        }
+        return files;
+    };
+    EXPECT_EQ(chapters(Snapshot(m_tree.Root())), chapters(before));
+    EXPECT_EQ(chapters(before).size(), 18u);
 }
 
 TEST_F(TrimmerProgramTest, LecternsCloseRequestClosesAnEditorWithoutEditsAndNothingIsWritten)

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -507,10 +508,12 @@ TEST_F(TrimmerDlgTest, TheTimerRestartsAPlayedRecordingAtItsEndButNeverOneThatEn
         std::int64_t length;
         int starts;
     };
-    for (const Case c : {Case{"played to its end", 60000, 2}, Case{"ended at once", 0, 1}}) {
+    for (const Case c : {Case{"played to its end", 60000, 3}, Case{"ended at once", 0, 1}}) {
         SCOPED_TRACE(c.name);
         beforeStart = [&] { m_fakes.player->length = c.length; };
         Run([&](CTrimmerDlg& dialog) {
+            // Ended at each of two ticks: each restarts a recording that
+            // played; one that never did is left alone.
             m_fakes.player->state = IDualPlayer::STATE_ENDED;
             dialog.SendMessage(WM_TIMER, CTrimmerDlg::PLAY_TIMER);
             dialog.SendMessage(WM_TIMER, CTrimmerDlg::PLAY_TIMER);
@@ -555,6 +558,39 @@ TEST_F(TrimmerDlgTest, ACommandPostedByAnotherProgramRunsLikeItsButtonButNeverIn
         PumpFor(100);
         EXPECT_FALSE(Journaled("player: seek 1000"));
     });
+}
+
+TEST_F(TrimmerDlgTest, TheWindowIsDrawnInTheEditorsLook)
+{
+    Run([&](CTrimmerDlg& dialog) {
+        PumpFor(50);
+        dialog.UpdateWindow();
+        const QImage window = dialog.RenderWindow();
+        ASSERT_EQ(window.size(), QSize(930, 730));
+        if (const char* folder = std::getenv("TAVRO_SCREENSHOT_DIR")) {
+            window.save(QString::fromUtf8(folder) + "/trimmer-window.png");
+        }
+        const STrimmerLayout& g = dialog.Layout();
+        EXPECT_EQ(QColor(window.pixel(5, 5)), QColor(0x38, 0x40, 0x46)) << "title bar";
+        EXPECT_EQ(QColor(window.pixel(g.rightPane.left + 5, g.rightPane.top + 5)), QColor(0x24, 0x25, 0x27))
+            << "screen pane";
+        EXPECT_EQ(QColor(window.pixel(g.leftBar.left + 3, g.leftBar.top + 3)), QColor(0x28, 0x2f, 0x35))
+            << "camera control bar";
+        EXPECT_EQ(QColor(window.pixel(g.L + 5, 95)), QColor(240, 240, 240)) << "window background";
+        EXPECT_EQ(QColor(window.pixel(g.saveButton.left + 5, g.saveButton.top + 20)), QColor(0x51, 0xAC, 0xBE))
+            << "save button";
+        EXPECT_EQ(g.saveButton, CRect(480, 680, 720, 720));
+        EXPECT_EQ(g.rightPane, CRect(320, 103, 880, 453));
+    });
+}
+
+TEST(TrimmerLayoutTest, TheScreenPaneKeepsEightToFive)
+{
+    EXPECT_EQ(FitToAspect8x5(1600, 1000), CSize(1600, 1000));
+    EXPECT_EQ(FitToAspect8x5(1580, 700), CSize(1120, 700));
+    const STrimmerLayout maximised = STrimmerLayout::Maximised(1920, 1080);
+    EXPECT_EQ(CSize(maximised.PW, maximised.PH), CSize(1120, 700));
+    EXPECT_EQ(maximised.L, 340);
 }
 
 } // namespace

@@ -5,11 +5,14 @@
 #include "markup/MarkupElement.h"
 #include "markup/MessageBoxMarkup.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -117,12 +120,13 @@ TEST_F(MessageBoxDlgTest, TheFaceShowsTheCaptionAsWrittenAndAnIconWithoutPicture
         // source names only the folder.
         EXPECT_EQ(images, 1);
         EXPECT_EQ(CMessageBoxDlg::PictureName(5), "");
-        const std::string face = markup::BuildMessageBoxMarkup(
+        const std::string built = markup::BuildMessageBoxMarkup(
             markup::MessageBoxFace{shown.GetContent()->GetExeFolder(), 400, 200, "c", "t", ""});
-        EXPECT_NE(face.find("/images/'"), std::string::npos) << face;
+        EXPECT_NE(built.find("/images/'"), std::string::npos) << built;
         // The icon's place (60..90, 40 + the body's centre) is the white body.
         const QImage face = Rendered(shown);
         EXPECT_EQ(QColor(face.pixel(75, 105)), QColor(Qt::white));
+        EXPECT_EQ(QColor(face.pixel(5, 20)), QColor(0x38, 0x40, 0x46)) << "the caption strip";
         // The top 40 pixels drag the box; below them it is the client area.
         const auto hit = [&](int x, int y) {
             CPoint point(x, y);
@@ -136,9 +140,12 @@ TEST_F(MessageBoxDlgTest, TheFaceShowsTheCaptionAsWrittenAndAnIconWithoutPicture
     });
 
     // The alert icon's picture is drawn there.
-    CMessageBoxDlg alert("提示", "x", 2, 1, "", "", nullptr);
+    CMessageBoxDlg alert("退出提示", "有课程尚未保存，确认退出?", 1, 1, "确定", "取消", nullptr);
     Run(alert, [](CMessageBoxDlg& shown) {
         const QImage face = Rendered(shown);
+        if (const char* folder = std::getenv("TAVRO_SCREENSHOT_DIR")) {
+            face.save(QString::fromUtf8(folder) + "/trimmer-message-box.png");
+        }
         bool found = false;
         for (int y = 40; y < 150 && !found; ++y) {
             found = QColor(face.pixel(75, y)) == QColor(245, 166, 35);

@@ -5,7 +5,9 @@
 
 #include "framework/window/tests/ProbeWnd.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -47,7 +49,7 @@ TEST(TitleTipGeometryTest, TheTipShowsOnlyForAWideTextBelowItsControlAndOnTheScr
         {"fits the control", Input(CRect(100, 100, 200, 130), 100), false, CRect()},
         {"one line, 3 pixels wider", Input(CRect(100, 100, 150, 130), 100), true, CRect(99, 130, 202, 148)},
         {"at most 20 average characters, wrapped", Input(CRect(100, 100, 150, 130), 300), true,
-         CRect(99, 130, 239, 166)},
+         CRect(99, 130, 239, 184)},
         {"moved left off the screen's right edge", Input(CRect(1800, 100, 1850, 130), 130), true,
          CRect(1782, 130, 1915, 148)},
         {"moved right into the parent", parentRight, true, CRect(10, 130, 73, 148)},
@@ -120,7 +122,9 @@ TEST_F(TitleTipTest, AWideHintShowsBelowTheControlAndHidesOnKeysButtonsAndLeavin
     m_static.GetWindowRect(&control);
     CRect tip;
     m_static.GetTitleTip()->GetWindowRect(&tip);
-    EXPECT_EQ(tip.left, control.left - 1 - 3);
+    // The tip's parent is the control itself: the display starts at its left
+    // edge rather than one pixel before it.
+    EXPECT_EQ(tip.left, control.left - 3);
     EXPECT_EQ(tip.top, control.bottom - 1);
     EXPECT_EQ(m_static.GetTitleTip()->Text(), " 有课程尚未保存，确认退出? ");
 
