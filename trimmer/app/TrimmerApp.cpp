@@ -61,7 +61,10 @@ bool CTrimmerApp::InitInstance()
     }
 
     m_dataFolder = FirstPlainArgument(m_arguments);
-    m_events = std::make_unique<CLogCollect>();
+    // The editor's own collector with its own buffer file, never the recorder's.
+    LogCollectOptions options;
+    options.bufferPath = CDataFolder::Get() + "TrimmerLogcol";
+    m_events = std::make_unique<CLogCollect>(std::move(options));
     CTrimmerDlg dialog(*m_events, MakeProgramParts);
     if (!dialog.LoadCourseData(m_dataFolder)) {
         return false;

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -486,6 +487,21 @@ TEST_F(TrimmerDlgTest, ClosingAsksOnlyWithUnsavedEditsAndCancelKeepsEverything)
         }
     }
     EXPECT_EQ(closes, (std::vector<std::string>{"null", "null"}));
+}
+
+TEST_F(TrimmerDlgTest, SaveWithoutEditsClosesAndRestoreWithoutBackupSaysSo)
+{
+    EXPECT_EQ(Run([&](CTrimmerDlg& dialog) {
+                  dialog.SendMessage(TM_RESTORE_BACKUP);
+                  EXPECT_FALSE(dialog.IsLeaving());
+                  EXPECT_EQ(m_boxes->asked, (std::vector<std::string>{"还原提示/您现在的课程版本已是最新，无需还原"}));
+                  dialog.SendMessage(TM_SAVE);
+                  EXPECT_TRUE(dialog.IsLeaving());
+              }),
+              IDOK);
+    EXPECT_EQ(EventNames(), (std::vector<std::string>{"AppClose"}));
+    EXPECT_EQ(m_seen.back().eventDesc, "第一讲 <A&B>");
+    EXPECT_FALSE(std::filesystem::exists(m_tree.PathOf("course/001_backup")));
 }
 
 TEST_F(TrimmerDlgTest, LecternsCloseRequestClosesTheEditor)
