@@ -41,7 +41,7 @@ protected:
     }
 };
 
-class ButtonTest : public CWidgetTest
+class TrimmerButtonTest : public CWidgetTest
 {
 protected:
     void SetUp() override
@@ -74,7 +74,7 @@ protected:
     CProbeWnd m_owner{{WM_CLICKED}};
 };
 
-TEST_F(ButtonTest, TheMarkupTextsAreTheEditorsOwn)
+TEST_F(TrimmerButtonTest, TheMarkupTextsAreTheEditorsOwn)
 {
     CCommonButton common;
     common.SetExeFolder("/opt/tavro");
@@ -125,7 +125,7 @@ TEST_F(ButtonTest, TheMarkupTextsAreTheEditorsOwn)
     EXPECT_EQ(playPause.CurrentPicture(), "/images/Trimmer/pause_n.png");
 }
 
-TEST_F(ButtonTest, TheTimeDisplayShowsWholeSecondsWithOrWithoutItsBackground)
+TEST_F(TrimmerButtonTest, TheTimeDisplayShowsWholeSecondsWithOrWithoutItsBackground)
 {
     TimeEx display;
     EXPECT_EQ(display.BuildMarkup(54, 20),
@@ -152,7 +152,7 @@ TEST_F(ButtonTest, TheTimeDisplayShowsWholeSecondsWithOrWithoutItsBackground)
               "Foreground='#54585B' FontSize='13'>00:00:00</TextBlock></StackPanel>");
 }
 
-TEST_F(ButtonTest, APressIsSentToTheOwnerBeforeTheButtonGoesOnAndTheReleaseSendsNothing)
+TEST_F(TrimmerButtonTest, APressIsSentToTheOwnerBeforeTheButtonGoesOnAndTheReleaseSendsNothing)
 {
     auto button = MakeButton();
     button->ownerClicks = [this] { return m_owner.Count(WM_CLICKED); };
@@ -175,7 +175,7 @@ TEST_F(ButtonTest, APressIsSentToTheOwnerBeforeTheButtonGoesOnAndTheReleaseSends
     EXPECT_EQ(m_owner.Last(WM_CLICKED)->wParam, 0u);
 }
 
-TEST_F(ButtonTest, TheLooksFollowHoverAndTheEnabledFlag)
+TEST_F(TrimmerButtonTest, TheLooksFollowHoverAndTheEnabledFlag)
 {
     auto button = MakeButton();
     EXPECT_EQ(ButtonPixel(*button), NORMAL);
@@ -206,7 +206,7 @@ TEST_F(ButtonTest, TheLooksFollowHoverAndTheEnabledFlag)
     EXPECT_EQ(ButtonPixel(*button), NORMAL);
 }
 
-TEST_F(ButtonTest, ThePlayButtonSendsItsPressAndStaysVisible)
+TEST_F(TrimmerButtonTest, ThePlayButtonSendsItsPressAndStaysVisible)
 {
     WritePicture("/images/Trimmer/play_n.png", 15, 15, NORMAL);
     WritePicture("/images/Trimmer/pause_n.png", 15, 15, DISABLED);

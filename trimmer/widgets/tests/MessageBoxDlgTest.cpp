@@ -37,7 +37,7 @@ void Collect(const CMarkupElement* element, std::vector<std::string>& texts, int
     }
 }
 
-class MessageBoxDlgTest : public CWidgetTest
+class TrimmerMessageBoxTest : public CWidgetTest
 {
 protected:
     void SetUp() override
@@ -57,7 +57,7 @@ protected:
     }
 };
 
-TEST_F(MessageBoxDlgTest, TheThreeLayoutsWithTheirDefaultCaptionsAndAnswers)
+TEST_F(TrimmerMessageBoxTest, TheThreeLayoutsWithTheirDefaultCaptionsAndAnswers)
 {
     CMessageBoxDlg one("提示", "已编辑起点，请选择终点！", 0, 1, "", "", nullptr);
     EXPECT_EQ(Run(one,
@@ -106,7 +106,7 @@ TEST_F(MessageBoxDlgTest, TheThreeLayoutsWithTheirDefaultCaptionsAndAnswers)
               IDCANCEL);
 }
 
-TEST_F(MessageBoxDlgTest, TheFaceShowsTheCaptionAsWrittenAndAnIconWithoutPictureDrawsNothing)
+TEST_F(TrimmerMessageBoxTest, TheFaceShowsTheCaptionAsWrittenAndAnIconWithoutPictureDrawsNothing)
 {
     CMessageBoxDlg box("A's & <b>", "课件裁剪完成！", 2, 5, "", "", nullptr);
     Run(box, [](CMessageBoxDlg& shown) {
@@ -155,7 +155,7 @@ TEST_F(MessageBoxDlgTest, TheFaceShowsTheCaptionAsWrittenAndAnIconWithoutPicture
     });
 }
 
-TEST_F(MessageBoxDlgTest, AnInstalledAnswererAnswersWithoutAWindow)
+TEST_F(TrimmerMessageBoxTest, AnInstalledAnswererAnswersWithoutAWindow)
 {
     struct CAnswerer : IMessageBoxAnswerer
     {
