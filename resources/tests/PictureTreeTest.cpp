@@ -32,6 +32,11 @@ namespace {
 const QString IMAGES = QStringLiteral(TAVRO_BIN_DIR "/images");
 const std::string MANIFEST = TAVRO_SOURCE_DIR "/resources/images/manifest.json";
 const std::string FIXTURE = TAVRO_SOURCE_DIR "/resources/tests/fixtures/picture-paths.txt";
+// The clip editor's own pictures (those it shares with the recorder are in FIXTURE).
+const std::string EDITOR_FIXTURE = TAVRO_SOURCE_DIR "/resources/tests/fixtures/trimmer-picture-paths.txt";
+// The recorder's pictures and the updater's (images/Upkeep/).
+constexpr std::size_t RECORDER_PICTURES = 125;
+constexpr std::size_t EDITOR_PICTURES = 64;
 
 struct SNamed
 {
@@ -40,11 +45,11 @@ struct SNamed
     int height;
 };
 
-// The pictures the programs open, as the fixture lists them.
-std::vector<SNamed> NamedPictures()
+// The pictures one list names.
+std::vector<SNamed> NamedPictures(const std::string& fixture)
 {
     std::vector<SNamed> named;
-    std::ifstream in(FIXTURE);
+    std::ifstream in(fixture);
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') {
@@ -55,6 +60,15 @@ std::vector<SNamed> NamedPictures()
         fields >> picture.path >> picture.width >> picture.height;
         named.push_back(picture);
     }
+    return named;
+}
+
+// The pictures the programs open, as the two lists name them.
+std::vector<SNamed> NamedPictures()
+{
+    std::vector<SNamed> named = NamedPictures(FIXTURE);
+    const std::vector<SNamed> editor = NamedPictures(EDITOR_FIXTURE);
+    named.insert(named.end(), editor.begin(), editor.end());
     return named;
 }
 
@@ -105,8 +119,9 @@ QByteArray Bytes(const QString& path)
 
 TEST(PictureTreeTest, EveryPictureTheProgramsOpenIsThereCaseExactWithItsSize)
 {
+    ASSERT_EQ(NamedPictures(FIXTURE).size(), RECORDER_PICTURES);
+    ASSERT_EQ(NamedPictures(EDITOR_FIXTURE).size(), EDITOR_PICTURES);
     const std::vector<SNamed> named = NamedPictures();
-    ASSERT_EQ(named.size(), 125u);
     for (const SNamed& picture : named) {
         SCOPED_TRACE(picture.path);
         // Every component as spelled, from a listing of its folder (no
@@ -240,7 +255,7 @@ TEST(PictureTreeTest, RendersOfTheManifestAreByteIdenticalToEachOtherAndToTheBui
     const QString first = QString::fromStdString(tree.PathOf("first"));
     const QString second = QString::fromStdString(tree.PathOf("second"));
     const std::set<QString> files = FilesUnder(first);
-    ASSERT_EQ(files.size(), 125u);
+    ASSERT_EQ(files.size(), RECORDER_PICTURES + EDITOR_PICTURES);
     EXPECT_EQ(FilesUnder(second), files);
     for (const QString& file : files) {
         const QByteArray bytes = Bytes(first + "/" + file);

@@ -1,0 +1,256 @@
+#pragma once
+
+#include "trimmer/ui/ITrimmerOwner.h"
+#include "trimmer/ui/OperationLog.h"
+#include "trimmer/ui/TrimmerLayout.h"
+#include "trimmer/ui/TrimmerParts.h"
+
+#include "trimmer/media/Clips.h"
+#include "trimmer/model/XML.h"
+#include "trimmer/widgets/CommonButton.h"
+#include "trimmer/widgets/MarkupStatic.h"
+#include "trimmer/widgets/PlayPauseButton.h"
+#include "trimmer/widgets/TimeEx.h"
+
+#include "framework/system/MessageReceiver.h"
+#include "framework/window/Dialog.h"
+#include "framework/window/Static.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class CLogCollect;
+class CWindowEndpoint;
+
+namespace trimmer {
+
+class CMessageBoxDlg;
+
+// What differs between the program's main window and one in a test.
+struct STrimmerDlgOptions
+{
+    // The program folder the pictures come from; empty: the running program's.
+    std::string exeFolder;
+    // The players' start: they play this long before they are paused at 0.
+    std::chrono::milliseconds startWait{1000};
+    // Listens for other programs on the window's caption.
+    bool listen = true;
+};
+
+// The clip editor's only main window, " 岚桥课件编辑器 ": the chapter's two
+// recordings side by side, the slide list, the timeline strip with its cuts
+// and the toolbar. Every command is one message id (the buttons send them,
+// other programs of the user may post them); each queues its usage event
+// with the presentation title. The player pair, the slide list and the strip
+// are parts behind interfaces; the window is their owner (ITrimmerOwner).
+class CTrimmerDlg : public CDialogEx, public ITrimmerOwner, public IMessageReceiver
+{
+public:
+    static constexpr UINT IDD = 102;
+    static constexpr const char* CAPTION = " 岚桥课件编辑器 ";
+    static constexpr UINT LEFT_PANE_ID = 1001;
+    static constexpr UINT RIGHT_PANE_ID = 1002;
+    static constexpr UINT_PTR PLAY_TIMER = 1;
+    static constexpr UINT PLAY_TIMER_MS = 1000;
+    static constexpr const char* EXIT_CAPTION = "退出提示";
+    static constexpr const char* EXIT_TEXT = "有课程尚未保存，确认退出?";
+    static constexpr const char* HINT_CAPTION = "提示";
+    static constexpr const char* START_AGAIN_TEXT = "已编辑起点，请选择终点！";
+    static constexpr const char* END_BEFORE_START_TEXT = "终点必须在起点之后！";
+    static constexpr const char* RESTORE_CAPTION = "还原提示";
+    static constexpr const char* NO_BACKUP_TEXT = "您现在的课程版本已是最新，无需还原";
+
+    CTrimmerDlg(CLogCollect& events, const TrimmerPartsFactory& makeParts, STrimmerDlgOptions options = {});
+    ~CTrimmerDlg() override;
+
+    static void RegisterTemplate();
+
+    // Loads the chapter named by the command-line argument: its folders, its
+    // presentation file and slide list, the recordings' paths and the title.
+    // False (the program then ends) when the argument names no chapter data
+    // folder or the presentation file does not load.
+    bool LoadCourseData(const std::string& folder);
+
+    BOOL OnInitDialog() override;
+    // Enter and Esc do not close the editor.
+    void OnOK() override {}
+    void OnCancel() override {}
+
+    // ITrimmerOwner
+    int GetPlayState() const override { return m_playState; }
+    void PausePlayback() override;
+    void ResumePlayback() override;
+    void SeekPlayers(std::int64_t seconds) override;
+    void OnNodeSelected(std::int64_t seconds) override;
+    bool IsOnNodeTime() override;
+    void EnableNodeButtons(bool onNodeTime) override;
+    void EnableZoomButtons(int zoomLevel) override;
+    void RefreshTimeline() override;
+    void PushOperation(const COperationRecord& record) override;
+    void OnRenameNode() override;
+    void OnDeleteNode() override;
+    XML& GetPresentationModel() override { return m_model; }
+
+    // IMessageReceiver: messages of other programs (the accept list's).
+    LRESULT ReceiveMessage(UINT message, WPARAM wParam, LPARAM lParam, EMessageDelivery delivery) override;
+
+    bool HasUnsavedEdits() const { return m_operations.HasUnsavedEdits(); }
+    const COperationLog& Operations() const { return m_operations; }
+    const std::string& GetPresentationTitle() const { return m_presentationTitle; }
+    const std::string& GetDataFolderText() const { return m_dataFolderText; }
+    const std::string& GetDataFolder() const { return m_dataFolder; }
+    const std::string& GetChapterFolder() const { return m_chapterFolder; }
+    const std::string& GetVideoPath() const { return m_videoPath; }
+    const std::string& GetScreenPath() const { return m_screenPath; }
+    const Clips& GetCutter() const { return m_clips; }
+    const STrimmerLayout& Layout() const { return m_layout; }
+    bool IsMaximised() const { return m_maximised != 0; }
+    bool IsScreenUnplayable() const { return m_screenUnplayable; }
+    bool IsLeaving() const { return m_leaving; }
+    std::int64_t StartMark() const { return m_startMark; }
+    std::int64_t EndMark() const { return m_endMark; }
+
+    // The toolbar button that sends a command, or null.
+    CCommonButton* ToolButton(UINT command);
+    CPlayPauseButton& LeftPlayButton() { return m_leftPlay; }
+    CPlayPauseButton& RightPlayButton() { return m_rightPlay; }
+    TimeEx& CurrentTimeDisplay() { return m_currentTime; }
+    TimeEx& TotalTimeDisplay() { return m_totalTime; }
+
+    // SIGTERM and SIGINT: the editor closes without a question; edits that
+    // no save has written stay unsaved.
+    void OnEndSignal();
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    // Commands.
+    void RunCommand(UINT command);
+    void OnCreateNode();
+    void OnDesignStartNode();
+    void OnDesignEndNode();
+    void OnDesignCutOff();
+    void OnUndoClicked();
+    void OnRedoClicked();
+    void OnBtnSaveClicked();
+    void OnPlayPauseClicked();
+    void OnPrevSecond();
+    void OnNextSecond();
+    void OnExitConfirm();
+    void OnZoomIn();
+    void OnZoomOut();
+    void OnMinimize();
+    void OnMaxRestore();
+    void OnbtnBackupClick();
+    void OnAppCloseRequest();
+    void OnClose();
+    void OnRemoteCommand(UINT command);
+    void OnTimer(UINT_PTR id);
+    void OnPaint();
+    LRESULT OnNcHitTest(LPARAM lParam);
+    void OnDestroy();
+
+    // Start-up and playback.
+    void StartPlayers();
+    void StepTo(std::int64_t position, const char* eventName);
+    void PauseIfPlaying();
+    void ShowPlayLook(BYTE state);
+    void ShowCurrentTime(std::int64_t milliseconds);
+    void UpdateUndoRedoButtons();
+    void CopyCutsToSlideList();
+    // Ends the editor: pause, timer killed, players and instance released, the dialog ended.
+    void LeaveEditor();
+    void QueueEvent(const std::string& name, const std::string& description);
+    void QueueEvent(const std::string& name) { QueueEvent(name, m_presentationTitle); }
+    int ShowMessageBox(const std::string& caption, const std::string& text, int layout, int icon,
+                       const std::string& okText = {}, const std::string& cancelText = {});
+
+    // Window chrome.
+    void BuildControls();
+    void Relayout();
+    void RunLayoutPasses();
+    void BuildTitleBar();
+    void BuildLeftColumn();
+    void BuildRightArea();
+    void BuildToolbar();
+    void CreateStatic(CMarkupStatic& control, const CRect& rect, const std::string& markupText);
+    void CreateButton(CCommonButton& button, const CRect& rect, UINT message, const std::string& caption,
+                      const std::string& normal, const std::string& hover, const std::string& disabled);
+    void CreatePlayButton(CPlayPauseButton& button, const CRect& rect);
+    void CreateTimeDisplay(TimeEx& display, const CRect& rect);
+    std::string TitleStripMarkup() const;
+
+    CLogCollect& m_events;
+    STrimmerDlgOptions m_options;
+    std::string m_exeFolder;
+    STrimmerParts m_parts;
+
+    // Chapter.
+    XML m_model;
+    Clips m_clips;
+    std::string m_dataFolderText; // the argument exactly as given
+    std::string m_dataFolder;
+    std::string m_chapterFolder;
+    std::string m_videoPath;
+    std::string m_screenPath;
+    std::string m_presentationTitle;
+
+    // Playback.
+    int m_playState = ITrimmerOwner::PLAYING;
+    bool m_playersNotStarted = true;
+    bool m_hasInstance = false;
+    bool m_playersReleased = false;
+    bool m_screenPlayedWithLength = false;
+    bool m_screenUnplayable = false;
+
+    // Marks.
+    bool m_startMarked = false;
+    bool m_endMarked = false;
+    std::int64_t m_startMark = -1;
+    std::int64_t m_endMark = -1;
+    std::int64_t m_startMarkSecond = -1;
+
+    COperationLog m_operations;
+
+    // Modal boxes running, and the innermost one (the end signal closes it).
+    int m_boxDepth = 0;
+    CMessageBoxDlg* m_activeBox = nullptr;
+    bool m_leaving = false;
+
+    // Window.
+    STrimmerLayout m_layout = STrimmerLayout::Normal();
+    int m_maximised = 0;
+    CMarkupStatic m_titleBar;
+    CMarkupStatic m_titleStrip;
+    CCommonButton m_closeButton;
+    CCommonButton m_maxButton;
+    CCommonButton m_minButton;
+    CMarkupStatic m_leftPanel;
+    CMarkupStatic m_leftFrame;
+    CStatic m_leftPane;
+    CMarkupStatic m_leftBar;
+    CPlayPauseButton m_leftPlay;
+    CMarkupStatic m_rightFrame;
+    CStatic m_rightPane;
+    CMarkupStatic m_rightBar;
+    CPlayPauseButton m_rightPlay;
+    CCommonButton m_backward;
+    CCommonButton m_forward;
+    TimeEx m_currentTime;
+    CMarkupStatic m_timeSeparator;
+    TimeEx m_totalTime;
+    CMarkupStatic m_toolbar;
+    CMarkupStatic m_nodeLabel;
+    CMarkupStatic m_cutLabel;
+    CCommonButton m_tools[11];
+    CMarkupStatic m_lowerPanel;
+    CCommonButton m_saveButton;
+
+    std::unique_ptr<CWindowEndpoint> m_endpoint;
+};
+
+} // namespace trimmer
