@@ -3,6 +3,7 @@
 #include "tapedeck/devices/IDeviceProbe.h"
 
 #include <string>
+#include <utility>
 
 // Asks the system: the V4L2 nodes /dev/video<N> (in node order) through
 // VIDIOC_QUERYCAP, the PulseAudio server's sources, and ALSA's PCM hints.
