@@ -26,13 +26,17 @@ std::string Library()
     return ::realpath(path.c_str(), resolved) ? resolved : path;
 }
 
-std::vector<std::string> Lines(const std::string& text)
+// comhost's answers ("ok", "-> value", "hr=..."); the index mover's progress
+// lines also reach the host's standard output.
+std::vector<std::string> Answers(const std::string& text)
 {
     std::vector<std::string> lines;
     std::istringstream stream(text);
     std::string line;
-    while (std::getline(stream, line))
-        lines.push_back(line);
+    while (std::getline(stream, line)) {
+        if (line == "ok" || line.rfind("-> ", 0) == 0 || line.rfind("hr=", 0) == 0)
+            lines.push_back(line);
+    }
     return lines;
 }
 
@@ -44,7 +48,7 @@ protected:
         m_tree.WriteFile("script.txt", script + "quit\n");
         ProgramResult run = RunProgram({BIN + "/comhost", m_tree.PathOf("script.txt")}, false);
         EXPECT_EQ(run.exitCode, 0);
-        return Lines(run.output);
+        return Answers(run.output);
     }
 
     std::string ClassKey() const { return "HKEY_CLASSES_ROOT\\CLSID\\" + GuidToString(CLSID_TapedeckCtrl); }
