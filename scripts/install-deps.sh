@@ -19,6 +19,9 @@ PACKAGES=(
   # FFmpeg libraries and the command-line tool the clip editor runs
   libavformat-dev libavcodec-dev libavutil-dev libavdevice-dev libswscale-dev
   libswresample-dev libavfilter-dev ffmpeg
+  # the camera and microphone control's device lists (PulseAudio, ALSA as fallback),
+  # and a sound server its tests start privately with a sine source
+  libpulse-dev libasound2-dev pulseaudio
   # HTTP, XML, JSON, logging, QR codes, compression, images, digests
   libcurl4-openssl-dev libpugixml-dev libjsoncpp-dev libgoogle-glog-dev
   libqrencode-dev zlib1g-dev libpng-dev nettle-dev

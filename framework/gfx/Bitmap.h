@@ -2,6 +2,8 @@
 
 #include <QImage>
 
+#include <cstdint>
+
 // An ARGB bitmap (premultiplied alpha) a memory DC draws into. Fresh bitmaps
 // are fully transparent.
 class CBitmap
@@ -13,6 +15,11 @@ public:
     int Width() const { return m_image.width(); }
     int Height() const { return m_image.height(); }
     bool IsCreated() const { return !m_image.isNull(); }
+    // The pixel rows for code that fills the bitmap itself (a video
+    // converter): 32-bit premultiplied pixels, in memory order B, G, R, A;
+    // null when the bitmap is not created.
+    std::uint8_t* Bits() { return m_image.isNull() ? nullptr : m_image.bits(); }
+    int BytesPerLine() const { return static_cast<int>(m_image.bytesPerLine()); }
     QImage& Image() { return m_image; }
     const QImage& Image() const { return m_image; }
 

@@ -127,6 +127,26 @@ TEST(DCTest, BitBltCopiesAlphaAndAlphaBlendMixes)
     EXPECT_EQ(blended.At(3, 1), QColor(200, 0, 0)) << "transparent source pixels leave the target";
 }
 
+TEST(DCTest, PixelsWrittenIntoABitmapsRowsAreWhatADCCopies)
+{
+    CBitmap picture;
+    EXPECT_EQ(picture.Bits(), nullptr);
+    ASSERT_TRUE(picture.CreateBitmap(3, 2));
+    ASSERT_GE(picture.BytesPerLine(), 3 * 4);
+    // Blue, green, red, alpha in memory: the second row's middle pixel.
+    std::uint8_t* pixel = picture.Bits() + picture.BytesPerLine() + 4;
+    pixel[0] = 30;
+    pixel[1] = 20;
+    pixel[2] = 10;
+    pixel[3] = 255;
+    CDC memory;
+    memory.CreateCompatibleDC(nullptr);
+    memory.SelectObject(&picture);
+    CMemoryCanvas target(3, 2);
+    ASSERT_TRUE(target.DC().BitBlt(0, 0, 3, 2, &memory, 0, 0, SRCCOPY));
+    EXPECT_EQ(target.At(1, 1), QColor(10, 20, 30, 255));
+}
+
 TEST(DCTest, EmptyOrInvertedRectanglesDrawNothing)
 {
     CMemoryCanvas source(4, 4);

@@ -1,0 +1,75 @@
+// The exports of Tapedeck.so: registration of the recorder control and its
+// class object.
+#include "tapedeck/TapedeckCtrl.h"
+#include "tapedeck/TapedeckIds.h"
+
+#include "framework/com/ComExports.h"
+#include "framework/com/ComModule.h"
+#include "framework/com/ComRegistration.h"
+#include "framework/com/ComRuntime.h"
+
+namespace {
+
+// OLEMISC_RECOMPOSEONRESIZE | CANTLINKINSIDE | INSIDEOUT | ACTIVATEWHENVISIBLE | SETCLIENTSITEFIRST
+constexpr DWORD MISC_STATUS = 0x20191;
+
+const bool g_classAdded = [] {
+    CComModule::Instance().AddClass(CLSID_TapedeckCtrl, [](const IID& iid, void** object) {
+        auto* control = new CTapedeckCtrl();
+        HRESULT hr = control->QueryInterface(iid, object);
+        control->Release();
+        return hr;
+    });
+    return true;
+}();
+
+ComTypeLibRegistration TypeLib(const std::string& path)
+{
+    return ComTypeLibRegistration{LIBID_Tapedeck,
+                                  "1.0",
+                                  "Tapedeck ActiveX Control module",
+                                  path,
+                                  {{DIID_DTapedeck, "_DTapedeck"}, {DIID_DTapedeckEvents, "_DTapedeckEvents"}}};
+}
+
+std::string ThisLibrary()
+{
+    return CComRuntime::ModulePathOf(reinterpret_cast<const void*>(&TypeLib));
+}
+
+} // namespace
+
+COM_EXPORT HRESULT DllRegisterServer()
+{
+    const std::string path = ThisLibrary();
+    if (FAILED(CComRegistration::RegisterTypeLib(TypeLib(path))))
+        return SELFREG_E_TYPELIB;
+    ComClassRegistration entry;
+    entry.Clsid = CLSID_TapedeckCtrl;
+    entry.ProgId = TAPEDECK_PROGID;
+    entry.TypeName = "Tapedeck Control";
+    entry.LibraryPath = path;
+    entry.IsControl = true;
+    entry.MiscStatus = MISC_STATUS;
+    entry.TypeLib = LIBID_Tapedeck;
+    return FAILED(CComRegistration::RegisterClass(entry)) ? SELFREG_E_CLASS : S_OK;
+}
+
+COM_EXPORT HRESULT DllUnregisterServer()
+{
+    if (FAILED(CComRegistration::UnregisterTypeLib(TypeLib(ThisLibrary()))))
+        return SELFREG_E_TYPELIB;
+    if (FAILED(CComRegistration::UnregisterClass(CLSID_TapedeckCtrl, TAPEDECK_PROGID)))
+        return SELFREG_E_CLASS;
+    return S_OK;
+}
+
+COM_EXPORT HRESULT DllGetClassObject(const CLSID& clsid, const IID& iid, void** object)
+{
+    return CComModule::Instance().GetClassObject(clsid, iid, object);
+}
+
+COM_EXPORT HRESULT DllCanUnloadNow()
+{
+    return CComModule::Instance().CanUnloadNow();
+}
