@@ -291,6 +291,9 @@ TEST_F(SkinDemoX11Test, TheBoxIsPlacedByTheRuleDrawnAndDraggedByItsStrip)
     EXPECT_EQ(screen.pixel(466 + 434 - 205 + 3, 258 + 215 - 43 + 3), CSkinTestPictures::Colour("win_sav_btn2.png"));
     EXPECT_EQ(screen.pixel(466 + 434 - 106 + 3, 258 + 215 - 43 + 3), CSkinTestPictures::Colour("win_canel_btn1.png"));
 
+    // Windows of other tests share the server (a recorder's main window may lie
+    // over the box), so the box is raised before the press that drags it.
+    ASSERT_EQ(Xdotool({"windowraise", m_window}), 0);
     ASSERT_EQ(Xdotool({"mousemove", "666", "270",       "sleep", "0.2", "mousedown", "1",
                        "sleep",     "0.2", "mousemove", "690",   "290", "sleep",     "0.2",
                        "mousemove", "716", "310",       "sleep", "0.2", "mouseup",   "1"}),
