@@ -232,6 +232,12 @@ bool CVVEditControl::ParseCutOperation(const std::string& record)
 void CVVEditControl::SetSlides(const std::vector<SlideRecord>* slides)
 {
     m_slides = slides;
+    m_slideSeconds.clear();
+    if (slides != nullptr) {
+        for (const SlideRecord& slide : *slides) {
+            m_slideSeconds.push_back(TimeTextToSeconds(slide.time));
+        }
+    }
     Repaint();
 }
 
@@ -439,12 +445,11 @@ void CVVEditControl::Draw(CDC& dc)
 
 void CVVEditControl::DrawSlides(CDC& dc, int left, int right)
 {
-    if (m_slides == nullptr || m_slideImage.IsNull()) {
+    if (m_slideImage.IsNull()) {
         return;
     }
     const int w = m_slideImage.GetWidth();
-    for (const SlideRecord& slide : *m_slides) {
-        const std::int64_t t = TimeTextToSeconds(slide.time);
+    for (const std::int64_t t : m_slideSeconds) {
         const auto x = static_cast<int>(std::lround(static_cast<double>(t * m_pixelsPerSecond) - w / 2.0));
         if (x + w < left || x > right) {
             continue;

@@ -150,6 +150,9 @@ private:
     std::int64_t m_endMark = 0;
     std::vector<CutRange> m_cuts;
     const std::vector<SlideRecord>* m_slides = nullptr;
+    // The slides' times in seconds, read when the list is handed over (the
+    // editor hands it again after every change of a time).
+    std::vector<std::int64_t> m_slideSeconds;
     int m_scrollPosition = 0;
     bool m_dragging = false;
     int m_autoScrollDirection = SCROLL_NONE;
