@@ -280,8 +280,24 @@ TEST_F(TimelineStripTest, TheControlDrawsSlidesCutsAndTheCursor)
     m_strip.OnSetPosition(0, 45);
     m_strip.ShowEndMark();
     m_strip.AddCut();
+    // A second cut 10..14 s and a marked range 50..55 s not cut yet.
+    for (const std::int64_t second : {10, 14, 50, 55}) {
+        m_strip.OnSetPosition(0, static_cast<LPARAM>(second));
+        if (second == 10 || second == 50) {
+            m_strip.ShowStartMark();
+        } else {
+            m_strip.ShowEndMark();
+        }
+        if (second == 14) {
+            m_strip.AddCut();
+        }
+    }
     m_strip.OnSetPosition(0, 30);
     const QImage surface = Surface();
+    if (const char* folder = std::getenv("TAVRO_SCREENSHOT_DIR")) {
+        m_strip.UpdateWindow();
+        m_strip.RenderWindow().save(QString::fromUtf8(folder) + "/trimmer-timeline.png");
+    }
     EXPECT_EQ(QColor(surface.pixel(100, 65)), QColor(197, 197, 197)) << "slide line";
     EXPECT_NE(QColor(surface.pixel(220, 65)), QColor(197, 197, 197)) << "slide mark at 20 s";
     EXPECT_NE(QColor(surface.pixel(220, 65)), QColor(255, 255, 255)) << "slide mark at 20 s";
