@@ -24,7 +24,7 @@ struct STrimmerParts
 using TrimmerPartsFactory = std::function<STrimmerParts(ITrimmerOwner& owner)>;
 
 // The parts the program uses: no player library (the window shows without
-// players and without timer), an empty slide-list area and an empty strip.
+// players and without timer), an empty slide-list area and the timeline strip.
 STrimmerParts MakeProgramParts(ITrimmerOwner& owner);
 
 } // namespace trimmer
