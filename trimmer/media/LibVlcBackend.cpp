@@ -34,10 +34,34 @@ SVlcPlayer* Of(IMediaBackend::Player player)
     return static_cast<SVlcPlayer*>(player);
 }
 
+// The decoder's buffer may be taller than the picture (coded in whole
+// macroblocks); the picture's own size is the video track's.
+void UseVisibleSize(libvlc_media_player_t* player, unsigned* width, unsigned* height)
+{
+    libvlc_media_t* media = libvlc_media_player_get_media(player);
+    if (media == nullptr) {
+        return;
+    }
+    libvlc_media_track_t** tracks = nullptr;
+    const unsigned count = libvlc_media_tracks_get(media, &tracks);
+    for (unsigned i = 0; i < count; ++i) {
+        const libvlc_media_track_t* track = tracks[i];
+        if (track->i_type == libvlc_track_video && track->video != nullptr && track->video->i_width > 0 &&
+            track->video->i_height > 0 && track->video->i_width <= *width && track->video->i_height <= *height) {
+            *width = track->video->i_width;
+            *height = track->video->i_height;
+            break;
+        }
+    }
+    libvlc_media_tracks_release(tracks, count);
+    libvlc_media_release(media);
+}
+
 unsigned OnFormat(void** opaque, char* chroma, unsigned* width, unsigned* height, unsigned* pitches, unsigned* lines)
 {
     SVlcPlayer* p = static_cast<SVlcPlayer*>(*opaque);
     std::memcpy(chroma, "RV32", 4);
+    UseVisibleSize(p->player, width, height);
     std::lock_guard<std::mutex> lock(p->mutex);
     p->width = *width;
     p->height = *height;
