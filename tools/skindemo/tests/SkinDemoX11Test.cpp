@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -417,6 +418,9 @@ TEST_F(SkinDemoX11Test, TheRecordButtonIsRoundAndTheDeviceComboDropsItsList)
         << "no window right under the combo";
     EXPECT_NE(list, m_window);
     EXPECT_NE(list, button);
+    // A person's second press comes well after the list is up; give the list
+    // the moment it takes to take the pointer before pressing again.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     Click(onCombo.x(), onCombo.y());
     EXPECT_TRUE(WaitFor([&] { return !IsVisible(list); }, 5s)) << "the second press closes the list";
     EXPECT_EQ(Count(Output(), "press "), 1) << "the presses on the combo are the combo's";
