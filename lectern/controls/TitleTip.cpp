@@ -20,19 +20,7 @@ CTitleTip::~CTitleTip()
 BOOL CTitleTip::Create(CWnd* owner)
 {
     m_owner = owner;
-    // A tool-tip window: never activated when shown, so the program keeps its
-    // focus, and transparent for the mouse instead of grabbing the pointer.
-    if (!CreateEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TRANSPARENT, "", WS_POPUP,
-                  CRect(0, 0, 1, 1), nullptr, 0)) {
-        return FALSE;
-    }
-    // The observer goes with the window, which goes before this object.
-    AddInputObserver(m_hWnd, [this](EInputNotice) {
-        if (IsWindowVisible()) {
-            PostMessage(WM_HIDE_AFTER_INPUT);
-        }
-    });
-    return TRUE;
+    return CreateTip();
 }
 
 void CTitleTip::SetBackgroundImage(const std::string& path)
@@ -96,7 +84,7 @@ void CTitleTip::Show(const RECT& ownerClientRect)
     }
     CRect hover(control.left, control.top, control.right + 1, control.bottom + 1);
     m_owner->ClientToScreen(&hover);
-    m_hoverRect = hover;
+    SetHoverRect(hover);
     if (CWnd::GetFocus() == nullptr) {
         return;
     }
@@ -115,56 +103,7 @@ void CTitleTip::Show(const RECT& ownerClientRect)
     m_windowRect = placement.rect;
     m_bubbleSize = placement.rect.Size();
     m_pointerX = placement.pointerX;
-    SetWindowPos(HWND_TOPMOST, m_windowRect.left, m_windowRect.top - 1, m_windowRect.Width(), m_windowRect.Height(),
-                 SWP_SHOWWINDOW | SWP_NOACTIVATE);
-    Invalidate(FALSE);
-    SetTimer(POLL_TIMER, POLL_MS);
-}
-
-void CTitleTip::Hide()
-{
-    if (GetSafeHwnd() == nullptr) {
-        return;
-    }
-    KillTimer(POLL_TIMER);
-    if (IsWindowVisible()) {
-        ShowWindow(SW_HIDE);
-    }
-}
-
-void CTitleTip::HideIfCursorOutside()
-{
-    if (GetSafeHwnd() == nullptr || !IsWindowVisible()) {
-        return;
-    }
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    if (!m_hoverRect.PtInRect(cursor)) {
-        Hide();
-    }
-}
-
-LRESULT CTitleTip::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message) {
-    case WM_TIMER:
-        if (wParam == POLL_TIMER) {
-            HideIfCursorOutside();
-            return 0;
-        }
-        break;
-    case WM_HIDE_AFTER_INPUT:
-        Hide();
-        return 0;
-    case WM_ERASEBKGND:
-        return TRUE;
-    case WM_PAINT:
-        OnPaint();
-        return 0;
-    default:
-        break;
-    }
-    return CWnd::WindowProc(message, wParam, lParam);
+    ShowAt(CRect(m_windowRect.left, m_windowRect.top - 1, m_windowRect.right, m_windowRect.bottom - 1));
 }
 
 void CTitleTip::OnPaint()

@@ -29,18 +29,7 @@ CTitleTip::~CTitleTip()
 BOOL CTitleTip::Create(CWnd* parent)
 {
     m_parent = parent;
-    if (!CreateEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TRANSPARENT, "", WS_POPUP,
-                  CRect(0, 0, 1, 1), nullptr, 0)) {
-        return FALSE;
-    }
-    // Any key or button press, and the program losing the focus, hide the
-    // tip after the input has gone where it goes.
-    AddInputObserver(m_hWnd, [this](EInputNotice) {
-        if (IsWindowVisible()) {
-            PostMessage(WM_HIDE_AFTER_INPUT);
-        }
-    });
-    return TRUE;
+    return CreateTip();
 }
 
 void CTitleTip::Show(const RECT& parentClientRect, const std::string& text, const LOGFONT* font)
@@ -51,7 +40,7 @@ void CTitleTip::Show(const RECT& parentClientRect, const std::string& text, cons
     }
     CRect screenControl(control);
     m_parent->ClientToScreen(&screenControl);
-    m_hoverRect = CRect(screenControl.left, screenControl.top, screenControl.right + 1, screenControl.bottom + 1);
+    SetHoverRect(CRect(screenControl.left, screenControl.top, screenControl.right + 1, screenControl.bottom + 1));
     if (IsWindowVisible() || CWnd::GetFocus() == nullptr) {
         return;
     }
@@ -92,56 +81,7 @@ void CTitleTip::Show(const RECT& parentClientRect, const std::string& text, cons
     }
     m_displayRect = placement.display;
     m_windowRect = placement.window;
-    SetWindowPos(HWND_TOPMOST, m_windowRect.left, m_windowRect.top, m_windowRect.Width(), m_windowRect.Height(),
-                 SWP_SHOWWINDOW | SWP_NOACTIVATE);
-    Invalidate(FALSE);
-    SetTimer(POLL_TIMER, POLL_MS);
-}
-
-void CTitleTip::Hide()
-{
-    if (GetSafeHwnd() == nullptr) {
-        return;
-    }
-    KillTimer(POLL_TIMER);
-    if (IsWindowVisible()) {
-        ShowWindow(SW_HIDE);
-    }
-}
-
-void CTitleTip::HideIfCursorOutside()
-{
-    if (GetSafeHwnd() == nullptr || !IsWindowVisible()) {
-        return;
-    }
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    if (!m_hoverRect.PtInRect(cursor)) {
-        Hide();
-    }
-}
-
-LRESULT CTitleTip::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message) {
-    case WM_TIMER:
-        if (wParam == POLL_TIMER) {
-            HideIfCursorOutside();
-            return 0;
-        }
-        break;
-    case WM_HIDE_AFTER_INPUT:
-        Hide();
-        return 0;
-    case WM_ERASEBKGND:
-        return TRUE;
-    case WM_PAINT:
-        OnPaint();
-        return 0;
-    default:
-        break;
-    }
-    return CWnd::WindowProc(message, wParam, lParam);
+    ShowAt(m_windowRect);
 }
 
 void CTitleTip::OnPaint()
