@@ -1,6 +1,7 @@
 #include "lectern/core/PackageWriter.h"
 
 #include "lectern/core/CourseLibraryFile.h"
+#include "lectern/core/PresentationSlides.h"
 
 #include "framework/system/AsciiText.h"
 #include "framework/system/AtomicFile.h"
@@ -177,7 +178,7 @@ ChapterEntry ReadChapter(const std::string& folderName, const std::string& prese
     pugi::xml_document presentation;
     if (presentation.load_file(presentationFile.c_str(), pugi::parse_default, pugi::encoding_utf8)) {
         chapter.Title = presentation.select_node("/presentation/properties/title").node().text().as_string();
-        for (const pugi::xpath_node& slide : presentation.select_nodes("/presentation/slides/slide")) {
+        for (const pugi::xpath_node& slide : SelectSlideNodes(presentation)) {
             chapter.Slides.push_back(SlideEntry{SlideSeconds(ChildText(slide.node(), "time")),
                                                 ChildText(slide.node(), "title"), ChildText(slide.node(), "scormid")});
         }
