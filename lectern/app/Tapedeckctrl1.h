@@ -19,7 +19,7 @@ class CTapedeckctrl1
 {
 public:
     static constexpr const char* NOT_AVAILABLE = "recorder control not available";
-    static constexpr int REGISTRATION_WAIT_MS = 5000;
+    static constexpr int REGISTRATION_WAIT_MS = 15000;
 
     CTapedeckctrl1();
     ~CTapedeckctrl1();

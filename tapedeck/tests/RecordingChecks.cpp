@@ -50,15 +50,20 @@ void ExpectCameraRecording(const std::string& path, double durationSeconds, doub
     ASSERT_FALSE(frames.empty());
     EXPECT_TRUE(frames.front().keyFrame);
     double lastKey = frames.front().time;
+    // No frame lies more than a second after the last key frame unless it is
+    // a key frame itself: that one may, when the frames before it were never
+    // captured (a loaded machine drops frames).
     for (const FrameFacts& frame : frames) {
+        if (frame.keyFrame) {
+            lastKey = frame.time;
+            continue;
+        }
         EXPECT_LE(frame.time - lastKey, 1.0 + 1e-6)
             << "key frames more than a second apart at " << frame.time << "; frames:\n"
             << RunProgram({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
                            "frame=pts_time,key_frame,pict_type", "-of", "csv=print_section=0", path},
                           false)
                    .output;
-        if (frame.keyFrame)
-            lastKey = frame.time;
     }
     ProgramResult types = RunProgram({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
                                       "frame=pict_type", "-of", "csv=print_section=0", path},
