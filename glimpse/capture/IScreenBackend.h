@@ -85,6 +85,9 @@ public:
     virtual bool GetCursorImage(SCursorImage& image) = 0;
     // False when there is no foreground window.
     virtual bool GetForegroundWindow(SForegroundWindow& window) = 0;
+    // The rectangle of window (an X window id), frame included, in screen
+    // coordinates; false when it cannot be read (the window is gone).
+    virtual bool GetWindowRect(std::uint32_t window, ScreenRect& rect) = 0;
 
     // A descriptor that becomes readable when display events arrive (-1:
     // none); the capture's queue also waits on it.

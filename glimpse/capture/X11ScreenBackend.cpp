@@ -483,6 +483,13 @@ bool CX11ScreenBackend::GetForegroundWindow(SForegroundWindow& window)
     return true;
 }
 
+bool CX11ScreenBackend::GetWindowRect(std::uint32_t window, ScreenRect& rect)
+{
+    if (m_connection == nullptr || window == XCB_NONE)
+        return false;
+    return WindowRect(window, rect);
+}
+
 int CX11ScreenBackend::EventDescriptor() const
 {
     return m_connection == nullptr ? -1 : xcb_get_file_descriptor(m_connection);

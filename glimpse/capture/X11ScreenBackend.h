@@ -51,6 +51,7 @@ public:
     bool QueryPointer(SPointerState& pointer) override;
     bool GetCursorImage(SCursorImage& image) override;
     bool GetForegroundWindow(SForegroundWindow& window) override;
+    bool GetWindowRect(std::uint32_t window, ScreenRect& rect) override;
     int EventDescriptor() const override;
     bool TakeDisplayChange() override;
 
