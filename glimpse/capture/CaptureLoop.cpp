@@ -58,8 +58,8 @@ void CCaptureLoop::Run()
 {
     if (m_surface.Open(m_surfaceSettings)) {
         m_sink.store(m_surface.Sink()->Handle());
-        SetPhase(EPhase::Running);
         SetUp();
+        SetPhase(EPhase::Running);
         Loop();
     }
     m_sink.store(nullptr);
