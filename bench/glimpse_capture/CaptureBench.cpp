@@ -204,8 +204,9 @@ private:
 
 struct SResult
 {
-    double ms = 0;   // CPU milliseconds per frame
-    long frames = 0; // frames measured
+    double ms = 0;       // CPU milliseconds per frame
+    long frames = 0;     // frames measured
+    double serverMs = 0; // the X server's part of ms
 };
 
 SResult MeasureBare(int seconds, int serverPid)
@@ -215,7 +216,8 @@ SResult MeasureBare(int seconds, int serverPid)
         std::fprintf(stderr, "MIT-SHM read unavailable\n");
         std::exit(1);
     }
-    const double cpu0 = ProcessCpuMs() + ServerCpuMs(serverPid);
+    const double server0 = ServerCpuMs(serverPid);
+    const double cpu0 = ProcessCpuMs() + server0;
     const Clock::time_point start = Clock::now();
     long frames = 0;
     while (Clock::now() - start < std::chrono::seconds(seconds)) {
@@ -223,8 +225,9 @@ SResult MeasureBare(int seconds, int serverPid)
         ++frames;
         std::this_thread::sleep_until(start + std::chrono::milliseconds(100) * frames);
     }
-    const double cpu = ProcessCpuMs() + ServerCpuMs(serverPid) - cpu0;
-    return {cpu / static_cast<double>(frames), frames};
+    const double server = ServerCpuMs(serverPid) - server0;
+    const double cpu = ProcessCpuMs() + server + server0 - cpu0;
+    return {cpu / static_cast<double>(frames), frames, server / static_cast<double>(frames)};
 }
 
 // The capture source at 100 ms with Raw (windowIndex 3) or Hextile (0) at 32
@@ -245,34 +248,42 @@ SResult MeasureCapture(int seconds, int serverPid, std::int16_t windowIndex, boo
     render.Init();
     capture.SetFeedBackChanged();
     capture.Init();
-    const double cpu0 = ProcessCpuMs() + ServerCpuMs(serverPid);
-    const long frames0 = render.Frames();
     capture.Start();
     if (!capture.ThreadRunning()) {
         std::fprintf(stderr, "the capture did not start\n");
         std::exit(1);
     }
+    // The first second (opening the screen, the first key frame) is left out,
+    // as the bare read leaves out its opening.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double server0 = ServerCpuMs(serverPid);
+    const double cpu0 = ProcessCpuMs() + server0;
+    const long frames0 = render.Frames();
+    const double compress0 = render.CompressMs();
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    capture.Stop();
-    const double cpu = ProcessCpuMs() + ServerCpuMs(serverPid) - cpu0;
+    const double server = ServerCpuMs(serverPid) - server0;
+    const double cpu = ProcessCpuMs() + server + server0 - cpu0;
     const long frames = std::max(render.Frames() - frames0, 1L);
+    const double compressMsTotal = render.CompressMs() - compress0;
+    capture.Stop();
     capture.Close();
     capture.RemoveRender(&render);
     if (compressMs != nullptr)
-        *compressMs = render.CompressMs() / static_cast<double>(frames);
-    return {cpu / static_cast<double>(frames), frames};
+        *compressMs = compressMsTotal / static_cast<double>(frames);
+    return {cpu / static_cast<double>(frames), frames, server / static_cast<double>(frames)};
 }
 
 int RunMeasure(int seconds, int serverPid, const std::string& jsonPath)
 {
     const SResult bare = MeasureBare(seconds, serverPid);
-    std::printf("%-8s %10.3f ms/frame  (%ld frames)\n", "bare", bare.ms, bare.frames);
+    std::printf("%-8s %10.3f ms/frame  (%ld frames, X server %.3f)\n", "bare", bare.ms, bare.frames, bare.serverMs);
     std::fflush(stdout);
     const SResult detect = MeasureCapture(seconds, serverPid, 3, false, nullptr);
-    std::printf("%-8s %10.3f ms/frame  (%ld frames)\n", "detect", detect.ms, detect.frames);
+    std::printf("%-8s %10.3f ms/frame  (%ld frames, X server %.3f)\n", "detect", detect.ms, detect.frames,
+                detect.serverMs);
     std::fflush(stdout);
     const SResult full = MeasureCapture(seconds, serverPid, 0, false, nullptr);
-    std::printf("%-8s %10.3f ms/frame  (%ld frames)\n", "full", full.ms, full.frames);
+    std::printf("%-8s %10.3f ms/frame  (%ld frames, X server %.3f)\n", "full", full.ms, full.frames, full.serverMs);
     std::fflush(stdout);
     double zlibMs = 0;
     const SResult zlibRun = MeasureCapture(seconds, serverPid, 3, true, &zlibMs);

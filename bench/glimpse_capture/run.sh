@@ -41,5 +41,5 @@ echo "written: $build/glimpse_capture.json"
 
 if [ -x "$kernels" ]; then
   echo
-  "$kernels" --benchmark_min_time=1s 2>&1
+  "$kernels" --benchmark_min_time=1 2>&1
 fi

@@ -14,11 +14,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 namespace {
 
-// The longest single wait of the capture thread.
+// The wait while paused, and the longest single wait of the capture thread.
 constexpr std::uint32_t IDLE_WAIT_MS = 10;
+constexpr std::uint32_t MAX_WAIT_MS = 100;
 // A pointer move from the hook sends its cursor record at once, but not
 // more often than this.
 constexpr std::uint32_t CURSOR_RECORD_SPACING_MS = 8;
@@ -191,8 +193,10 @@ void CCaptureLoop::Loop()
         const std::uint32_t now = m_clock.NowMs();
         const std::uint32_t elapsed = ElapsedMs(now, m_lastFrameMs);
         if (m_paused || (m_firstFrameDone && elapsed < m_frameIntervalMs)) {
+            // Until the next frame is due: the frame timer, the hook and
+            // every request wake the queue earlier.
             const std::uint32_t left = m_paused ? IDLE_WAIT_MS : m_frameIntervalMs - elapsed;
-            sink.Wait(static_cast<int>(std::clamp<std::uint32_t>(left, 1, IDLE_WAIT_MS)));
+            sink.Wait(static_cast<int>(std::clamp<std::uint32_t>(left, 1, MAX_WAIT_MS)));
             continue;
         }
         Frame(now);
