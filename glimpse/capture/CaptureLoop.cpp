@@ -253,7 +253,10 @@ void CCaptureLoop::OnMouse(const SPointerState& pointer)
     m_candidates.AddRect(
         {pointer.x - POINTER_REACH, pointer.y - POINTER_REACH, pointer.x + POINTER_REACH, pointer.y + POINTER_REACH});
     const std::uint32_t now = m_clock.NowMs();
-    if (!m_firstFrameDone || !moved || (m_cursorSentOnce && ElapsedMs(now, m_lastCursorMs) < CURSOR_RECORD_SPACING_MS))
+    // Paused, nothing is recorded; the pointer goes out with the first frame
+    // after the resume.
+    if (m_paused || !m_firstFrameDone || !moved ||
+        (m_cursorSentOnce && ElapsedMs(now, m_lastCursorMs) < CURSOR_RECORD_SPACING_MS))
         return;
     if (m_selection->Mode() == ECaptureMode::Window) {
         ScreenRect rect;
