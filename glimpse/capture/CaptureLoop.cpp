@@ -382,8 +382,11 @@ void CCaptureLoop::Frame(std::uint32_t nowMs)
     ScreenRectList rects;
     m_candidates.GetRectsClipped(rects, capture);
     m_candidates.Clear();
+    // All candidates are read in one batch; when that fails somewhere, each
+    // is read again alone, and only what was read is compared.
+    const bool batchRead = rects.size() > 1 && m_surface.ReadRects(rects);
     for (const ScreenRect& rect : rects) {
-        if (m_surface.ReadRect(rect))
+        if (batchRead || m_surface.ReadRect(rect))
             m_surface.CompareRect(send, rect);
     }
     if (TakeKeyFrame(t))

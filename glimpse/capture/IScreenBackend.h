@@ -80,6 +80,16 @@ public:
     // whole screen with rows of width x bytes per pixel and no padding, at
     // the rectangle's own position. False when nothing could be read.
     virtual bool ReadRect(const ScreenRect& rect, std::span<std::uint8_t> screen) = 0;
+    // Reads several rectangles as ReadRect does; a backend may ask for them
+    // all before it waits for the first. False when any could not be read
+    // (the others may have been).
+    virtual bool ReadRects(std::span<const ScreenRect> rects, std::span<std::uint8_t> screen)
+    {
+        bool all = true;
+        for (const ScreenRect& rect : rects)
+            all = ReadRect(rect, screen) && all;
+        return all;
+    }
 
     virtual bool QueryPointer(SPointerState& pointer) = 0;
     virtual bool GetCursorImage(SCursorImage& image) = 0;
