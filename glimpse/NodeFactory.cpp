@@ -7,6 +7,9 @@
 #include "glimpse/core/MonotonicClock.h"
 #include "glimpse/core/SizeTransformer.h"
 #include "glimpse/core/ThreadBuffer.h"
+#include "glimpse/outputs/FileAppender.h"
+#include "glimpse/outputs/FileSource.h"
+#include "glimpse/outputs/FileWriter.h"
 
 namespace {
 
@@ -35,6 +38,15 @@ CNodeFactory CNodeFactory::WithBuiltInNodes()
     factory.Set<CaptureSourceArgs>([](const CaptureSourceArgs& args) -> std::unique_ptr<CSource> {
         return std::make_unique<WLiveCapture>(
             CaptureParameters(args), [] { return std::make_shared<CX11ScreenBackend>(); }, CMonotonicClock::Instance());
+    });
+    factory.Set<FileSourceArgs>([](const FileSourceArgs& args) -> std::unique_ptr<CSource> {
+        return std::make_unique<CFileSource>(args.fileName, CMonotonicClock::Instance());
+    });
+    factory.Set<FileWriterArgs>([](const FileWriterArgs& args) -> std::unique_ptr<CRender> {
+        return std::make_unique<CFileWriter>(args.fileName);
+    });
+    factory.Set<FileAppenderArgs>([](const FileAppenderArgs& args) -> std::unique_ptr<CRender> {
+        return std::make_unique<CFileAppender>(args.fileName);
     });
     factory.Set<BandLimiterArgs>([](const BandLimiterArgs& args) -> std::unique_ptr<CRender> {
         return std::make_unique<CBandLimiter>(args.byteRates, args.calculateTimeMs, args.repackLen, args.preferDelay);
