@@ -18,12 +18,14 @@
 #include <sys/types.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -284,18 +286,31 @@ protected:
         return {std::string(CRegistry::LOCATION_VARIABLE) + "=" + m_tree.PathOf("registry.json")};
     }
 
-    // Runs comhost on the script lines; one answer line per line.
-    std::vector<std::string> Host(const std::vector<std::string>& script)
+    // Runs comhost on the script lines; one answer line per line. With
+    // movePointer the pointer moves all the while, so a capture has cursor
+    // records to keep beyond its first frame.
+    std::vector<std::string> Host(const std::vector<std::string>& script, bool movePointer = false)
     {
         std::string text = "create GLIMPSE.GlimpseCtrl.1\nsite 320 240 hidden\n";
         for (const std::string& line : script)
             text += line + "\n";
         text += "quit\n";
-        m_tree.WriteFile("script.txt", text);
-        EXPECT_EQ(CTestChildProcess::Run({BIN + "/comhost", "--gui", m_tree.PathOf("script.txt")},
-                                         m_tree.PathOf("out.txt"), 60s, Registry()),
+        const std::string run = std::to_string(++m_runs);
+        m_tree.WriteFile("script" + run + ".txt", text);
+        std::atomic<bool> done{false};
+        std::thread mover([&] {
+            for (int step = 0; movePointer && !done.load(); ++step) {
+                RunProgram(
+                    {"xdotool", "mousemove", std::to_string(40 + step % 7 * 20), std::to_string(30 + step % 5 * 20)});
+                std::this_thread::sleep_for(100ms);
+            }
+        });
+        EXPECT_EQ(CTestChildProcess::Run({BIN + "/comhost", "--gui", m_tree.PathOf("script" + run + ".txt")},
+                                         m_tree.PathOf("out" + run + ".txt"), 60s, Registry()),
                   0);
-        const std::string out = ReadFileText(m_tree.PathOf("out.txt"));
+        done.store(true);
+        mover.join();
+        const std::string out = ReadFileText(m_tree.PathOf("out" + run + ".txt"));
         std::vector<std::string> lines;
         std::size_t start = 0;
         for (std::size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1)
@@ -367,6 +382,7 @@ protected:
     }
 
     CTempTree m_tree;
+    int m_runs = 0;
 };
 
 TEST_F(GlimpseRecordingHostTest, CaptureWriteAppendAndPlayASection)
@@ -381,7 +397,7 @@ TEST_F(GlimpseRecordingHostTest, CaptureWriteAppendAndPlayASection)
                                               "call Close"};
     std::vector<std::string> script = capture;
     script[1] = "call AddFileWriter " + recording;
-    std::vector<std::string> answers = Host(script);
+    std::vector<std::string> answers = Host(script, true);
     ASSERT_EQ(answers.size(), script.size());
     EXPECT_EQ(answers[1], "-> 2");
     EXPECT_EQ(answers[2], "-> 0");
@@ -395,7 +411,7 @@ TEST_F(GlimpseRecordingHostTest, CaptureWriteAppendAndPlayASection)
 
     script = capture;
     script[1] = "call AddFileAppender " + recording;
-    answers = Host(script);
+    answers = Host(script, true);
     ASSERT_EQ(answers.size(), script.size());
     EXPECT_EQ(answers[1], "-> 2");
     std::uint32_t duration = 0;
