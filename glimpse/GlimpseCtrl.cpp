@@ -315,7 +315,10 @@ HRESULT CGlimpseCtrl::AddSourceNode(const Args& args, bool isCaptureSource, CVar
     source->SetOwner(this);
     m_source = std::move(source);
     m_tail = m_source.get();
-    m_captureSource = isCaptureSource ? m_source.get() : nullptr;
+    {
+        std::lock_guard lock(m_captureSourceLock);
+        m_captureSource = isCaptureSource ? m_source.get() : nullptr;
+    }
     result = I4(0);
     return S_OK;
 }
@@ -466,7 +469,10 @@ std::int32_t CGlimpseCtrl::RemoveSource()
         return Fail(SOURCE_NOT_CLOSED);
     DestroyRenders();
     m_tail = nullptr;
-    m_captureSource = nullptr;
+    {
+        std::lock_guard lock(m_captureSourceLock);
+        m_captureSource = nullptr;
+    }
     m_source.reset();
     return 0;
 }
@@ -522,6 +528,12 @@ std::int32_t CGlimpseCtrl::RemoveRender(std::int32_t index)
 }
 
 // -- The owner side, from any thread -----------------------------------------
+
+ScreenRect CGlimpseCtrl::CaptureRect() const
+{
+    std::lock_guard lock(m_captureSourceLock);
+    return m_captureSource != nullptr ? m_captureSource->CaptureRect() : ScreenRect{};
+}
 
 void CGlimpseCtrl::SetLastError(std::string_view text)
 {

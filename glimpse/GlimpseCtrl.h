@@ -39,6 +39,7 @@ public:
     void SetLastError(std::string_view text) override;
     bool PostToControl(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam,
                        GlimpsePayloadDeleter deleter) override;
+    ScreenRect CaptureRect() const override;
 
     // Moves the control's window and tells an attached preview (WM_SIZE 0, 0).
     HRESULT SetObjectRects(const RECT& position) override;
@@ -118,8 +119,10 @@ private:
     CRender* m_displayer = nullptr;
     bool m_displayerAttached = false;
     CRender* m_eventHandle = nullptr;
-    // The live capture when it is the source (it takes the custom events).
+    // The live capture when it is the source (it takes the custom events);
+    // changed under m_captureSourceLock, which CaptureRect takes from any thread.
     CSource* m_captureSource = nullptr;
+    mutable std::mutex m_captureSourceLock;
     std::vector<std::unique_ptr<IControlTask>> m_tasks;
     CComPtr<IPicture> m_picture;
     bool m_displayUseDDraw = true;

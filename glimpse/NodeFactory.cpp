@@ -1,13 +1,53 @@
 #include "glimpse/NodeFactory.h"
 
+#include "glimpse/capture/WLiveCapture.h"
+#include "glimpse/capture/X11ScreenBackend.h"
 #include "glimpse/core/BandLimiter.h"
 #include "glimpse/core/EventHandle.h"
+#include "glimpse/core/MonotonicClock.h"
 #include "glimpse/core/SizeTransformer.h"
 #include "glimpse/core/ThreadBuffer.h"
+#include "glimpse/outputs/FileAppender.h"
+#include "glimpse/outputs/FileSource.h"
+#include "glimpse/outputs/FileWriter.h"
+
+namespace {
+
+SCaptureParameters CaptureParameters(const CaptureSourceArgs& args)
+{
+    SCaptureParameters parameters;
+    parameters.type = args.type;
+    parameters.windowIndex = args.windowIndex;
+    parameters.keyFrameInterval = args.keyFrameInterval;
+    parameters.frameInterval = args.frameInterval;
+    parameters.colorDepth = args.colorDepth;
+    parameters.xMin = args.xMin;
+    parameters.yMin = args.yMin;
+    parameters.xMax = args.xMax;
+    parameters.yMax = args.yMax;
+    parameters.bmpWidth = args.bmpWidth;
+    parameters.record = args.record;
+    return parameters;
+}
+
+} // namespace
 
 CNodeFactory CNodeFactory::WithBuiltInNodes()
 {
     CNodeFactory factory;
+    factory.Set<CaptureSourceArgs>([](const CaptureSourceArgs& args) -> std::unique_ptr<CSource> {
+        return std::make_unique<WLiveCapture>(
+            CaptureParameters(args), [] { return std::make_shared<CX11ScreenBackend>(); }, CMonotonicClock::Instance());
+    });
+    factory.Set<FileSourceArgs>([](const FileSourceArgs& args) -> std::unique_ptr<CSource> {
+        return std::make_unique<CFileSource>(args.fileName, CMonotonicClock::Instance());
+    });
+    factory.Set<FileWriterArgs>([](const FileWriterArgs& args) -> std::unique_ptr<CRender> {
+        return std::make_unique<CFileWriter>(args.fileName);
+    });
+    factory.Set<FileAppenderArgs>([](const FileAppenderArgs& args) -> std::unique_ptr<CRender> {
+        return std::make_unique<CFileAppender>(args.fileName);
+    });
     factory.Set<BandLimiterArgs>([](const BandLimiterArgs& args) -> std::unique_ptr<CRender> {
         return std::make_unique<CBandLimiter>(args.byteRates, args.calculateTimeMs, args.repackLen, args.preferDelay);
     });

@@ -22,8 +22,8 @@ public:
     template <typename Args>
     using Maker = std::function<std::unique_ptr<typename Args::Node>(const Args&)>;
 
-    // The nodes that exist so far: band limiter, thread buffer, size
-    // transformer and event handle.
+    // The nodes that exist so far: the live capture source (on the X11
+    // screen), band limiter, thread buffer, size transformer and event handle.
     static CNodeFactory WithBuiltInNodes();
 
     // Replaces the maker of the node kind that Args describes.

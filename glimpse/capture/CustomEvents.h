@@ -35,6 +35,8 @@ public:
 
     // Capture thread: the sink queue's handle, nullptr when there is none.
     void PublishSink(HWND sink) { m_sink.store(sink); }
+    // Any thread: the published sink, nullptr while none is.
+    HWND Sink() const { return m_sink.load(); }
     // Capture thread: stream time = clock now - start - paused total.
     void PublishTiming(std::uint32_t startMs, std::uint32_t pausedTotalMs);
 

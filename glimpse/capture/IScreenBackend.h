@@ -80,11 +80,24 @@ public:
     // whole screen with rows of width x bytes per pixel and no padding, at
     // the rectangle's own position. False when nothing could be read.
     virtual bool ReadRect(const ScreenRect& rect, std::span<std::uint8_t> screen) = 0;
+    // Reads several rectangles as ReadRect does; a backend may ask for them
+    // all before it waits for the first. False when any could not be read
+    // (the others may have been).
+    virtual bool ReadRects(std::span<const ScreenRect> rects, std::span<std::uint8_t> screen)
+    {
+        bool all = true;
+        for (const ScreenRect& rect : rects)
+            all = ReadRect(rect, screen) && all;
+        return all;
+    }
 
     virtual bool QueryPointer(SPointerState& pointer) = 0;
     virtual bool GetCursorImage(SCursorImage& image) = 0;
     // False when there is no foreground window.
     virtual bool GetForegroundWindow(SForegroundWindow& window) = 0;
+    // The rectangle of window (an X window id), frame included, in screen
+    // coordinates; false when it cannot be read (the window is gone).
+    virtual bool GetWindowRect(std::uint32_t window, ScreenRect& rect) = 0;
 
     // A descriptor that becomes readable when display events arrive (-1:
     // none); the capture's queue also waits on it.

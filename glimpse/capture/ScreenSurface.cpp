@@ -193,6 +193,18 @@ bool CScreenSurface::ReadRect(const ScreenRect& rect)
     return m_backend.ReadRect(clipped, m_live);
 }
 
+bool CScreenSurface::ReadRects(std::span<const ScreenRect> rects)
+{
+    const ScreenRect screen = ScreenRectangle();
+    m_readBatch.clear();
+    for (const ScreenRect& rect : rects) {
+        const ScreenRect clipped = Intersect(rect, screen);
+        if (!clipped.IsEmpty())
+            m_readBatch.push_back(clipped);
+    }
+    return !m_readBatch.empty() && m_backend.ReadRects(m_readBatch, m_live);
+}
+
 void CScreenSurface::CompareRect(CRegion& sendRegion, const ScreenRect& rect)
 {
     ScreenRect area = Intersect(rect, ScreenRectangle());
@@ -202,28 +214,70 @@ void CScreenSurface::CompareRect(CRegion& sendRegion, const ScreenRect& rect)
         area.left &= ~3;
     else if (m_bytesPerPixel == 2)
         area.left &= ~1;
+    const std::size_t columns = static_cast<std::size_t>((area.Width() + BLOCK_SIDE - 1) / BLOCK_SIDE);
+    m_firstDifferentRow.resize(columns);
     for (int top = area.top; top < area.bottom; top += BLOCK_SIDE) {
         const int bottom = std::min(top + BLOCK_SIDE, area.bottom);
-        for (int left = area.left; left < area.right; left += BLOCK_SIDE) {
+        std::fill(m_firstDifferentRow.begin(), m_firstDifferentRow.end(), -1);
+        std::size_t unmarked = columns;
+        for (int row = top; row < bottom && unmarked > 0; ++row)
+            unmarked -= MarkDifferentBlocks(area, row);
+        for (std::size_t column = 0; column < columns; ++column) {
+            const int first = m_firstDifferentRow[column];
+            if (first < 0)
+                continue;
+            const int left = area.left + static_cast<int>(column) * BLOCK_SIDE;
             const int right = std::min(left + BLOCK_SIDE, area.right);
+            sendRegion.AddRect({left, top, right, bottom});
+            // The rows above the first different one were equal; the
+            // previous frame takes the rest of the block.
             const std::size_t rowLength = static_cast<std::size_t>(right - left) * m_bytesPerPixel;
-            for (int row = top; row < bottom; ++row) {
-                const std::size_t offset =
-                    static_cast<std::size_t>(row) * m_rowBytes + static_cast<std::size_t>(left) * m_bytesPerPixel;
-                if (std::memcmp(m_live.data() + offset, m_previous.data() + offset, rowLength) == 0)
-                    continue;
-                // The rows above were equal; the previous frame takes this
-                // row and the rest of the block.
-                sendRegion.AddRect({left, top, right, bottom});
-                for (int copy = row; copy < bottom; ++copy) {
-                    const std::size_t at =
-                        static_cast<std::size_t>(copy) * m_rowBytes + static_cast<std::size_t>(left) * m_bytesPerPixel;
-                    std::memcpy(m_previous.data() + at, m_live.data() + at, rowLength);
-                }
-                break;
+            for (int copy = first; copy < bottom; ++copy) {
+                const std::size_t at =
+                    static_cast<std::size_t>(copy) * m_rowBytes + static_cast<std::size_t>(left) * m_bytesPerPixel;
+                std::memcpy(m_previous.data() + at, m_live.data() + at, rowLength);
             }
         }
     }
+}
+
+std::size_t CScreenSurface::MarkDifferentBlocks(const ScreenRect& area, int row)
+{
+    // Runs of blocks not marked yet are compared in one piece; only a run
+    // that differs is looked at block by block. An unchanged screen is thus
+    // compared row by row across the whole area.
+    const std::size_t rowStart =
+        static_cast<std::size_t>(row) * m_rowBytes + static_cast<std::size_t>(area.left) * m_bytesPerPixel;
+    const std::uint8_t* live = m_live.data() + rowStart;
+    const std::uint8_t* previous = m_previous.data() + rowStart;
+    const std::size_t areaBytes = static_cast<std::size_t>(area.Width()) * m_bytesPerPixel;
+    const std::size_t blockBytes = static_cast<std::size_t>(BLOCK_SIDE) * m_bytesPerPixel;
+    const std::size_t columns = m_firstDifferentRow.size();
+    std::size_t marked = 0;
+    std::size_t column = 0;
+    while (column < columns) {
+        if (m_firstDifferentRow[column] >= 0) {
+            ++column;
+            continue;
+        }
+        std::size_t end = column;
+        while (end < columns && m_firstDifferentRow[end] < 0)
+            ++end;
+        const std::size_t from = column * blockBytes;
+        const std::size_t to = std::min(end * blockBytes, areaBytes);
+        if (std::memcmp(live + from, previous + from, to - from) != 0) {
+            for (std::size_t block = column; block < end; ++block) {
+                const std::size_t blockFrom = block * blockBytes;
+                const std::size_t length = std::min(blockBytes, areaBytes - blockFrom);
+                if (std::memcmp(live + blockFrom, previous + blockFrom, length) != 0) {
+                    m_firstDifferentRow[block] = row;
+                    ++marked;
+                }
+            }
+        }
+        column = end;
+    }
+    return marked;
 }
 
 RecordFrame CScreenSurface::Frame(std::uint32_t timeMs) const

@@ -74,6 +74,9 @@ public:
 
     // Reads rect (clipped to the screen) from the screen into the live buffer.
     bool ReadRect(const ScreenRect& rect);
+    // Reads every rectangle of rects (clipped to the screen) as one batch;
+    // false when any could not be read.
+    bool ReadRects(std::span<const ScreenRect> rects);
     // Compares rect of the live buffer with the previous frame in 32 x 32
     // blocks from its top left (the left edge moved down to a multiple of 4
     // pixels at 8 bits a pixel, of 2 at 16). A block that differs is added
@@ -135,6 +138,9 @@ private:
     RecordFrame Frame(std::uint32_t timeMs) const;
     void Deliver(std::vector<std::uint8_t> record);
     void SendTile(const ScreenRect& tile, std::uint32_t timeMs);
+    // Marks the blocks of area whose part of row differs and that are not
+    // marked yet (m_firstDifferentRow); returns how many it marked.
+    std::size_t MarkDifferentBlocks(const ScreenRect& area, int row);
 
     IScreenBackend& m_backend;
     CFrameCodec& m_codec;
@@ -151,6 +157,8 @@ private:
     std::vector<std::uint8_t> m_live;
     std::vector<std::uint8_t> m_previous;
     std::vector<std::uint8_t> m_encodeBuffer; // only grows, up to one tile's bound + 1
+    std::vector<int> m_firstDifferentRow;     // CompareRect: per block of a band, -1 while equal
+    std::vector<ScreenRect> m_readBatch;      // ReadRects: the clipped rectangles
     CCursorCache m_cursors;
     std::unique_ptr<CCaptureSink> m_sink;
     bool m_hookInstalled = false;

@@ -15,6 +15,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <sys/socket.h>
+#include <vector>
 
 namespace {
 
@@ -290,14 +291,19 @@ void CX11ScreenBackend::ResetScreenSaver()
     xcb_flush(m_connection);
 }
 
-bool CX11ScreenBackend::ReadRect(const ScreenRect& rect, std::span<std::uint8_t> screen)
+bool CX11ScreenBackend::Readable(const ScreenRect& rect, std::span<const std::uint8_t> screen) const
 {
     if (m_connection == nullptr || rect.IsEmpty() || rect.left < 0 || rect.top < 0 || rect.right > m_width ||
         rect.bottom > m_height)
         return false;
     const std::size_t needed = static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height) *
                                static_cast<std::size_t>(m_bytesPerPixel);
-    if (screen.size() < needed)
+    return screen.size() >= needed;
+}
+
+bool CX11ScreenBackend::ReadRect(const ScreenRect& rect, std::span<std::uint8_t> screen)
+{
+    if (!Readable(rect, screen))
         return false;
     if (m_shmAddress != nullptr)
         return ReadThroughSharedMemory(rect, screen);
@@ -318,6 +324,53 @@ bool CX11ScreenBackend::ReadThroughSharedMemory(const ScreenRect& rect, std::spa
         return false;
     CopyRows(static_cast<const std::uint8_t*>(m_shmAddress), stride, rect, rect.Height(), screen);
     return true;
+}
+
+bool CX11ScreenBackend::ReadRects(std::span<const ScreenRect> rects, std::span<std::uint8_t> screen)
+{
+    if (m_shmAddress == nullptr || rects.size() < 2)
+        return IScreenBackend::ReadRects(rects, screen);
+    struct SPending
+    {
+        xcb_shm_get_image_cookie_t cookie;
+        ScreenRect rect;
+        std::size_t offset;
+    };
+    std::vector<SPending> pending;
+    pending.reserve(rects.size());
+    bool all = true;
+    std::size_t used = 0;
+    const auto collect = [&] {
+        for (const SPending& read : pending) {
+            XcbReply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(m_connection, read.cookie, nullptr));
+            if (!reply) {
+                all = false;
+                continue;
+            }
+            CopyRows(static_cast<const std::uint8_t*>(m_shmAddress) + read.offset, XStride(read.rect.Width()),
+                     read.rect, read.rect.Height(), screen);
+        }
+        pending.clear();
+        used = 0;
+    };
+    for (const ScreenRect& rect : rects) {
+        const std::size_t size = XStride(rect.Width()) * static_cast<std::size_t>(rect.Height());
+        if (!Readable(rect, screen) || size > m_shmSize) {
+            all = false;
+            continue;
+        }
+        if (used + size > m_shmSize)
+            collect();
+        pending.push_back(
+            {xcb_shm_get_image(m_connection, m_root, static_cast<std::int16_t>(rect.left + m_originX),
+                               static_cast<std::int16_t>(rect.top + m_originY),
+                               static_cast<std::uint16_t>(rect.Width()), static_cast<std::uint16_t>(rect.Height()), ~0u,
+                               XCB_IMAGE_FORMAT_Z_PIXMAP, m_shmSegment, static_cast<std::uint32_t>(used)),
+             rect, used});
+        used += size;
+    }
+    collect();
+    return all;
 }
 
 bool CX11ScreenBackend::ReadThroughGetImage(const ScreenRect& rect, std::span<std::uint8_t> screen)
@@ -481,6 +534,13 @@ bool CX11ScreenBackend::GetForegroundWindow(SForegroundWindow& window)
         return false;
     window.title = m_windowName->Read(active);
     return true;
+}
+
+bool CX11ScreenBackend::GetWindowRect(std::uint32_t window, ScreenRect& rect)
+{
+    if (m_connection == nullptr || window == XCB_NONE)
+        return false;
+    return WindowRect(window, rect);
 }
 
 int CX11ScreenBackend::EventDescriptor() const

@@ -48,9 +48,13 @@ public:
     void Close() override;
     void ResetScreenSaver() override;
     bool ReadRect(const ScreenRect& rect, std::span<std::uint8_t> screen) override;
+    // Through shared memory, the rectangles go into the segment side by side
+    // and are all asked for before the first answer is awaited.
+    bool ReadRects(std::span<const ScreenRect> rects, std::span<std::uint8_t> screen) override;
     bool QueryPointer(SPointerState& pointer) override;
     bool GetCursorImage(SCursorImage& image) override;
     bool GetForegroundWindow(SForegroundWindow& window) override;
+    bool GetWindowRect(std::uint32_t window, ScreenRect& rect) override;
     int EventDescriptor() const override;
     bool TakeDisplayChange() override;
 
@@ -66,6 +70,7 @@ private:
     void AttachSharedMemory();
     void DetachSharedMemory();
     void WatchDisplayChanges();
+    bool Readable(const ScreenRect& rect, std::span<const std::uint8_t> screen) const;
     bool ReadThroughSharedMemory(const ScreenRect& rect, std::span<std::uint8_t> screen);
     bool ReadThroughGetImage(const ScreenRect& rect, std::span<std::uint8_t> screen);
     // Copies rows of X image data (rows xStride apart) into the screen buffer

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "glimpse/core/ScreenRect.h"
+
 #include <cstdint>
 #include <string_view>
 
@@ -27,6 +29,10 @@ public:
     // poster never touches the payload again.
     virtual bool PostToControl(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam,
                                GlimpsePayloadDeleter deleter) = 0;
+
+    // Any thread: the rectangle of the screen the graph's live capture
+    // records, empty without a live capture or while it captures nothing.
+    virtual ScreenRect CaptureRect() const = 0;
 
 protected:
     ~IGlimpseOwner() = default;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "glimpse/core/Lock.h"
+#include "glimpse/core/ScreenRect.h"
 
 #include <atomic>
 #include <cstdint>
@@ -63,6 +64,9 @@ public:
     // lost records. The base does nothing.
     virtual void RequestKeyFrame();
     virtual int PlaySection(std::int32_t beginMs, std::int32_t endMs);
+    // Any thread: the screen rectangle a live capture records (screen
+    // coordinates), empty while it captures nothing. The base returns empty.
+    virtual ScreenRect CaptureRect() const { return {}; }
 
     // Attaches render at the end of the list (SetSource, then SetOwner with
     // this source's owner). A render already attached stays as it is.

@@ -15,8 +15,8 @@
 //   drawing comes out coalesced. Each rectangle is posted as drawRectMessage,
 //   wParam = PackPoint(left, top), lParam = PackPoint(right, bottom), right
 //   and bottom exclusive.
-// - The pointer: polled every 8 ms; a change of position or buttons is
-//   posted as mouseMessage, wParam = buttons 1-5 in bits 0-4, lParam =
+// - The pointer: polled every 8 ms, and every 64 ms once it has not changed
+//   for a second; a change of position or buttons is posted as mouseMessage, wParam = buttons 1-5 in bits 0-4, lParam =
 //   PackPoint(x, y).
 // - copyRectMessage is accepted and never posted.
 //
@@ -36,8 +36,11 @@ inline constexpr const char* FLAREBOX_PAUSE_NAME = "Flarebox.Update.Pause";
 inline constexpr const char* FLAREBOX_QUIT_NAME = "Flarebox.Update.Quit";
 inline constexpr const char* FLAREBOX_CUSTOM_NAME = "Flarebox.Update.Custom";
 
-// The interval of the pointer polling.
+// The interval of the pointer polling; the longer one once the pointer has
+// been still for FLAREBOX_POINTER_STILL_AFTER_MS.
 inline constexpr int FLAREBOX_POINTER_POLL_MS = 8;
+inline constexpr int FLAREBOX_POINTER_IDLE_POLL_MS = 64;
+inline constexpr int FLAREBOX_POINTER_STILL_AFTER_MS = 1000;
 
 // The module is built with hidden visibility; these two are its interface.
 #define FLAREBOX_EXPORT __attribute__((visibility("default")))

@@ -84,7 +84,8 @@ private:
     }
     bool HandleEvents();
     void PostDamage();
-    void PollPointer();
+    // True when the pointer moved or its buttons changed.
+    bool PollPointer();
     // False when the sink is gone (its handle is never reused).
     bool Post(UINT message, WPARAM wParam, LPARAM lParam)
     {
@@ -153,15 +154,22 @@ bool CFlareboxHook::CState::Open()
 
 void CFlareboxHook::CState::Run()
 {
+    using Clock = std::chrono::steady_clock;
     const int xFd = xcb_get_file_descriptor(m_connection);
-    auto nextPoll = std::chrono::steady_clock::now();
+    auto nextPoll = Clock::now();
+    auto lastChange = nextPoll;
     while (!m_stop && !m_sinkGone) {
         if (!HandleEvents())
             break;
-        const auto now = std::chrono::steady_clock::now();
+        const auto now = Clock::now();
         if (now >= nextPoll) {
-            PollPointer();
-            nextPoll = now + std::chrono::milliseconds(FLAREBOX_POINTER_POLL_MS);
+            if (PollPointer())
+                lastChange = now;
+            // Each poll is a round trip to the server: a pointer that has
+            // been still for a while is looked at less often.
+            const bool still = now - lastChange >= std::chrono::milliseconds(FLAREBOX_POINTER_STILL_AFTER_MS);
+            nextPoll =
+                now + std::chrono::milliseconds(still ? FLAREBOX_POINTER_IDLE_POLL_MS : FLAREBOX_POINTER_POLL_MS);
         }
         if (xcb_connection_has_error(m_connection))
             break;
@@ -212,20 +220,21 @@ void CFlareboxHook::CState::PostDamage()
     }
 }
 
-void CFlareboxHook::CState::PollPointer()
+bool CFlareboxHook::CState::PollPointer()
 {
     ReplyPtr<xcb_query_pointer_reply_t> pointer(
         xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, m_root), nullptr));
     if (!pointer)
-        return;
+        return false;
     const unsigned buttons = (pointer->mask >> X_BUTTON_SHIFT) & BUTTON_BITS;
     if (m_havePointer && pointer->root_x == m_pointerX && pointer->root_y == m_pointerY && buttons == m_buttons)
-        return;
+        return false;
     m_havePointer = true;
     m_pointerX = pointer->root_x;
     m_pointerY = pointer->root_y;
     m_buttons = buttons;
     m_sinkGone = !Post(m_messages.mouse, buttons, static_cast<LPARAM>(FlareboxPackPoint(m_pointerX, m_pointerY)));
+    return true;
 }
 
 std::unique_ptr<CFlareboxHook> CFlareboxHook::Start(HWND sink, const SMessages& messages)

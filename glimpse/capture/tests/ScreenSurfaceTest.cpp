@@ -204,6 +204,29 @@ TEST_F(SurfaceTest, AChangedBlockTakesEveryRowFromTheFirstDifferenceDown)
     EXPECT_TRUE(Changed({0, 0, 150, 100}).empty());
 }
 
+TEST_F(SurfaceTest, BlocksOfOneBandDifferingInDifferentRowsAreEachFound)
+{
+    ASSERT_TRUE(Open());
+    Settle();
+    // One band of 32 rows: blocks 0, 2 and the cut last one (128 .. 150)
+    // differ first in different rows, block 0 twice; blocks 1 and 3 not.
+    m_backend.SetPixel(5, 10, 0x00111111);
+    m_backend.SetPixel(6, 25, 0x00222222);
+    m_backend.SetPixel(70, 3, 0x00333333);
+    m_backend.SetPixel(140, 20, 0x00444444);
+    // And one in the next band, under block 1.
+    m_backend.SetPixel(40, 33, 0x00555555);
+    const ScreenRectList changed = Changed({0, 0, 150, 100});
+    CRegion expected;
+    for (const ScreenRect& block :
+         {ScreenRect{0, 0, 32, 32}, ScreenRect{64, 0, 96, 32}, ScreenRect{128, 0, 150, 32}, ScreenRect{32, 32, 64, 64}})
+        expected.AddRect(block);
+    ScreenRectList expectedRects;
+    expected.GetRects(expectedRects);
+    EXPECT_EQ(changed, expectedRects);
+    EXPECT_TRUE(Changed({0, 0, 150, 100}).empty());
+}
+
 class NarrowPixelSurfaceTest : public SurfaceTest,
                                public ::testing::WithParamInterface<std::tuple<PixelFormat, int, int>>
 {

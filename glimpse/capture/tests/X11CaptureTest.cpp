@@ -2,6 +2,7 @@
 #include "glimpse/capture/CourseType.h"
 #include "glimpse/capture/CustomEvents.h"
 #include "glimpse/capture/ScreenSurface.h"
+#include "glimpse/capture/WLiveCapture.h"
 #include "glimpse/capture/X11ScreenBackend.h"
 #include "glimpse/capture/tests/support/CollectHost.h"
 #include "glimpse/capture/tests/support/PrivateXServer.h"
@@ -11,6 +12,7 @@
 #include "glimpse/core/MonotonicClock.h"
 #include "glimpse/core/RecordView.h"
 #include "glimpse/core/StreamBuffer.h"
+#include "glimpse/core/tests/support/CollectRender.h"
 
 #include "framework/system/flarebox/Flarebox.h"
 #include "framework/window/ThreadMessageQueue.h"
@@ -26,6 +28,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -466,6 +470,139 @@ TEST_F(X11SurfaceFixture, ScreenSizeChangeArrivesAsDisplayChange)
     // server's one fixed output into it; the size change is what counts.
     RunProgram({"xrandr", "--fb", "300x200"});
     EXPECT_TRUE(WaitFor(takeChange, 5s));
+}
+
+} // namespace
+
+namespace {
+
+// The live capture on a private server, delivering into a collecting render.
+class X11LiveCaptureTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_server.Start(24));
+        m_display.emplace("DISPLAY", m_server.Display());
+        m_client = std::make_unique<CTestClient>(m_server.Display());
+        ASSERT_TRUE(m_client->IsConnected());
+    }
+
+    void TearDown() override
+    {
+        if (m_capture) {
+            m_capture->Close();
+            m_capture->RemoveRender(&m_render);
+            m_capture.reset();
+        }
+        m_render.Close();
+        EXPECT_EQ(CStreamBuffer::LiveHolders(), 0);
+    }
+
+    void Start(std::int16_t type, std::uint32_t window = 0)
+    {
+        SCaptureParameters parameters;
+        parameters.type = type;
+        parameters.keyFrameInterval = 100;
+        parameters.frameInterval = 20;
+        parameters.colorDepth = 32;
+        parameters.bmpWidth = 64;
+        m_capture = std::make_unique<WLiveCapture>(
+            parameters, [] { return std::make_shared<CX11ScreenBackend>(); }, CMonotonicClock::Instance(),
+            m_logs.PathOf("") + "/");
+        m_capture->Selection().SetWindowHandle(window);
+        m_capture->AddRender(&m_render);
+        ASSERT_EQ(m_render.Init(), 1);
+        m_capture->SetFeedBackChanged();
+        ASSERT_EQ(m_capture->Init(), 1);
+        ASSERT_EQ(m_capture->Start(), 1);
+        ASSERT_TRUE(m_capture->ThreadRunning());
+    }
+
+    // Decodes the records that arrived since the last call into the picture.
+    void DecodeNew()
+    {
+        const std::vector<std::vector<std::uint8_t>> records = m_render.Records();
+        for (; m_decoded < records.size(); ++m_decoded) {
+            const CRecordView view(records[m_decoded]);
+            if (view.Type() == static_cast<std::uint16_t>(StreamRecordType::Bitmap))
+                EXPECT_TRUE(m_codec.DecodeRectToImage(records[m_decoded], m_image));
+        }
+    }
+
+    bool PictureShows(int x, int y, const std::vector<std::uint32_t>& values, int width, int height)
+    {
+        for (int row = 0; row < height; ++row)
+            for (int column = 0; column < width; ++column)
+                if ((m_pixels[static_cast<std::size_t>((y + row) * 320 + x + column)] & 0xFFFFFF) !=
+                    values[static_cast<std::size_t>(row * width + column)])
+                    return false;
+        return true;
+    }
+
+    CPrivateXServer m_server;
+    std::optional<CScopedEnv> m_display;
+    std::unique_ptr<CTestClient> m_client;
+    CTempTree m_logs;
+    CollectRender m_render;
+    std::unique_ptr<WLiveCapture> m_capture;
+    CFrameCodec m_codec;
+    std::vector<std::uint32_t> m_pixels = std::vector<std::uint32_t>(320 * 240, 0);
+    Rgb32Image m_image{m_pixels.data(), 320, 240, 320};
+    std::size_t m_decoded = 0;
+};
+
+TEST_F(X11LiveCaptureTest, TheFirstFrameAndLaterDrawingsDecodeToWhatWasDrawn)
+{
+    const std::vector<std::uint32_t> pattern = Pattern(64, 48, 0xFFFFFF);
+    m_client->PutPixels(m_client->Root(), 40, 30, 64, 48, 4, pattern);
+    Start(1);
+    // The first frame: a key frame, then tiles, then the frame end.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (const auto& record : m_render.Records())
+                if (CRecordView(record).Type() == static_cast<std::uint16_t>(StreamRecordType::FrameEnd))
+                    return true;
+            return false;
+        },
+        5s));
+    EXPECT_EQ(CRecordView(m_render.Records().front()).Type(), static_cast<std::uint16_t>(StreamRecordType::KeyFrame));
+    DecodeNew();
+    EXPECT_TRUE(PictureShows(40, 30, pattern, 64, 48));
+
+    // A later drawing arrives as bitmap records that cover it.
+    m_client->Fill(m_client->Root(), 0xFF0000, {200, 150, 30, 20});
+    const std::vector<std::uint32_t> red(30 * 20, 0xFF0000);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            DecodeNew();
+            return PictureShows(200, 150, red, 30, 20);
+        },
+        5s));
+    EXPECT_TRUE(PictureShows(40, 30, pattern, 64, 48));
+}
+
+TEST_F(X11LiveCaptureTest, WindowModeFollowsAWindowThatXdotoolMoves)
+{
+    const xcb_window_t window = m_client->MapWindow(30, 20, 80, 60);
+    Start(4, window);
+    EXPECT_EQ(m_capture->CaptureRect(), (ScreenRect{30, 20, 110, 80}));
+    ASSERT_EQ(RunProgram({"xdotool", "windowmove", std::to_string(window), "150", "100"}), 0);
+    EXPECT_TRUE(WaitFor([&] { return m_capture->CaptureRect() == ScreenRect{150, 100, 230, 160}; }, 5s));
+    ASSERT_EQ(RunProgram({"xdotool", "windowsize", std::to_string(window), "40", "30"}), 0);
+    EXPECT_TRUE(WaitFor([&] { return m_capture->CaptureRect() == ScreenRect{150, 100, 190, 130}; }, 5s));
+    // The key frame of the new size arrives.
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const auto records = m_render.Records();
+            for (auto it = records.rbegin(); it != records.rend(); ++it) {
+                const CRecordView view(*it);
+                if (view.Type() == static_cast<std::uint16_t>(StreamRecordType::KeyFrame))
+                    return view.Header().frameWidth == 40 && view.Header().frameHeight == 30;
+            }
+            return false;
+        },
+        5s));
 }
 
 } // namespace

@@ -3,9 +3,11 @@
 #include "glimpse/core/FrameCodec.h"
 #include "glimpse/core/PackWalker.h"
 #include "glimpse/core/RecordView.h"
+#include "glimpse/core/RecordingFile.h"
 #include "glimpse/core/StreamRecord.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <span>
 #include <vector>
 
@@ -132,6 +134,41 @@ void RoundTripScreen(const std::uint8_t* data, std::size_t size, DecoderTargetRe
     }
 }
 
+// The bytes as a recording file: its index, every record its index names, and
+// its records one by one from the start. Every record read must be a valid,
+// complete record inside the file.
+void ReadAsRecordingFile(const std::uint8_t* data, std::size_t size, DecoderTargetResult& result)
+{
+    if (size == 0)
+        return;
+    std::FILE* file = fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
+    if (file == nullptr)
+        return;
+    const auto check = [&](std::int64_t position, const std::vector<std::uint8_t>& record) {
+        const CRecordView view(record);
+        if (!view.IsValid() || view.Length() > RECORDING_MAX_RECORD ||
+            position + static_cast<std::int64_t>(record.size()) > static_cast<std::int64_t>(size) ||
+            !std::equal(record.begin(), record.end(), data + position))
+            result.consistent = false;
+    };
+    std::vector<std::uint8_t> record;
+    SRecordingIndex index;
+    if (ReadRecordingIndex(file, index)) {
+        if (index.offset + static_cast<std::int64_t>(INDEX_ENTRIES_OFFSET) > static_cast<std::int64_t>(size))
+            result.consistent = false;
+        for (const auto& [timeMs, offset] : index.entries) {
+            if (ReadRecordingRecord(file, offset, record) == ERecordRead::Read)
+                check(offset, record);
+        }
+    }
+    std::int64_t position = 0;
+    for (int count = 0; count < 4096 && ReadRecordingRecord(file, position, record) == ERecordRead::Read; ++count) {
+        check(position, record);
+        position += static_cast<std::int64_t>(record.size());
+    }
+    std::fclose(file);
+}
+
 } // namespace
 
 DecoderTargetResult RunDecoderTarget(const std::uint8_t* data, std::size_t size, TargetParts parts)
@@ -147,6 +184,7 @@ DecoderTargetResult RunDecoderTarget(const std::uint8_t* data, std::size_t size,
         sink = sink + TouchFields(CRecordView(*inner));
         DecodeRecord(*inner, result);
     }
+    ReadAsRecordingFile(data, size, result);
     if (parts == TargetParts::RecordsAndScreens)
         RoundTripScreen(data, size, result);
     return result;

@@ -5,7 +5,8 @@
 
 // One run of the hostile-input target over bytes from a fuzzer, a corpus file
 // or a test: the bytes go through CRecordView, CPackWalker and both decoders
-// as a record, and through every encoder and back as a screen.
+// as a record, through the index finder and the record reader as a recording
+// file, and through every encoder and back as a screen.
 struct DecoderTargetResult
 {
     int decodedRecords = 0; // successful DecodeRect / DecodeRectToImage calls

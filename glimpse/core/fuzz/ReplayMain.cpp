@@ -92,6 +92,24 @@ int WriteSeeds(const fs::path& folder)
     const Bytes frameEnd = MakeFrameEndRecord(frame);
     const std::span<const std::uint8_t> packed[] = {hextile, frameEnd};
     seeds.emplace_back("pack", MakePackRecord(static_cast<std::uint32_t>(hextile.size() + 200), packed));
+    // A recording file: records, the closing mark, the index and the trailer.
+    Bytes recording = MakeKeyFrameRecord({40, 30, 0});
+    for (const Bytes& record : {EncodeSeed(PIXEL_FORMAT_RGB888, BitmapEncoding::Raw, 6, 4),
+                                MakeFrameEndRecord({40, 30, 0}), MakeFrameEndRecord({40, 30, 100})})
+        recording.insert(recording.end(), record.begin(), record.end());
+    const auto markAt = static_cast<std::uint32_t>(recording.size());
+    Bytes mark(RECORD_HEADER_SIZE, 0);
+    WriteRecordHeader(mark.data(), {RECORD_MARKER, 4, 0, RECORD_HEADER_SIZE, 40, 30, 0, 100, 0});
+    recording.insert(recording.end(), mark.begin(), mark.end());
+    const auto indexAt = static_cast<std::uint32_t>(recording.size());
+    const IndexEntry recordingEntries[] = {{0, 0}, {100, markAt}};
+    const Bytes index = MakeIndexRecord(40, 30, 100, recordingEntries);
+    recording.insert(recording.end(), index.begin(), index.end());
+    for (int i = 0; i < 2; ++i) {
+        recording.resize(recording.size() + 4);
+        WriteLe32(recording.data(), recording.size() - 4, indexAt);
+    }
+    seeds.emplace_back("recording", recording);
     Bytes screen = SeedScreen(9, 7);
     screen.insert(screen.begin(), 8); // first byte: width 9
     seeds.emplace_back("screen", screen);

@@ -69,7 +69,14 @@ bool CFakeScreenBackend::GetForegroundWindow(SForegroundWindow& window)
 
 bool CFakeScreenBackend::TakeDisplayChange()
 {
-    const bool changed = displayChanged;
-    displayChanged = false;
-    return changed;
+    return displayChanged.exchange(false);
+}
+
+bool CFakeScreenBackend::GetWindowRect(std::uint32_t window, ScreenRect& rect)
+{
+    const auto found = windows.find(window);
+    if (!open || found == windows.end())
+        return false;
+    rect = found->second;
+    return true;
 }

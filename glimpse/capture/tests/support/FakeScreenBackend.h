@@ -2,7 +2,9 @@
 
 #include "glimpse/capture/IScreenBackend.h"
 
+#include <atomic>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -24,6 +26,7 @@ public:
     bool QueryPointer(SPointerState& state) override;
     bool GetCursorImage(SCursorImage& image) override;
     bool GetForegroundWindow(SForegroundWindow& window) override;
+    bool GetWindowRect(std::uint32_t window, ScreenRect& rect) override;
     int EventDescriptor() const override { return -1; }
     bool TakeDisplayChange() override;
 
@@ -37,7 +40,9 @@ public:
     SPointerState pointer;
     std::optional<SCursorImage> cursor;
     std::optional<SForegroundWindow> foreground;
-    bool displayChanged = false;
+    std::atomic<bool> displayChanged{false}; // the capture thread polls it
+    // Windows by id, screen coordinates.
+    std::map<std::uint32_t, ScreenRect> windows;
 
     bool open = false;
     int screenSaverResets = 0;

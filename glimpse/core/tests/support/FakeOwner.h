@@ -30,6 +30,7 @@ public:
     FakeOwner& operator=(const FakeOwner&) = delete;
 
     void SetLastError(std::string_view text) override;
+    ScreenRect CaptureRect() const override { return {}; }
     bool PostToControl(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam,
                        GlimpsePayloadDeleter deleter) override;
 

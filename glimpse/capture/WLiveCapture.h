@@ -1,0 +1,82 @@
+#pragma once
+
+#include "glimpse/capture/CaptureSettings.h"
+
+#include "glimpse/core/Source.h"
+
+#include "framework/window/WindowTypes.h"
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <thread>
+
+class CCaptureLoop;
+class CCustomEvents;
+class IClock;
+class IScreenBackend;
+
+// The live screen capture: a source whose capture thread reads the screen at
+// the frame interval and delivers the changed areas as bitmap tiles, pointer
+// changes as cursor records, key frames, frame ends and no-change records.
+//
+// The capture thread runs exactly while the source is started and some
+// render is active; Start, Stop and SetFeedBackChanged bring it into that
+// state under a mutex of their own (the control thread and transport threads
+// both ask). Every run of the thread has its own screen connection, surface
+// and time base (CCaptureLoop).
+class WLiveCapture final : public CSource
+{
+public:
+    // Makes the screen connection of one capture thread.
+    using BackendMaker = std::function<std::shared_ptr<IScreenBackend>()>;
+
+    static constexpr int START_WAIT_MS = 10000;
+    static constexpr int STOP_WAIT_MS = 5000;
+
+    // titleLogFolder empty: the data folder's "Podium" folder. Needs no display.
+    WLiveCapture(const SCaptureParameters& parameters, BackendMaker makeBackend, IClock& clock,
+                 std::string titleLogFolder = {});
+    ~WLiveCapture() override;
+
+    int Start() override;
+    void Stop() override;
+    int Init() override;
+    void Close() override;
+    int Pause() override;
+    int Resume() override;
+    void AddCustomEvent(std::int32_t type, std::string_view text) override;
+    void FeedBack() override;
+    void SetFeedBackChanged() override;
+    void RequestKeyFrame() override;
+
+    // Any thread: the rectangle the capture thread records, empty while none runs.
+    ScreenRect CaptureRect() const override;
+    CCaptureSelection& Selection() { return *m_selection; }
+    // Whether a capture thread is running (it may have ended on its own).
+    bool ThreadRunning();
+    // Whether the running capture thread holds a pause (it takes Pause and
+    // Resume from its queue).
+    bool ThreadPaused();
+    // The running thread's sink queue, null while none runs.
+    HWND Sink();
+
+private:
+    void Reconcile();
+    void StartThread();
+    void StopThread();
+    std::shared_ptr<CCaptureLoop> CurrentRun();
+    int PostPause(bool pause);
+
+    const SCaptureParameters m_parameters;
+    BackendMaker m_makeBackend;
+    IClock& m_clock;
+    std::shared_ptr<CCaptureSelection> m_selection;
+    std::shared_ptr<CCustomEvents> m_events;
+
+    std::mutex m_threadLock; // start and stop of the capture thread
+    std::thread m_thread;
+    mutable std::mutex m_runLock; // m_run
+    std::shared_ptr<CCaptureLoop> m_run;
+};
