@@ -220,8 +220,8 @@ TEST_F(LecternProgramTest, FirstStartOpensTheWindowAndWritesTheDefaultSettingsWh
           std::string("Save courses xml success.")})
         EXPECT_THAT(log, HasSubstr("] " + line + "\n")) << line;
 
-    // No box was shown on a normal start.
-    EXPECT_FALSE(fs::exists(BoxLogPath()));
+    // No camera is set on a first start; closing asks first.
+    EXPECT_EQ(ReadFileText(BoxLogPath()), "提示\t未设置视频设备\n退出\t是否退出铭学？\n");
 }
 
 TEST_F(LecternProgramTest, ASecondStartShowsTheBoxAndLeavesTheFirstAndItsFilesAlone)
@@ -262,7 +262,8 @@ TEST_F(LecternProgramTest, ASecondStartShowsTheBoxAndLeavesTheFirstAndItsFilesAl
     CTestChildProcess second;
     ASSERT_TRUE(second.Start({LECTERN_PROGRAM}, Environment()));
     EXPECT_EQ(second.Wait(20s), CLecternApp::EXIT_ALREADY_RUNNING);
-    EXPECT_EQ(ReadFileText(BoxLogPath()), std::string("Lectern\t") + CLecternApp::ALREADY_RUNNING_TEXT + "\n");
+    EXPECT_EQ(ReadFileText(BoxLogPath()),
+              std::string("提示\t未设置视频设备\nLectern\t") + CLecternApp::ALREADY_RUNNING_TEXT + "\n");
     EXPECT_EQ(StampOf(DataFile("config.xml")), configBefore);
     EXPECT_EQ(StampOf(DataFile("courses.xml")), coursesBefore);
     // Not even a log file of its own.
