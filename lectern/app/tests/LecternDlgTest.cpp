@@ -124,6 +124,10 @@ protected:
 
     CTempTree m_tree;
     CScopedEnv m_data{"XDG_DATA_HOME", m_tree.PathOf("")};
+    // No X server: the window's hotkeys must not take F9 and F10 from the
+    // keyboard tests that share the test server.
+    CScopedEnv m_display{"DISPLAY"};
+    bool m_displayUnset = ::unsetenv("DISPLAY") == 0;
     CScopedEnv m_noCloud{"TAVRO_CLOUD_API", ""};
     CScopedEnv m_noUpdate{"TAVRO_UPDATE_SITE", ""};
     std::shared_ptr<CScriptedAnswerer> m_answerer = std::make_shared<CScriptedAnswerer>();
