@@ -1,5 +1,6 @@
 #include "lectern/app/LecternDlg.h"
 
+#include "lectern/app/CourseSettingDlg.h"
 #include "lectern/app/LecternApp.h"
 #include "lectern/controls/MessageBoxDlg.h"
 #include "lectern/controls/SkinMenu.h"
@@ -284,7 +285,6 @@ void CLecternDlg::CheckMediaStatus(BOOL) {}
 void CLecternDlg::RecordPreview() {}
 void CLecternDlg::StartLevelTimer() {}
 void CLecternDlg::StopLevelTimer() {}
-void CLecternDlg::OnShowCourseSetting() {}
 
 void CLecternDlg::OnAfterInit()
 {
@@ -764,6 +764,21 @@ int CLecternDlg::ClearUpAll()
     // 8. Old logs.
     Guarded("old logs", [] { CLecternApp::CleanUpOldLogs(); });
     return 0;
+}
+
+void CLecternDlg::OnShowCourseSetting()
+{
+    // A second request while the dialog is open (the record button pressed
+    // again, a script) is dropped.
+    if (m_bCourseSettingOpen)
+        return;
+    m_bCourseSettingOpen = true;
+    CCourseSettingDlg dialog;
+    // On IDOK the settings name the new course; they are saved with the
+    // others when the program closes.
+    const INT_PTR result = dialog.DoModal();
+    m_bCourseSettingOpen = false;
+    LOG(INFO) << "Course setting ended with " << result;
 }
 
 void CLecternDlg::OnDestroy()

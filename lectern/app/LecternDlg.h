@@ -159,6 +159,7 @@ protected:
     virtual void RecordPreview();
     virtual void StartLevelTimer();
     virtual void StopLevelTimer();
+    // The record button's request: the course setting dialog, modal.
     virtual void OnShowCourseSetting();
     virtual void OnAfterInit();
     // The component controls; a class that is not registered leaves its
@@ -190,4 +191,5 @@ private:
     LoginDialogFactory m_loginDialog;
     bool m_bAfterInitDone = false;
     bool m_bCleanedUp = false;
+    bool m_bCourseSettingOpen = false;
 };
