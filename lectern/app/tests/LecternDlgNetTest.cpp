@@ -59,6 +59,10 @@ public:
 protected:
     CTempTree m_tree;
     CScopedEnv m_data{"XDG_DATA_HOME", m_tree.PathOf("")};
+    // No X server: the window's hotkeys must not take F9 and F10 from the
+    // keyboard tests that share the test server.
+    CScopedEnv m_display{"DISPLAY"};
+    bool m_displayUnset = ::unsetenv("DISPLAY") == 0;
     CCloudStubProcess m_stub;
     CScopedEnv m_cloud{"TAVRO_CLOUD_API", m_stub.BaseUrl()};
     CScopedEnv m_probe{"TAVRO_ONLINE_PROBE", m_stub.BaseUrl()};
