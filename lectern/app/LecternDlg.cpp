@@ -66,6 +66,11 @@ const RECT USER_NAME_AFTER_LOGIN_RECT{561, 10, 561 + 150, 10 + 29};
 const RECT LIST_TITLE_RECT{598, 50, 899, 81};
 const RECT LIST_RECT{599, 81, 599 + 300, 81 + 618};
 const RECT RECORDER_RECT{9, 81, 9 + 577, 81 + 434};
+const RECT VIDEO_COMBO_RECT{107, 569, 107 + 412, 569 + 24};
+const RECT AUDIO_COMBO_RECT{107, 609, 107 + 412, 609 + 24};
+const RECT METER_RECT{58, 650, 58 + 460, 650 + 20};
+// Where the template keeps the hidden button; it never shows.
+const RECT TEST_BUTTON_RECT{9, 530, 9 + 75, 530 + 23};
 
 std::string TitleBarMarkup(const std::string& exeDir)
 {
@@ -155,6 +160,7 @@ BOOL CLecternDlg::OnInitDialog()
     if (QWidget* widget = GetWidget())
         widget->setWindowIcon(QIcon(QString::fromStdString(m_strExeDir + "/images/app_icon.png")));
     SetWindowText(CAPTION);
+    CreateDeviceControls();
 
     // 2. A forced update ends the program before anything is shown.
     if (CheckForUpdate() != 0) {
@@ -193,7 +199,9 @@ BOOL CLecternDlg::OnInitDialog()
     InitVideoModuel();
     CheckMediaStatus(FALSE);
 
-    // 7. The level meter's timer.
+    // 7. The level meter and its timer.
+    m_meter.MoveWindow(METER_RECT);
+    m_meter.SetRange(0, METER_RANGE);
     if (!g_AudioDev.empty())
         StartLevelTimer();
 
@@ -241,20 +249,62 @@ void CLecternDlg::SaveSettings()
     theApp.SaveCourseXML();
 }
 
+void CLecternDlg::CreateDeviceControls()
+{
+    if (!m_btnTest.Create("test", WS_CHILD | BS_PUSHBUTTON, TEST_BUTTON_RECT, this, IDC_TEST_BUTTON))
+        LOG(WARNING) << "The button 1014 cannot be made.";
+    const DWORD comboStyle =
+        WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWN | CBS_OWNERDRAWVARIABLE | CBS_SORT | CBS_HASSTRINGS;
+    if (!m_comboVideo.Create(comboStyle, VIDEO_COMBO_RECT, this, IDC_VIDEO_COMBO))
+        LOG(WARNING) << "The camera chooser cannot be made.";
+    if (!m_meter.Create(WS_CHILD | WS_VISIBLE, METER_RECT, this, IDC_METER))
+        LOG(WARNING) << "The level meter cannot be made.";
+    if (!m_comboAudio.Create(comboStyle, AUDIO_COMBO_RECT, this, IDC_AUDIO_COMBO))
+        LOG(WARNING) << "The microphone chooser cannot be made.";
+}
+
+void CLecternDlg::MakeBackgroundCopy()
+{
+    CRect client;
+    GetClientRect(&client);
+    CClientDC windowDC(this);
+    if (!m_backDC.CreateCompatibleDC(&windowDC) || !m_backBitmap.CreateBitmap(client.Width(), client.Height())) {
+        LOG(WARNING) << "No background copy for the device choosers.";
+        return;
+    }
+    m_backDC.SelectObject(&m_backBitmap);
+    m_backDC.FillSolidRect(client, BACK_COPY_COLOUR);
+    for (CSkinComboBox* combo : {&m_comboVideo, &m_comboAudio}) {
+        combo->m_parentBackgroundDC = &m_backDC;
+        combo->m_parentBackgroundFlag = 1;
+    }
+}
+
 void CLecternDlg::CreateComponentControls()
 {
     const HRESULT glimpse = m_glimpse.Create(GLIMPSE_CLASS, *this, CRect(0, 0, 1, 1), false);
     if (FAILED(glimpse))
         LOG(WARNING) << "The screen capture control is not available (" << std::hex << glimpse << ").";
     const HRESULT recorder = m_recorder.Create(*this, RECORDER_RECT, true, m_strExeDir);
-    if (FAILED(recorder))
+    if (FAILED(recorder)) {
         LOG(WARNING) << "The recorder control is not available (" << std::hex << recorder
                      << "); the camera preview and recording fail.";
+        return;
+    }
+    LOG(INFO) << "The recorder control is hosted.";
+    m_recorder.SetDeviceErrorHandler([this] { OnRecorderDeviceError(); });
+}
+
+void CLecternDlg::OnRecorderDeviceError()
+{
+    LOG(WARNING) << "The recorder control reports a device error.";
 }
 
 void CLecternDlg::InitVideoModuel()
 {
     LOG(INFO) << "CLecternDlg::InitVideoModuel";
+    // 3. The background copy the device choosers draw behind themselves.
+    MakeBackgroundCopy();
     // 5. The list title.
     m_pListTitle = std::make_unique<CMarkupStatic>();
     if (m_pListTitle->Create("", WS_CHILD | WS_VISIBLE, LIST_TITLE_RECT, this, CONTROL_ID))
@@ -671,6 +721,13 @@ LRESULT CLecternDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_NCHITTEST:
         return OnNcHitTest(lParam);
+    case WM_PAINT:
+        OnPaint();
+        return 0;
+    case WM_ERASEBKGND:
+        return OnEraseBkgnd(reinterpret_cast<CDC*>(wParam));
+    case WM_CTLCOLORDLG:
+        return reinterpret_cast<LRESULT>(OnCtlColor(reinterpret_cast<CDC*>(wParam), message));
     case WM_AFTER_INIT:
         OnAfterInit();
         return 0;
@@ -686,8 +743,8 @@ LRESULT CLecternDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         OnShowCourseSetting();
         return 0;
     case WM_COMMAND:
-        if (LOWORD(wParam) >= ID_MENU_SETTINGS && LOWORD(wParam) <= ID_MENU_MULTI_CHAPTER) {
-            OnSettingMenuCommand(LOWORD(wParam));
+        if (const UINT command = LOWORD(wParam); command >= ID_MENU_SETTINGS && command <= ID_MENU_MULTI_CHAPTER) {
+            OnSettingMenuCommand(command);
             return 0;
         }
         break;
@@ -695,6 +752,38 @@ LRESULT CLecternDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     }
     return CDialogEx::WindowProc(message, wParam, lParam);
+}
+
+void CLecternDlg::OnPaint()
+{
+    {
+        CPaintDC dc(this);
+    }
+    if (m_backBitmap.IsCreated())
+        m_backDC.FillSolidRect(0, 0, m_backBitmap.Width(), m_backBitmap.Height(), BACK_COPY_COLOUR);
+}
+
+BOOL CLecternDlg::OnEraseBkgnd(CDC* dc)
+{
+    // The dialog's face in the colour its WM_CTLCOLORDLG names.
+    const CBrush* brush = OnCtlColor(dc, WM_CTLCOLORDLG);
+    if (dc == nullptr || brush == nullptr)
+        return FALSE;
+    CRect box;
+    dc->GetClipBox(&box);
+    dc->FillRect(box, brush);
+    return TRUE;
+}
+
+const CBrush* CLecternDlg::OnCtlColor(CDC* dc, UINT message)
+{
+    if (message != WM_CTLCOLORDLG)
+        return nullptr;
+    if (dc != nullptr) {
+        dc->SetTextColor(RGB(0, 0, 0));
+        dc->SetBkColor(RGB(255, 255, 255));
+    }
+    return &m_brWhite;
 }
 
 LRESULT CLecternDlg::OnNcHitTest(LPARAM lParam)
@@ -739,31 +828,50 @@ int CLecternDlg::ClearUpAll()
     if (m_bCleanedUp)
         return 0;
     m_bCleanedUp = true;
-    // 1. The recording (stopped by the recording's own path once it exists),
-    // then the preview.
-    Guarded("the preview", [this] {
-        if (m_recorder.IsCreated())
-            m_recorder.StopPreview();
-    });
-    // 2. The settings and the library.
+    // A failure inside one step does not stop the others.
+    Guarded("the recorders", [this] { StopRecorders(); });
     Guarded("the settings", [this] { SaveSettings(); });
-    // 4. Owned windows.
+    DeleteOwnedWindows();
+    Guarded("the cloud client", [this] { ReleaseCloudClient(); });
+    Guarded("the hotkeys", [this] { UnregisterHotKeys(); });
+    Guarded("old logs", [this] { DeleteOldLogs(); });
+    return 0;
+}
+
+void CLecternDlg::StopRecorders()
+{
+    // The recording itself is stopped by the recording's own path once it
+    // exists; the preview stops in every case.
+    if (m_recorder.IsCreated())
+        m_recorder.StopPreview();
+}
+
+void CLecternDlg::DeleteOwnedWindows()
+{
     Guarded("the title bar", [this] { m_pTitleBar.reset(); });
     Guarded("the logout button", [this] { m_pLogoutButton.reset(); });
     Guarded("the user name", [this] { m_pUserNameText.reset(); });
     Guarded("the list title", [this] { m_pListTitle.reset(); });
-    // 5. The cloud client: an upload worker still inside a request keeps it.
+}
+
+void CLecternDlg::ReleaseCloudClient()
+{
+    // Only this window's reference: an upload worker still inside a request
+    // keeps the client until it ends.
     m_pYunApi.reset();
-    // 7. Hotkeys.
-    Guarded("the hotkeys", [this] {
-        if (m_desktopWatcher && m_receiver) {
-            m_desktopWatcher->UnregisterHotKey(*m_receiver, HOTKEY_RECORD_STOP);
-            m_desktopWatcher->UnregisterHotKey(*m_receiver, HOTKEY_RECORD_PAUSE);
-        }
-    });
-    // 8. Old logs.
-    Guarded("old logs", [] { CLecternApp::CleanUpOldLogs(); });
-    return 0;
+}
+
+void CLecternDlg::UnregisterHotKeys()
+{
+    if (m_desktopWatcher && m_receiver) {
+        m_desktopWatcher->UnregisterHotKey(*m_receiver, HOTKEY_RECORD_STOP);
+        m_desktopWatcher->UnregisterHotKey(*m_receiver, HOTKEY_RECORD_PAUSE);
+    }
+}
+
+void CLecternDlg::DeleteOldLogs()
+{
+    CLecternApp::CleanUpOldLogs();
 }
 
 void CLecternDlg::OnShowCourseSetting()

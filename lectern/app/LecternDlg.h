@@ -4,15 +4,21 @@
 #include "lectern/app/Tapedeckctrl1.h"
 #include "lectern/controls/CommonButton.h"
 #include "lectern/controls/MarkupStatic.h"
+#include "lectern/controls/ProgressCtrlWave.h"
+#include "lectern/controls/SkinComboBox.h"
 #include "lectern/controls/WNDCloseButton.h"
 #include "lectern/controls/WNDMinButton.h"
 #include "lectern/core/CourseInfo.h"
 
 #include "framework/com/ComControlHost.h"
+#include "framework/gfx/Bitmap.h"
+#include "framework/gfx/Brush.h"
+#include "framework/gfx/DC.h"
 #include "framework/system/DesktopWatcher.h"
 #include "framework/system/DeviceMonitor.h"
 #include "framework/system/MessageReceiver.h"
 #include "framework/system/WindowEndpoint.h"
+#include "framework/window/Button.h"
 #include "framework/window/Dialog.h"
 #include "framework/window/WindowMessageReceiver.h"
 #include "lectern/publishing/UpdateLauncher.h"
@@ -48,6 +54,11 @@ public:
     static constexpr UINT IDC_GLIMPSE = 1004;
     static constexpr UINT IDC_RECORDER = 1005;
     static constexpr UINT IDC_TEST_BUTTON = 1014;
+    static constexpr UINT IDC_VIDEO_COMBO = 1023;
+    static constexpr UINT IDC_METER = 1024;
+    static constexpr UINT IDC_AUDIO_COMBO = 1025;
+    // The meter's range: GetAudioLevel's full scale maps onto 76 steps.
+    static constexpr int METER_RANGE = 76;
     static constexpr UINT IDC_LIST_MULTI = 1008;
     static constexpr UINT IDC_LIST_SINGLE = 1028;
     // The settings menu's commands.
@@ -143,6 +154,18 @@ public:
     std::unique_ptr<ICourseListView> m_listMulti;
     CTapedeckctrl1 m_recorder;
     CComControlHost m_glimpse;
+    // The device area's controls (filled by the device checks); 1014 is a
+    // hidden button whose click does nothing.
+    CButton m_btnTest;
+    CSkinComboBox m_comboVideo;
+    CSkinComboBox m_comboAudio;
+    CProgressCtrlWave m_meter;
+    // A client-sized copy of the background that the device combos draw
+    // behind themselves; every paint fills it.
+    CDC m_backDC;
+    CBitmap m_backBitmap;
+    // The dialog's background brush.
+    CBrush m_brWhite{RGB(255, 255, 255)};
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -165,6 +188,18 @@ protected:
     // The component controls; a class that is not registered leaves its
     // control out with a warning.
     virtual void CreateComponentControls();
+    // The recorder control's device-error event (the device checks answer it).
+    virtual void OnRecorderDeviceError();
+    // The clean-up's steps, in the order ClearUpAll runs them.
+    virtual void StopRecorders();
+    virtual void DeleteOwnedWindows();
+    virtual void ReleaseCloudClient();
+    virtual void UnregisterHotKeys();
+    virtual void DeleteOldLogs();
+
+    // WM_CTLCOLOR* (message): the dialog's own background is white with
+    // black text; other kinds keep the defaults (null).
+    const CBrush* OnCtlColor(CDC* dc, UINT message);
 
 private:
     // The messages other programs may send this window, and the program's
@@ -172,7 +207,10 @@ private:
     void DeclareRemoteMessages(CWindowEndpoint& endpoint) const;
     void OnDestroy();
     void OnPaint();
+    BOOL OnEraseBkgnd(CDC* dc);
     LRESULT OnNcHitTest(LPARAM lParam);
+    void CreateDeviceControls();
+    void MakeBackgroundCopy();
     void CreateTitleButton(CCommonButton& button, const RECT& rect, const std::string& caption, UINT message,
                            bool visible);
     std::unique_ptr<CCommonButton> MakeLogoutButton(bool visible);

@@ -2,7 +2,13 @@
 
 #include "lectern/controls/MarkupListCtrl.h"
 #include "lectern/core/LecternGlobals.h"
+#include "lectern/core/LecternMessages.h"
+#include "lectern/publishing/FileCipher.h"
+#include "lectern/publishing/LoginPassPhrase.h"
+#include "lectern/publishing/TavroYunApi.h"
 
+#include "framework/window/Menu.h"
+#include "framework/window/MenuWindow.h"
 #include "framework/window/MessageBox.h"
 #include "framework/window/tests/GuiTestSupport.h"
 
@@ -12,12 +18,22 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <QTimer>
+
 #include <deque>
+#include <filesystem>
+#include <stdexcept>
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
+namespace fs = std::filesystem;
+
 namespace {
+
+// The clean-up's steps as the journal names them, in their order.
+const std::vector<std::string> CLEAN_UP = {"recorders", "save", "windows", "client", "hotkeys", "logs"};
 
 // Answers the program's boxes from a script (IDOK when the script is used
 // up) and keeps what they asked.
@@ -76,6 +92,7 @@ public:
     }
     std::vector<std::string> m_journal;
     int m_forcedUpdate = 0;
+    bool m_saveFails = false;
     bool m_monitorStarts = true;
     bool m_queued = false;
     CFakeList* m_single = nullptr;
@@ -93,8 +110,50 @@ protected:
         (m_single == nullptr ? m_single : m_multi) = list.get();
         return list;
     }
-    void SaveSettings() override { m_journal.push_back("save"); }
+    void SaveSettings() override
+    {
+        m_journal.push_back("save");
+        if (m_saveFails)
+            throw std::runtime_error("disk full");
+    }
+    void StopRecorders() override
+    {
+        m_journal.push_back("recorders");
+        CLecternDlg::StopRecorders();
+    }
+    void DeleteOwnedWindows() override
+    {
+        m_journal.push_back("windows");
+        CLecternDlg::DeleteOwnedWindows();
+    }
+    void ReleaseCloudClient() override
+    {
+        m_journal.push_back("client");
+        CLecternDlg::ReleaseCloudClient();
+    }
+    void UnregisterHotKeys() override
+    {
+        m_journal.push_back("hotkeys");
+        CLecternDlg::UnregisterHotKeys();
+    }
+    void DeleteOldLogs() override
+    {
+        m_journal.push_back("logs");
+        CLecternDlg::DeleteOldLogs();
+    }
 };
+
+// The journal's entries after the first skip ones.
+std::vector<std::string> After(const std::vector<std::string>& journal, std::size_t skip)
+{
+    return std::vector<std::string>(journal.begin() + static_cast<std::ptrdiff_t>(skip), journal.end());
+}
+
+std::vector<std::string> Joined(std::vector<std::string> first, const std::vector<std::string>& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
 
 class LecternDlgTest : public CGuiTest
 {
@@ -200,14 +259,10 @@ TEST_F(LecternDlgTest, CloseAsksAndLogsTheListsOutOnlyWhenUploadsAreQueued)
         bool closes;
     };
     const Case cases[] = {
-        {"empty queues, yes", false, IDOK, "退出|是否退出铭学？", {"save"}, true},
+        {"empty queues, yes", false, IDOK, "退出|是否退出铭学？", CLEAN_UP, true},
         {"empty queues, no", false, IDCANCEL, "退出|是否退出铭学？", {}, false},
-        {"queued, yes",
-         true,
-         IDOK,
-         "提示|现在有课程发布，是否要继续退出铭学？",
-         {"multi.logout", "single.logout", "save"},
-         true},
+        {"queued, yes", true, IDOK, "提示|现在有课程发布，是否要继续退出铭学？",
+         Joined({"multi.logout", "single.logout"}, CLEAN_UP), true},
         {"queued, no", true, IDCANCEL, "提示|现在有课程发布，是否要继续退出铭学？", {}, false},
     };
     for (const Case& c : cases) {
@@ -318,6 +373,235 @@ TEST_F(LecternDlgTest, TheTitleBarShowsTheLoginStateWithTheNameAsItIs)
     EXPECT_FALSE(dialog.m_pUserNameText->IsWindowVisible());
     EXPECT_EQ(dialog.m_pLogoutButton, nullptr);
     dialog.DestroyWindow();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LecternDlgTest, TheCleanUpRunsItsStepsInOrderOnceAndPastAFailingStep)
+{
+    CTestLecternDlg dialog;
+    Open(dialog);
+    auto worker = std::make_shared<CTavroYunApi>("http://127.0.0.1:9/api", CLecternDlg::SITE_CODE, "teacher", "x");
+    dialog.m_pYunApi = worker;
+    const std::weak_ptr<CTavroYunApi> client = worker;
+    worker.reset();
+    dialog.m_saveFails = true;
+    const std::size_t initSteps = dialog.m_journal.size();
+
+    EXPECT_EQ(dialog.ClearUpAll(), 0);
+    EXPECT_EQ(After(dialog.m_journal, initSteps), CLEAN_UP) << "a failed save stops nothing after it";
+    EXPECT_EQ(dialog.m_pTitleBar, nullptr);
+    EXPECT_EQ(dialog.m_pLogoutButton, nullptr);
+    EXPECT_EQ(dialog.m_pUserNameText, nullptr);
+    EXPECT_EQ(dialog.m_pListTitle, nullptr);
+    EXPECT_TRUE(client.expired()) << "nobody else held the client";
+
+    // The close path may reach it again: nothing runs twice.
+    EXPECT_EQ(dialog.ClearUpAll(), 0);
+    EXPECT_EQ(After(dialog.m_journal, initSteps), CLEAN_UP);
+    dialog.DestroyWindow();
+}
+
+TEST_F(LecternDlgTest, TheDeviceAreaControlsTheWhiteFaceAndTheBackgroundCopy)
+{
+    CTestLecternDlg dialog;
+    Open(dialog);
+    struct Control
+    {
+        UINT id;
+        CRect rect;
+        bool visible;
+    };
+    for (const Control& c : {Control{CLecternDlg::IDC_VIDEO_COMBO, CRect(107, 569, 519, 593), true},
+                             Control{CLecternDlg::IDC_METER, CRect(58, 650, 518, 670), true},
+                             Control{CLecternDlg::IDC_AUDIO_COMBO, CRect(107, 609, 519, 633), true},
+                             Control{CLecternDlg::IDC_TEST_BUTTON, CRect(), false}}) {
+        SCOPED_TRACE(c.id);
+        CWnd* control = dialog.GetDlgItem(c.id);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->IsWindowVisible() != FALSE, c.visible);
+        if (!c.rect.IsRectEmpty()) {
+            CRect rect;
+            control->GetWindowRect(&rect);
+            dialog.ScreenToClient(&rect);
+            EXPECT_EQ(rect, c.rect);
+        }
+    }
+    int lower = -1;
+    int upper = -1;
+    dialog.m_meter.GetRange(lower, upper);
+    EXPECT_EQ(lower, 0);
+    EXPECT_EQ(upper, CLecternDlg::METER_RANGE);
+    for (CSkinComboBox* combo : {&dialog.m_comboVideo, &dialog.m_comboAudio}) {
+        EXPECT_EQ(combo->GetStyle() & (CBS_SORT | CBS_HASSTRINGS | CBS_OWNERDRAWVARIABLE | CBS_DROPDOWN),
+                  DWORD(CBS_SORT | CBS_HASSTRINGS | CBS_OWNERDRAWVARIABLE | CBS_DROPDOWN));
+        EXPECT_EQ(combo->m_parentBackgroundDC, &dialog.m_backDC);
+    }
+
+    // The dialog's own colour message: black on white with the white brush;
+    // other kinds keep the defaults.
+    CDC probe;
+    CBitmap probeBitmap;
+    ASSERT_TRUE(probe.CreateCompatibleDC(nullptr) && probeBitmap.CreateBitmap(4, 4));
+    probe.SelectObject(&probeBitmap);
+    const auto* brush = reinterpret_cast<const CBrush*>(
+        dialog.SendMessage(WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(&probe), reinterpret_cast<LPARAM>(dialog.m_hWnd)));
+    ASSERT_NE(brush, nullptr);
+    EXPECT_EQ(brush->Colour(), RGB(255, 255, 255));
+    EXPECT_EQ(probe.GetTextColor(), RGB(0, 0, 0));
+    EXPECT_EQ(probe.GetBkColor(), RGB(255, 255, 255));
+
+    // Something paints over the copy; the next paint of the window fills it
+    // again with the choosers' background colour.
+    ASSERT_EQ(dialog.m_backBitmap.Width(), CLecternDlg::WIDTH);
+    ASSERT_EQ(dialog.m_backBitmap.Height(), CLecternDlg::HEIGHT);
+    dialog.m_backDC.FillSolidRect(0, 0, CLecternDlg::WIDTH, CLecternDlg::HEIGHT, RGB(1, 2, 3));
+    dialog.Invalidate();
+    dialog.UpdateWindow();
+    for (const CPoint& point : {CPoint(0, 0), CPoint(300, 600), CPoint(899, 699)})
+        EXPECT_EQ(dialog.m_backDC.GetPixel(point.x, point.y), CLecternDlg::BACK_COPY_COLOUR) << point.x;
+    EXPECT_EQ(GetRValue(CLecternDlg::BACK_COPY_COLOUR), 234);
+    EXPECT_EQ(GetGValue(CLecternDlg::BACK_COPY_COLOUR), 241);
+    EXPECT_EQ(GetBValue(CLecternDlg::BACK_COPY_COLOUR), 249);
+    // The face under the device area is white.
+    const QImage face = dialog.RenderWindow().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(face.pixel(300, 540), qRgb(255, 255, 255));
+    dialog.DestroyWindow();
+}
+
+TEST_F(LecternDlgTest, TheSettingsButtonOpensItsMenuUnderItselfAndTheMenuReachesItsCommands)
+{
+    CTestLecternDlg dialog;
+    Open(dialog);
+    const auto window = [](int level) {
+        return dynamic_cast<CMenuWindow*>(CWnd::FromHandle(CMenu::TrackingWindow(level)));
+    };
+    const auto point = [](CMenuWindow& at, int index) {
+        const CRect item = at.ItemRect(index);
+        return ScreenPoint(at, item.left + 30, item.top + item.Height() / 2);
+    };
+    // Far enough left that the menu fits the test screen as it is placed.
+    dialog.MoveWindow(-600, 0, CLecternDlg::WIDTH, CLecternDlg::HEIGHT);
+    CRect button;
+    dialog.m_btnSetting.GetWindowRect(&button);
+    CRect shown;
+    QTimer::singleShot(20, [&] {
+        CMenuWindow* top = window(0);
+        ASSERT_NE(top, nullptr) << "the menu is open";
+        top->GetWindowRect(&shown);
+        // 更多设置 opens the sub-menu; its one entry flips the lists.
+        MouseMove(*top, point(*top, 3));
+        CMenuWindow* more = window(1);
+        ASSERT_NE(more, nullptr) << "更多设置 opens its sub-menu";
+        MouseMove(*more, point(*more, 0));
+        MousePress(*more, point(*more, 0));
+        MouseRelease(*more, point(*more, 0));
+    });
+    dialog.SendMessage(WM_OPEN_SETTING_BTN, 0, 0);
+    PumpFor(30);
+    EXPECT_EQ(shown.TopLeft(), CPoint(button.left, button.bottom)) << "at the button's lower-left corner";
+    EXPECT_EQ(CMenu::TrackingWindow(0), nullptr) << "the menu is gone after the choice";
+    EXPECT_EQ(g_Style, 1) << "录制多章节 reached the window";
+    EXPECT_FALSE(dialog.m_single->Visible());
+
+    // Escape closes it without a command.
+    QTimer::singleShot(20, [&] {
+        ASSERT_NE(window(0), nullptr);
+        QTest::keyClick(window(0)->GetWidget(), Qt::Key_Escape);
+    });
+    dialog.SendMessage(WM_OPEN_SETTING_BTN, 0, 0);
+    PumpFor(30);
+    EXPECT_EQ(CMenu::TrackingWindow(0), nullptr);
+    EXPECT_EQ(g_Style, 1);
+    dialog.DestroyWindow();
+}
+
+TEST_F(LecternDlgTest, LoggingOutWithQueuedUploadsAsksAndLogsBothListsOut)
+{
+    struct Case
+    {
+        const char* name;
+        bool queued;
+        int answer;
+        std::vector<std::string> asked;
+        std::vector<std::string> journal;
+        bool loggedOut;
+    };
+    const Case cases[] = {
+        {"empty queues", false, IDOK, {}, {}, true},
+        {"queued, yes", true, IDOK, {"提示|现在有课程发布，是否要继续注销？"}, {"multi.logout", "single.logout"}, true},
+        {"queued, no", true, IDCANCEL, {"提示|现在有课程发布，是否要继续注销？"}, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTestLecternDlg dialog;
+        dialog.m_queued = c.queued;
+        Open(dialog);
+        // A login as the login dialog leaves it, with its saved file.
+        const std::string userFile = dialog.UserFolder() + "/user.dat";
+        fs::create_directories(dialog.UserFolder());
+        ASSERT_EQ(FileCipher().EncryptTextToFile(userFile, R"({"username":"teacher","password":"x"})",
+                                                 CLoginPassPhrase::Build()),
+                  1);
+        dialog.SetLoginDialog([](CLecternDlg& owner) {
+            owner.m_strUserName = "teacher";
+            return INT_PTR(IDOK);
+        });
+        ASSERT_EQ(dialog.OnOpenLoginBtnClick(), 0);
+        dialog.m_pYunApi =
+            std::make_shared<CTavroYunApi>("http://127.0.0.1:9/api", CLecternDlg::SITE_CODE, "teacher", "x");
+        const std::size_t before = dialog.m_journal.size();
+        m_answerer->m_asked.clear();
+        m_answerer->m_answers = {c.answer};
+
+        dialog.SendMessage(WM_OPEN_LOGOUT_BTN, 0, 0);
+        EXPECT_EQ(m_answerer->m_asked, c.asked);
+        EXPECT_EQ(After(dialog.m_journal, before), c.journal);
+        EXPECT_EQ(dialog.m_bLogin, c.loggedOut ? 0 : 1);
+        EXPECT_EQ(fs::exists(userFile), !c.loggedOut);
+        EXPECT_EQ(dialog.m_pYunApi == nullptr, c.loggedOut);
+        EXPECT_EQ(dialog.m_btnLogin.IsWindowVisible() != FALSE, c.loggedOut);
+        EXPECT_EQ(dialog.m_pLogoutButton == nullptr, c.loggedOut);
+        EXPECT_EQ(dialog.m_pUserNameText->IsWindowVisible() == FALSE, c.loggedOut);
+        fs::remove_all(dialog.UserFolder());
+        dialog.DestroyWindow();
+    }
+}
+
+TEST_F(LecternDlgTest, ANewCourseGoesFirstIntoTheLibraryOfTheCurrentStyleAndItsList)
+{
+    for (int style : {0, 1}) {
+        SCOPED_TRACE(style);
+        g_Style = style;
+        g_SingCourseList.clear();
+        g_MultiCourseList.clear();
+        CTestLecternDlg dialog;
+        Open(dialog);
+        CourseList& library = style == 1 ? g_MultiCourseList : g_SingCourseList;
+        const CourseList& other = style == 1 ? g_SingCourseList : g_MultiCourseList;
+        const std::string list = style == 1 ? "multi" : "single";
+        for (const char* name : {"Older", "Newer"}) {
+            auto course = std::make_unique<CourseInfo>();
+            course->Name = name;
+            const std::size_t before = dialog.m_journal.size();
+            dialog.AddCourse(std::move(course));
+            EXPECT_EQ(After(dialog.m_journal, before), (std::vector<std::string>{list + ".take", list + ".rebuild"}));
+        }
+        ASSERT_EQ(library.size(), 2u);
+        EXPECT_EQ(library[0]->Name, "Newer");
+        EXPECT_EQ(library[1]->Name, "Older");
+        EXPECT_TRUE(other.empty());
+
+        const std::size_t before = dialog.m_journal.size();
+        dialog.UpdateList();
+        EXPECT_EQ(After(dialog.m_journal, before),
+                  (std::vector<std::string>{"single.empty", "single.rebuild", "multi.empty", "multi.rebuild"}));
+        dialog.DestroyWindow();
+    }
+    g_SingCourseList.clear();
+    g_MultiCourseList.clear();
 }
 
 } // namespace
