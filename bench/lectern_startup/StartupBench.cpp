@@ -77,12 +77,11 @@ private:
     std::optional<CX11WindowName> m_names;
 };
 
-// One cold start: a fresh home and data folder, message boxes answered into
-// a file, no update request and no statistics server.
-std::optional<double> StartOnce(const Program& program)
+// One start of a new process in the given home (a fresh one, or the one of
+// the start before), message boxes answered into a file, no update request
+// and no statistics server.
+std::optional<double> StartOnce(const Program& program, const fs::path& home)
 {
-    const fs::path home = fs::temp_directory_path() / ("startup-bench-" + std::to_string(::getpid()));
-    fs::remove_all(home);
     fs::create_directories(home / "run");
     fs::permissions(home / "run", fs::perms::owner_all, fs::perm_options::replace);
     const std::string display = std::getenv("DISPLAY");
@@ -120,10 +119,22 @@ std::optional<double> StartOnce(const Program& program)
     ::kill(pid, SIGTERM);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    fs::remove_all(home);
     if (!mapped)
         return std::nullopt;
     return std::chrono::duration<double, std::milli>(*mapped - start).count();
+}
+
+// Removes a home; a registration tool the recorder started detached may
+// still be writing into it for a moment.
+void RemoveHome(const fs::path& home)
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        std::error_code error;
+        fs::remove_all(home, error);
+        if (!error && !fs::exists(home))
+            return;
+        ::usleep(100000);
+    }
 }
 
 double Median(std::vector<double> values)
@@ -142,24 +153,45 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "lectern_startup_bench: needs an X server (DISPLAY)\n");
         return 2;
     }
-    const Program programs[] = {{"Lectern", LECTERN_PROGRAM, " 铭 学 "},
-                                {"fwdemo", FWDEMO_PROGRAM, "Window layer demo"}};
-    std::vector<double> times[2];
-    // The two alternate, so a change of the machine's load meets both.
+    const Program lecternProgram{"Lectern", LECTERN_PROGRAM, " 铭 学 "};
+    const Program demoProgram{"fwdemo", FWDEMO_PROGRAM, "Window layer demo"};
+    // Each round: the recorder's first start in a fresh account (its
+    // registry does not know the components yet, so the window registers
+    // the recorder control and waits for that), its next start in the same
+    // account, and the demo. They alternate, so a change of the machine's
+    // load meets all three.
+    struct Series
+    {
+        const Program* program;
+        const char* label;
+        bool freshHome;
+        std::vector<double> times;
+    };
+    Series series[] = {{&lecternProgram, "Lectern, first start", true, {}},
+                       {&lecternProgram, "Lectern, later start", false, {}},
+                       {&demoProgram, "fwdemo", true, {}}};
+    const fs::path home = fs::temp_directory_path() / ("startup-bench-" + std::to_string(::getpid()));
     for (int round = 0; round < rounds; ++round) {
-        for (int i = 0; i < 2; ++i) {
-            const std::optional<double> ms = StartOnce(programs[i]);
+        for (Series& s : series) {
+            if (s.freshHome)
+                RemoveHome(home);
+            const std::optional<double> ms = StartOnce(*s.program, home);
             if (!ms) {
-                std::fprintf(stderr, "lectern_startup_bench: %s never mapped its window\n", programs[i].name);
+                std::fprintf(stderr, "lectern_startup_bench: %s never mapped its window\n", s.program->name);
+                RemoveHome(home);
                 return 1;
             }
-            times[i].push_back(*ms);
-            std::printf("round %d %-8s %8.1f ms\n", round + 1, programs[i].name, *ms);
+            s.times.push_back(*ms);
+            std::printf("round %d %-22s %8.1f ms\n", round + 1, s.label, *ms);
         }
     }
-    const double lectern = Median(times[0]);
-    const double demo = Median(times[1]);
-    std::printf("median of %d starts: Lectern %.1f ms, fwdemo %.1f ms, ratio %.2f\n", rounds, lectern, demo,
-                lectern / demo);
+    RemoveHome(home);
+    const double demo = Median(series[2].times);
+    std::printf("median of %d starts: fwdemo %.1f ms\n", rounds, demo);
+    for (int i = 0; i < 2; ++i) {
+        const double median = Median(series[i].times);
+        std::printf("median of %d starts: %s %.1f ms, ratio to fwdemo %.2f\n", rounds, series[i].label, median,
+                    median / demo);
+    }
     return 0;
 }
