@@ -2,17 +2,43 @@
 
 #include "lectern/app/CourseSettingDlg.h"
 #include "lectern/app/LecternApp.h"
+#include "lectern/controls/MessageBoxDlg.h"
+#include "lectern/controls/SkinMenu.h"
 #include "lectern/core/LecternGlobals.h"
 #include "lectern/core/LecternMessages.h"
 
 #include "lectern/publishing/EndpointSettings.h"
+#include "lectern/publishing/FileCipher.h"
+#include "lectern/publishing/LogCollect.h"
+#include "lectern/publishing/LoginPassPhrase.h"
+#include "lectern/publishing/TavroYunApi.h"
 #include "lectern/publishing/UploadProgress.h"
 
+#include "framework/system/AsciiText.h"
+#include "framework/system/DataFolder.h"
+#include "framework/system/DesktopOpener.h"
+#include "framework/system/PrivateTempFolder.h"
+#include "framework/system/RemoteWindow.h"
+#include "framework/system/TimeText.h"
+#include "framework/window/ListBox.h"
 #include "framework/window/RemoteMessageChecks.h"
+#include "markup/Markup.h"
+
+#include <QIcon>
+#include <QWidget>
 
 #include <glog/logging.h>
+#include <json/json.h>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+constexpr UINT CONTROL_ID = 0xFFFF;
+constexpr const char* GLIMPSE_CLASS = "{DC1E7FFB-B368-46F6-A883-415901A77672}";
 
 // The program's own messages that carry a record of the program in wParam or
 // lParam (a heap record the receiver frees, a task, a window): no other
@@ -22,41 +48,311 @@ namespace {
 constexpr UINT POINTER_MESSAGES[] = {WM_SKINCOMBO_NOTIFY, WM_FOREGROUND_CHANGED, WM_LIST_ITEM_BTN_CLICKED,
                                      WM_LIST_SCROLLED,    WM_UPLOAD_PROGRESS,    WM_UPLOAD_COMPLETE};
 
+// Sent to the clip editor when the recorder closes.
+constexpr UINT WM_TRIMMER_CLOSE = WM_USER + 0x1010;
+
+// The short limit of the saved login's request at start-up, so that a dead
+// service cannot hold the window back long.
+constexpr long STARTUP_LOGIN_TOTAL_SECONDS = 5;
+
+const RECT TITLE_BAR_RECT{0, 0, CLecternDlg::WIDTH, CLecternDlg::TITLE_BAR_HEIGHT};
+const RECT CLOSE_RECT{873, 18, 873 + 16, 18 + 16};
+const RECT MIN_RECT{840, 18, 840 + 16, 18 + 16};
+const RECT SETTING_RECT{807, 18, 807 + 16, 18 + 16};
+const RECT REGISTER_RECT{671, 10, 721, 39};
+const RECT LOGIN_RECT{726, 10, 776, 39};
+const RECT USER_NAME_RECT{511, 10, 711, 39};
+const RECT USER_NAME_AFTER_LOGIN_RECT{561, 10, 561 + 150, 10 + 29};
+const RECT LIST_TITLE_RECT{598, 50, 899, 81};
+const RECT LIST_RECT{599, 81, 599 + 300, 81 + 618};
+const RECT RECORDER_RECT{9, 81, 9 + 577, 81 + 434};
+const RECT VIDEO_COMBO_RECT{107, 569, 107 + 412, 569 + 24};
+const RECT AUDIO_COMBO_RECT{107, 609, 107 + 412, 609 + 24};
+const RECT METER_RECT{58, 650, 58 + 460, 650 + 20};
+// Where the template keeps the hidden button; it never shows.
+const RECT TEST_BUTTON_RECT{9, 530, 9 + 75, 530 + 23};
+
+std::string TitleBarMarkup(const std::string& exeDir)
+{
+    return "<Border BorderThickness='1' BorderBrush='#293036' Width='" + std::to_string(CLecternDlg::WIDTH) +
+           "' Height='" + std::to_string(CLecternDlg::TITLE_BAR_HEIGHT) +
+           "'>\t<StackPanel Orientation='Horizontal' Background='#384046'>\t\t<Image Source='file://" +
+           markup::MarkupEscape(exeDir) +
+           "/images/logo.png' Width='80' Height='30' Margin='24,0,0,0'/>\t\t<Line  Y2='30' Stroke='#4a4f55' "
+           "Margin='683,8,0,0'></Line>\t\t</StackPanel></Border>";
+}
+
+std::string UserNameMarkup(const std::string& name, int width)
+{
+    const std::string w = std::to_string(width);
+    return "<StackPanel Width='" + w + "' Height='29' Orientation='Horizontal'>\t<TextBlock Width='" + w +
+           "' TextAlignment='Right' VerticalAlignment='Center' Text='" + markup::MarkupEscape(name) +
+           "' Foreground='#FFFFFF' FontSize='14'/></StackPanel>";
+}
+
+std::string ListTitleMarkup(const std::string& title)
+{
+    return "<Border BorderThickness='1' BorderBrush='#d3d3d3' Width='302' Height='31'>\t<Border.Background>\t\t"
+           "<LinearGradientBrush StartPoint='0, 0' EndPoint='0, 1'>\t\t\t<GradientStop Offset='0' "
+           "Color='#f0f0f0'/>\t\t\t<GradientStop Offset='1' Color='#e6e6e6'/>\t\t</LinearGradientBrush>\t"
+           "</Border.Background>\t<StackPanel Orientation='Horizontal'>\t\t<TextBlock VerticalAlignment='Center' "
+           "Margin='10,0,0,0'  FontSize='14' Foreground='#888888' FontFamily='Microsoft YaHei'>" +
+           markup::MarkupEscape(title) + "</TextBlock>\t</StackPanel></Border>";
+}
+
+// Runs one step of the clean-up; a failure inside it does not stop the others.
+template <typename Step>
+void Guarded(const char* what, Step step)
+{
+    try {
+        step();
+    } catch (const std::exception& error) {
+        LOG(WARNING) << "Clean-up of " << what << " failed: " << error.what();
+    } catch (...) {
+        LOG(WARNING) << "Clean-up of " << what << " failed.";
+    }
+}
+
 } // namespace
 
-CLecternDlg::CLecternDlg(CWnd* parent) : CDialogEx(IDD, parent) {}
+CLecternDlg::CLecternDlg(CWnd* parent) : CDialogEx(IDD, parent), m_strExeDir(g_ExeDir)
+{
+    if (const std::optional<std::string> temp = CPrivateTempFolder::Get())
+        m_strTempDir = *temp + "/";
+}
 
 CLecternDlg::~CLecternDlg()
 {
     // WM_DESTROY is handled here, so the window goes while this class still
-    // stands (the endpoint must not outlive it).
+    // stands (the endpoint and the receivers must not outlive it).
     DestroyWindow();
 }
 
 void CLecternDlg::RegisterTemplate()
 {
+    if (CDialogTemplate::Find(IDD))
+        return;
+    // A borderless popup with a system menu; sized to 900 x 700 pixels at
+    // initialisation.
     CDialogTemplate dialogTemplate;
-    dialogTemplate.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT;
-    // 640 x 400 pixels.
-    dialogTemplate.widthDlu = 427;
-    dialogTemplate.heightDlu = 246;
+    dialogTemplate.style = WS_POPUP | WS_SYSMENU | DS_SETFONT;
+    dialogTemplate.widthDlu = 531;
+    dialogTemplate.heightDlu = 259;
     dialogTemplate.caption = CAPTION;
     CDialogTemplate::Register(IDD, dialogTemplate);
 }
 
+POINT CLecternDlg::PlaceMainWindow(int screenWidth, int screenHeight, int captionHeight)
+{
+    const int x = (screenWidth - WIDTH) / 2;
+    int y = (screenHeight - captionHeight - HEIGHT) / 2;
+    if (y <= 0)
+        y = 0;
+    else if (y > 7)
+        y -= 7;
+    return POINT{x, y};
+}
+
 BOOL CLecternDlg::OnInitDialog()
 {
+    // 1. Icon and caption.
     CDialogEx::OnInitDialog();
+    if (QWidget* widget = GetWidget())
+        widget->setWindowIcon(QIcon(QString::fromStdString(m_strExeDir + "/images/app_icon.png")));
+    SetWindowText(CAPTION);
+    CreateDeviceControls();
+
+    // 2. A forced update ends the program before anything is shown.
     if (CheckForUpdate() != 0) {
         EndDialog(IDCANCEL);
         return TRUE;
     }
-    m_endpoint = std::make_unique<CWindowEndpoint>(CAPTION, *this);
+
+    // 3. Size and place; the modal loop shows the window.
+    const POINT place =
+        PlaceMainWindow(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), GetSystemMetrics(SM_CYCAPTION));
+    MoveWindow(place.x, place.y, WIDTH, HEIGHT, FALSE);
+
+    m_receiver = std::make_unique<CWindowMessageReceiver>(*this);
+    m_endpoint = std::make_unique<CWindowEndpoint>(CAPTION, *m_receiver);
     DeclareRemoteMessages(*m_endpoint);
     if (!m_endpoint->Listen())
         LOG(WARNING) << "Other programs cannot reach the main window (its caption is taken or no socket).";
+
+    // 4. Device notices; without them the media dialog's retry still finds devices.
+    LOG(INFO) << "Register USB Device Message";
+    StartDeviceMonitor();
+
+    // 5. The saved login.
+    LOG(INFO) << "Initialize Main Dialog.";
+    if (CheckLogin() != 0) {
+        m_bLogin = 1;
+        g_TeacherName = m_strUserName;
+    }
+    LOG(INFO) << "Check login info: " << m_bLogin;
+
+    // 6. Title bar, device area, lists.
+    m_bCameraFound = 0;
+    m_bMicFound = 0;
+    InitTitleBar();
+    CreateComponentControls();
+    InitVideoModuel();
+    CheckMediaStatus(FALSE);
+
+    // 7. The level meter and its timer.
+    m_meter.MoveWindow(METER_RECT);
+    m_meter.SetRange(0, METER_RANGE);
+    if (!g_AudioDev.empty())
+        StartLevelTimer();
+
+    // 10. The preview, or the notice that no camera is set.
+    LOG(INFO) << "Start preview";
+    if (!g_VideoDev.empty()) {
+        RecordPreview();
+    } else {
+        CMessageBoxDlg box("提示", "未设置视频设备", CMessageBoxDlg::LAYOUT_OK, 1, "", "", this);
+        box.DoModal();
+    }
+
+    // 11. Hotkeys.
+    LOG(INFO) << "Register shortcut";
+    RegisterHotKeys();
+
+    // 13.
+    PostMessage(WM_AFTER_INIT, 0, 0);
     theApp.HideSplash();
-    return TRUE;
+    LOG(INFO) << "OnInitDialog OUT";
+    m_bInitDone = 1;
+    return FALSE;
+}
+
+bool CLecternDlg::StartDeviceMonitor()
+{
+    m_deviceMonitor = std::make_unique<CDeviceMonitor>();
+    if (!m_deviceMonitor->Start()) {
+        LOG(ERROR) << "Can't register device notification: udev is not available";
+        m_deviceMonitor.reset();
+        return false;
+    }
+    m_deviceMonitor->Register(*m_receiver);
+    return true;
+}
+
+std::unique_ptr<ICourseListView> CLecternDlg::MakeCourseList()
+{
+    return MakeEmptyCourseListView();
+}
+
+void CLecternDlg::SaveSettings()
+{
+    theApp.SaveConfigXML();
+    theApp.SaveCourseXML();
+}
+
+void CLecternDlg::CreateDeviceControls()
+{
+    if (!m_btnTest.Create("test", WS_CHILD | BS_PUSHBUTTON, TEST_BUTTON_RECT, this, IDC_TEST_BUTTON))
+        LOG(WARNING) << "The button 1014 cannot be made.";
+    const DWORD comboStyle =
+        WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWN | CBS_OWNERDRAWVARIABLE | CBS_SORT | CBS_HASSTRINGS;
+    if (!m_comboVideo.Create(comboStyle, VIDEO_COMBO_RECT, this, IDC_VIDEO_COMBO))
+        LOG(WARNING) << "The camera chooser cannot be made.";
+    if (!m_meter.Create(WS_CHILD | WS_VISIBLE, METER_RECT, this, IDC_METER))
+        LOG(WARNING) << "The level meter cannot be made.";
+    if (!m_comboAudio.Create(comboStyle, AUDIO_COMBO_RECT, this, IDC_AUDIO_COMBO))
+        LOG(WARNING) << "The microphone chooser cannot be made.";
+}
+
+void CLecternDlg::MakeBackgroundCopy()
+{
+    CRect client;
+    GetClientRect(&client);
+    CClientDC windowDC(this);
+    if (!m_backDC.CreateCompatibleDC(&windowDC) || !m_backBitmap.CreateBitmap(client.Width(), client.Height())) {
+        LOG(WARNING) << "No background copy for the device choosers.";
+        return;
+    }
+    m_backDC.SelectObject(&m_backBitmap);
+    m_backDC.FillSolidRect(client, BACK_COPY_COLOUR);
+    for (CSkinComboBox* combo : {&m_comboVideo, &m_comboAudio}) {
+        combo->m_parentBackgroundDC = &m_backDC;
+        combo->m_parentBackgroundFlag = 1;
+    }
+}
+
+void CLecternDlg::CreateComponentControls()
+{
+    const HRESULT glimpse = m_glimpse.Create(GLIMPSE_CLASS, *this, CRect(0, 0, 1, 1), false);
+    if (FAILED(glimpse))
+        LOG(WARNING) << "The screen capture control is not available (" << std::hex << glimpse << ").";
+    const HRESULT recorder = m_recorder.Create(*this, RECORDER_RECT, true, m_strExeDir);
+    if (FAILED(recorder)) {
+        LOG(WARNING) << "The recorder control is not available (" << std::hex << recorder
+                     << "); the camera preview and recording fail.";
+        return;
+    }
+    LOG(INFO) << "The recorder control is hosted.";
+    m_recorder.SetDeviceErrorHandler([this] { OnRecorderDeviceError(); });
+}
+
+void CLecternDlg::OnRecorderDeviceError()
+{
+    LOG(WARNING) << "The recorder control reports a device error.";
+}
+
+void CLecternDlg::InitVideoModuel()
+{
+    LOG(INFO) << "CLecternDlg::InitVideoModuel";
+    // 3. The background copy the device choosers draw behind themselves.
+    MakeBackgroundCopy();
+    // 5. The list title.
+    m_pListTitle = std::make_unique<CMarkupStatic>();
+    if (m_pListTitle->Create("", WS_CHILD | WS_VISIBLE, LIST_TITLE_RECT, this, CONTROL_ID))
+        SetListTitle(g_Style == 0 ? SINGLE_LIST_TITLE : MULTI_LIST_TITLE);
+    // 6. The two course lists, the one of the current style shown.
+    m_listSingle = MakeCourseList();
+    m_listMulti = MakeCourseList();
+    const std::pair<ICourseListView*, UINT> lists[] = {{m_listSingle.get(), IDC_LIST_SINGLE},
+                                                       {m_listMulti.get(), IDC_LIST_MULTI}};
+    for (const auto& [list, id] : lists) {
+        CWnd* window = list->Window();
+        if (window != nullptr && window->GetSafeHwnd() == nullptr) {
+            auto* listBox = dynamic_cast<CListBox*>(window);
+            if (listBox != nullptr)
+                listBox->Create(WS_CHILD | WS_VSCROLL | LBS_OWNERDRAWVARIABLE | LBS_NOTIFY, LIST_RECT, this, id);
+        }
+        list->Empty();
+        list->TakeLibrary();
+        list->Rebuild();
+    }
+    if (CWnd* window = m_listSingle->Window(); window != nullptr && window->GetSafeHwnd() != nullptr)
+        window->ShowWindow(g_Style == 0 ? SW_SHOW : SW_HIDE);
+    if (CWnd* window = m_listMulti->Window(); window != nullptr && window->GetSafeHwnd() != nullptr)
+        window->ShowWindow(g_Style == 1 ? SW_SHOW : SW_HIDE);
+}
+
+void CLecternDlg::CheckMediaStatus(BOOL) {}
+void CLecternDlg::RecordPreview() {}
+void CLecternDlg::StartLevelTimer() {}
+void CLecternDlg::StopLevelTimer() {}
+
+void CLecternDlg::OnAfterInit()
+{
+    if (m_bAfterInitDone)
+        return;
+    m_bAfterInitDone = true;
+    if (m_bCameraFound && m_bMicFound)
+        return;
+    LOG(INFO) << "A device is missing; the media settings come with the device area.";
+}
+
+void CLecternDlg::RegisterHotKeys()
+{
+    m_desktopWatcher = std::make_unique<CDesktopWatcher>();
+    if (!m_desktopWatcher->Start())
+        LOG(WARNING) << "No desktop for the hotkeys.";
+    LOG(INFO) << "Hotkey F10: " << m_desktopWatcher->RegisterHotKey(*m_receiver, HOTKEY_RECORD_STOP, 0, VK_F10);
+    LOG(INFO) << "Hotkey F9: " << m_desktopWatcher->RegisterHotKey(*m_receiver, HOTKEY_RECORD_PAUSE, 0, VK_F9);
 }
 
 void CLecternDlg::DeclareRemoteMessages(CWindowEndpoint& endpoint) const
@@ -85,12 +381,333 @@ int CLecternDlg::CheckForUpdate()
     return m_pUpdateLauncher->CheckForUpdate();
 }
 
-LRESULT CLecternDlg::ReceiveMessage(UINT message, WPARAM wParam, LPARAM lParam, EMessageDelivery delivery)
+// ---------------------------------------------------------------- title bar
+
+void CLecternDlg::InitTitleBar()
 {
-    if (delivery == EMessageDelivery::Sent)
-        return SendMessage(message, wParam, lParam);
-    PostMessage(message, wParam, lParam);
+    LOG(INFO) << "CLecternDlg::InitTitleBar";
+    m_pTitleBar = std::make_unique<CMarkupStatic>();
+    if (m_pTitleBar->Create("", WS_CHILD | WS_VISIBLE, TITLE_BAR_RECT, this, CONTROL_ID))
+        m_pTitleBar->SetMarkupText(TitleBarMarkup(m_strExeDir));
+
+    if (m_btnClose.Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY, CLOSE_RECT, this, CONTROL_ID)) {
+        m_btnClose.UpdateMarkup();
+        m_btnClose.ShowWindow(SW_SHOW);
+    }
+    if (m_btnMin.Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY, MIN_RECT, this, CONTROL_ID)) {
+        m_btnMin.UpdateMarkup(false);
+        m_btnMin.ShowWindow(SW_SHOW);
+    }
+    if (m_btnSetting.Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY, SETTING_RECT, this, CONTROL_ID)) {
+        m_btnSetting.SetImages("drop_ico1.png", "drop_ico2.png", "drop_ico1.png");
+        m_btnSetting.m_notifyMessage = WM_OPEN_SETTING_BTN;
+        m_btnSetting.UpdateMarkup();
+        m_btnSetting.ShowWindow(SW_SHOW);
+    }
+    CreateTitleButton(m_btnRegister, REGISTER_RECT, "注册", WM_OPEN_SIGNUP_BTN, m_bLogin == 0);
+    CreateTitleButton(m_btnLogin, LOGIN_RECT, "登录", WM_OPEN_LOGIN_BTN, m_bLogin == 0);
+    m_pLogoutButton = MakeLogoutButton(m_bLogin != 0);
+    ShowUserName(m_strUserName, USER_NAME_RECT, 200, m_bLogin != 0);
+    LOG(INFO) << "Initialize TitleBar Out";
+}
+
+void CLecternDlg::CreateTitleButton(CCommonButton& button, const RECT& rect, const std::string& caption, UINT message,
+                                    bool visible)
+{
+    if (!button.Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY, rect, this, CONTROL_ID))
+        return;
+    button.SetText(caption);
+    button.SetImages("", "title_btn.png", "");
+    button.m_notifyMessage = message;
+    button.UpdateMarkup();
+    button.ShowWindow(visible ? SW_SHOW : SW_HIDE);
+}
+
+std::unique_ptr<CCommonButton> CLecternDlg::MakeLogoutButton(bool visible)
+{
+    auto button = std::make_unique<CCommonButton>();
+    CreateTitleButton(*button, LOGIN_RECT, "注销", WM_OPEN_LOGOUT_BTN, visible);
+    return button;
+}
+
+void CLecternDlg::ShowUserName(const std::string& name, const RECT& rect, int width, bool visible)
+{
+    if (!m_pUserNameText) {
+        m_pUserNameText = std::make_unique<CMarkupStatic>();
+        if (!m_pUserNameText->Create("", WS_CHILD | WS_VISIBLE, rect, this, CONTROL_ID))
+            return;
+    }
+    m_pUserNameText->SetMarkupText(UserNameMarkup(name, width));
+    m_pUserNameText->MoveWindow(rect);
+    m_pUserNameText->ShowWindow(visible ? SW_SHOW : SW_HIDE);
+}
+
+void CLecternDlg::SetListTitle(const std::string& title)
+{
+    if (m_pListTitle)
+        m_pListTitle->SetMarkupText(ListTitleMarkup(title));
+}
+
+LRESULT CLecternDlg::OnOpenSettingBtnClick()
+{
+    LOG(INFO) << "CLecternDlg::OnOpenSettingBtnClick";
+    const std::string menuDir = m_strExeDir + "/images/Menu/";
+    const RECT margins{2, 2, 2, 2};
+    auto skin = [&](CSkinMenu& menu) {
+        menu.m_normalTextColour = 0x4C4945;
+        menu.m_selectedTextColour = 0x4C4945;
+        menu.SetSlotImage(CSkinMenu::SLOT_BACKGROUND, menuDir + "menu_right_bg.png", margins);
+        menu.SetSlotImage(CSkinMenu::SLOT_SEPARATOR, menuDir + "menu_separtor.png", margins);
+        menu.SetSlotImage(CSkinMenu::SLOT_CHECK, menuDir + "menu_check.png");
+        menu.SetSlotImage(CSkinMenu::SLOT_SUBMENU_ARROW, menuDir + "menu_arrow.png");
+    };
+    try {
+        CSkinMenu subMenu;
+        CSkinMenu menu;
+        if (!subMenu.CreatePopupMenu() || !menu.CreatePopupMenu())
+            return 0;
+        skin(subMenu);
+        subMenu.m_disabledTextColour = 0xCCCCCC;
+        subMenu.AppendItem(ID_MENU_MULTI_CHAPTER, "录制多章节", "", "", menuDir + "menu_check_disable.png",
+                           g_Style == 1 ? MF_CHECKED : 0);
+        skin(menu);
+        menu.AppendItem(ID_MENU_SETTINGS, "设置", menuDir + "drop_setIco1.png", menuDir + "drop_setIco2.png", "");
+        menu.AppendItem(ID_MENU_HELP, "帮助 & 反馈", "", "", "");
+        menu.AppendItem(ID_MENU_ABOUT, "关于我们", "", "", "");
+        menu.InsertMoreSettingsItem(subMenu.m_hMenu);
+        menu.AppendSeparator();
+        menu.AppendItem(ID_MENU_EXIT, "退出软件", menuDir + "drop_exitIco1.png", menuDir + "drop_exitIco2.png", "");
+        CRect button;
+        m_btnSetting.GetWindowRect(&button);
+        menu.TrackPopupMenu(TPM_RIGHTBUTTON, button.left, button.bottom, this);
+    } catch (const char* error) {
+        LOG(ERROR) << "The settings menu cannot be made: " << error;
+    }
     return 0;
+}
+
+void CLecternDlg::OnSettingMenuCommand(UINT id)
+{
+    LOG(INFO) << "Setting menu clicked: " << id;
+    switch (id) {
+    case ID_MENU_SETTINGS:
+        LOG(INFO) << "The media settings come with the device area.";
+        break;
+    case ID_MENU_HELP: {
+        const std::string page = CEndpointSettings::Load().HelpPage();
+        if (page.empty())
+            LOG(INFO) << "No help page is set.";
+        else if (!CDesktopOpener::Open(page))
+            LOG(WARNING) << "Cannot open the help page.";
+        break;
+    }
+    case ID_MENU_ABOUT:
+        LOG(INFO) << "The about box comes with the first-run guide.";
+        break;
+    case ID_MENU_EXIT:
+        SendMessage(WM_CLOSE, 0, 0);
+        break;
+    case ID_MENU_MULTI_CHAPTER: {
+        m_listSingle->TakeLibrary();
+        m_listMulti->TakeLibrary();
+        const bool toSingle = g_Style == 1;
+        ICourseListView& shown = toSingle ? *m_listSingle : *m_listMulti;
+        ICourseListView& hidden = toSingle ? *m_listMulti : *m_listSingle;
+        shown.Empty();
+        shown.Rebuild();
+        if (CWnd* window = shown.Window(); window != nullptr && window->GetSafeHwnd() != nullptr)
+            window->ShowWindow(SW_SHOW);
+        if (CWnd* window = hidden.Window(); window != nullptr && window->GetSafeHwnd() != nullptr)
+            window->ShowWindow(SW_HIDE);
+        g_Style = toSingle ? 0 : 1;
+        SetListTitle(toSingle ? SINGLE_LIST_TITLE : MULTI_LIST_TITLE);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// ------------------------------------------------------------- login state
+
+std::string CLecternDlg::UserFolder() const
+{
+    std::string data = theApp.AppDataPath();
+    if (data.empty())
+        data = CDataFolder::Get();
+    if (!data.empty() && data.back() != '/')
+        data += '/';
+    return data + "User";
+}
+
+int CLecternDlg::CheckLogin()
+{
+    LOG(INFO) << "CLecternDlg::CheckLogin";
+    const std::string folder = UserFolder();
+    const std::string file = folder + "/user.dat";
+    struct stat info
+    {
+    };
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || ::stat(file.c_str(), &info) != 0)
+        return 0;
+    const std::string text = FileCipher().DecryptFileToText(file, CLoginPassPhrase::Build());
+    if (text.empty())
+        return 0;
+    Json::Value root;
+    Json::CharReaderBuilder builder;
+    std::string errors;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors) || !root.isObject())
+        return 0;
+    m_strUserName = root["username"].isString() ? root["username"].asString() : std::string();
+    const std::string password = root["password"].isString() ? root["password"].asString() : std::string();
+    if (CAsciiText::Trim(m_strUserName).empty())
+        return 0;
+    return DoLogin(m_strUserName, password);
+}
+
+int CLecternDlg::DoLogin(std::string userName, const std::string& md5Password)
+{
+    LOG(INFO) << "CLecternDlg::DoLogin";
+    userName = std::string(CAsciiText::Trim(userName));
+    if (userName.empty() || md5Password.empty()) {
+        LOG(INFO) << "Login: Username or password is empty.";
+        return 0;
+    }
+    const CEndpointSettings endpoints = CEndpointSettings::Load();
+    const std::string base = endpoints.CloudApiBase();
+    if (base.empty()) {
+        LOG(INFO) << "No cloud service is set; no login.";
+        return 0;
+    }
+    // Upload workers still inside a request keep the old client alive.
+    m_pYunApi = std::make_shared<CTavroYunApi>(base, SITE_CODE, userName, md5Password);
+    m_pYunApi->SetOnlineProbeUrl(endpoints.OnlineProbe());
+    if (!m_bInitDone) {
+        YunTimeouts timeouts;
+        timeouts.totalSeconds = STARTUP_LOGIN_TOTAL_SECONDS;
+        timeouts.probeSeconds = std::min(timeouts.probeSeconds, STARTUP_LOGIN_TOTAL_SECONDS);
+        timeouts.connectSeconds = std::min(timeouts.connectSeconds, STARTUP_LOGIN_TOTAL_SECONDS);
+        m_pYunApi->SetTimeouts(timeouts);
+    }
+    std::string reply;
+    int state = -1;
+    m_pYunApi->Authorize(reply, state);
+    if (!m_bInitDone)
+        m_pYunApi->SetTimeouts(YunTimeouts{});
+    if (state != 0)
+        return 0;
+    Json::Value root;
+    Json::CharReaderBuilder builder;
+    std::string errors;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    if (!reader->parse(reply.data(), reply.data() + reply.size(), &root, &errors) || !root.isObject() ||
+        !root["token"].isString() || root["token"].asString().empty())
+        return 0;
+    m_pYunApi->SetToken(root["token"].asString());
+    return 1;
+}
+
+LRESULT CLecternDlg::OnOpenLoginBtnClick()
+{
+    LOG(INFO) << "CLecternDlg::OnOpenLoginBtnClick";
+    if (!m_loginDialog) {
+        LOG(INFO) << "No login dialog yet.";
+        return -1;
+    }
+    if (m_loginDialog(*this) != IDOK)
+        return -1;
+    m_bLogin = 1;
+    m_btnLogin.ShowWindow(SW_HIDE);
+    m_btnRegister.ShowWindow(SW_HIDE);
+    ShowUserName(m_strUserName, USER_NAME_AFTER_LOGIN_RECT, 150, true);
+    if (!m_pLogoutButton)
+        m_pLogoutButton = MakeLogoutButton(true);
+    m_pLogoutButton->ShowWindow(SW_SHOW);
+    AddUsageEvent("Login");
+    return 0;
+}
+
+LRESULT CLecternDlg::OnOpenSignupBtnClick()
+{
+    LOG(INFO) << "CLecternDlg::OnOpenSignupBtnClick";
+    const std::string page = CEndpointSettings::Load().RegisterUrl();
+    if (!page.empty() && !CDesktopOpener::Open(page))
+        LOG(WARNING) << "Cannot open the sign-up page.";
+    return 0;
+}
+
+LRESULT CLecternDlg::OnOpenLogOutBtnClick()
+{
+    LOG(INFO) << "CLecternDlg::OnOpenLogOutBtnClick";
+    if (UploadQueuesEmpty()) {
+        AddUsageEvent("loginOut");
+    } else {
+        CMessageBoxDlg box("提示", "现在有课程发布，是否要继续注销？", CMessageBoxDlg::LAYOUT_OK_CANCEL, 0, "", "",
+                           this);
+        if (box.DoModal() != IDOK)
+            return 0;
+        m_listMulti->LogOut();
+        m_listSingle->LogOut();
+    }
+    const std::string file = UserFolder() + "/user.dat";
+    if (::unlink(file.c_str()) != 0 && errno != ENOENT)
+        LOG(WARNING) << "Cannot delete the saved login: " << std::strerror(errno);
+    // Whatever became of the file, this program is no longer logged in.
+    ShowLoggedOutLook();
+    m_pYunApi.reset();
+    return 0;
+}
+
+void CLecternDlg::ShowLoggedOutLook()
+{
+    m_bLogin = 0;
+    m_btnLogin.ShowWindow(SW_SHOW);
+    m_btnRegister.ShowWindow(SW_SHOW);
+    if (m_pUserNameText)
+        m_pUserNameText->ShowWindow(SW_HIDE);
+    m_pLogoutButton.reset();
+}
+
+void CLecternDlg::AddUsageEvent(const std::string& name) const
+{
+    CLogCollect::GetInstance().AddEvent(LogEvent{name, m_strUserName, CurrentTimeString()});
+}
+
+bool CLecternDlg::UploadQueuesEmpty() const
+{
+    return (!m_listSingle || m_listSingle->IsUploadQueueEmpty()) && (!m_listMulti || m_listMulti->IsUploadQueueEmpty());
+}
+
+// ----------------------------------------------------------------- library
+
+void CLecternDlg::AddCourse(std::unique_ptr<CourseInfo> course)
+{
+    LOG(INFO) << "CLecternDlg::AddCourse";
+    const bool multi = g_Style == 1;
+    CourseList& library = multi ? g_MultiCourseList : g_SingCourseList;
+    library.insert(library.begin(), std::move(course));
+    ICourseListView& list = multi ? *m_listMulti : *m_listSingle;
+    list.TakeLibrary();
+    list.Rebuild();
+}
+
+void CLecternDlg::UpdateList()
+{
+    LOG(INFO) << "CLecternDlg::UpdateList";
+    for (ICourseListView* list : {m_listSingle.get(), m_listMulti.get()}) {
+        list->Empty();
+        list->Rebuild();
+    }
+}
+
+// ------------------------------------------------------- window, closing
+
+BOOL CLecternDlg::PreTranslateMessage(MSG* msg)
+{
+    if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE))
+        return TRUE;
+    return CDialogEx::PreTranslateMessage(msg);
 }
 
 LRESULT CLecternDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -102,19 +719,159 @@ LRESULT CLecternDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DESTROY:
         OnDestroy();
         break;
+    case WM_NCHITTEST:
+        return OnNcHitTest(lParam);
+    case WM_PAINT:
+        OnPaint();
+        return 0;
+    case WM_ERASEBKGND:
+        return OnEraseBkgnd(reinterpret_cast<CDC*>(wParam));
+    case WM_CTLCOLORDLG:
+        return reinterpret_cast<LRESULT>(OnCtlColor(reinterpret_cast<CDC*>(wParam), message));
+    case WM_AFTER_INIT:
+        OnAfterInit();
+        return 0;
+    case WM_OPEN_SETTING_BTN:
+        return OnOpenSettingBtnClick();
+    case WM_OPEN_LOGIN_BTN:
+        return OnOpenLoginBtnClick();
+    case WM_OPEN_SIGNUP_BTN:
+        return OnOpenSignupBtnClick();
+    case WM_OPEN_LOGOUT_BTN:
+        return OnOpenLogOutBtnClick();
     case WM_SHOW_COURSE_SETTING:
         OnShowCourseSetting();
         return 0;
+    case WM_COMMAND:
+        if (const UINT command = LOWORD(wParam); command >= ID_MENU_SETTINGS && command <= ID_MENU_MULTI_CHAPTER) {
+            OnSettingMenuCommand(command);
+            return 0;
+        }
+        break;
     default:
         break;
     }
     return CDialogEx::WindowProc(message, wParam, lParam);
 }
 
+void CLecternDlg::OnPaint()
+{
+    {
+        CPaintDC dc(this);
+    }
+    if (m_backBitmap.IsCreated())
+        m_backDC.FillSolidRect(0, 0, m_backBitmap.Width(), m_backBitmap.Height(), BACK_COPY_COLOUR);
+}
+
+BOOL CLecternDlg::OnEraseBkgnd(CDC* dc)
+{
+    // The dialog's face in the colour its WM_CTLCOLORDLG names.
+    const CBrush* brush = OnCtlColor(dc, WM_CTLCOLORDLG);
+    if (dc == nullptr || brush == nullptr)
+        return FALSE;
+    CRect box;
+    dc->GetClipBox(&box);
+    dc->FillRect(box, brush);
+    return TRUE;
+}
+
+const CBrush* CLecternDlg::OnCtlColor(CDC* dc, UINT message)
+{
+    if (message != WM_CTLCOLORDLG)
+        return nullptr;
+    if (dc != nullptr) {
+        dc->SetTextColor(RGB(0, 0, 0));
+        dc->SetBkColor(RGB(255, 255, 255));
+    }
+    return &m_brWhite;
+}
+
+LRESULT CLecternDlg::OnNcHitTest(LPARAM lParam)
+{
+    POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    ScreenToClient(&point);
+    if (CRect(TITLE_BAR_RECT).PtInRect(point))
+        return HTCAPTION;
+    return Default();
+}
+
 void CLecternDlg::OnClose()
 {
     LOG(INFO) << "CLecternDlg::OnClose";
+    if (UploadQueuesEmpty()) {
+        CMessageBoxDlg box("退出", "是否退出铭学？", CMessageBoxDlg::LAYOUT_OK_CANCEL, 1, "", "", this);
+        if (box.DoModal() != IDOK)
+            return;
+    } else {
+        CMessageBoxDlg box("提示", "现在有课程发布，是否要继续退出铭学？", CMessageBoxDlg::LAYOUT_OK_CANCEL, 0, "", "",
+                           this);
+        if (box.DoModal() != IDOK)
+            return;
+        m_listMulti->LogOut();
+        m_listSingle->LogOut();
+    }
+    ClearUpAll();
+    StopLevelTimer();
+    PostTrimmerClose();
     EndDialog(IDCANCEL);
+}
+
+void CLecternDlg::PostTrimmerClose()
+{
+    if (const std::optional<CRemoteWindow> trimmer = CRemoteWindow::FindWindow(TRIMMER_CAPTION))
+        trimmer->PostMessage(WM_TRIMMER_CLOSE, 0, 0);
+}
+
+int CLecternDlg::ClearUpAll()
+{
+    LOG(INFO) << "CLecternDlg::ClearUpAll";
+    if (m_bCleanedUp)
+        return 0;
+    m_bCleanedUp = true;
+    // A failure inside one step does not stop the others.
+    Guarded("the recorders", [this] { StopRecorders(); });
+    Guarded("the settings", [this] { SaveSettings(); });
+    DeleteOwnedWindows();
+    Guarded("the cloud client", [this] { ReleaseCloudClient(); });
+    Guarded("the hotkeys", [this] { UnregisterHotKeys(); });
+    Guarded("old logs", [this] { DeleteOldLogs(); });
+    return 0;
+}
+
+void CLecternDlg::StopRecorders()
+{
+    // The recording itself is stopped by the recording's own path once it
+    // exists; the preview stops in every case.
+    if (m_recorder.IsCreated())
+        m_recorder.StopPreview();
+}
+
+void CLecternDlg::DeleteOwnedWindows()
+{
+    Guarded("the title bar", [this] { m_pTitleBar.reset(); });
+    Guarded("the logout button", [this] { m_pLogoutButton.reset(); });
+    Guarded("the user name", [this] { m_pUserNameText.reset(); });
+    Guarded("the list title", [this] { m_pListTitle.reset(); });
+}
+
+void CLecternDlg::ReleaseCloudClient()
+{
+    // Only this window's reference: an upload worker still inside a request
+    // keeps the client until it ends.
+    m_pYunApi.reset();
+}
+
+void CLecternDlg::UnregisterHotKeys()
+{
+    if (m_desktopWatcher && m_receiver) {
+        m_desktopWatcher->UnregisterHotKey(*m_receiver, HOTKEY_RECORD_STOP);
+        m_desktopWatcher->UnregisterHotKey(*m_receiver, HOTKEY_RECORD_PAUSE);
+    }
+}
+
+void CLecternDlg::DeleteOldLogs()
+{
+    CLecternApp::CleanUpOldLogs();
 }
 
 void CLecternDlg::OnShowCourseSetting()
@@ -136,4 +893,10 @@ void CLecternDlg::OnDestroy()
 {
     // Nobody may reach a window that is going away.
     m_endpoint.reset();
+    if (m_deviceMonitor && m_receiver)
+        m_deviceMonitor->Unregister(*m_receiver);
+    m_deviceMonitor.reset();
+    m_desktopWatcher.reset();
+    m_recorder.Destroy();
+    m_glimpse.Destroy();
 }

@@ -1,24 +1,79 @@
 #pragma once
 
+#include "lectern/app/CourseListView.h"
+#include "lectern/app/Tapedeckctrl1.h"
+#include "lectern/controls/CommonButton.h"
+#include "lectern/controls/MarkupStatic.h"
+#include "lectern/controls/ProgressCtrlWave.h"
+#include "lectern/controls/SkinComboBox.h"
+#include "lectern/controls/WNDCloseButton.h"
+#include "lectern/controls/WNDMinButton.h"
+#include "lectern/core/CourseInfo.h"
+
+#include "framework/com/ComControlHost.h"
+#include "framework/gfx/Bitmap.h"
+#include "framework/gfx/Brush.h"
+#include "framework/gfx/DC.h"
+#include "framework/system/DesktopWatcher.h"
+#include "framework/system/DeviceMonitor.h"
 #include "framework/system/MessageReceiver.h"
 #include "framework/system/WindowEndpoint.h"
+#include "framework/window/Button.h"
 #include "framework/window/Dialog.h"
+#include "framework/window/WindowMessageReceiver.h"
 #include "lectern/publishing/UpdateLauncher.h"
 
+#include <functional>
 #include <memory>
+#include <string>
 
-// The recorder's main window, captioned " 铭 学 ". Other programs of the
-// suite find it by that caption (the presentation add-in, the clip editor,
-// the updater) and send it messages. This first form is a plain dialog: it
-// ends when it gets WM_CLOSE (its close button, another program, the end
-// signals); Enter and Esc do not close the recorder. At start it checks for
-// a newer version first and ends at once when that update is forced. The
-// recording, library and publishing views are built on it.
-class CLecternDlg : public CDialogEx, public IMessageReceiver
+class CTavroYunApi;
+
+// The recorder's main window, the borderless 900 x 700 dialog captioned
+// " 铭 学 ". Other programs of the suite find it by that caption (the
+// presentation add-in, the clip editor, the updater) and send it messages.
+//
+// Across its top runs the dark title bar: the logo, 注册 and 登录 or the
+// user's name and 注销, the settings button with its menu, minimise and
+// close. The right pane shows one of the two course lists under a title
+// strip; the left pane is the device area. Initialisation checks for a newer
+// version first and ends at once when that update is forced; closing asks
+// first, stops the uploads when there are any and cleans up. Enter and Esc
+// never close it.
+class CLecternDlg : public CDialogEx
 {
 public:
     static constexpr UINT IDD = 102;
     static constexpr const char* CAPTION = " 铭 学 ";
+    static constexpr const char* TRIMMER_CAPTION = " 岚桥课件编辑器 ";
+    static constexpr int WIDTH = 900;
+    static constexpr int HEIGHT = 700;
+    static constexpr int TITLE_BAR_HEIGHT = 50;
+    static constexpr COLORREF BACK_COPY_COLOUR = 0xF9F1EA;
+    // Control ids of the template and of the course lists.
+    static constexpr UINT IDC_GLIMPSE = 1004;
+    static constexpr UINT IDC_RECORDER = 1005;
+    static constexpr UINT IDC_TEST_BUTTON = 1014;
+    static constexpr UINT IDC_VIDEO_COMBO = 1023;
+    static constexpr UINT IDC_METER = 1024;
+    static constexpr UINT IDC_AUDIO_COMBO = 1025;
+    // The meter's range: GetAudioLevel's full scale maps onto 76 steps.
+    static constexpr int METER_RANGE = 76;
+    static constexpr UINT IDC_LIST_MULTI = 1008;
+    static constexpr UINT IDC_LIST_SINGLE = 1028;
+    // The settings menu's commands.
+    static constexpr UINT ID_MENU_SETTINGS = 4864;
+    static constexpr UINT ID_MENU_HELP = 4865;
+    static constexpr UINT ID_MENU_ABOUT = 4866;
+    static constexpr UINT ID_MENU_NOTHING = 4867;
+    static constexpr UINT ID_MENU_EXIT = 4868;
+    static constexpr UINT ID_MENU_MULTI_CHAPTER = 4869;
+    // Hotkeys.
+    static constexpr int HOTKEY_RECORD_STOP = 0x2002;
+    static constexpr int HOTKEY_RECORD_PAUSE = 0x2003;
+    static constexpr const char* SINGLE_LIST_TITLE = "已录制的课程";
+    static constexpr const char* MULTI_LIST_TITLE = "已录制的多章节课程";
+    static constexpr const char* SITE_CODE = "gyhtjdanrk";
 
     explicit CLecternDlg(CWnd* parent = nullptr);
     ~CLecternDlg() override;
@@ -26,30 +81,153 @@ public:
     // The dialog's template; registered once before the first DoModal.
     static void RegisterTemplate();
 
+    // The window's top-left corner on a screen of the given size: centred
+    // across, and vertically centred in the height left under a caption,
+    // then raised by 7 pixels when there is room (never above the top).
+    static POINT PlaceMainWindow(int screenWidth, int screenHeight, int captionHeight);
+
     BOOL OnInitDialog() override;
     void OnOK() override {}
     void OnCancel() override {}
+    BOOL PreTranslateMessage(MSG* msg) override;
 
     // The start-up update step: asks the update page and hands a newer
     // version to the updater. 1 when the update is forced (the dialog then
     // ends), 0 otherwise.
-    int CheckForUpdate();
+    virtual int CheckForUpdate();
 
-    LRESULT ReceiveMessage(UINT message, WPARAM wParam, LPARAM lParam, EMessageDelivery delivery) override;
+    void InitTitleBar();
+    LRESULT OnOpenSettingBtnClick();
+    void OnSettingMenuCommand(UINT id);
+    void SetListTitle(const std::string& title);
+
+    // The saved login: 1 when it was taken up and the service accepted it.
+    int CheckLogin();
+    // Logs in with a new cloud client; 1 when the service gave a token.
+    int DoLogin(std::string userName, const std::string& md5Password);
+    LRESULT OnOpenLoginBtnClick();
+    LRESULT OnOpenSignupBtnClick();
+    LRESULT OnOpenLogOutBtnClick();
+
+    // The course library changes: a new record at the front of the list of
+    // the current style, and both lists rebuilt.
+    void AddCourse(std::unique_ptr<CourseInfo> course);
+    void UpdateList();
+
+    void OnClose();
+    int ClearUpAll();
+
+    // The login dialog, run modally with this window as parent; it sets
+    // m_strUserName on success and returns IDOK. Null until it exists.
+    using LoginDialogFactory = std::function<INT_PTR(CLecternDlg&)>;
+    void SetLoginDialog(LoginDialogFactory factory) { m_loginDialog = std::move(factory); }
+
+    // Whom the saved login and the clean-up use.
+    std::string UserFolder() const;
+
+    // Read by the course lists and the login dialog.
+    std::shared_ptr<CTavroYunApi> m_pYunApi;
+    std::string m_strUserName;
+    std::string m_strExeDir;
+    std::string m_strTempDir;
+    int m_bLogin = 0;
+    int m_bRecording = 0;
+    int m_nElapsedSeconds = 0;
+    int m_bInitDone = 0;
+    int m_bCameraFound = 0;
+    int m_bMicFound = 0;
+    std::string m_strCutCoursePath;
+    int m_nCutChapterIndex = -1;
+    int m_bPresentationRunning = 0;
+
+    // The title bar.
+    std::unique_ptr<CMarkupStatic> m_pTitleBar;
+    CWNDCloseButton m_btnClose;
+    CWNDMinButton m_btnMin;
+    CCommonButton m_btnSetting;
+    CCommonButton m_btnLogin;
+    CCommonButton m_btnRegister;
+    std::unique_ptr<CCommonButton> m_pLogoutButton;
+    std::unique_ptr<CMarkupStatic> m_pUserNameText;
+    std::unique_ptr<CMarkupStatic> m_pListTitle;
+    std::unique_ptr<ICourseListView> m_listSingle;
+    std::unique_ptr<ICourseListView> m_listMulti;
+    CTapedeckctrl1 m_recorder;
+    CComControlHost m_glimpse;
+    // The device area's controls (filled by the device checks); 1014 is a
+    // hidden button whose click does nothing.
+    CButton m_btnTest;
+    CSkinComboBox m_comboVideo;
+    CSkinComboBox m_comboAudio;
+    CProgressCtrlWave m_meter;
+    // A client-sized copy of the background that the device combos draw
+    // behind themselves; every paint fills it.
+    CDC m_backDC;
+    CBitmap m_backBitmap;
+    // The dialog's background brush.
+    CBrush m_brWhite{RGB(255, 255, 255)};
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // Seams of the start-up (tests replace them): the device notices, the
+    // course lists.
+    virtual bool StartDeviceMonitor();
+    virtual std::unique_ptr<ICourseListView> MakeCourseList();
+    // Writes the settings and the course library.
+    virtual void SaveSettings();
+    // The steps of later parts of the window; empty here.
+    virtual void InitVideoModuel();
+    virtual void CheckMediaStatus(BOOL prompt);
+    virtual void RecordPreview();
+    virtual void StartLevelTimer();
+    virtual void StopLevelTimer();
+    // The record button's request: the course setting dialog, modal.
+    virtual void OnShowCourseSetting();
+    virtual void OnAfterInit();
+    // The component controls; a class that is not registered leaves its
+    // control out with a warning.
+    virtual void CreateComponentControls();
+    // The recorder control's device-error event (the device checks answer it).
+    virtual void OnRecorderDeviceError();
+    // The clean-up's steps, in the order ClearUpAll runs them.
+    virtual void StopRecorders();
+    virtual void DeleteOwnedWindows();
+    virtual void ReleaseCloudClient();
+    virtual void UnregisterHotKeys();
+    virtual void DeleteOldLogs();
+
+    // WM_CTLCOLOR* (message): the dialog's own background is white with
+    // black text; other kinds keep the defaults (null).
+    const CBrush* OnCtlColor(CDC* dc, UINT message);
 
 private:
     // The messages other programs may send this window, and the program's
     // own messages that they never may.
     void DeclareRemoteMessages(CWindowEndpoint& endpoint) const;
-    void OnClose();
-    // The record button's request: the course setting dialog, modal.
-    void OnShowCourseSetting();
     void OnDestroy();
+    void OnPaint();
+    BOOL OnEraseBkgnd(CDC* dc);
+    LRESULT OnNcHitTest(LPARAM lParam);
+    void CreateDeviceControls();
+    void MakeBackgroundCopy();
+    void CreateTitleButton(CCommonButton& button, const RECT& rect, const std::string& caption, UINT message,
+                           bool visible);
+    std::unique_ptr<CCommonButton> MakeLogoutButton(bool visible);
+    void ShowUserName(const std::string& name, const RECT& rect, int width, bool visible);
+    void ShowLoggedOutLook();
+    void RegisterHotKeys();
+    void PostTrimmerClose();
+    bool UploadQueuesEmpty() const;
+    void AddUsageEvent(const std::string& name) const;
 
     std::unique_ptr<CWindowEndpoint> m_endpoint;
+    std::unique_ptr<CWindowMessageReceiver> m_receiver;
+    std::unique_ptr<CDeviceMonitor> m_deviceMonitor;
+    std::unique_ptr<CDesktopWatcher> m_desktopWatcher;
     std::unique_ptr<CUpdateLauncher> m_pUpdateLauncher;
+    LoginDialogFactory m_loginDialog;
+    bool m_bAfterInitDone = false;
+    bool m_bCleanedUp = false;
     bool m_bCourseSettingOpen = false;
 };

@@ -28,6 +28,8 @@ public:
     const std::string& SharePage() const { return m_sharePage; }
     const std::string& CloudSite() const { return m_cloudSite; }
     const std::string& UpdateSite() const { return m_updateSite; }
+    // The help and feedback page, opened as it stands.
+    const std::string& HelpPage() const { return m_helpPage; }
     const std::string& Statistics() const { return m_statistics; }
     const std::string& QqShareHost() const { return m_qqShareHost; }
     const std::string& WeiboShareHost() const { return m_weiboShareHost; }
@@ -60,6 +62,7 @@ private:
     std::string m_sharePage;
     std::string m_cloudSite;
     std::string m_updateSite;
+    std::string m_helpPage;
     std::string m_statistics;
     std::string m_qqShareHost;
     std::string m_weiboShareHost;

@@ -27,6 +27,11 @@
 
 namespace {
 
+// The program an update replaces, where no such program runs: the installer
+// step closes every running process of that name, and a real name ("Lectern")
+// would close the recorders that other tests run at the same time.
+constexpr const char* NO_PROGRAM = "/nowhere/UpkeepTestNoSuchProgram";
+
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
@@ -231,7 +236,7 @@ TEST_F(CDownloadNetTest, FailedOrRefusedDownloadsInstallNothing)
         if (c.otherCa) {
             otherCa.emplace(CDownloadTransfer::CA_FILE_VARIABLE, s_peer->OtherCaFile());
         }
-        CDownloadDlg dialog(s_peer->Url(c.path), "/nowhere/Lectern", TAVRO_BIN_DIR);
+        CDownloadDlg dialog(s_peer->Url(c.path), NO_PROGRAM, TAVRO_BIN_DIR);
         RunDialog(dialog, [](CDownloadDlg& d) { return d.State() != CDownloadDlg::EState::Downloading; });
         EXPECT_EQ(dialog.State(), CDownloadDlg::EState::DownloadFailed);
         EXPECT_TRUE(m_presenter->boxes.empty()) << m_presenter->boxes.front();
@@ -252,7 +257,7 @@ TEST_F(CDownloadNetTest, ClosingDuringAStalledDownloadEndsWithinThreeSeconds)
     // 200000 bytes, so that the peer's 45 % is exactly 45 % here.
     const std::string script = StubInstaller(0);
     s_peer->AddFile("stalled.run", script + RandomBytes(200000 - script.size()));
-    CDownloadDlg dialog(s_peer->Url("/stall/45/stalled.run"), "/nowhere/Lectern", TAVRO_BIN_DIR);
+    CDownloadDlg dialog(s_peer->Url("/stall/45/stalled.run"), NO_PROGRAM, TAVRO_BIN_DIR);
     std::chrono::steady_clock::time_point clickedAt;
     QTimer poll;
     poll.setInterval(20);
@@ -324,7 +329,7 @@ TEST_F(CDownloadNetTest, AnInstallerThatFailsShowsTheFailureAndNoRunButton)
         SCOPED_TRACE(c.name);
         m_presenter->boxes.clear();
         s_peer->AddFile("bad.run", c.content);
-        CDownloadDlg dialog(s_peer->Url("/files/bad.run"), "/nowhere/Lectern", TAVRO_BIN_DIR);
+        CDownloadDlg dialog(s_peer->Url("/files/bad.run"), NO_PROGRAM, TAVRO_BIN_DIR);
         dialog.SetInstallTimeLimit(c.limit);
         const auto started = std::chrono::steady_clock::now();
         RunDialog(dialog, [](CDownloadDlg& d) {

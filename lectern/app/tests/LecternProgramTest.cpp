@@ -172,6 +172,9 @@ TEST_F(LecternProgramTest, FirstStartOpensTheWindowAndWritesTheDefaultSettingsWh
     CTestChildProcess lectern;
     ASSERT_TRUE(lectern.Start({LECTERN_PROGRAM}, Environment()));
     ASSERT_TRUE(WaitFor(MainWindowIsThere, 20s)) << "the window \"" << CLecternDlg::CAPTION << "\" never appeared";
+    // The window listens under its caption while it is still initialising:
+    // the close goes after its no-camera notice was answered.
+    ASSERT_TRUE(WaitFor([&] { return !ReadFileText(BoxLogPath()).empty(); }, 20s));
     // Settings are written when the window closes, not at start.
     EXPECT_FALSE(fs::exists(DataFile("config.xml")));
 
@@ -217,11 +220,14 @@ TEST_F(LecternProgramTest, FirstStartOpensTheWindowAndWritesTheDefaultSettingsWh
          {"App Version: " + ExpectedVersionText(), std::string("Init app data path."), "App data path: " + m_dataFolder,
           std::string("CLecternApp::LoadConfigXML"), std::string("Failed to load config XML. Use default values."),
           std::string("CLecternApp::LoadCourseXML"), std::string("Save config success."),
-          std::string("Save courses xml success.")})
+          std::string("Save courses xml success."),
+          // A fresh account's registry does not know the recorder control
+          // yet; the window registers it and hosts it all the same.
+          std::string("The recorder control is hosted.")})
         EXPECT_THAT(log, HasSubstr("] " + line + "\n")) << line;
 
-    // No box was shown on a normal start.
-    EXPECT_FALSE(fs::exists(BoxLogPath()));
+    // No camera is set on a first start; closing asks first.
+    EXPECT_EQ(ReadFileText(BoxLogPath()), "提示\t未设置视频设备\n退出\t是否退出铭学？\n");
 }
 
 TEST_F(LecternProgramTest, ASecondStartShowsTheBoxAndLeavesTheFirstAndItsFilesAlone)
@@ -254,6 +260,10 @@ TEST_F(LecternProgramTest, ASecondStartShowsTheBoxAndLeavesTheFirstAndItsFilesAl
     CTestChildProcess first;
     ASSERT_TRUE(first.Start({LECTERN_PROGRAM}, Environment()));
     ASSERT_TRUE(WaitFor(MainWindowIsThere, 20s));
+    // The window listens under its caption while it is still initialising;
+    // its no-camera notice is answered before the second copy starts.
+    const std::string notice = "提示\t未设置视频设备\n";
+    ASSERT_TRUE(WaitFor([&] { return ReadFileText(BoxLogPath()) == notice; }, 20s)) << ReadFileText(BoxLogPath());
     const FileStamp configBefore = StampOf(DataFile("config.xml"));
     const FileStamp coursesBefore = StampOf(DataFile("courses.xml"));
     const std::set<std::string> logsBefore = NamesIn(LogFolder());
@@ -262,7 +272,7 @@ TEST_F(LecternProgramTest, ASecondStartShowsTheBoxAndLeavesTheFirstAndItsFilesAl
     CTestChildProcess second;
     ASSERT_TRUE(second.Start({LECTERN_PROGRAM}, Environment()));
     EXPECT_EQ(second.Wait(20s), CLecternApp::EXIT_ALREADY_RUNNING);
-    EXPECT_EQ(ReadFileText(BoxLogPath()), std::string("Lectern\t") + CLecternApp::ALREADY_RUNNING_TEXT + "\n");
+    EXPECT_EQ(ReadFileText(BoxLogPath()), notice + "Lectern\t" + CLecternApp::ALREADY_RUNNING_TEXT + "\n");
     EXPECT_EQ(StampOf(DataFile("config.xml")), configBefore);
     EXPECT_EQ(StampOf(DataFile("courses.xml")), coursesBefore);
     // Not even a log file of its own.
@@ -475,3 +485,178 @@ TEST_F(LecternProgramTest, MessagesFromOtherProgramsCannotMakeTheRecorderUseThei
 }
 
 } // namespace
+
+namespace {
+
+// The X window named exactly caption: its id, or empty.
+std::string XWindowId(const std::string& caption)
+{
+    std::string ids;
+    if (RunProgram({"xdotool", "search", "--name", "^" + caption + "$"}, &ids) != 0)
+        return {};
+    return ids.substr(0, ids.find('\n'));
+}
+
+// One field ("Width:", "Absolute upper-left X:") of xwininfo's report.
+int XWindowField(const std::string& report, const std::string& field)
+{
+    const std::size_t at = report.find(field);
+    return at == std::string::npos ? -1 : std::atoi(report.c_str() + at + field.size());
+}
+
+// The colour of one screen pixel as "#rrggbb", read with ffmpeg's X grabber.
+std::string ScreenPixel(const std::string& display, int x, int y, const std::string& folder)
+{
+    const std::string file = folder + "/pixel.rgb";
+    if (RunProgram({"ffmpeg", "-loglevel", "error", "-y", "-f", "x11grab", "-video_size", "1x1", "-i",
+                    display + "+" + std::to_string(x) + "," + std::to_string(y), "-frames:v", "1", "-f", "rawvideo",
+                    "-pix_fmt", "rgb24", file}) != 0)
+        return {};
+    const std::string bytes = ReadFileText(file);
+    if (bytes.size() != 3)
+        return {};
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", static_cast<unsigned char>(bytes[0]),
+                  static_cast<unsigned char>(bytes[1]), static_cast<unsigned char>(bytes[2]));
+    return text;
+}
+
+} // namespace
+
+// The real window on an X server: placed and sized, its title strip drawn,
+// the list mode switched from a script, and the clip editor told once when
+// it closes.
+TEST_F(LecternProgramTest, TheWindowIsPlacedAndDrawnAndItsCloseTellsTheClipEditor)
+{
+    ASSERT_FALSE(MainWindowIsThere()) << "another recorder of this user is running";
+    const char* display = std::getenv("DISPLAY");
+    ASSERT_NE(display, nullptr) << "needs the X server that test.sh starts";
+    std::vector<std::string> environment = Environment();
+    std::replace(environment.begin(), environment.end(), std::string("QT_QPA_PLATFORM=offscreen"),
+                 std::string("QT_QPA_PLATFORM=xcb"));
+    environment.push_back(std::string("DISPLAY=") + display);
+
+    // The clip editor stands by under its caption and reports what it gets.
+    const std::string peerOutput = m_tree.PathOf("trimmer.txt");
+    CTestChildProcess trimmer;
+    ASSERT_TRUE(trimmer.Start({TAVRO_IPC_SEND, "--listen", CLecternDlg::TRIMMER_CAPTION, "--accept", "0x1410"},
+                              CTestChildProcess::EnvironmentWith({}), peerOutput));
+    ASSERT_TRUE(WaitFor([] { return CRemoteWindow::FindWindow(CLecternDlg::TRIMMER_CAPTION).has_value(); }, 10s));
+
+    CTestChildProcess lectern;
+    ASSERT_TRUE(lectern.Start({LECTERN_PROGRAM}, environment));
+    std::string id;
+    ASSERT_TRUE(WaitFor([&] { return !(id = XWindowId(CLecternDlg::CAPTION)).empty(); }, 20s));
+    std::string report;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            report.clear();
+            return RunProgram({"xwininfo", "-id", id}, &report) == 0 &&
+                   report.find("Map State: IsViewable") != std::string::npos &&
+                   XWindowField(report, "Width:") == CLecternDlg::WIDTH;
+        },
+        10s))
+        << report;
+    std::string root;
+    ASSERT_EQ(RunProgram({"xwininfo", "-root"}, &root), 0);
+    const POINT expected =
+        CLecternDlg::PlaceMainWindow(XWindowField(root, "Width:"), XWindowField(root, "Height:"), 22);
+    EXPECT_EQ(XWindowField(report, "Height:"), CLecternDlg::HEIGHT);
+    EXPECT_EQ(XWindowField(report, "Absolute upper-left X:"), expected.x);
+    EXPECT_EQ(XWindowField(report, "Absolute upper-left Y:"), expected.y);
+    EXPECT_TRUE(WaitFor(
+        [&] { return ScreenPixel(display, expected.x + 300, expected.y + 25, m_tree.PathOf("")) == "#384046"; }, 5s))
+        << ScreenPixel(display, expected.x + 300, expected.y + 25, m_tree.PathOf(""));
+    EXPECT_EQ(ReadFileText(BoxLogPath()), "提示\t未设置视频设备\n");
+
+    const std::string caption = CLecternDlg::CAPTION;
+    EXPECT_EQ(CTestChildProcess::Run({TAVRO_IPC_SEND, "--post", "--wparam", "4869", caption, "0x111"},
+                                     m_tree.PathOf("send1.txt"), 10s),
+              0);
+    EXPECT_EQ(CTestChildProcess::Run({TAVRO_IPC_SEND, "--post", caption, "0x10"}, m_tree.PathOf("send2.txt"), 10s), 0);
+    ASSERT_EQ(lectern.Wait(20s), CLecternApp::EXIT_NORMAL);
+    EXPECT_EQ(ReadFileText(BoxLogPath()), "提示\t未设置视频设备\n退出\t是否退出铭学？\n");
+    pugi::xml_document config;
+    ASSERT_TRUE(config.load_file(DataFile("config.xml").c_str()));
+    EXPECT_EQ(config.select_node("/config/course/Style").node().text().as_int(), 1);
+
+    // Posted messages arrive in order; give the peer a moment to print.
+    WaitFor([&] { return ReadFileText(peerOutput).find("0x1410") != std::string::npos; }, 5s);
+    trimmer.Signal(SIGTERM);
+    trimmer.Wait(10s);
+    const std::string received = ReadFileText(peerOutput);
+    EXPECT_EQ(received, "0x1410 0 - - -\n") << received;
+}
+
+namespace {
+
+// The whole screen as a PNG, read with ffmpeg's X grabber.
+bool SaveScreen(const std::string& display, const std::string& file)
+{
+    std::string root;
+    if (RunProgram({"xwininfo", "-root"}, &root) != 0)
+        return false;
+    const std::string size =
+        std::to_string(XWindowField(root, "Width:")) + "x" + std::to_string(XWindowField(root, "Height:"));
+    return RunProgram({"ffmpeg", "-loglevel", "error", "-y", "-f", "x11grab", "-video_size", size, "-i",
+                       display + "+0,0", "-frames:v", "1", file}) == 0;
+}
+
+} // namespace
+
+// The settings button opens its menu under itself on the real screen; a press
+// elsewhere closes it without a command. With TAVRO_SCREENSHOT_DIR set the
+// window and the open menu are saved there.
+TEST_F(LecternProgramTest, TheSettingsButtonOpensItsMenuOnTheScreen)
+{
+    ASSERT_FALSE(MainWindowIsThere()) << "another recorder of this user is running";
+    const char* display = std::getenv("DISPLAY");
+    ASSERT_NE(display, nullptr) << "needs the X server that test.sh starts";
+    std::vector<std::string> environment = Environment();
+    std::replace(environment.begin(), environment.end(), std::string("QT_QPA_PLATFORM=offscreen"),
+                 std::string("QT_QPA_PLATFORM=xcb"));
+    environment.push_back(std::string("DISPLAY=") + display);
+    const char* screenshots = std::getenv("TAVRO_SCREENSHOT_DIR");
+
+    CTestChildProcess lectern;
+    ASSERT_TRUE(lectern.Start({LECTERN_PROGRAM}, environment));
+    std::string id;
+    ASSERT_TRUE(WaitFor([&] { return !(id = XWindowId(CLecternDlg::CAPTION)).empty(); }, 20s));
+    std::string report;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            report.clear();
+            return RunProgram({"xwininfo", "-id", id}, &report) == 0 &&
+                   report.find("Map State: IsViewable") != std::string::npos;
+        },
+        10s));
+    const int left = XWindowField(report, "Absolute upper-left X:");
+    const int top = XWindowField(report, "Absolute upper-left Y:");
+    const std::string folder = m_tree.PathOf("");
+    // Just under the settings button (807, 18)-(823, 34), inside the title bar.
+    const int probeX = left + 807 + 30;
+    const int probeY = top + 34 + 10;
+    ASSERT_TRUE(WaitFor([&] { return ScreenPixel(display, probeX, probeY, folder) == "#384046"; }, 5s));
+    if (screenshots != nullptr) {
+        fs::create_directories(screenshots);
+        EXPECT_TRUE(SaveScreen(display, std::string(screenshots) + "/lectern-main-window.png"));
+    }
+
+    ASSERT_EQ(RunProgram({"xdotool", "mousemove", std::to_string(left + 815), std::to_string(top + 26), "click", "1"}),
+              0);
+    EXPECT_TRUE(WaitFor([&] { return ScreenPixel(display, probeX, probeY, folder) != "#384046"; }, 5s))
+        << "no menu under the settings button";
+    if (screenshots != nullptr) {
+        EXPECT_TRUE(SaveScreen(display, std::string(screenshots) + "/lectern-settings-menu.png"));
+    }
+
+    // A press on the window's empty device area closes the menu.
+    ASSERT_EQ(RunProgram({"xdotool", "mousemove", std::to_string(left + 300), std::to_string(top + 300), "click", "1"}),
+              0);
+    EXPECT_TRUE(WaitFor([&] { return ScreenPixel(display, probeX, probeY, folder) == "#384046"; }, 5s))
+        << "the menu stayed open";
+
+    ASSERT_EQ(CRemoteWindow(CLecternDlg::CAPTION).PostMessage(WM_CLOSE, 0, 0), EIpcResult::Ok);
+    ASSERT_EQ(lectern.Wait(20s), CLecternApp::EXIT_NORMAL);
+    EXPECT_EQ(ReadFileText(BoxLogPath()), "提示\t未设置视频设备\n退出\t是否退出铭学？\n") << "the menu gave no command";
+}

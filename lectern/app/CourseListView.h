@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+
+class CWnd;
+
+// What the main window needs of a course list (single-chapter or
+// multi-chapter): its window, taking the course library again, rebuilding
+// and emptying its rows, whether it still has uploads to do, and ending them
+// at a logout or at the end of the program.
+class ICourseListView
+{
+public:
+    virtual ~ICourseListView() = default;
+    // The list's window; null when it could not be made.
+    virtual CWnd* Window() = 0;
+    // Takes a copy of the current course library.
+    virtual void TakeLibrary() = 0;
+    // Rebuilds the rows from the library it took.
+    virtual void Rebuild() = 0;
+    // Removes every row.
+    virtual void Empty() = 0;
+    // True when no course is being published and none waits.
+    virtual bool IsUploadQueueEmpty() const = 0;
+    // Stops the running upload and empties the queue.
+    virtual void LogOut() = 0;
+};
+
+// The list the main window holds until the course lists are built: an empty
+// markup list box with an empty upload queue.
+std::unique_ptr<ICourseListView> MakeEmptyCourseListView();
