@@ -6,6 +6,7 @@
 #include "framework/window/NotifyIcon.h"
 #include "framework/window/tests/ProbeWnd.h"
 #include "tests/support/PrivateDisplay.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,32 @@ NotifyIconData IconFor(const CWnd& owner)
     data.Icon.SetImage(image);
     data.Tip = "Leafer\n岚桥课件浏览器";
     return data;
+}
+
+// A program decides between windows and none before Qt starts: a DISPLAY
+// whose server is gone must read as no display (Qt would end the process).
+TEST(NotifyIconX11Test, ADisplayIsReachableOnlyWhenItAnswers)
+{
+    const struct
+    {
+        std::string display;
+        std::string wayland;
+        std::string platform;
+        bool reachable;
+    } cases[] = {
+        {CPrivateDisplayEnvironment::s_display.Name(), "", "", true},
+        {":4711", "", "", false}, // no server there
+        {"", "", "", false},
+        {":4711", "", "offscreen", true},
+        {"", "wayland-0", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.display + "|" + c.wayland + "|" + c.platform);
+        CScopedEnv display("DISPLAY", c.display);
+        CScopedEnv wayland("WAYLAND_DISPLAY", c.wayland);
+        CScopedEnv platform("QT_QPA_PLATFORM", c.platform);
+        EXPECT_EQ(CGuiApplication::IsDisplayReachable(), c.reachable);
+    }
 }
 
 TEST(NotifyIconX11Test, WithoutATrayHostAddIsFalseAndTheOwnerKeepsWorking)
