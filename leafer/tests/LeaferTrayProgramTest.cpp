@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -140,6 +141,24 @@ protected:
         return place;
     }
 
+    // How many windows of the viewer are shown now (its tray icon, its menu, ...).
+    int ShownViewerWindows()
+    {
+        const std::string file = m_tree.PathOf("windows.txt");
+        std::filesystem::remove(file);
+        CTestChildProcess::Run({"xdotool", "search", "--onlyvisible", "--class", "Leafer"}, file, 5s,
+                               {"DISPLAY=" + m_display.Name()});
+        const std::string text = ReadFileText(file);
+        return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    }
+
+    // Opens the tray menu with a right click and waits until it shows.
+    bool OpenMenu(const CPrivateDisplay::IconPlace& icon)
+    {
+        const int before = ShownViewerWindows();
+        return ClickIcon(icon, "3", 1) && WaitFor([&] { return ShownViewerWindows() > before; }, 10s);
+    }
+
     bool ClickIcon(const CPrivateDisplay::IconPlace& icon, const std::string& button, int times)
     {
         return m_display.Xdotool({"mousemove", std::to_string(icon.CentreX()), std::to_string(icon.CentreY()), "click",
@@ -181,8 +200,7 @@ TEST_F(LeaferTrayProgramTest, ADoubleClickOnTheIconOpensTheBrowserAgainAndAboutL
     EXPECT_EQ(BrowserUrls(2), std::vector<std::string>(2, urls[0]));
 
     // The menu at the icon; the keyboard picks "关于(&A)..." (the separator is skipped).
-    ASSERT_TRUE(ClickIcon(*icon, "3", 1));
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(OpenMenu(*icon)) << "the tray menu did not open";
     ASSERT_TRUE(m_display.Xdotool({"key", "--delay", "60", "Down", "Down", "Down", "Return"}));
     const std::optional<CPrivateDisplay::IconPlace> about = WaitForWindow("关于");
     ASSERT_TRUE(about) << "About did not show";
@@ -225,8 +243,7 @@ TEST_F(LeaferTrayProgramTest, TheMenusExitEndsTheViewerWithItsPortFree)
     const std::optional<CPrivateDisplay::IconPlace> icon = WaitForIcon();
     ASSERT_TRUE(icon);
 
-    ASSERT_TRUE(ClickIcon(*icon, "3", 1));
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(OpenMenu(*icon)) << "the tray menu did not open";
     ASSERT_TRUE(m_display.Xdotool({"key", "--delay", "60", "Down", "Down", "Down", "Down", "Return"}));
     EXPECT_EQ(m_viewer.Wait(10s), 0) << "the menu's exit did not end the viewer";
     EXPECT_TRUE(IsPortFree(port));
