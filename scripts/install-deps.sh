@@ -34,6 +34,8 @@ PACKAGES=(
   python3 openssl
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xdotool x11-utils x11-xserver-utils xclip
+  # an XEmbed system tray the viewer's tray icon tests embed into
+  trayer
   # an outside SWF reader that the tests check written movies with
   python3-yaswfp
   # the browser test of the course package: Debian's browser and the runtime of its driver script

@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <xcb/xcb.h>
+
 #include <clocale>
 #include <cstdlib>
 
@@ -21,6 +23,27 @@ void CGuiApplication::PrepareEnvironment()
 bool CGuiApplication::IsRunning()
 {
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+bool CGuiApplication::IsDisplayReachable()
+{
+    const auto isSet = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && value[0] != '\0';
+    };
+    if (isSet("QT_QPA_PLATFORM") || isSet("WAYLAND_DISPLAY"))
+        return true;
+    if (!isSet("DISPLAY"))
+        return false;
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool reachable = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return reachable;
+}
+
+void CGuiApplication::SetQuitOnLastWindowClosed(bool quit)
+{
+    QGuiApplication::setQuitOnLastWindowClosed(quit);
 }
 
 CGuiApplication::CGuiApplication(int& argc, char** argv)

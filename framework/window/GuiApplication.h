@@ -23,6 +23,15 @@ public:
     // Whether windows can be made in this process now (the program, or the
     // host a component library is loaded into, has started the application).
     static bool IsRunning();
+    // Whether the program can show windows here: QT_QPA_PLATFORM names a
+    // platform, WAYLAND_DISPLAY is set, or the X server DISPLAY names accepts
+    // a connection (a DISPLAY left over from a session that ended would make
+    // Qt end the process at start-up).
+    static bool IsDisplayReachable();
+    // Whether the program ends when its last window closes (the default). A
+    // program that lives in the notification area turns it off, so closing
+    // its About box does not end it.
+    static void SetQuitOnLastWindowClosed(bool quit);
     int Run();
 
     // The program's name as message boxes show it in their caption.

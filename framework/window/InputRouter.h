@@ -56,6 +56,8 @@ public:
     // Hit testing.
     HWND WindowFromPoint(const QPoint& global, LRESULT* hit = nullptr);
     QPoint CursorPos() const { return m_cursor; }
+    // Input the program got outside its windows (a click on its tray icon).
+    void NoteCursorPos(const QPoint& global) { m_cursor = global; }
 
     // Top-level stacking as the router sees it (most recent first).
     void BringToTop(HWND hwnd);

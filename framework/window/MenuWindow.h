@@ -22,6 +22,8 @@ public:
     void MoveHot(int step);
     void ChooseHot() { Choose(m_hot); }
     int Hot() const { return m_hot; }
+    // The menu this window shows.
+    const CMenu& Menu() const { return m_menu; }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -3,11 +3,13 @@
 #include "framework/system/VersionNote.h"
 #include "leafer/app/CourseLocation.h"
 #include "leafer/app/PageDialog.h"
+#include "leafer/app/ViewerAboutDlg.h"
 #include "leafer/app/ViewerInstaller.h"
 
 #include "framework/system/DesktopOpener.h"
 #include "framework/system/Path.h"
 #include "framework/system/Process.h"
+#include "lectern/publishing/EndpointSettings.h"
 
 #include <glog/logging.h>
 
@@ -110,6 +112,17 @@ CViewerApp::EStart CViewerApp::OnOpenOtherCourse(const std::string& pagePath)
         return EStart::HANDED_OVER;
     LOG(WARNING) << "Cannot start " << program << "; this viewer serves the course itself";
     return ServeCourse(pagePath);
+}
+
+CViewerApp::EStart CViewerApp::OnOpenOtherCourse()
+{
+    return OnOpenOtherCourse(CPageDialog::AskForPage(CPath::Parent(m_runningExe)));
+}
+
+void CViewerApp::OnAppAbout(CWnd* owner) const
+{
+    CViewerAboutDlg about(m_runningExe, CEndpointSettings::Load(), owner);
+    about.DoModal();
 }
 
 bool CViewerApp::LaunchBrowser() const

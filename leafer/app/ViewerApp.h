@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class CWnd;
+
 // The viewer's application object: ends an older running viewer, refreshes
 // the installed copy, decides which course to serve, hands the course to a
 // newer installed copy when started without a page, serves the course and
@@ -37,6 +39,11 @@ public:
     // the new course and opens the browser again. An empty page (dialog
     // cancelled) changes nothing.
     EStart OnOpenOtherCourse(const std::string& pagePath);
+    // The tray's "打开其它课件...": asks for the page (CPageDialog), then as above.
+    EStart OnOpenOtherCourse();
+
+    // The tray's "关于(&A)...": the About box, modal over owner.
+    void OnAppAbout(CWnd* owner) const;
 
     // "Open course": the browser again, on the running server.
     bool OnOpenCourse() const { return LaunchBrowser(); }
@@ -44,11 +51,11 @@ public:
     // Opens the browser on the running server: "http://127.0.0.1:<port>".
     bool LaunchBrowser() const;
 
-    // Stops the server (frees the port).
     // Once serving, with the event loop running: a newer viewer's request to
     // close runs onClose.
     bool ListenForNewerViewer(std::function<void()> onClose) { return m_instance.Listen(std::move(onClose)); }
 
+    // Stops the server (frees the port); again is harmless.
     void ExitInstance();
 
     int ServerPort() const { return m_server.GetServerPort(); }

@@ -117,6 +117,8 @@ CEndpointSettings CEndpointSettings::LoadFrom(const std::string& programFolder,
         {"supportSite", "TAVRO_SUPPORT_SITE", &CEndpointSettings::m_supportSite, "the support site"},
         {"supportEmail", "TAVRO_SUPPORT_EMAIL", &CEndpointSettings::m_supportEmail, "the support e-mail"},
         {"supportPhone", "TAVRO_SUPPORT_PHONE", &CEndpointSettings::m_supportPhone, "the support telephone"},
+        {"makerName", "TAVRO_MAKER_NAME", &CEndpointSettings::m_makerName, "the maker's name"},
+        {"feedbackContact", "TAVRO_FEEDBACK_CONTACT", &CEndpointSettings::m_feedbackContact, "the feedback contact"},
     };
     for (const SettingKey& key : CONTACTS) {
         if (const char* fromEnv = getEnv(key.envName))

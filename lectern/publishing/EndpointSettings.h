@@ -38,6 +38,10 @@ public:
     const std::string& SupportSite() const { return m_supportSite; }
     const std::string& SupportEmail() const { return m_supportEmail; }
     const std::string& SupportPhone() const { return m_supportPhone; }
+    // The maker's line of the About boxes and the contact for feedback
+    // (shown, and copied where a form offers that).
+    const std::string& MakerName() const { return m_makerName; }
+    const std::string& FeedbackContact() const { return m_feedbackContact; }
 
     // The cloud client's base address: cloud API + "/api".
     std::string CloudApiBase() const;
@@ -70,4 +74,6 @@ private:
     std::string m_supportSite;
     std::string m_supportEmail;
     std::string m_supportPhone;
+    std::string m_makerName;
+    std::string m_feedbackContact;
 };

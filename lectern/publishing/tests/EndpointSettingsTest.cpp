@@ -75,20 +75,27 @@ TEST_F(EndpointSettingsTest, FileCanBeChosenAndABadWordKeepsTheBuiltInOne)
 
 TEST_F(EndpointSettingsTest, SupportContactsAreTextsThatTheEnvironmentOverrides)
 {
+    // Texts, not addresses: none of them is refused for not starting with http.
     m_tree.WriteFile("endpoints.json", R"({"supportSite": "www.example.org", "supportEmail": "help@example.org",
-        "supportPhone": "010-1234 5678"})");
+        "supportPhone": "010-1234 5678", "makerName": "示例工作室", "feedbackContact": "QQ 群 12345"})");
     CEndpointSettings fromFile = Load();
     EXPECT_EQ(fromFile.SupportSite(), "www.example.org");
     EXPECT_EQ(fromFile.SupportEmail(), "help@example.org");
     EXPECT_EQ(fromFile.SupportPhone(), "010-1234 5678");
+    EXPECT_EQ(fromFile.MakerName(), "示例工作室");
+    EXPECT_EQ(fromFile.FeedbackContact(), "QQ 群 12345");
 
     m_env["TAVRO_SUPPORT_EMAIL"] = "";
     m_env["TAVRO_SUPPORT_PHONE"] = "400 800 1234";
-    m_tree.WriteFile("endpoints.json", R"({"supportEmail": "help@example.org"})");
+    m_env["TAVRO_MAKER_NAME"] = "";
+    m_env["TAVRO_FEEDBACK_CONTACT"] = "feedback@example.org";
+    m_tree.WriteFile("endpoints.json", R"({"supportEmail": "help@example.org", "makerName": "示例工作室"})");
     CEndpointSettings overridden = Load();
     EXPECT_EQ(overridden.SupportSite(), "");
     EXPECT_EQ(overridden.SupportEmail(), "");
     EXPECT_EQ(overridden.SupportPhone(), "400 800 1234");
+    EXPECT_EQ(overridden.MakerName(), "");
+    EXPECT_EQ(overridden.FeedbackContact(), "feedback@example.org");
 }
 
 TEST_F(EndpointSettingsTest, ShippedFileUsesHttpsAndTheBuiltInWord)
@@ -100,6 +107,8 @@ TEST_F(EndpointSettingsTest, ShippedFileUsesHttpsAndTheBuiltInWord)
           settings.UpdateSite(), settings.Statistics(), settings.QqShareHost(), settings.WeiboShareHost()})
         EXPECT_EQ(address.rfind("https://", 0), 0u) << address;
     EXPECT_EQ(settings.PassPhraseWord(), CEndpointSettings::DEFAULT_PASS_PHRASE_WORD);
+    EXPECT_FALSE(settings.MakerName().empty());
+    EXPECT_FALSE(settings.FeedbackContact().empty());
 }
 
 } // namespace
