@@ -43,12 +43,29 @@ int CharacterCount(const std::string& text)
         std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
+// The row font of the given height, or the largest smaller one in which a
+// time text fits the time column (the text starts 30 pixels into its 90).
+void CreateTimeFont(CFont& font, int height)
+{
+    const int room = CListControlEx::TIME_COLUMN_WIDTH - 30;
+    for (int h = height; h > 10; --h) {
+        font.CreatePixelFont(h, FONT_FACE);
+        CDC measure;
+        measure.SelectObject(&font);
+        if (measure.MeasureString("00:00:00").cx <= room) {
+            return;
+        }
+    }
+}
+
 } // namespace
 
 CListControlEx::CListControlEx(std::string exeFolder) : m_exeFolder(std::move(exeFolder))
 {
     m_font.CreatePixelFont(FONT_HEIGHT, FONT_FACE);
     m_selectedFont.CreatePixelFont(FONT_HEIGHT + 1, FONT_FACE);
+    CreateTimeFont(m_timeFont, FONT_HEIGHT);
+    CreateTimeFont(m_selectedTimeFont, FONT_HEIGHT + 1);
     m_thumb.LoadFromFile(m_exeFolder + "/images/scrollbar/scroll.png");
 }
 
@@ -659,7 +676,11 @@ void CListControlEx::DrawCell(CDC& dc, const CRect& cell, int column, const SSli
         text = selected ? TIME_SELECTED : (hot ? TIME_HOT : TIME_NORMAL);
     }
     CDCStateGuard guard(dc);
-    dc.SelectObject(selected ? &m_selectedFont : &m_font);
+    if (column == 0) {
+        dc.SelectObject(selected ? &m_selectedTimeFont : &m_timeFont);
+    } else {
+        dc.SelectObject(selected ? &m_selectedFont : &m_font);
+    }
     dc.SetTextColor(text);
     dc.SetBkMode(TRANSPARENT);
     int textLeft = cell.left + 5;

@@ -160,6 +160,9 @@ private:
     CImageEx m_thumb;
     CFont m_font;
     CFont m_selectedFont;
+    // The time column's: as large as the row font while "00:00:00" fits.
+    CFont m_timeFont;
+    CFont m_selectedTimeFont;
     CEditEx m_edit;
     int m_editRow = -1;
     bool m_committed = true;

@@ -223,6 +223,7 @@ void CTrimmerDlg::StartPlayers()
     m_totalTime.SetTime(length);
     m_totalTime.Refresh();
     EnableNodeButtons(IsOnNodeTime());
+    LOG(INFO) << "The players wait at 00:00:00, paused; the screen recording lasts " << length << " ms";
 }
 
 void CTrimmerDlg::OnTimer(UINT_PTR id)
