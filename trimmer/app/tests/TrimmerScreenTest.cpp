@@ -425,8 +425,8 @@ TEST_F(TrimmerScreenTest, ThePanesShowTheChapterPlayAndFollowMaximiseAndRestore)
     const bool filled =
         WaitForWindow([](const QImage& window) { return Fills(window, MAXIMISED_SCREEN_PANE, qRgb(255, 0, 0)); });
     SaveScreen("trimmer-maximised.png");
-    ASSERT_TRUE(filled) << "the frame fills the maximised pane; window " << Window()->x() << "," << Window()->y()
-                        << " " << Window()->width() << "x" << Window()->height();
+    ASSERT_TRUE(filled) << "the frame fills the maximised pane; window " << Window()->x() << "," << Window()->y() << " "
+                        << Window()->width() << "x" << Window()->height();
     const QImage maximised = WindowImage();
     EXPECT_FALSE(Near(maximised.pixel(MAXIMISED_SCREEN_PANE.left() - 3, 400), qRgb(255, 0, 0)));
     EXPECT_FALSE(Near(maximised.pixel(MAXIMISED_SCREEN_PANE.right() + 3, 400), qRgb(255, 0, 0)));
@@ -450,6 +450,7 @@ TEST_F(TrimmerScreenTest, AMissingOrBrokenScreenRecordingLeavesDarkPanesAndAWork
             return Fills(window, NORMAL_SCREEN_PANE, PANE_BACKGROUND) && window.pixel(RowPoint(0)) == SELECTED_ROW;
         })) << "dark screen pane, the slide list filled";
         const QImage window = WindowImage();
+        SaveScreen(std::string("trimmer-screen-") + (*screen != '\0' ? "garbage" : "missing") + ".png");
         EXPECT_FALSE(HasScrollBar(window)) << "no length, no scroll bar under the strip";
         EXPECT_TRUE(Near(window.pixel(CAMERA_PANE.center()), PANE_BACKGROUND, 2) ||
                     Near(window.pixel(CAMERA_PANE.center()), qRgb(0, 0, 255)))
