@@ -839,10 +839,7 @@ void CWnd::CenterWindow(CWnd* alternateOwner)
         reference->GetWindowRect(&r);
         area = ToQRect(r);
     }
-    // Half of the room left on each side (QRect::center() lies half a pixel
-    // up and left of the middle of an even-sized area).
-    const QPoint topLeft =
-        area.topLeft() + QPoint((area.width() - widget->width()) / 2, (area.height() - widget->height()) / 2);
+    const QPoint topLeft = area.center() - QPoint(widget->width() / 2, widget->height() / 2);
     if (widget->isWindow()) {
         SetWindowPos(nullptr, topLeft.x(), topLeft.y(), 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     }

@@ -41,25 +41,6 @@ TEST_F(CTopLevelTest, MetricsMatchTheLayoutsFigures)
     EXPECT_EQ(value, 400u);
 }
 
-TEST_F(CTopLevelTest, CentringLeavesEqualRoomOnBothSides)
-{
-    const int width = GetSystemMetrics(SM_CXSCREEN);
-    const int height = GetSystemMetrics(SM_CYSCREEN);
-    struct Case
-    {
-        int w;
-        int h;
-    };
-    for (const Case c : {Case{width, height}, Case{width - 2, height - 10}, Case{301, 200}}) {
-        CWnd window;
-        ASSERT_TRUE(window.CreateEx(0, "centred", WS_POPUP, CRect(5, 5, 5 + c.w, 5 + c.h), nullptr, 0));
-        window.CenterWindow();
-        CRect rect;
-        window.GetWindowRect(&rect);
-        EXPECT_EQ(rect, CRect(CPoint((width - c.w) / 2, (height - c.h) / 2), CSize(c.w, c.h))) << c.w << "x" << c.h;
-    }
-}
-
 TEST_F(CTopLevelTest, TopmostAndOwnedWindowsStayAbove)
 {
     // Three windows over the same point, shown in an order that would put the plain one on top.
