@@ -11,6 +11,13 @@ class CBitmap
 public:
     CBitmap() = default;
     bool CreateBitmap(int width, int height);
+    // An opaque bitmap from a frame of 32-bit pixels in memory order B, G, R,
+    // X (a video decoder's RV32 or RGB32; pitch bytes per row): the fourth
+    // byte is ignored and every pixel gets alpha 255, so BitBlt and
+    // StretchBlt copy the frame opaque. A bitmap of the same size is
+    // overwritten in place. False (the bitmap left empty) for a size beyond
+    // the limits, a pitch below width * 4 or no pixels.
+    bool CreateFromRgb32(const std::uint8_t* pixels, int width, int height, int pitch);
     void DeleteObject() { m_image = QImage(); }
     int Width() const { return m_image.width(); }
     int Height() const { return m_image.height(); }

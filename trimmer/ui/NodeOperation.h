@@ -19,7 +19,11 @@ struct SNodeOperation
     std::string time;     // HH:MM:SS
     std::string title;    // added or deleted title; the old title of a rename
     std::string newTitle; // rename only
-    std::string id;
+    std::string id;       // the row's id text, as the record's text shows it
+    // Delete only: the id of the slide record removed with the row ("05" for
+    // renamed slide 5), so that undo brings the record back as it was; empty
+    // when no record belonged to the row.
+    std::string recordId;
 };
 
 } // namespace trimmer

@@ -223,6 +223,7 @@ void CTrimmerDlg::StartPlayers()
     m_totalTime.SetTime(length);
     m_totalTime.Refresh();
     EnableNodeButtons(IsOnNodeTime());
+    LOG(INFO) << "The players wait at 00:00:00, paused; the screen recording lasts " << length << " ms";
 }
 
 void CTrimmerDlg::OnTimer(UINT_PTR id)
@@ -890,7 +891,12 @@ void CTrimmerDlg::Relayout()
         m_maxButton.SetImages("max_ico1.png", "max_ico2.png", "");
     }
     SetWindowPos(nullptr, 0, 0, m_layout.W, m_layout.H, SWP_NOZORDER);
-    CenterWindow();
+    if (m_maximised != 0) {
+        // The whole screen from its corner.
+        SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    } else {
+        CenterWindow();
+    }
     RunLayoutPasses();
 }
 

@@ -1,6 +1,6 @@
 #include "trimmer/ui/TrimmerParts.h"
 
-#include "trimmer/ui/EmptySlideList.h"
+#include "trimmer/ui/ContenDlg.h"
 #include "trimmer/ui/PlayerPair.h"
 #include "trimmer/ui/TimelineDlg.h"
 
@@ -12,8 +12,9 @@ STrimmerParts MakeProgramParts(ITrimmerOwner& owner)
 {
     STrimmerParts parts;
     parts.player = std::make_unique<CPlayerPair>();
-    parts.slideList = std::make_unique<CEmptySlideList>();
-    parts.timeline = std::make_unique<CTimelineDlg>(owner, CFileOperation().GetExeFolder());
+    const std::string exeFolder = CFileOperation().GetExeFolder();
+    parts.slideList = std::make_unique<CContenDlg>(owner, exeFolder);
+    parts.timeline = std::make_unique<CTimelineDlg>(owner, exeFolder);
     return parts;
 }
 

@@ -1,7 +1,5 @@
 #include "trimmer/ui/VideoPane.h"
 
-#include <cstring>
-
 namespace trimmer {
 
 CRect AspectFit(const CSize& frame, const CRect& area)
@@ -28,12 +26,8 @@ void CVideoPane::OnFrame(const std::uint8_t* pixels, int width, int height, int 
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_frame.width() != width || m_frame.height() != height) {
-            m_frame = QImage(width, height, QImage::Format_RGB32);
-        }
-        const int row = width * 4;
-        for (int y = 0; y < height; ++y) {
-            std::memcpy(m_frame.scanLine(y), pixels + static_cast<std::ptrdiff_t>(y) * pitch, row);
+        if (!m_frame.CreateFromRgb32(pixels, width, height, pitch)) {
+            return;
         }
         ++m_frameCount;
     }
@@ -45,10 +39,10 @@ void CVideoPane::OnFrame(const std::uint8_t* pixels, int width, int height, int 
     }
 }
 
-QImage CVideoPane::LatestFrame() const
+CBitmap CVideoPane::LatestFrame() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_frame.copy();
+    return m_frame;
 }
 
 int CVideoPane::FrameCount() const
@@ -80,11 +74,15 @@ void CVideoPane::Paint()
     CRect client;
     GetClientRect(&client);
     dc.FillSolidRect(client, BACKGROUND);
-    const QImage frame = LatestFrame();
-    if (!frame.isNull()) {
-        const CRect source(0, 0, frame.width(), frame.height());
-        dc.DrawImage(frame, AspectFit(CSize(frame.width(), frame.height()), client), source);
+    CBitmap frame = LatestFrame();
+    if (!frame.IsCreated()) {
+        return;
     }
+    CDC memory;
+    memory.CreateCompatibleDC(&dc);
+    memory.SelectObject(&frame);
+    const CRect fit = AspectFit(CSize(frame.Width(), frame.Height()), client);
+    dc.StretchBlt(fit.left, fit.top, fit.Width(), fit.Height(), &memory, 0, 0, frame.Width(), frame.Height());
 }
 
 } // namespace trimmer

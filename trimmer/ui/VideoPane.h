@@ -2,10 +2,9 @@
 
 #include "trimmer/media/IFrameSink.h"
 
+#include "framework/gfx/Bitmap.h"
 #include "framework/gfx/GfxTypes.h"
 #include "framework/window/Wnd.h"
-
-#include <QImage>
 
 #include <atomic>
 #include <mutex>
@@ -29,8 +28,8 @@ public:
 
     void OnFrame(const std::uint8_t* pixels, int width, int height, int pitch) override;
 
-    // A copy of the latest frame (null before the first) and how many came.
-    QImage LatestFrame() const;
+    // A copy of the latest frame (not created before the first) and how many came.
+    CBitmap LatestFrame() const;
     int FrameCount() const;
 
 protected:
@@ -42,7 +41,7 @@ private:
     void Paint();
 
     mutable std::mutex m_mutex;
-    QImage m_frame;
+    CBitmap m_frame;
     int m_frameCount = 0;
     // A repaint is posted and not handled yet (frames in between only replace the image).
     std::atomic<bool> m_repaintPosted{false};

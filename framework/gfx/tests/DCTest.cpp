@@ -147,6 +147,42 @@ TEST(DCTest, PixelsWrittenIntoABitmapsRowsAreWhatADCCopies)
     EXPECT_EQ(target.At(1, 1), QColor(10, 20, 30, 255));
 }
 
+TEST(DCTest, AFrameOfRgb32BytesIsCopiedOpaqueWhateverItsFourthByte)
+{
+    // A 2 x 2 frame as a decoder hands it over: B, G, R, X with X = 0 and
+    // rows padded to 12 bytes.
+    const std::uint8_t frame[] = {
+        30, 20, 10, 0, 60, 50, 40,  0, 0xEE, 0xEE, 0xEE, 0xEE, // row 0 and its padding
+        90, 80, 70, 0, 0,  0,  255, 0, 0xEE, 0xEE, 0xEE, 0xEE, // row 1
+    };
+    CBitmap picture;
+    ASSERT_TRUE(picture.CreateFromRgb32(frame, 2, 2, 12));
+    CDC memory;
+    memory.CreateCompatibleDC(nullptr);
+    memory.SelectObject(&picture);
+    // Onto a transparent canvas: the copy alone decides what is there.
+    CMemoryCanvas copied(2, 2);
+    ASSERT_TRUE(copied.DC().BitBlt(0, 0, 2, 2, &memory, 0, 0, SRCCOPY));
+    EXPECT_EQ(copied.At(0, 0), QColor(10, 20, 30, 255));
+    EXPECT_EQ(copied.At(1, 0), QColor(40, 50, 60, 255));
+    EXPECT_EQ(copied.At(0, 1), QColor(70, 80, 90, 255));
+    EXPECT_EQ(copied.At(1, 1), QColor(255, 0, 0, 255));
+    CMemoryCanvas stretched(8, 8);
+    ASSERT_TRUE(stretched.DC().StretchBlt(0, 0, 8, 8, &memory, 0, 0, 2, 2, SRCCOPY));
+    for (const QPoint p : {QPoint(0, 0), QPoint(7, 0), QPoint(0, 7), QPoint(7, 7), QPoint(4, 4)}) {
+        EXPECT_EQ(stretched.At(p.x(), p.y()).alpha(), 255) << p.x() << "," << p.y();
+    }
+
+    // A frame of the same size is written in place; bad frames leave no bitmap.
+    const std::uint8_t next[] = {1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0, 10, 11, 12, 0};
+    ASSERT_TRUE(picture.CreateFromRgb32(next, 2, 2, 8));
+    EXPECT_EQ(picture.Image().pixelColor(1, 1), QColor(12, 11, 10, 255));
+    EXPECT_FALSE(picture.CreateFromRgb32(next, 2, 2, 7)) << "a pitch shorter than a row";
+    EXPECT_FALSE(picture.IsCreated());
+    EXPECT_FALSE(picture.CreateFromRgb32(nullptr, 2, 2, 8));
+    EXPECT_FALSE(picture.CreateFromRgb32(next, 0, 2, 8));
+}
+
 TEST(DCTest, EmptyOrInvertedRectanglesDrawNothing)
 {
     CMemoryCanvas source(4, 4);

@@ -65,7 +65,7 @@ protected:
         player.Open();
     }
 
-    static QRgb Centre(const QImage& frame) { return frame.pixel(frame.width() / 2, frame.height() / 2); }
+    static QRgb Centre(const CBitmap& frame) { return frame.Image().pixel(frame.Width() / 2, frame.Height() / 2); }
     static bool IsRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60; }
     static bool IsGreen(QRgb c) { return qGreen(c) > 200 && qRed(c) < 60 && qBlue(c) < 60; }
     static bool IsBlue(QRgb c) { return qBlue(c) > 200 && qRed(c) < 60 && qGreen(c) < 60; }
@@ -88,10 +88,18 @@ TEST_F(PlayerPairTest, PlaysPausesSeeksAndEndsTogether)
     // Both panes receive frames at the video's own size, in their colours.
     ASSERT_TRUE(
         PumpUntil([&] { return player.LeftPane().FrameCount() > 0 && player.RightPane().FrameCount() > 0; }, 5000));
-    EXPECT_EQ(player.RightPane().LatestFrame().size(), QSize(320, 200));
-    EXPECT_EQ(player.LeftPane().LatestFrame().size(), QSize(160, 120));
+    EXPECT_EQ(player.RightPane().LatestFrame().Image().size(), QSize(320, 200));
+    EXPECT_EQ(player.LeftPane().LatestFrame().Image().size(), QSize(160, 120));
     EXPECT_TRUE(IsBlue(Centre(player.LeftPane().LatestFrame())));
     EXPECT_TRUE(IsRed(Centre(player.RightPane().LatestFrame())));
+    // The pane paints the frame opaque over its whole area (320x200 fills 320x200).
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            const QImage& surface = player.RightPane().GetSurface();
+            const QRgb corner = surface.pixel(2, 2);
+            return IsRed(surface.pixel(160, 100)) && IsRed(corner) && qAlpha(corner) == 255;
+        },
+        3000));
     ASSERT_TRUE(PumpUntil([&] { return player.GetLength() > 0; }, 3000));
     EXPECT_NEAR(player.GetLength(), 3000, 200);
 

@@ -1,4 +1,4 @@
-#include "glimpse/capture/tests/support/PrivateXServer.h"
+#include "tests/support/PrivateXServer.h"
 
 #include <fcntl.h>
 #include <poll.h>
