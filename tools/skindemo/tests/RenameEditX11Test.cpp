@@ -1,6 +1,6 @@
-// The rename box in a program of its own on the X server: xdotool types, the
-// desktop clipboard is filled by xclip, and the warnings go to the message
-// box log of the program.
+// skindemo --rename-edit on the X server: xdotool types, the desktop
+// clipboard is filled by xclip, and the warnings go to the message box log of
+// the program.
 #include "tests/support/TempTree.h"
 #include "tests/support/TestChildProcess.h"
 #include "tests/support/TestProcess.h"
@@ -19,7 +19,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::string PROBE = std::string(TAVRO_BIN_DIR) + "/rename_edit_probe";
+const std::string SKINDEMO = std::string(TAVRO_BIN_DIR) + "/skindemo";
 const std::string WARNING_LINE = "\t课程名称不能包含\\ / : * ?< > |符号\n";
 
 std::string ReadText(const std::string& path)
@@ -75,11 +75,12 @@ TEST(CEditRenameX11Test, TypedAndPastedNamesThroughTheWholeInputPath)
     CTempTree tree;
     const std::string log = tree.PathOf("boxes.log");
     const std::string output = tree.PathOf("output.txt");
-    CTestChildProcess probe;
-    ASSERT_TRUE(probe.Start(
-        {PROBE}, CTestChildProcess::EnvironmentWith({"QT_QPA_PLATFORM=xcb", "TAVRO_MESSAGE_BOX_LOG=" + log}), output));
+    CTestChildProcess program;
+    ASSERT_TRUE(program.Start(
+        {SKINDEMO, "--rename-edit"},
+        CTestChildProcess::EnvironmentWith({"QT_QPA_PLATFORM=xcb", "TAVRO_MESSAGE_BOX_LOG=" + log}), output));
     std::string window;
-    ASSERT_EQ(Xdotool({"search", "--sync", "--onlyvisible", "--classname", "rename_edit_probe"}, &window), 0);
+    ASSERT_EQ(Xdotool({"search", "--sync", "--onlyvisible", "--classname", "skindemo"}, &window), 0);
     window = window.substr(0, window.find('\n'));
     ASSERT_EQ(Xdotool({"windowfocus", "--sync", window}), 0);
 
@@ -98,7 +99,7 @@ TEST(CEditRenameX11Test, TypedAndPastedNamesThroughTheWholeInputPath)
     ASSERT_EQ(Xdotool({"key", "ctrl+v"}), 0);
     std::this_thread::sleep_for(300ms);
     ASSERT_EQ(Xdotool({"key", "Return"}), 0);
-    EXPECT_EQ(probe.Wait(10s), 0);
+    EXPECT_EQ(program.Wait(10s), 0);
     EXPECT_NE(ReadText(output).find("abc好名字\n"), std::string::npos) << ReadText(output);
     EXPECT_EQ(Count(ReadText(log), WARNING_LINE), 2) << ReadText(log);
 }
