@@ -1,5 +1,5 @@
 # tavro_add_gtest(<name> LABEL <unit|gui|x11|net|e2e> SOURCES ... [LIBS ...]
-#                 [TIMEOUT <seconds>] [RESOURCE_LOCK <name>])
+#                 [TIMEOUT <seconds>] [RESOURCE_LOCK <name>...])
 #
 # Builds one GoogleTest program and registers each of its tests with CTest
 # under the given label. The label decides the environment, which the shared
@@ -16,7 +16,7 @@ function(tavro_add_gtest name)
   if(NOT TAVRO_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;LIBS;RESOURCE_LOCK" ${ARGN})
   if(NOT ARG_LABEL)
     message(FATAL_ERROR "tavro_add_gtest(${name}): LABEL is required")
   endif()
@@ -37,12 +37,20 @@ function(tavro_add_gtest name)
     list(APPEND properties ENVIRONMENT_MODIFICATION
       "LSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp")
   endif()
-  if(ARG_RESOURCE_LOCK)
-    # Tests that share a fixed resource (a well-known port) take turns.
-    list(APPEND properties RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
-  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 30
     PROPERTIES ${properties})
+  if(ARG_RESOURCE_LOCK)
+    # Tests that share a fixed resource (a well-known port, the pointer of the
+    # shared X server, a single-instance program) take turns. The locks are
+    # set by a CTest script run after discovery, over the list of discovered
+    # tests, because gtest_discover_tests cannot pass a list as one property.
+    set(lock_script "${CMAKE_CURRENT_BINARY_DIR}/${name}_locks.cmake")
+    file(WRITE "${lock_script}"
+      "foreach(test IN LISTS ${name}_TESTS)\n"
+      "  set_tests_properties(\"\${test}\" PROPERTIES RESOURCE_LOCK \"${ARG_RESOURCE_LOCK}\")\n"
+      "endforeach()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${lock_script}")
+  endif()
 endfunction()

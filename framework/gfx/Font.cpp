@@ -2,6 +2,8 @@
 
 #include "framework/gfx/FontMapper.h"
 
+#include <QGuiApplication>
+
 bool CFont::CreateFontIndirect(const LOGFONT& logFont)
 {
     m_logFont = logFont;
@@ -32,4 +34,9 @@ const CFont& CFont::DefaultGuiFont()
         return created;
     }();
     return font;
+}
+
+bool CFont::CanDrawText()
+{
+    return qGuiApp != nullptr;
 }

@@ -36,6 +36,9 @@ public:
 
     // The font windows get when they set none: the dialog face at 12 px.
     static const CFont& DefaultGuiFont();
+    // Whether text can be drawn in this process now: fonts need the program
+    // (or the host a library is loaded into) to have started its application.
+    static bool CanDrawText();
 
 private:
     LOGFONT m_logFont;

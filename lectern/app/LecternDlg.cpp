@@ -1,5 +1,6 @@
 #include "lectern/app/LecternDlg.h"
 
+#include "lectern/app/CourseSettingDlg.h"
 #include "lectern/app/LecternApp.h"
 #include "lectern/core/LecternGlobals.h"
 #include "lectern/core/LecternMessages.h"
@@ -101,6 +102,9 @@ LRESULT CLecternDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DESTROY:
         OnDestroy();
         break;
+    case WM_SHOW_COURSE_SETTING:
+        OnShowCourseSetting();
+        return 0;
     default:
         break;
     }
@@ -111,6 +115,21 @@ void CLecternDlg::OnClose()
 {
     LOG(INFO) << "CLecternDlg::OnClose";
     EndDialog(IDCANCEL);
+}
+
+void CLecternDlg::OnShowCourseSetting()
+{
+    // A second request while the dialog is open (the record button pressed
+    // again, a script) is dropped.
+    if (m_bCourseSettingOpen)
+        return;
+    m_bCourseSettingOpen = true;
+    CCourseSettingDlg dialog;
+    // On IDOK the settings name the new course; they are saved with the
+    // others when the program closes.
+    const INT_PTR result = dialog.DoModal();
+    m_bCourseSettingOpen = false;
+    LOG(INFO) << "Course setting ended with " << result;
 }
 
 void CLecternDlg::OnDestroy()

@@ -45,8 +45,11 @@ private:
     // own messages that they never may.
     void DeclareRemoteMessages(CWindowEndpoint& endpoint) const;
     void OnClose();
+    // The record button's request: the course setting dialog, modal.
+    void OnShowCourseSetting();
     void OnDestroy();
 
     std::unique_ptr<CWindowEndpoint> m_endpoint;
     std::unique_ptr<CUpdateLauncher> m_pUpdateLauncher;
+    bool m_bCourseSettingOpen = false;
 };

@@ -7,8 +7,6 @@
 #include "framework/system/Path.h"
 #include "framework/system/PrivateTempFolder.h"
 
-#include <QGuiApplication>
-
 #include <strings.h>
 
 namespace {
@@ -36,7 +34,7 @@ void DrawSlide(CBitmap& bitmap, int index, const std::string& title)
     const int height = bitmap.Height();
     dc.FillSolidRect(0, 0, width, height, BACKGROUND);
     dc.FillSolidRect(0, 0, width, height / 5, BAND);
-    if (qGuiApp == nullptr)
+    if (!CFont::CanDrawText())
         return;
     dc.SetBkMode(TRANSPARENT);
     indexFont.CreatePixelFont(height / 3, "Microsoft YaHei", FW_BOLD);

@@ -5,7 +5,7 @@
 
 namespace trimmer {
 
-// The strip area of a build without the timeline: light, no cuts, the
+// A strip area without the timeline (for tests of the other parts): light, no cuts, the
 // cursor at 0.
 class CEmptyTimeline final : public ITimeline
 {

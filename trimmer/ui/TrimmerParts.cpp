@@ -1,17 +1,19 @@
 #include "trimmer/ui/TrimmerParts.h"
 
-#include "trimmer/ui/AbsentDualPlayer.h"
 #include "trimmer/ui/EmptySlideList.h"
-#include "trimmer/ui/EmptyTimeline.h"
+#include "trimmer/ui/PlayerPair.h"
+#include "trimmer/ui/TimelineDlg.h"
+
+#include "framework/system/FileOperation.h"
 
 namespace trimmer {
 
-STrimmerParts MakeProgramParts(ITrimmerOwner& /*owner*/)
+STrimmerParts MakeProgramParts(ITrimmerOwner& owner)
 {
     STrimmerParts parts;
-    parts.player = std::make_unique<CAbsentDualPlayer>();
+    parts.player = std::make_unique<CPlayerPair>();
     parts.slideList = std::make_unique<CEmptySlideList>();
-    parts.timeline = std::make_unique<CEmptyTimeline>();
+    parts.timeline = std::make_unique<CTimelineDlg>(owner, CFileOperation().GetExeFolder());
     return parts;
 }
 

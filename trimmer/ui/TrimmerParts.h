@@ -23,8 +23,8 @@ struct STrimmerParts
 // Makes the parts for a main window (they may keep the owner).
 using TrimmerPartsFactory = std::function<STrimmerParts(ITrimmerOwner& owner)>;
 
-// The parts the program uses: no player library (the window shows without
-// players and without timer), an empty slide-list area and an empty strip.
+// The parts the program uses: the libvlc player pair, an empty slide-list
+// area and the timeline strip.
 STrimmerParts MakeProgramParts(ITrimmerOwner& owner);
 
 } // namespace trimmer

@@ -64,6 +64,27 @@ CRect RectInParent(CWnd& wnd)
     return rect;
 }
 
+enum class EWayIn
+{
+    Typed,
+    Committed,
+    Pasted
+};
+
+void Enter(CEdit& box, EWayIn way, const std::string& input)
+{
+    if (way == EWayIn::Typed) {
+        QTest::keyClicks(LineEditOf(box), QString::fromStdString(input));
+    } else if (way == EWayIn::Committed) {
+        QInputMethodEvent commit;
+        commit.setCommitString(QString::fromStdString(input));
+        QCoreApplication::sendEvent(LineEditOf(box), &commit);
+    } else {
+        PutOnClipboard(input);
+        QTest::keyClick(LineEditOf(box), Qt::Key_V, Qt::ControlModifier);
+    }
+}
+
 class CEditBoxTest : public CGuiTest
 {
 protected:
@@ -148,6 +169,55 @@ TEST_F(CEditBoxTest, NameBoxesRefuseWhatAFolderNameCannotHoldByEveryWayIn)
         }
         box->DestroyWindow();
     }
+}
+
+TEST_F(CEditBoxTest, ByteLimitedBoxTakesInputUpToTheLimitOnCharacterBoundaries)
+{
+    // 28 bytes are in the box; 2 remain.
+    const std::string start = "名名名名名名名名名名名名名名";
+    struct Case
+    {
+        EWayIn way;
+        std::string input;
+        std::string added;
+    };
+    const std::vector<Case> cases = {
+        {EWayIn::Typed, "ab", "ab"},
+        {EWayIn::Typed, "abc", "ab"},
+        {EWayIn::Committed, "好", "好"},
+        {EWayIn::Committed, "a好b", "ab"},
+        {EWayIn::Committed, "好字", "好"},
+        {EWayIn::Pasted, "好字", "好"},
+        {EWayIn::Pasted, "a好b", "a"},
+        {EWayIn::Pasted, "xy\nz", "xy"},
+        // A character outside GBK takes four bytes: it never fits in two.
+        {EWayIn::Pasted, "\xF0\xA0\x80\x80a", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        CEditEx box;
+        box.LimitBytes(30);
+        ASSERT_TRUE(box.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 300, 34), &m_parent, 100));
+        box.SetWindowText(start);
+        box.SetSel(14, 14);
+        Enter(box, c.way, c.input);
+        EXPECT_EQ(box.GetWindowText(), start + c.added);
+        box.DestroyWindow();
+    }
+
+    // Replacing a selection frees its bytes; text set by the program is never cut.
+    CEditEx box;
+    box.LimitBytes(30);
+    ASSERT_TRUE(box.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 300, 34), &m_parent, 100));
+    const std::string longer = start + "名名名";
+    box.SetWindowText(longer);
+    EXPECT_EQ(box.GetWindowText(), longer);
+    Enter(box, EWayIn::Typed, "x");
+    EXPECT_EQ(box.GetWindowText(), longer);
+    box.SetSel(0, 3);
+    Enter(box, EWayIn::Pasted, "abcdefgh");
+    EXPECT_EQ(box.GetWindowText(), "ab" + longer.substr(9));
+    box.DestroyWindow();
 }
 
 // The edit under a subclassing box: what the box leaves to its default processing arrives here.

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -296,6 +297,9 @@ TEST_F(SkinDemoX11Test, TheBoxIsPlacedByTheRuleDrawnAndDraggedByItsStrip)
     EXPECT_EQ(screen.pixel(466 + 434 - 205 + 3, 258 + 215 - 43 + 3), CSkinTestPictures::Colour("win_sav_btn2.png"));
     EXPECT_EQ(screen.pixel(466 + 434 - 106 + 3, 258 + 215 - 43 + 3), CSkinTestPictures::Colour("win_canel_btn1.png"));
 
+    // Windows of other tests share the server (a recorder's main window may lie
+    // over the box), so the box is raised before the press that drags it.
+    ASSERT_EQ(Xdotool({"windowraise", m_window}), 0);
     ASSERT_EQ(Xdotool({"mousemove", "666", "270",       "sleep", "0.2", "mousedown", "1",
                        "sleep",     "0.2", "mousemove", "690",   "290", "sleep",     "0.2",
                        "mousemove", "716", "310",       "sleep", "0.2", "mouseup",   "1"}),
@@ -419,6 +423,9 @@ TEST_F(SkinDemoX11Test, TheRecordButtonIsRoundAndTheDeviceComboDropsItsList)
         << "no window right under the combo";
     EXPECT_NE(list, m_window);
     EXPECT_NE(list, button);
+    // A person's second press comes well after the list is up; give the list
+    // the moment it takes to take the pointer before pressing again.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     Click(onCombo.x(), onCombo.y());
     EXPECT_TRUE(WaitFor([&] { return !IsVisible(list); }, 5s)) << "the second press closes the list";
     EXPECT_EQ(Count(Output(), "press "), 1) << "the presses on the combo are the combo's";

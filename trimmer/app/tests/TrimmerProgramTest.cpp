@@ -89,6 +89,7 @@ protected:
             "QT_QPA_PLATFORM=offscreen",
             std::string(CMessageBoxLog::VARIABLE) + "=" + BoxLog(),
             "TAVRO_STATISTICS=http://127.0.0.1:9",
+            "TAVRO_LIBVLC_ARGS=--aout=dummy",
         };
         for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
             if (const char* value = std::getenv(name)) {
