@@ -20,7 +20,6 @@
 #include <cstdlib>
 #include <memory>
 #include <sstream>
-#include <thread>
 
 namespace {
 
@@ -407,8 +406,8 @@ TEST_F(SkinDemoX11Test, TheRecordButtonIsRoundAndTheDeviceComboDropsItsList)
     EXPECT_TRUE(WaitFor([&] { return Output().find("record\n") != std::string::npos; }, 5s)) << Output();
     EXPECT_TRUE(WaitFor([&] { return ShowsThrough(Screen().pixel(red), START_RED, 255); }, 5s))
         << std::hex << Screen().pixel(red) << ": opaque under the pointer";
-    EXPECT_EQ(Count(Output(), "record\n"), 1) << "one click of the button: the press at its centre";
-    EXPECT_EQ(Count(Output(), "press "), 1) << "one press on the window: the press on the corner";
+    EXPECT_EQ(Count(Output(), "record\n"), 1) << "one click of the button: the press at its centre\n" << Output();
+    EXPECT_EQ(Count(Output(), "press "), 1) << "one press on the window: the press on the corner\n" << Output();
 
     const QPoint onCombo(DEVICE_COMBO.x() + 100, DEVICE_COMBO.center().y());
     ASSERT_TRUE(WindowAt(DEVICE_COMBO.x(), DEVICE_COMBO.bottom() + 1, DEVICE_COMBO.width()).empty());
@@ -423,12 +422,12 @@ TEST_F(SkinDemoX11Test, TheRecordButtonIsRoundAndTheDeviceComboDropsItsList)
         << "no window right under the combo";
     EXPECT_NE(list, m_window);
     EXPECT_NE(list, button);
-    // A person's second press comes well after the list is up; give the list
-    // the moment it takes to take the pointer before pressing again.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    Click(onCombo.x(), onCombo.y());
+    // The second press lands 200 pixels from the first: a press near the
+    // first within the double-click time is a double click, which the
+    // read-only face ignores.
+    Click(onCombo.x() + 200, onCombo.y());
     EXPECT_TRUE(WaitFor([&] { return !IsVisible(list); }, 5s)) << "the second press closes the list";
-    EXPECT_EQ(Count(Output(), "press "), 1) << "the presses on the combo are the combo's";
+    EXPECT_EQ(Count(Output(), "press "), 1) << "the presses on the combo are the combo's\n" << Output();
 }
 
 // The demonstration window with the message box over it: the picture shows
