@@ -13,7 +13,6 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
-#include <thread>
 
 namespace {
 
@@ -38,7 +37,8 @@ int Xdotool(const std::vector<std::string>& arguments, std::string* output = nul
 }
 
 // Puts the text on the desktop clipboard; xclip serves it until another
-// owner takes the clipboard or the object goes.
+// owner takes the clipboard or the object goes. True once the clipboard
+// gives the text back.
 class CClipboardOwner
 {
 public:
@@ -49,8 +49,17 @@ public:
             out << text;
         }
         m_xclip = std::make_unique<CTestChildProcess>();
-        return m_xclip->Start({"xclip", "-quiet", "-selection", "clipboard", "-i", file},
-                              CTestChildProcess::EnvironmentWith({}));
+        if (!m_xclip->Start({"xclip", "-quiet", "-selection", "clipboard", "-i", file},
+                            CTestChildProcess::EnvironmentWith({}))) {
+            return false;
+        }
+        return WaitFor(
+            [&] {
+                std::string held;
+                return RunProgram({"timeout", "5", "xclip", "-o", "-selection", "clipboard"}, &held) == 0 &&
+                       held == text;
+            },
+            5s);
     }
 
 private:
@@ -89,16 +98,14 @@ TEST(CEditRenameX11Test, TypedAndPastedNamesThroughTheWholeInputPath)
 
     CClipboardOwner clipboard;
     ASSERT_TRUE(clipboard.Fill("x/y", tree.PathOf("bad.txt")));
-    std::this_thread::sleep_for(300ms);
     ASSERT_EQ(Xdotool({"key", "ctrl+v"}), 0);
     ASSERT_TRUE(WaitFor([&] { return Count(ReadText(log), WARNING_LINE) == 2; }, 5s)) << ReadText(log);
 
     CClipboardOwner good;
     ASSERT_TRUE(good.Fill("好名字", tree.PathOf("good.txt")));
-    std::this_thread::sleep_for(300ms);
-    ASSERT_EQ(Xdotool({"key", "ctrl+v"}), 0);
-    std::this_thread::sleep_for(300ms);
-    ASSERT_EQ(Xdotool({"key", "Return"}), 0);
+    // The program reads the clipboard while it handles Ctrl+V, before it
+    // takes the next key from the X server.
+    ASSERT_EQ(Xdotool({"key", "ctrl+v", "Return"}), 0);
     EXPECT_EQ(program.Wait(10s), 0);
     EXPECT_NE(ReadText(output).find("abc好名字\n"), std::string::npos) << ReadText(output);
     EXPECT_EQ(Count(ReadText(log), WARNING_LINE), 2) << ReadText(log);
