@@ -502,7 +502,7 @@ void CWindowWidget::Validate(const QRegion& windowRegion)
     m_invalid -= windowRegion;
 }
 
-void CWindowWidget::RunPaintCycle(const QRegion& composing)
+void CWindowWidget::RunPaintCycle()
 {
     if (m_inPaintCycle || m_destroying || !HasPendingPaint() || Top() == nullptr) {
         return;
@@ -547,20 +547,11 @@ void CWindowWidget::RunPaintCycle(const QRegion& composing)
     if (m_hasColourKey) {
         ApplyColourKeyMask();
     }
-    // An update inside a paint event would compose the window a second time.
-    const QRegion later = cleared.united(m_touchedInCycle).subtracted(composing);
-    m_touchedInCycle = QRect();
-    if (!later.isEmpty()) {
-        update(later);
-    }
+    update(cleared);
 }
 
 void CWindowWidget::SurfaceTouched(const QRect& windowRect)
 {
-    if (m_inPaintCycle) {
-        m_touchedInCycle |= windowRect;
-        return;
-    }
     update(windowRect);
 }
 
@@ -647,7 +638,7 @@ bool CWindowWidget::event(QEvent* event)
 
 void CWindowWidget::paintEvent(QPaintEvent* event)
 {
-    RunPaintCycle(event->region());
+    RunPaintCycle();
     QPainter painter(this);
     const QRegion& area = event->region();
     if (isWindow() && !testAttribute(Qt::WA_TranslucentBackground)) {
