@@ -122,3 +122,61 @@ std::size_t CTextCodec::AnsiByteLength(std::string_view utf8)
 {
     return Utf8ToAnsi(utf8).size();
 }
+
+std::string CTextCodec::Utf8WithinAnsiBytes(std::string_view utf8, std::size_t maxBytes)
+{
+    CIconv converter(ANSI_CHARSET, UTF8_CHARSET);
+    const auto countInvalid = [](std::string& output, std::string_view rest) {
+        output.push_back('?');
+        return BrokenUtf8SequenceLength(rest);
+    };
+    std::size_t used = 0;
+    std::size_t end = 0;
+    while (end < utf8.size()) {
+        const std::size_t length = BrokenUtf8SequenceLength(utf8.substr(end));
+        const std::size_t bytes = converter.Convert(utf8.substr(end, length), countInvalid).size();
+        if (used + bytes > maxBytes)
+            break;
+        used += bytes;
+        end += length;
+    }
+    return std::string(utf8.substr(0, end));
+}
+
+std::string CTextCodec::CharacterToUtf8(char32_t character)
+{
+    std::string utf8;
+    if (character < 0x80) {
+        utf8.push_back(static_cast<char>(character));
+    } else if (character < 0x800) {
+        utf8.push_back(static_cast<char>(0xC0 | (character >> 6)));
+        utf8.push_back(static_cast<char>(0x80 | (character & 0x3F)));
+    } else if (character >= 0xD800 && character <= 0xDFFF) {
+        utf8.push_back('?');
+    } else if (character < 0x10000) {
+        utf8.push_back(static_cast<char>(0xE0 | (character >> 12)));
+        utf8.push_back(static_cast<char>(0x80 | ((character >> 6) & 0x3F)));
+        utf8.push_back(static_cast<char>(0x80 | (character & 0x3F)));
+    } else if (character < 0x110000) {
+        utf8.push_back(static_cast<char>(0xF0 | (character >> 18)));
+        utf8.push_back(static_cast<char>(0x80 | ((character >> 12) & 0x3F)));
+        utf8.push_back(static_cast<char>(0x80 | ((character >> 6) & 0x3F)));
+        utf8.push_back(static_cast<char>(0x80 | (character & 0x3F)));
+    } else {
+        utf8.push_back('?');
+    }
+    return utf8;
+}
+
+std::size_t CTextCodec::Utf8OffsetOfUtf16(std::string_view utf8, std::size_t utf16Position)
+{
+    std::size_t units = 0;
+    std::size_t offset = 0;
+    while (offset < utf8.size() && units < utf16Position) {
+        const std::size_t length = BrokenUtf8SequenceLength(utf8.substr(offset));
+        // Four bytes hold a character beyond U+FFFF: a surrogate pair in UTF-16.
+        units += length == 4 ? 2 : 1;
+        offset += length;
+    }
+    return offset;
+}

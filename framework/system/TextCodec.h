@@ -25,4 +25,19 @@ public:
     // The length of a UTF-8 text in GB18030 bytes: what the program's length
     // limits count ("a Chinese character counts 2").
     static std::size_t AnsiByteLength(std::string_view utf8);
+
+    // The longest start of a UTF-8 text, in whole characters, whose GB18030
+    // form takes at most maxBytes bytes: a text cut to a byte limit and kept
+    // in UTF-8.
+    static std::string Utf8WithinAnsiBytes(std::string_view utf8, std::size_t maxBytes);
+
+    // One character in UTF-8; "?" for a value that is no character (a
+    // surrogate or beyond U+10FFFF).
+    static std::string CharacterToUtf8(char32_t character);
+
+    // The byte offset in a UTF-8 text of a position counted in UTF-16 units,
+    // as edits count their caret and selection (a character beyond U+FFFF
+    // takes two). A position past the end gives the text's size; one inside a
+    // character gives the end of that character.
+    static std::size_t Utf8OffsetOfUtf16(std::string_view utf8, std::size_t utf16Position);
 };

@@ -5,9 +5,8 @@
 #include "framework/system/TextCodec.h"
 #include "framework/window/Clipboard.h"
 
-#include <QString>
-
 #include <optional>
+#include <string>
 
 LRESULT CEditEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -37,15 +36,17 @@ LRESULT CEditEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 std::size_t CEditEx::RoomForInput() const
 {
-    const QString text = QString::fromStdString(GetWindowText());
+    std::string kept = GetWindowText();
     int start = 0;
     int end = 0;
     GetSel(start, end);
-    QString kept = text;
     if (end > start) {
-        kept.remove(start, end - start);
+        // The edit counts its selection in UTF-16 units.
+        const std::size_t from = CTextCodec::Utf8OffsetOfUtf16(kept, static_cast<std::size_t>(start));
+        const std::size_t to = CTextCodec::Utf8OffsetOfUtf16(kept, static_cast<std::size_t>(end));
+        kept.erase(from, to - from);
     }
-    const std::size_t used = CTextCodec::AnsiByteLength(kept.toStdString());
+    const std::size_t used = CTextCodec::AnsiByteLength(kept);
     return used >= m_maxBytes ? 0 : m_maxBytes - used;
 }
 
@@ -55,8 +56,7 @@ bool CEditEx::FitsCharacter(char32_t character) const
     if (m_maxBytes == 0 || character < 0x20 || character == 0x7F) {
         return true;
     }
-    const std::string utf8 = QString::fromUcs4(&character, 1).toStdString();
-    return CTextCodec::AnsiByteLength(utf8) <= RoomForInput();
+    return CTextCodec::AnsiByteLength(CTextCodec::CharacterToUtf8(character)) <= RoomForInput();
 }
 
 void CEditEx::PasteWithinLimit()
@@ -71,15 +71,15 @@ void CEditEx::PasteWithinLimit()
     }
     // A single-line edit takes the text up to its first line break; other
     // control characters are dropped, so none of them acts as a command.
-    QString line;
-    for (const QChar c : QString::fromStdString(*clipboard)) {
-        if (c == u'\r' || c == u'\n') {
+    // (In UTF-8 no byte below 0x80 is part of a longer character.)
+    std::string line;
+    for (const char c : *clipboard) {
+        if (c == '\r' || c == '\n') {
             break;
         }
-        if (c.unicode() >= 0x20 && c.unicode() != 0x7F) {
-            line.append(c);
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) {
+            line.push_back(c);
         }
     }
-    const std::string cut = CTextCodec::AnsiToUtf8(CTextCodec::Utf8ToAnsiLimited(line.toStdString(), RoomForInput()));
-    ReplaceSel(cut);
+    ReplaceSel(CTextCodec::Utf8WithinAnsiBytes(line, RoomForInput()));
 }

@@ -358,8 +358,9 @@ void CMarkupListCtrl::OnLButtonDown(const CPoint& client)
                 m_dragStartThumb = thumb;
                 m_thumbHeight = geometry->height;
                 m_dragging = true;
+                // The thumb is already drawn where the press found it: the
+                // first move draws it again.
                 SetCapture();
-                DrawScrollBar();
             }
         }
     }

@@ -3,13 +3,19 @@
 #include "lectern/controls/CommonButton.h"
 #include "lectern/controls/CommonProgress.h"
 #include "lectern/controls/DialogCloseBtn.h"
+#include "lectern/controls/EditEx.h"
 #include "lectern/controls/MarkupButton.h"
 #include "lectern/controls/ProgressCtrlWave.h"
 #include "lectern/controls/StyledCheckButton.h"
 #include "lectern/controls/WNDCloseButton.h"
 #include "lectern/controls/WNDMinButton.h"
+#include "lectern/core/LecternGlobals.h"
+#include "lectern/core/LecternMessages.h"
 
+#include "framework/system/Path.h"
 #include "framework/window/GuiApplication.h"
+#include "framework/window/MenuWindow.h"
+#include "lectern/controls/SkinImageSource.h"
 #include "markup/Markup.h"
 
 #include <algorithm>
@@ -23,9 +29,11 @@ constexpr int START_HEIGHT = 300;
 constexpr int BOTTOM_MARGIN = 20;
 constexpr int CAPTION_HEIGHT = 40;
 constexpr int SECTION_GAP = 10;
-// The left column holds the buttons, the progress bars and the record
-// button; the right one the level meters and the combos. The right one starts
-// below the message box of the screenshot (its bottom is at y 73 of the window).
+// The left column holds the buttons, the progress bars, the record button,
+// the menu button, the edit boxes and the markup list; the right one the
+// level meters and the combos. The message box of the screenshot covers
+// x 446-880, y 238-453 of the window: the left column's controls there end at
+// x 440 and the right column ends above it.
 constexpr int LEFT_SECTION_LEFT = 20;
 constexpr int LEFT_CONTROLS_LEFT = 180;
 constexpr int RIGHT_SECTION_LEFT = 650;
@@ -34,14 +42,20 @@ constexpr int RIGHT_COLUMN_TOP = 84;
 constexpr UINT CONTROL_ID = 0xFFFF;
 constexpr UINT_PTR TIMER_SHOW_BOX = 1;
 constexpr UINT_PTR TIMER_SHOOT = 2;
+constexpr UINT_PTR TIMER_OPEN_MENU = 3;
+constexpr UINT_PTR TIMER_OPEN_SUBMENU = 4;
 constexpr UINT SHOW_BOX_AFTER_MS = 400;
-constexpr UINT SHOOT_AFTER_MS = 800;
+constexpr UINT OPEN_MENU_AFTER_MS = 200;
+constexpr UINT OPEN_SUBMENU_AFTER_MS = 150;
+constexpr UINT SHOOT_AFTER_MS = 900;
 
 // The owner's messages of the demo's buttons; the demo does nothing with them.
 constexpr UINT WM_DEMO_BUTTON = WM_USER + 1;
 constexpr UINT WM_DEMO_CHECK = WM_USER + 2;
 // The record button's message to the window (the demo reports it).
 constexpr UINT WM_DEMO_RECORD = WM_USER + 3;
+// The menu button's message to the window.
+constexpr UINT WM_DEMO_MENU = WM_USER + 4;
 // Posted when the window is shown, so that the record button shows after it.
 constexpr UINT WM_DEMO_SHOW_RECORD_BUTTON = WM_USER + 10;
 
@@ -59,6 +73,54 @@ constexpr int LOGIN_COMBO_HEIGHT = 27;
 constexpr int COMBO_BORDER = 3;
 constexpr int COMBO_DROP_HEIGHT = 200;
 constexpr int RECORD_BUTTON_SIZE = 96;
+
+// The settings menu's commands and its sub-menu's (the course lists' edit and
+// delete, the settings, the more-settings entries).
+constexpr UINT ID_MENU_EDIT = 4864;
+constexpr UINT ID_MENU_DELETE = 4865;
+constexpr UINT ID_MENU_SETTINGS = 1025;
+constexpr UINT ID_MENU_SHORTCUTS = 1026;
+constexpr UINT ID_MENU_UPDATE = 1027;
+bool IsMenuCommand(UINT id)
+{
+    for (const UINT command : {ID_MENU_EDIT, ID_MENU_DELETE, ID_MENU_SETTINGS, ID_MENU_SHORTCUTS, ID_MENU_UPDATE}) {
+        if (id == command) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Where the screenshot opens the menu: below the message box, right of the list.
+constexpr int SHOT_MENU_X = 460;
+constexpr int SHOT_MENU_Y = 470;
+
+// The edit boxes and the list: the list shows fifteen course rows over two
+// pages of ten.
+constexpr int EDIT_WIDTH = 120;
+constexpr int EDIT_HEIGHT = 24;
+constexpr int LIST_WIDTH = 260;
+constexpr int LIST_HEIGHT = 300;
+constexpr int LIST_ROWS = 15;
+constexpr int LIST_ROWS_PER_PAGE = 10;
+constexpr int LIST_SELECTED_ROW = 1;
+constexpr UINT LIST_ID = 300;
+
+// A course row of the course list: the video icon, the name and the
+// published share, 40 pixels high, over the list's fill (which shows the
+// selection).
+std::string CourseRow(int number)
+{
+    const std::string icon = SkinImageSource("video_ico1.png");
+    const std::string name = "第" + std::to_string(number) + "课 力与运动";
+    return "<StackPanel Height='40' Width='" + std::to_string(LIST_WIDTH - 8) +
+           "' Orientation='Horizontal'><Image Width='20' Height='20' Margin='9,0,9,0' Source='" + icon +
+           "'/><TextBlock FontSize='14' Width='150' Foreground='#454545' TextTrimming='CharacterEllipsis' "
+           "VerticalAlignment='Center'>" +
+           markup::MarkupEscape(name) +
+           "</TextBlock><TextBlock FontSize='14' Width='40' Foreground='#b9b9b9' VerticalAlignment='Center'>" +
+           std::to_string(number * 6 % 100) + "%</TextBlock></StackPanel>";
+}
 
 CRect At(int x, int y, int width, int height)
 {
@@ -113,6 +175,9 @@ BOOL CSkinDemoDialog::OnInitDialog()
     AddMarkupButtons();
     AddProgressBars();
     AddRecordButton();
+    AddMenuButton();
+    AddEditBoxes();
+    AddMarkupList();
     StartColumn(RIGHT_SECTION_LEFT, RIGHT_CONTROLS_LEFT, RIGHT_COLUMN_TOP);
     AddLevelMeters();
     AddCombos();
@@ -339,6 +404,106 @@ void CSkinDemoDialog::AddCombos()
     m_deviceCombo = &Add(std::move(device));
 }
 
+void CSkinDemoDialog::AddMenuButton()
+{
+    const int top = BeginSection("弹出菜单 Skinned menu", 31);
+    auto button = std::make_unique<CCommonButton>();
+    button->Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY, At(m_controlsLeft, top, 93, 31), this, CONTROL_ID);
+    button->SetImages("win_sav_btn2.png", "win_sav_btn1.png", "");
+    button->SetText("设置");
+    button->SetTextStyle(RGB(255, 255, 255), 12, "Microsoft YaHei");
+    button->m_notifyMessage = WM_DEMO_MENU;
+    button->UpdateMarkup();
+    m_menuButton = &Add(std::move(button));
+    BuildMenu();
+}
+
+void CSkinDemoDialog::BuildMenu()
+{
+    const auto picture = [](const char* name) { return CPath::Join(g_ExeDir, "images", name); };
+    m_subMenu.CreatePopupMenu();
+    m_subMenu.AppendItem(ID_MENU_SHORTCUTS, "快捷键设置", "", "", "");
+    m_subMenu.AppendItem(ID_MENU_UPDATE, "检查更新", "", "", "");
+    m_menu.CreatePopupMenu();
+    for (CSkinMenu* menu : {&m_menu, &m_subMenu}) {
+        menu->m_normalTextColour = RGB(0x45, 0x49, 0x4C);
+        menu->m_disabledTextColour = RGB(0x90, 0x90, 0x90);
+        menu->SetSlotImage(CSkinMenu::SLOT_BACKGROUND, picture("Menu/menu_right_bg.png"), RECT{2, 2, 2, 2});
+        menu->SetSlotImage(CSkinMenu::SLOT_SEPARATOR, picture("Menu/menu_separtor.png"), RECT{2, 2, 2, 2});
+        menu->SetSlotImage(CSkinMenu::SLOT_CHECK, picture("Menu/menu_check.png"));
+        menu->SetSlotImage(CSkinMenu::SLOT_SUBMENU_ARROW, picture("Menu/menu_arrow.png"));
+    }
+    m_menu.AppendItem(ID_MENU_EDIT, "重命名", picture("edit.png"), picture("edit_hover.png"),
+                      picture("edit_graye.png"));
+    m_menu.AppendItem(ID_MENU_DELETE, "删除", picture("delete.png"), picture("delete_hover.png"),
+                      picture("delete_graye.png"), MF_GRAYED);
+    m_menu.AppendSeparator();
+    m_menu.AppendItem(ID_MENU_SETTINGS, "录制设置", "", "", "", MF_CHECKED);
+    m_menu.InsertMoreSettingsItem(m_subMenu.m_hMenu);
+}
+
+void CSkinDemoDialog::AddEditBoxes()
+{
+    const int top = BeginSection("编辑框 Edit boxes", EDIT_HEIGHT);
+    // The course name box (it refuses what a folder name cannot hold) and the
+    // lists' rename box.
+    auto name = std::make_unique<CEditEx>();
+    name->m_nameFilter = TRUE;
+    name->Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, At(m_controlsLeft, top, EDIT_WIDTH, EDIT_HEIGHT),
+                 this, CONTROL_ID);
+    name->SetWindowText("物理第一课");
+    Add(std::move(name));
+    auto rename = std::make_unique<CEditRename>();
+    rename->Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL,
+                   At(m_controlsLeft + EDIT_WIDTH + 10, top, EDIT_WIDTH, EDIT_HEIGHT), this, CONTROL_ID);
+    rename->SetWindowText("第一章 力与运动");
+    m_renameEdit = &Add(std::move(rename));
+}
+
+void CSkinDemoDialog::AddMarkupList()
+{
+    const int top = BeginSection("标记列表 Markup list", LIST_HEIGHT);
+    auto list = std::make_unique<CMarkupListCtrl>();
+    list->Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_OWNERDRAWVARIABLE | LBS_NOTIFY,
+                 At(m_controlsLeft, top, LIST_WIDTH, LIST_HEIGHT), this, LIST_ID);
+    for (int row = 1; row <= LIST_ROWS; ++row) {
+        list->AddMarkupItem(CourseRow(row));
+    }
+    list->SetRowsPerPage(LIST_ROWS_PER_PAGE);
+    list->SetPageCount((LIST_ROWS + LIST_ROWS_PER_PAGE - 1) / LIST_ROWS_PER_PAGE);
+    list->SetCurrentPage(0);
+    list->SetCurSel(LIST_SELECTED_ROW);
+    m_list = &Add(std::move(list));
+}
+
+void CSkinDemoDialog::TrackMenu(const CPoint& at)
+{
+    m_menu.TrackPopupMenu(TPM_LEFTALIGN, at.x, at.y, this);
+}
+
+void CSkinDemoDialog::OpenSubMenu()
+{
+    auto* window = dynamic_cast<CMenuWindow*>(CWnd::FromHandle(CMenu::TrackingWindow(0)));
+    if (window == nullptr) {
+        return;
+    }
+    const CRect more = window->ItemRect(m_menu.GetMenuItemCount() - 1);
+    window->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(more.left + 30, more.top + more.Height() / 2));
+}
+
+void CSkinDemoDialog::OpenJumpBox()
+{
+    m_list->UpdateWindow();
+    CRect text = m_list->PageTextRect();
+    if (text.IsRectEmpty()) {
+        return;
+    }
+    CPoint point = text.CenterPoint();
+    m_list->ScreenToClient(&point);
+    m_list->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(point.x, point.y));
+    m_list->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+}
+
 void CSkinDemoDialog::PlaceRecordButton()
 {
     if (m_recordButton == nullptr) {
@@ -395,6 +560,21 @@ LRESULT CSkinDemoDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DEMO_RECORD:
         Report("record");
         return 0;
+    case WM_DEMO_MENU: {
+        CRect button;
+        m_menuButton->GetWindowRect(&button);
+        TrackMenu(CPoint(button.right + 10, button.top));
+        return 0;
+    }
+    case WM_COMMAND:
+        if (IsMenuCommand(LOWORD(wParam))) {
+            Report("command " + std::to_string(LOWORD(wParam)));
+            return 0;
+        }
+        return CDialogEx::WindowProc(message, wParam, lParam);
+    case WM_RENAME_ENTER:
+        Report("rename " + m_renameEdit->GetWindowText());
+        return 0;
     case WM_LBUTTONDOWN:
         Report("press " + std::to_string(GET_X_LPARAM(lParam)) + " " + std::to_string(GET_Y_LPARAM(lParam)));
         return CDialogEx::WindowProc(message, wParam, lParam);
@@ -423,6 +603,16 @@ void CSkinDemoDialog::OnTimer(UINT_PTR id)
     KillTimer(id);
     if (id == TIMER_SHOW_BOX) {
         ShowBoxAndShoot();
+    } else if (id == TIMER_OPEN_MENU) {
+        // Over the box: the jump box, then the menu with its sub-menu (the
+        // menu runs until the picture is taken).
+        OpenJumpBox();
+        SetTimer(TIMER_OPEN_SUBMENU, OPEN_SUBMENU_AFTER_MS);
+        CPoint at(SHOT_MENU_X, SHOT_MENU_Y);
+        ClientToScreen(&at);
+        TrackMenu(at);
+    } else if (id == TIMER_OPEN_SUBMENU) {
+        OpenSubMenu();
     } else if (id == TIMER_SHOOT) {
         Shoot();
     }
@@ -431,6 +621,7 @@ void CSkinDemoDialog::OnTimer(UINT_PTR id)
 void CSkinDemoDialog::ShowBoxAndShoot()
 {
     SetTimer(TIMER_SHOOT, SHOOT_AFTER_MS);
+    SetTimer(TIMER_OPEN_MENU, OPEN_MENU_AFTER_MS);
     // The device list open, by what a press on the combo does: the list opens
     // and the arrow shows pressed.
     m_deviceCombo->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(DEVICE_COMBO_WIDTH / 2, DEVICE_COMBO_HEIGHT / 2));
@@ -454,6 +645,9 @@ void CSkinDemoDialog::Shoot()
 {
     m_shotStatus = CGuiApplication::SaveScreenshot(m_shotPath) ? 0 : 2;
     m_shotTaken = true;
+    if (CMenu::TrackingWindow(0) != nullptr) {
+        CMenu::EndTracking();
+    }
     if (m_box != nullptr) {
         m_box->PostMessage(WM_CLOSE);
         return;

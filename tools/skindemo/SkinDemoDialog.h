@@ -1,9 +1,12 @@
 #pragma once
 
+#include "lectern/controls/EditRename.h"
+#include "lectern/controls/MarkupListCtrl.h"
 #include "lectern/controls/MarkupStatic.h"
 #include "lectern/controls/MessageBoxDlg.h"
 #include "lectern/controls/RecordButtonDlg.h"
 #include "lectern/controls/SkinComboBox.h"
+#include "lectern/controls/SkinMenu.h"
 
 #include "framework/window/Dialog.h"
 
@@ -20,18 +23,18 @@
 // its sections.
 //
 // The window tells what reaches it on stdout, one line each: "press X Y" for
-// a left-button press on the window itself (client coordinates) and
-// "record" for a click of the record button.
+// a left-button press on the window itself (client coordinates), "record"
+// for a click of the record button, "command ID" for a command of the menu
+// and "rename TEXT" for Enter in the rename box.
 class CSkinDemoDialog : public CDialogEx
 {
 public:
     static constexpr UINT TEMPLATE_ID = 200;
     static constexpr const char* CAPTION = "skindemo";
-    // Where the window opens: low on the left, so that a message box centred
-    // on the screen covers only the caption strip and the empty top of the
-    // right column.
+    // Where the window opens: at the top left. A message box centred on the
+    // screen covers the window's middle, which the columns leave empty.
     static constexpr int WINDOW_X = 20;
-    static constexpr int WINDOW_Y = 400;
+    static constexpr int WINDOW_Y = 20;
 
     CSkinDemoDialog();
     ~CSkinDemoDialog() override;
@@ -40,8 +43,9 @@ public:
     BOOL OnInitDialog() override;
 
     // Opens the device combo's list, shows the message box over the window,
-    // saves the screen to the file while the box is up, closes the box and
-    // ends the message loop with 0 (saved) or 2 (not saved).
+    // opens the list's jump box and the menu with its sub-menu, saves the
+    // screen to the file while they are up, closes them and ends the message
+    // loop with 0 (saved) or 2 (not saved).
     void StartScreenshot(const std::string& path);
 
 protected:
@@ -60,6 +64,18 @@ private:
     void AddRecordButton();
     void AddLevelMeters();
     void AddCombos();
+    void AddMenuButton();
+    void AddEditBoxes();
+    void AddMarkupList();
+    // The settings menu's looks: commands with pictures, a separator, a
+    // checked entry and "更多设置" opening a sub-menu.
+    void BuildMenu();
+    // Runs the menu at the point (screen coordinates) until it closes.
+    void TrackMenu(const CPoint& at);
+    // Highlights the menu's last entry, which opens the sub-menu.
+    void OpenSubMenu();
+    // A press on the page text of the list's paging strip: the jump box opens.
+    void OpenJumpBox();
 
     // Starts a column of sections: their titles at sectionLeft, their
     // controls at controlsLeft, the first row at top.
@@ -88,6 +104,11 @@ private:
     std::vector<std::unique_ptr<CWnd>> m_controls;
     std::unique_ptr<CRecordButtonDlg> m_recordButton;
     CSkinComboBox* m_deviceCombo = nullptr;
+    CWnd* m_menuButton = nullptr;
+    CEditRename* m_renameEdit = nullptr;
+    CMarkupListCtrl* m_list = nullptr;
+    CSkinMenu m_menu;
+    CSkinMenu m_subMenu;
     // The record button's place in the window.
     CPoint m_recordButtonAt;
     int m_sectionLeft = 0;

@@ -64,6 +64,8 @@ std::optional<CSkinDemoOptions> CSkinDemoOptions::Parse(const std::vector<std::s
             options.cancelText = arguments[++i];
         } else if (argument == "--screenshot" && left >= 1) {
             options.screenshot = arguments[++i];
+        } else if (argument == "--rename-edit") {
+            options.renameEdit = true;
         } else if (argument == "--program-folder" && left >= 1) {
             options.programFolder = arguments[++i];
         } else {
@@ -72,7 +74,9 @@ std::optional<CSkinDemoOptions> CSkinDemoOptions::Parse(const std::vector<std::s
     }
     // The box's options belong to the box, the picture to the demo window.
     const bool boxOptions = sized || !options.okText.empty() || !options.cancelText.empty();
-    if ((boxOptions && !options.messageBox) || (options.messageBox && !options.screenshot.empty())) {
+    // One window at a time: the demo (with its picture), the box or the rename box.
+    const int windows = (options.messageBox ? 1 : 0) + (options.renameEdit ? 1 : 0);
+    if ((boxOptions && !options.messageBox) || windows > 1 || (windows == 1 && !options.screenshot.empty())) {
         return std::nullopt;
     }
     return options;

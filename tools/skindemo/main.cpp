@@ -1,10 +1,13 @@
 // skindemo: shows the recorder's skinned controls in their looks (and tells
 // on stdout the presses that reach its window and the record button's
 // clicks), or runs its message box alone and exits with the box's answer
-// (1 IDOK, 2 IDCANCEL; 64 for a bad command line). With TAVRO_MESSAGE_BOX_LOG
-// set the box is answered into that file instead of shown, as in every
-// program of the suite.
+// (1 IDOK, 2 IDCANCEL; 64 for a bad command line), or shows the rename box
+// alone and prints its text when Enter is pressed in it. With
+// TAVRO_MESSAGE_BOX_LOG set the boxes are answered into that file instead of
+// shown (the message box, the rename box's warning), as in every program of
+// the suite.
 
+#include "tools/skindemo/RenameEditWindow.h"
 #include "tools/skindemo/SkinDemoDialog.h"
 #include "tools/skindemo/SkinDemoOptions.h"
 
@@ -35,6 +38,16 @@ int RunMessageBox(const CSkinDemoOptions& options)
     }
     std::fprintf(stderr, "skindemo: the message box could not run\n");
     return 3;
+}
+
+int RunRenameEdit()
+{
+    CRenameEditWindow window;
+    if (!window.Create()) {
+        std::fprintf(stderr, "skindemo: the window could not be created\n");
+        return 1;
+    }
+    return RunMessageLoop();
 }
 
 int RunDemo(const CSkinDemoOptions& options)
@@ -69,5 +82,8 @@ int main(int argc, char** argv)
     g_ExeDir = options->programFolder.empty() ? CFileOperation().GetExeFolder() : options->programFolder;
     CGuiApplication app(argc, argv);
     CMessageBoxLog::InstallFromEnvironment();
+    if (options->renameEdit) {
+        return RunRenameEdit();
+    }
     return options->messageBox ? RunMessageBox(*options) : RunDemo(*options);
 }

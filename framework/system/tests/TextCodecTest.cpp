@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+
 namespace {
 
 struct RoundTripCase
@@ -58,6 +61,58 @@ TEST(TextCodecTest, CutsAnsiTextOnlyBetweenCharacters)
     };
     for (const CutCase& c : cases)
         EXPECT_EQ(CTextCodec::Utf8ToAnsiLimited(c.utf8, c.maxBytes), c.ansi) << c.utf8 << " " << c.maxBytes;
+}
+
+// What a byte-limited edit needs: the text cut to a byte limit and kept in
+// UTF-8, a typed character in UTF-8, its selection (UTF-16 positions) in the
+// UTF-8 text.
+TEST(TextCodecTest, CutsUtf8TextToAnAnsiByteLimit)
+{
+    struct CutCase
+    {
+        const char* utf8;
+        std::size_t maxBytes;
+        const char* kept;
+    };
+    const CutCase cases[] = {
+        {"a数学", 3, "a数"},
+        {"a数学", 4, "a数"},
+        {"a数学", 5, "a数学"},
+        {"ab\xF0\x9F\x98\x80"
+         "c",
+         5, "ab"},
+        {"ab\xF0\x9F\x98\x80"
+         "c",
+         6, "ab\xF0\x9F\x98\x80"},
+        {"abc", 0, ""},
+        {"", 10, ""},
+        // A broken sequence counts as the "?" it becomes.
+        {"a\xE6\x95"
+         "b",
+         2, "a\xE6\x95"},
+    };
+    for (const CutCase& c : cases)
+        EXPECT_EQ(CTextCodec::Utf8WithinAnsiBytes(c.utf8, c.maxBytes), c.kept) << c.utf8 << " " << c.maxBytes;
+}
+
+TEST(TextCodecTest, EncodesOneCharacterInUtf8)
+{
+    EXPECT_EQ(CTextCodec::CharacterToUtf8(U'a'), "a");
+    EXPECT_EQ(CTextCodec::CharacterToUtf8(U'\u00e9'), "\xC3\xA9");
+    EXPECT_EQ(CTextCodec::CharacterToUtf8(U'数'), "数");
+    EXPECT_EQ(CTextCodec::CharacterToUtf8(U'\U0001F600'), "\xF0\x9F\x98\x80");
+    EXPECT_EQ(CTextCodec::CharacterToUtf8(char32_t{0xD800}), "?");
+    EXPECT_EQ(CTextCodec::CharacterToUtf8(char32_t{0x110000}), "?");
+}
+
+TEST(TextCodecTest, FindsUtf16PositionsInUtf8Text)
+{
+    // "a", "数" (3 bytes, 1 unit), an emoji (4 bytes, 2 units), "b".
+    const std::string text = "a数\xF0\x9F\x98\x80"
+                             "b";
+    const std::size_t expected[] = {0, 1, 4, 8, 8, 9, 9};
+    for (std::size_t position = 0; position < std::size(expected); ++position)
+        EXPECT_EQ(CTextCodec::Utf8OffsetOfUtf16(text, position), expected[position]) << position;
 }
 
 TEST(TextCodecTest, ReplacesBrokenInputInsteadOfFailing)

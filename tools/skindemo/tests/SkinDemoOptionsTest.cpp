@@ -28,6 +28,12 @@ TEST(SkinDemoOptionsTest, ReadsTheDemoAndTheMessageBoxCommandLines)
     const auto plain = CSkinDemoOptions::Parse({"--message-box", "0", "0", "a", "b"});
     ASSERT_TRUE(plain.has_value());
     EXPECT_EQ(plain->width, 0) << "no size: the box's own";
+
+    const auto rename = CSkinDemoOptions::Parse({"--program-folder", "/opt/x", "--rename-edit"});
+    ASSERT_TRUE(rename.has_value());
+    EXPECT_TRUE(rename->renameEdit);
+    EXPECT_FALSE(rename->messageBox);
+    EXPECT_FALSE(demo->renameEdit);
 }
 
 TEST(SkinDemoOptionsTest, RefusesWhatIsNoCommandLineOfIt)
@@ -42,6 +48,8 @@ TEST(SkinDemoOptionsTest, RefusesWhatIsNoCommandLineOfIt)
         {"--message-box", "1", "1", "c", "t", "--ok"},            // no text for the button
         {"--size", "434x215"},                                    // box options without a box
         {"--message-box", "1", "1", "c", "t", "--screenshot", "f.png"},
+        {"--rename-edit", "--screenshot", "f.png"},             // the picture is the demo window's
+        {"--rename-edit", "--message-box", "1", "1", "c", "t"}, // one window at a time
         {"--verbose"},
         {"--screenshot"},
     };

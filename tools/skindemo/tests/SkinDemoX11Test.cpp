@@ -20,7 +20,6 @@
 #include <cstdlib>
 #include <memory>
 #include <sstream>
-#include <thread>
 
 namespace {
 
@@ -32,15 +31,20 @@ const QRgb FRAME = qRgb(0x29, 0x30, 0x36);
 const QRgb WHITE = qRgb(255, 255, 255);
 // The program's start.png: a red disc.
 const QRgb START_RED = qRgb(0xE5, 0x48, 0x3B);
-// What the demo window holds where (the window at (20, 400), 1290 wide):
+// What the demo window holds where (the window at (20, 20), 1290 wide):
 // the record button at (180, 231) of the window, the level meters at
 // (810, 84), the editable combo at (810, 166), 250 x 27, the read-only device
 // combo at (810, 203), 412 x 24.
-const QPoint DEMO_WINDOW(20, 400);
+const QPoint DEMO_WINDOW(20, 20);
 constexpr int DEMO_WIDTH = 1290;
-const QRect RECORD_BUTTON(20 + 180, 400 + 231, 96, 96);
-const QRect EDITABLE_COMBO(20 + 810, 400 + 166, 250, 27);
-const QRect DEVICE_COMBO(20 + 810, 400 + 203, 412, 24);
+const QRect RECORD_BUTTON(20 + 180, 20 + 231, 96, 96);
+const QRect EDITABLE_COMBO(20 + 810, 20 + 166, 250, 27);
+const QRect DEVICE_COMBO(20 + 810, 20 + 203, 412, 24);
+// The rename box at (310, 378), 120 x 24; the list at (180, 412), 260 x 300;
+// the screenshot's menu at (460, 470).
+const QRect RENAME_EDIT(20 + 310, 20 + 378, 120, 24);
+const QRect LIST(20 + 180, 20 + 412, 260, 300);
+const QPoint SHOT_MENU(20 + 460, 20 + 470);
 
 struct SGeometry
 {
@@ -402,8 +406,8 @@ TEST_F(SkinDemoX11Test, TheRecordButtonIsRoundAndTheDeviceComboDropsItsList)
     EXPECT_TRUE(WaitFor([&] { return Output().find("record\n") != std::string::npos; }, 5s)) << Output();
     EXPECT_TRUE(WaitFor([&] { return ShowsThrough(Screen().pixel(red), START_RED, 255); }, 5s))
         << std::hex << Screen().pixel(red) << ": opaque under the pointer";
-    EXPECT_EQ(Count(Output(), "record\n"), 1) << "one click of the button: the press at its centre";
-    EXPECT_EQ(Count(Output(), "press "), 1) << "one press on the window: the press on the corner";
+    EXPECT_EQ(Count(Output(), "record\n"), 1) << "one click of the button: the press at its centre\n" << Output();
+    EXPECT_EQ(Count(Output(), "press "), 1) << "one press on the window: the press on the corner\n" << Output();
 
     const QPoint onCombo(DEVICE_COMBO.x() + 100, DEVICE_COMBO.center().y());
     ASSERT_TRUE(WindowAt(DEVICE_COMBO.x(), DEVICE_COMBO.bottom() + 1, DEVICE_COMBO.width()).empty());
@@ -418,17 +422,18 @@ TEST_F(SkinDemoX11Test, TheRecordButtonIsRoundAndTheDeviceComboDropsItsList)
         << "no window right under the combo";
     EXPECT_NE(list, m_window);
     EXPECT_NE(list, button);
-    // A person's second press comes well after the list is up; give the list
-    // the moment it takes to take the pointer before pressing again.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    Click(onCombo.x(), onCombo.y());
+    // The second press lands 200 pixels from the first: a press near the
+    // first within the double-click time is a double click, which the
+    // read-only face ignores.
+    Click(onCombo.x() + 200, onCombo.y());
     EXPECT_TRUE(WaitFor([&] { return !IsVisible(list); }, 5s)) << "the second press closes the list";
-    EXPECT_EQ(Count(Output(), "press "), 1) << "the presses on the combo are the combo's";
+    EXPECT_EQ(Count(Output(), "press "), 1) << "the presses on the combo are the combo's\n" << Output();
 }
 
 // The demonstration window with the message box over it: the picture shows
-// the box, the window's strip, the controls in their looks and the device
-// combo's list open.
+// the box, the window's strip, the controls in their looks, the device
+// combo's list open, the menu open with its sub-menu beside it, the rename
+// box and the list with its bar, paging strip and jump box.
 TEST_F(SkinDemoX11Test, TheScreenshotShowsTheControlsWithTheBoxOverThem)
 {
     const std::string shot = m_tree.PathOf("skindemo.png");
@@ -443,9 +448,9 @@ TEST_F(SkinDemoX11Test, TheScreenshotShowsTheControlsWithTheBoxOverThem)
     EXPECT_EQ(screen.pixel(466, 258 + 100), FRAME);
     EXPECT_EQ(screen.pixel(466 + 75, 258 + 40 + 62), CSkinTestPictures::Colour("msgbox_ico_alert.png"));
     // The demo window's strip at its top left.
-    EXPECT_EQ(screen.pixel(20 + 100, 400 + 3), STRIP);
+    EXPECT_EQ(screen.pixel(20 + 100, 20 + 3), STRIP);
     // The looks: each of these pictures is somewhere in the window's part the box leaves free.
-    const QRect controls(20, 400, 640, 768 - 400);
+    const QRect controls(20, 20, 640, 768 - 20);
     for (const char* picture : {"shut_ico1.png", "shut_ico2.png", "min_icoNew1.png", "min_icoNew2.png", "chkbx_sel.png",
                                 "chkbx_unsel.png", "win_sav_btn2.png", "win_sav_btn1.png", "win_canel_btn1.png"}) {
         bool found = false;
@@ -458,7 +463,7 @@ TEST_F(SkinDemoX11Test, TheScreenshotShowsTheControlsWithTheBoxOverThem)
     }
     // The meters: the first, at 12 and 20 of 76, shows the current picture
     // for 72 pixels, the peak picture to 121 and the background beyond.
-    const QPoint meter(20 + 810, 400 + 84 + 10);
+    const QPoint meter(20 + 810, 20 + 84 + 10);
     EXPECT_EQ(screen.pixel(meter + QPoint(71, 0)), CSkinTestPictures::Colour("Wave/soundCurrent.png"));
     EXPECT_EQ(screen.pixel(meter + QPoint(72, 0)), CSkinTestPictures::Colour("Wave/soundMax.png"));
     EXPECT_EQ(screen.pixel(meter + QPoint(120, 0)), CSkinTestPictures::Colour("Wave/soundMax.png"));
@@ -486,6 +491,34 @@ TEST_F(SkinDemoX11Test, TheScreenshotShowsTheControlsWithTheBoxOverThem)
     EXPECT_TRUE(
         Shows(screen, QRect(DEVICE_COMBO.x(), DEVICE_COMBO.bottom() + 1, DEVICE_COMBO.width(), 70), qRgb(56, 184, 209)))
         << "the open list under the device combo";
+
+    // The menu: its last entry highlighted, the sub-menu it opens beside it
+    // (dark text on the white face, where the window shows nothing).
+    EXPECT_TRUE(Shows(screen, QRect(SHOT_MENU, QSize(160, 140)), qRgb(213, 233, 242))) << "the highlight";
+    bool subMenuText = false;
+    for (int y = SHOT_MENU.y(); y < SHOT_MENU.y() + 200 && !subMenuText; ++y) {
+        for (int x = SHOT_MENU.x() + 160; x < SHOT_MENU.x() + 320 && !subMenuText; ++x) {
+            subMenuText = qGray(screen.pixel(x, y)) < 100;
+        }
+    }
+    EXPECT_TRUE(subMenuText) << "the sub-menu's entries";
+    // The rename box's text colour; the list's selected row, its track, the
+    // jump box's grey label above the paging strip and the page text.
+    EXPECT_TRUE(Shows(screen, RENAME_EDIT, qRgb(81, 188, 175)));
+    EXPECT_EQ(screen.pixel(LIST.x() + 245, LIST.y() + 60), qRgb(166, 175, 201)) << "the selected second row";
+    EXPECT_EQ(screen.pixel(LIST.right() - 4, LIST.bottom() - 30), qRgb(245, 245, 245)) << "the track";
+    EXPECT_TRUE(Shows(screen, QRect(LIST.x(), LIST.bottom() - 60, LIST.width(), 40), qRgb(0xeb, 0xeb, 0xeb)))
+        << "the jump box";
+    // The page text in its green (smoothed: a pixel near the colour).
+    const QRect strip(LIST.x(), LIST.bottom() - 19, LIST.width(), 20);
+    bool pageText = false;
+    for (int y = strip.top(); y <= strip.bottom() && !pageText; ++y) {
+        for (int x = strip.left(); x <= strip.right() && !pageText; ++x) {
+            const QRgb pixel = screen.pixel(x, y);
+            pageText = qGreen(pixel) > 180 && qRed(pixel) < 140 && qBlue(pixel) < 170;
+        }
+    }
+    EXPECT_TRUE(pageText) << "the page text";
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-// The rename box in a program of its own on the X server: xdotool types, the
-// desktop clipboard is filled by xclip, and the warnings go to the message
-// box log of the program.
+// skindemo --rename-edit on the X server: xdotool types, the desktop
+// clipboard is filled by xclip, and the warnings go to the message box log of
+// the program.
 #include "tests/support/TempTree.h"
 #include "tests/support/TestChildProcess.h"
 #include "tests/support/TestProcess.h"
@@ -13,13 +13,12 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
-#include <thread>
 
 namespace {
 
 using namespace std::chrono_literals;
 
-const std::string PROBE = std::string(TAVRO_BIN_DIR) + "/rename_edit_probe";
+const std::string SKINDEMO = std::string(TAVRO_BIN_DIR) + "/skindemo";
 const std::string WARNING_LINE = "\t课程名称不能包含\\ / : * ?< > |符号\n";
 
 std::string ReadText(const std::string& path)
@@ -38,7 +37,8 @@ int Xdotool(const std::vector<std::string>& arguments, std::string* output = nul
 }
 
 // Puts the text on the desktop clipboard; xclip serves it until another
-// owner takes the clipboard or the object goes.
+// owner takes the clipboard or the object goes. True once the clipboard
+// gives the text back.
 class CClipboardOwner
 {
 public:
@@ -49,8 +49,17 @@ public:
             out << text;
         }
         m_xclip = std::make_unique<CTestChildProcess>();
-        return m_xclip->Start({"xclip", "-quiet", "-selection", "clipboard", "-i", file},
-                              CTestChildProcess::EnvironmentWith({}));
+        if (!m_xclip->Start({"xclip", "-quiet", "-selection", "clipboard", "-i", file},
+                            CTestChildProcess::EnvironmentWith({}))) {
+            return false;
+        }
+        return WaitFor(
+            [&] {
+                std::string held;
+                return RunProgram({"timeout", "5", "xclip", "-o", "-selection", "clipboard"}, &held) == 0 &&
+                       held == text;
+            },
+            5s);
     }
 
 private:
@@ -75,11 +84,12 @@ TEST(CEditRenameX11Test, TypedAndPastedNamesThroughTheWholeInputPath)
     CTempTree tree;
     const std::string log = tree.PathOf("boxes.log");
     const std::string output = tree.PathOf("output.txt");
-    CTestChildProcess probe;
-    ASSERT_TRUE(probe.Start(
-        {PROBE}, CTestChildProcess::EnvironmentWith({"QT_QPA_PLATFORM=xcb", "TAVRO_MESSAGE_BOX_LOG=" + log}), output));
+    CTestChildProcess program;
+    ASSERT_TRUE(program.Start(
+        {SKINDEMO, "--rename-edit"},
+        CTestChildProcess::EnvironmentWith({"QT_QPA_PLATFORM=xcb", "TAVRO_MESSAGE_BOX_LOG=" + log}), output));
     std::string window;
-    ASSERT_EQ(Xdotool({"search", "--sync", "--onlyvisible", "--classname", "rename_edit_probe"}, &window), 0);
+    ASSERT_EQ(Xdotool({"search", "--sync", "--onlyvisible", "--classname", "skindemo"}, &window), 0);
     window = window.substr(0, window.find('\n'));
     ASSERT_EQ(Xdotool({"windowfocus", "--sync", window}), 0);
 
@@ -88,17 +98,15 @@ TEST(CEditRenameX11Test, TypedAndPastedNamesThroughTheWholeInputPath)
 
     CClipboardOwner clipboard;
     ASSERT_TRUE(clipboard.Fill("x/y", tree.PathOf("bad.txt")));
-    std::this_thread::sleep_for(300ms);
     ASSERT_EQ(Xdotool({"key", "ctrl+v"}), 0);
     ASSERT_TRUE(WaitFor([&] { return Count(ReadText(log), WARNING_LINE) == 2; }, 5s)) << ReadText(log);
 
     CClipboardOwner good;
     ASSERT_TRUE(good.Fill("好名字", tree.PathOf("good.txt")));
-    std::this_thread::sleep_for(300ms);
-    ASSERT_EQ(Xdotool({"key", "ctrl+v"}), 0);
-    std::this_thread::sleep_for(300ms);
-    ASSERT_EQ(Xdotool({"key", "Return"}), 0);
-    EXPECT_EQ(probe.Wait(10s), 0);
+    // The program reads the clipboard while it handles Ctrl+V, before it
+    // takes the next key from the X server.
+    ASSERT_EQ(Xdotool({"key", "ctrl+v", "Return"}), 0);
+    EXPECT_EQ(program.Wait(10s), 0);
     EXPECT_NE(ReadText(output).find("abc好名字\n"), std::string::npos) << ReadText(output);
     EXPECT_EQ(Count(ReadText(log), WARNING_LINE), 2) << ReadText(log);
 }
