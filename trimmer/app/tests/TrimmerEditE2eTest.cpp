@@ -218,6 +218,7 @@ protected:
     // Copies the recorded chapter to course/<name>; its data folder text.
     std::string MakeChapter(const std::string& course)
     {
+        m_tree.MakeFolder(course);
         fs::copy(g_chapter->PathOf("001"), m_tree.PathOf(course + "/001"), fs::copy_options::recursive);
         return m_tree.PathOf(course + "/001/Flarebox/Data/");
     }

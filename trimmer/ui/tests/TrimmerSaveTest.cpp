@@ -339,6 +339,11 @@ class TrimmerSaveFaultTest : public TrimmerSaveTest, public ::testing::WithParam
 {
 };
 
+void PrintTo(const SSaveFault& fault, std::ostream* out)
+{
+    *out << fault.name;
+}
+
 TEST_P(TrimmerSaveFaultTest, LeavesTheChapterAsItWasAndTheEditorOpen)
 {
     const SSaveFault& c = GetParam();
@@ -363,10 +368,10 @@ TEST_P(TrimmerSaveFaultTest, LeavesTheChapterAsItWasAndTheEditorOpen)
     for (const std::string& entry : Entries(m_tree.PathOf("course"))) {
         EXPECT_TRUE(entry == "001" || entry == "001_backup") << entry;
     }
-    // Released for the tools and started again, or never released; the
-    // close releases the instance once more.
+    // Released for the tools and started again, or never released.
+    EXPECT_EQ(Journaled("player: release instance"), c.playersReleased ? 1 : 0);
     EXPECT_EQ(Journaled("player: instance"), c.playersReleased ? 2 : 1);
-    EXPECT_EQ(Journaled("player: release instance"), c.playersReleased ? 2 : 1);
+    EXPECT_EQ(m_fakes->player->starts, c.playersReleased ? 2 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, TrimmerSaveFaultTest, ::testing::ValuesIn(SAVE_FAULTS),
