@@ -184,6 +184,8 @@ TEST_F(TrimmerSaveTest, ASaveBacksUpCutsBothRecordingsRewritesTheSlidesAndTellsL
                   QObject::connect(&probe, &QTimer::timeout, [&] {
                       if (dialog.IsSaving() && !dialog.IsWindowEnabled()) {
                           inputRefused = true;
+                          // Lectern's close request in the middle of the save is dropped.
+                          dialog.ReceiveMessage(WM_TRIMMER_CLOSE, 0, 0, EMessageDelivery::Posted);
                           if (const char* folder = std::getenv("TAVRO_SCREENSHOT_DIR")) {
                               CGuiApplication::SaveScreenshot(std::string(folder) + "/trimmer-saving.png");
                           }
@@ -203,6 +205,7 @@ TEST_F(TrimmerSaveTest, ASaveBacksUpCutsBothRecordingsRewritesTheSlidesAndTellsL
     ASSERT_GE(events.size(), 2u);
     EXPECT_EQ(std::vector<std::string>(events.end() - 2, events.end()),
               (std::vector<std::string>{"SaveClicked:第一讲", "AppClose:第一讲"}));
+    EXPECT_EQ(std::count(events.begin(), events.end(), "AppClose:null"), 0);
     EXPECT_TRUE(TreeContents(Chapter() + "_backup") == m_original) << "the backup is not the chapter before the save";
     EXPECT_NEAR(Duration("screen.mp4"), RECORDING_SECONDS - 2, 0.25);
     EXPECT_NEAR(Duration("video.mp4"), RECORDING_SECONDS - 2, 0.25);
