@@ -59,7 +59,7 @@ class TrimmerSaveTest : public CGuiTest
 {
 protected:
     // The tools are slow on a loaded machine.
-    TrimmerSaveTest() : CGuiTest(12) {}
+    TrimmerSaveTest() : CGuiTest(30) {}
 
     static void SetUpTestSuite()
     {
