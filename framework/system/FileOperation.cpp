@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <limits.h>
 #include <string_view>
@@ -53,6 +54,8 @@ void DeleteTreeContents(const fs::path& folder)
     }
 }
 
+bool CopyFolderContents(const std::string& source, const std::string& destination, bool sourceMustExist);
+
 bool CopyEntry(const fs::directory_entry& entry, const fs::path& target)
 {
     std::error_code error;
@@ -61,7 +64,8 @@ bool CopyEntry(const fs::directory_entry& entry, const fs::path& target)
         if (fs::symlink_status(target, error).type() == fs::file_type::symlink)
             return true; // never copy through a link into another tree
         fs::create_directory(target, error);
-        return CopyFolderTree(entry.path().string(), target.string());
+        // A folder inside the tree that cannot be read fails the copy.
+        return CopyFolderContents(entry.path().string(), target.string(), true);
     }
     if (type == fs::file_type::symlink) {
         fs::path linkTarget = fs::read_symlink(entry.path(), error);
@@ -183,7 +187,9 @@ void SortFolderEntries(std::vector<FolderEntry>& entries)
     std::stable_sort(entries.begin(), entries.end(), CompareFolderEntries);
 }
 
-bool CopyFolderTree(const std::string& source, const std::string& destination)
+namespace {
+
+bool CopyFolderContents(const std::string& source, const std::string& destination, bool sourceMustExist)
 {
     std::error_code error;
     if (!fs::is_directory(destination, error) && !fs::create_directory(destination, error))
@@ -191,10 +197,48 @@ bool CopyFolderTree(const std::string& source, const std::string& destination)
 
     fs::directory_iterator it(source, error);
     if (error)
-        return true;
-    for (const fs::directory_entry& entry : it) {
-        if (!CopyEntry(entry, fs::path(destination) / entry.path().filename()))
+        return !sourceMustExist && error == std::errc::no_such_file_or_directory;
+    for (; it != fs::directory_iterator(); it.increment(error)) {
+        if (!CopyEntry(*it, fs::path(destination) / it->path().filename()))
             return false;
     }
-    return true;
+    return !error;
+}
+
+bool SyncOne(const std::string& path, bool folder)
+{
+    int fd = ::open(path.c_str(), (folder ? O_DIRECTORY : 0) | O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool synced = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synced;
+}
+
+} // namespace
+
+bool CopyFolderTree(const std::string& source, const std::string& destination)
+{
+    return CopyFolderContents(source, destination, false);
+}
+
+bool SyncFolderTree(const std::string& folder)
+{
+    std::error_code error;
+    fs::recursive_directory_iterator it(folder, error);
+    if (error)
+        return false;
+    for (; it != fs::recursive_directory_iterator(); it.increment(error)) {
+        fs::file_type type = it->symlink_status(error).type();
+        if (error)
+            return false;
+        if ((type == fs::file_type::regular || type == fs::file_type::directory) &&
+            !SyncOne(it->path().string(), type == fs::file_type::directory))
+            return false;
+    }
+    return !error && SyncOne(folder, true);
+}
+
+bool SyncFolder(const std::string& folder)
+{
+    return SyncOne(folder, true);
 }

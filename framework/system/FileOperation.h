@@ -55,5 +55,14 @@ void SortFolderEntries(std::vector<FolderEntry>& entries);
 // Copies the tree below source into destination (created one level deep when
 // missing). Existing files of the same names are replaced, others kept; file
 // modes are kept, links are copied as links. A missing source copies nothing
-// and succeeds; the first file that cannot be copied ends the copy with false.
+// and succeeds; the first file that cannot be copied, or a folder inside the
+// tree that cannot be read, ends the copy with false.
 bool CopyFolderTree(const std::string& source, const std::string& destination);
+
+// Flushes every regular file and folder of the tree, the folder itself
+// included, to the disk (links are not followed). False when any of them
+// cannot be listed, opened or flushed.
+bool SyncFolderTree(const std::string& folder);
+
+// Flushes one folder's entries (after a rename inside it).
+bool SyncFolder(const std::string& folder);

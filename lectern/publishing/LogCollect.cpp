@@ -97,14 +97,15 @@ std::string UserMember(const ComputerDescription& computer)
            ",\"uid\":" + JsonQuote(computer.mac) + "}";
 }
 
-std::string DetailMember(const ComputerDescription& computer, const std::string& version)
+std::string DetailMember(const ComputerDescription& computer, const LogCollectApp& app)
 {
     return "\"detail\":{\"screen\":{\"height\":" + JsonQuote(std::to_string(computer.screenHeight)) +
            ",\"width\":" + JsonQuote(std::to_string(computer.screenWidth)) +
            "},\"terminal\":{\"os\":" + JsonQuote(computer.os) + ",\"deviceMac\":" + JsonQuote(computer.mac) +
            ",\"totalPhy\":" + JsonQuote(computer.totalPhy) + ",\"Disk\":" + JsonQuote(computer.disk) +
            ",\"cupName\":" + JsonQuote(computer.cpuName) + ",\"processType\":" + JsonQuote(computer.processType) +
-           "},\"app\":{\"code\":\"VELIN_PC\",\"name\":\"zuruzevozu\",\"version\":" + JsonQuote(version) + "}}";
+           "},\"app\":{\"code\":" + JsonQuote(app.code) + ",\"name\":" + JsonQuote(app.name) +
+           ",\"version\":" + JsonQuote(app.version) + "}}";
 }
 
 enum class ReadResult
@@ -175,7 +176,11 @@ std::string JsonQuote(std::string_view text)
     return quoted;
 }
 
-std::string UrlEncodeLog(std::string_view utf8)
+namespace {
+
+// Percent-encodes the GB18030 bytes of a text: the letters, digits and the
+// extra kept bytes stay, a space becomes spaceText.
+std::string PercentEncodeAnsi(std::string_view utf8, std::string_view keptExtra, const char* spaceText)
 {
     static const char HEX[] = "0123456789ABCDEF";
     const std::string bytes = CTextCodec::Utf8ToAnsi(utf8);
@@ -184,11 +189,11 @@ std::string UrlEncodeLog(std::string_view utf8)
     for (char c : bytes) {
         auto byte = static_cast<unsigned char>(c);
         bool kept = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
-                    c == '-' || c == '_' || c == '.' || c == '~' || c == ':' || c == ',';
+                    (c != '\0' && keptExtra.find(c) != std::string_view::npos);
         if (kept) {
             encoded += c;
         } else if (c == ' ') {
-            encoded += "%20";
+            encoded += spaceText;
         } else {
             encoded += '%';
             encoded += HEX[byte >> 4];
@@ -196,6 +201,18 @@ std::string UrlEncodeLog(std::string_view utf8)
         }
     }
     return encoded;
+}
+
+} // namespace
+
+std::string UrlEncodeLog(std::string_view utf8)
+{
+    return PercentEncodeAnsi(utf8, "-_.~:,", "%20");
+}
+
+std::string UrlEncodeLogForm(std::string_view utf8)
+{
+    return PercentEncodeAnsi(utf8, "-_.~", "+");
 }
 
 CLogCollect& CLogCollect::GetInstance()
@@ -276,7 +293,10 @@ void CLogCollect::SetComputerDescription(const ComputerDescription& description)
     std::lock_guard<std::mutex> guard(m_textLock);
     m_computer = description;
     m_strUser = UserMember(m_computer);
-    m_strDetail = DetailMember(m_computer, g_AppVersion);
+    LogCollectApp app = m_options.app;
+    if (app.code.empty())
+        app = LogCollectApp{"VELIN_PC", "zuruzevozu", g_AppVersion};
+    m_strDetail = DetailMember(m_computer, app);
 }
 
 void CLogCollect::SetScreenSize(int width, int height)
@@ -408,7 +428,9 @@ std::vector<LogEvent> CLogCollect::SendBatch(const std::string& url, const std::
             failed.push_back(event);
             continue;
         }
-        if (Send(url + UrlEncodeLog(BuildMessage(event)), std::string()) != 200) {
+        const std::string message = BuildMessage(event);
+        const std::string query = m_options.urlEncode ? m_options.urlEncode(message) : UrlEncodeLog(message);
+        if (Send(url + query, std::string()) != 200) {
             failed.push_back(event);
             LOG(INFO) << "操作日志提交失败";
         }

@@ -35,9 +35,22 @@ struct ComputerDescription
     int screenHeight = 0;
 };
 
+// The program a usage message names in its "app" member. An empty code
+// means the recorder's: "VELIN_PC", "zuruzevozu" and g_AppVersion.
+struct LogCollectApp
+{
+    std::string code;
+    std::string name;
+    std::string version;
+};
+
 // What differs between the collector of the program and one in a test.
 struct LogCollectOptions
 {
+    // The program the messages name; empty: the recorder.
+    LogCollectApp app;
+    // Encodes a message for the GET query; empty: UrlEncodeLog.
+    std::function<std::string(std::string_view)> urlEncode;
     // The buffer file; empty: "logcol" in the data folder.
     std::string bufferPath;
     // Whether a network is there to send on; empty: an interface other than
@@ -167,6 +180,11 @@ private:
 // "%20", every other byte "%XX" in upper-case hex ("a b,{" gives
 // "a%20b,%7B", "课" gives "%BF%CE").
 std::string UrlEncodeLog(std::string_view utf8);
+
+// The clip editor's form of the same: over the GB18030 (GBK) bytes, ASCII
+// letters, digits and "-", "_", ".", "~" stay, a space becomes "+", every
+// other byte "%XX" in upper-case hex ("a b,:" gives "a+b%2C%3A").
+std::string UrlEncodeLogForm(std::string_view utf8);
 
 // A text as a JSON string literal: quotes, backslashes and control
 // characters escaped, every other byte as it is.

@@ -10,11 +10,14 @@
 #include "framework/system/DataFolder.h"
 #include "framework/system/EndSignalWatcher.h"
 #include "framework/system/LogSetup.h"
+#include "framework/system/VersionNote.h"
 #include "framework/window/GuiApplication.h"
 #include "framework/window/MessageBox.h"
 #include "framework/window/MessageBoxLog.h"
 
 #include <glog/logging.h>
+
+#include <cstdlib>
 
 namespace trimmer {
 
@@ -61,21 +64,55 @@ bool CTrimmerApp::InitInstance()
     }
 
     m_dataFolder = FirstPlainArgument(m_arguments);
-    // The editor's own collector with its own buffer file, never the recorder's.
-    LogCollectOptions options;
-    options.bufferPath = CDataFolder::Get() + "TrimmerLogcol";
-    m_events = std::make_unique<CLogCollect>(std::move(options));
+    m_events = MakeEventCollector();
     CTrimmerDlg dialog(*m_events, MakeProgramParts);
     if (!dialog.LoadCourseData(m_dataFolder)) {
         return false;
     }
     m_events->SetUrl(CEndpointSettings::Load().StatisticsUrlPrefix());
+    m_events->CollectSystemInfo();
     m_events->AddEvent(LogEvent{"appstart", INSTANCE_NAME, FormatNowTime()});
+    m_events->Start(EventInterval());
 
     m_mainWindow = &dialog;
     dialog.DoModal();
     m_mainWindow = nullptr;
+    // The events of the close reach the buffer file before the program ends.
+    m_events->Shutdown();
     return false;
+}
+
+std::unique_ptr<CLogCollect> CTrimmerApp::MakeEventCollector()
+{
+    // The editor's own collector with its own buffer file, never the
+    // recorder's, naming the editor in every message.
+    LogCollectOptions options;
+    options.bufferPath = CDataFolder::Get() + BUFFER_FILE_NAME;
+    options.app = LogCollectApp{APP_CODE, APP_NAME, EventVersionText(CVersionNote::ReadFileVersion("/proc/self/exe"))};
+    options.urlEncode = UrlEncodeLogForm;
+    return std::make_unique<CLogCollect>(std::move(options));
+}
+
+std::string CTrimmerApp::EventVersionText(const std::optional<CVersionNote::Version>& version)
+{
+    if (!version) {
+        return {};
+    }
+    return std::to_string((*version)[0]) + "." + std::to_string((*version)[1]) + "." + std::to_string((*version)[3]);
+}
+
+std::chrono::milliseconds CTrimmerApp::EventInterval()
+{
+    // Tests shorten the five minutes.
+    const char* text = std::getenv(INTERVAL_VARIABLE);
+    if (text != nullptr) {
+        char* end = nullptr;
+        const long value = std::strtol(text, &end, 10);
+        if (end != text && *end == '\0' && value > 0) {
+            return std::chrono::milliseconds(value);
+        }
+    }
+    return CLogCollect::DEFAULT_INTERVAL;
 }
 
 int CTrimmerApp::ExitInstance()

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "framework/system/SingleInstanceLock.h"
+#include "framework/system/VersionNote.h"
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +25,12 @@ class CTrimmerApp
 public:
     static constexpr const char* INSTANCE_NAME = "Trimmer";
     static constexpr const char* ALREADY_RUNNING_TEXT = "检测到工具已在运行";
+    // The usage events: buffer file in the data folder, the editor's name in
+    // every message, and the variable that shortens the five-minute tick.
+    static constexpr const char* BUFFER_FILE_NAME = "TrimmerLogcol";
+    static constexpr const char* APP_CODE = "QMBRDVHNPSL";
+    static constexpr const char* APP_NAME = "ZuruzEvozuTrimmer";
+    static constexpr const char* INTERVAL_VARIABLE = "TAVRO_STATISTICS_INTERVAL_MS";
 
     CTrimmerApp();
     ~CTrimmerApp();
@@ -41,8 +49,13 @@ public:
 
     const std::string& DataFolder() const { return m_dataFolder; }
 
+    // "%d.%d.%d" of the first, second and fourth number; empty without one.
+    static std::string EventVersionText(const std::optional<CVersionNote::Version>& version);
+    static std::chrono::milliseconds EventInterval();
+
 private:
     void OnEndSignal();
+    static std::unique_ptr<CLogCollect> MakeEventCollector();
 
     std::vector<std::string> m_arguments;
     std::string m_dataFolder;

@@ -211,12 +211,7 @@ Clips::Outcome Clips::MakeCplis()
     m_error.clear();
     Rollback();
 
-    MediaInfo screen = CMediaProbe::Probe(CPath::Join(dataFolder, screenFile));
-    totalLength = std::max<std::int64_t>(totalLength, static_cast<std::int64_t>(screen.DurationSeconds * 1000.0));
-    ConvertCutPosition();
-    bool anyKept = std::any_of(segments.begin(), segments.end(),
-                               [](const KeptSegment& segment) { return segment.end - segment.start > 0.0f; });
-    if (!anyKept) {
+    if (!ComputeSegments()) {
         m_error = "nothing kept";
         return Outcome::NothingKept;
     }
@@ -225,6 +220,16 @@ Clips::Outcome Clips::MakeCplis()
         return Outcome::Failed;
     }
     return Outcome::Ready;
+}
+
+bool Clips::ComputeSegments()
+{
+    MediaInfo screen = CMediaProbe::Probe(CPath::Join(dataFolder, screenFile));
+    totalLength = std::max<std::int64_t>(totalLength, static_cast<std::int64_t>(screen.DurationSeconds * 1000.0));
+    segments.clear();
+    ConvertCutPosition();
+    return std::any_of(segments.begin(), segments.end(),
+                       [](const KeptSegment& segment) { return segment.end - segment.start > 0.0f; });
 }
 
 bool Clips::Commit()

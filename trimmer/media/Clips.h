@@ -38,6 +38,11 @@ public:
     // left behind.
     Outcome MakeCplis();
 
+    // The kept pieces for the cuts, with the length of the last one taken as
+    // the larger of totalLength and the screen recording's duration; false
+    // when no piece of positive length survives. Touches no file.
+    bool ComputeSegments();
+
     // Replaces the recordings by the prepared ones and removes the pieces.
     bool Commit();
 

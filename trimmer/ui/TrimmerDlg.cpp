@@ -5,12 +5,16 @@
 
 #include "trimmer/app/FormatNowTime.h"
 #include "trimmer/app/PathExists.h"
+#include "trimmer/media/ChapterBackup.h"
+#include "trimmer/media/ChapterSave.h"
 #include "trimmer/model/SlideTime.h"
+#include "trimmer/widgets/FileSavingDlg.h"
 #include "trimmer/widgets/MessageBoxDlg.h"
 
 #include "lectern/publishing/LogCollect.h"
 
 #include "framework/system/FileOperation.h"
+#include "framework/system/RemoteWindow.h"
 #include "framework/system/WindowEndpoint.h"
 #include "framework/window/DialogTemplate.h"
 
@@ -694,6 +698,9 @@ void CTrimmerDlg::OnRedoClicked()
 void CTrimmerDlg::OnBtnSaveClicked()
 {
     LOG(INFO) << "CTrimmerDlg::OnBtnSaveClicked";
+    if (m_saving) {
+        return;
+    }
     if (!HasUnsavedEdits()) {
         // Nothing to write: the editor closes as it is.
         QueueEvent("AppClose");
@@ -701,17 +708,161 @@ void CTrimmerDlg::OnBtnSaveClicked()
         return;
     }
     QueueEvent("SaveClicked");
-    LOG(WARNING) << "Saving the edits is not part of this build; the chapter is left as it is.";
+    const ESaveEnd end = SaveChapter();
+    if (end != ESaveEnd::Saved) {
+        ReportSaveFailure(end);
+        return;
+    }
+    LOG(INFO) << "保存成功";
+    ShowMessageBox(SAVED_CAPTION, SAVED_TEXT, CMessageBoxDlg::LAYOUT_OK, CMessageBoxDlg::ICON_DONE);
+    TellLectern();
+    QueueEvent("AppClose");
+    LeaveEditor();
+}
+
+CTrimmerDlg::ESaveEnd CTrimmerDlg::SaveChapter()
+{
+    m_saving = true;
+    m_clips.ffmpegTool = m_options.ffmpegTool;
+    m_clips.joinerTool = m_options.joinerTool;
+    CChapterSave save(m_model, m_clips);
+    CChapterBackup backup(m_chapterFolder);
+    const std::vector<CutRange> cuts = m_parts.timeline->GetCuts();
+    ESaveEnd end = ESaveEnd::Failed;
+    bool released = false;
+    // Everything that can fail comes before the commit; the players are
+    // released only once the backup is there.
+    std::vector<SSavingStep> steps;
+    steps.push_back({false, [&] {
+                         const CChapterSave::EPrepared prepared = save.Prepare(cuts);
+                         end = prepared == CChapterSave::EPrepared::XmlFailed     ? ESaveEnd::XmlFailed
+                               : prepared == CChapterSave::EPrepared::NothingKept ? ESaveEnd::NothingKept
+                                                                                  : ESaveEnd::Failed;
+                         return prepared == CChapterSave::EPrepared::Ready;
+                     }});
+    steps.push_back({true, [&] { return backup.EnsureBackup(); }});
+    steps.push_back({false, [&] {
+                         ReleasePlayersForFileWork();
+                         released = true;
+                         return true;
+                     }});
+    steps.push_back({true, [&] { return save.PrepareFiles() && save.Commit(); }});
+    CFileSavingDlg notice(this);
+    const bool saved = notice.RunSteps(std::move(steps));
+    m_saving = false;
+    if (saved) {
+        return ESaveEnd::Saved;
+    }
+    if (released) {
+        StartPlayersAgain();
+    }
+    return end;
+}
+
+void CTrimmerDlg::ReportSaveFailure(ESaveEnd end)
+{
+    switch (end) {
+    case ESaveEnd::XmlFailed:
+        ShowMessageBox(HINT_CAPTION, XML::SAVE_FAILED_TEXT, CMessageBoxDlg::LAYOUT_OK, CMessageBoxDlg::ICON_ALERT);
+        break;
+    case ESaveEnd::NothingKept:
+        ShowMessageBox(HINT_CAPTION, NOTHING_KEPT_TEXT, CMessageBoxDlg::LAYOUT_OK, CMessageBoxDlg::ICON_ALERT);
+        break;
+    default:
+        ShowMessageBox(SAVE_FAILED_CAPTION, SAVE_FAILED_TEXT, CMessageBoxDlg::LAYOUT_OK, CMessageBoxDlg::ICON_ALERT);
+        break;
+    }
+    if (m_endSignalDuringSave) {
+        OnEndSignal();
+    }
+}
+
+void CTrimmerDlg::ReleasePlayersForFileWork()
+{
+    PauseIfPlaying();
+    KillTimer(PLAY_TIMER);
+    if (!m_playersReleased) {
+        m_parts.player->Release();
+        m_playersReleased = true;
+    }
+    if (m_hasInstance) {
+        m_parts.player->ReleaseInstance();
+        m_hasInstance = false;
+    }
+}
+
+void CTrimmerDlg::StartPlayersAgain()
+{
+    m_hasInstance = m_parts.player->CreateInstance();
+    if (!m_hasInstance) {
+        LOG(WARNING) << "The player library cannot start again: no players, no timer.";
+        return;
+    }
+    SetTimer(PLAY_TIMER, PLAY_TIMER_MS);
+    StartPlayers();
+    ShowPlayLook(CPlayPauseButton::STATE_PAUSED);
+    ShowCurrentTime(0);
+}
+
+void CTrimmerDlg::TellLectern()
+{
+    if (m_options.tellLectern) {
+        m_options.tellLectern(m_dataFolderText);
+        return;
+    }
+    const std::optional<CRemoteWindow> lectern = CRemoteWindow::FindWindow(LECTERN_CAPTION);
+    if (!lectern) {
+        LOG(INFO) << "Lectern is not running; it is not told about the save.";
+        return;
+    }
+    // The data folder as the command line gave it, with its NUL.
+    COPYDATASTRUCT data;
+    data.dwData = 0;
+    data.cbData = static_cast<DWORD>(m_dataFolderText.size() + 1);
+    data.lpData = m_dataFolderText.c_str();
+    LRESULT result = 0;
+    const EIpcResult sent = lectern->SendMessageTimeout(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
+                                                        CRemoteWindow::DEFAULT_TIMEOUT_MS, &result);
+    if (sent != EIpcResult::Ok) {
+        LOG(WARNING) << "Lectern was not told about the save: " << IpcResultText(sent);
+    }
 }
 
 void CTrimmerDlg::OnbtnBackupClick()
 {
     LOG(INFO) << "CTrimmerDlg::OnbtnBackupClick";
-    if (!PathExists(m_chapterFolder + "_backup")) {
+    if (m_saving) {
+        return;
+    }
+    CChapterBackup backup(m_chapterFolder);
+    if (!backup.HasBackup()) {
         ShowMessageBox(RESTORE_CAPTION, NO_BACKUP_TEXT, CMessageBoxDlg::LAYOUT_OK, CMessageBoxDlg::ICON_DONE, "确定");
         return;
     }
-    LOG(WARNING) << "Restoring the backup is not part of this build; the chapter is left as it is.";
+    m_saving = true;
+    CChapterBackup::ERestore restored = CChapterBackup::ERestore::NotRestored;
+    std::vector<SSavingStep> steps;
+    steps.push_back({false, [&] {
+                         ReleasePlayersForFileWork();
+                         return true;
+                     }});
+    steps.push_back({true, [&] {
+                         restored = backup.Restore();
+                         return true;
+                     }});
+    CFileSavingDlg notice(this);
+    notice.RunSteps(std::move(steps));
+    m_saving = false;
+    if (restored == CChapterBackup::ERestore::NotRestored) {
+        ShowMessageBox(RESTORE_CAPTION, RESTORE_FAILED_TEXT, CMessageBoxDlg::LAYOUT_OK, CMessageBoxDlg::ICON_DONE,
+                       "确定");
+    } else if (restored == CChapterBackup::ERestore::OldCopyKept) {
+        ShowMessageBox(RESTORE_CAPTION, OLD_COPY_KEPT_TEXT, CMessageBoxDlg::LAYOUT_OK, CMessageBoxDlg::ICON_DONE,
+                       "确定");
+    }
+    // The editor ends after a restore in every case; no event, Lectern is
+    // not told.
+    LeaveEditor();
 }
 
 void CTrimmerDlg::OnPlayPauseClicked()
@@ -813,8 +964,14 @@ void CTrimmerDlg::OnExitConfirm()
 void CTrimmerDlg::OnAppCloseRequest()
 {
     LOG(INFO) << "CTrimmerDlg::OnAppCloseRequest";
+    if (m_saving || m_leaving) {
+        // A running save or restore ends the editor itself.
+        return;
+    }
     if (HasUnsavedEdits()) {
-        LOG(WARNING) << "Lectern closes the editor with edits that are not saved; they stay unsaved.";
+        // Lectern exits: the edits are saved without a question. A save that
+        // fails leaves the chapter as it was, and the editor still closes.
+        OnBtnSaveClicked();
     }
     QueueEvent("AppClose", "null");
     LeaveEditor();
@@ -823,7 +980,7 @@ void CTrimmerDlg::OnAppCloseRequest()
 void CTrimmerDlg::OnClose()
 {
     LOG(INFO) << "CTrimmerDlg::OnClose";
-    if (m_leaving) {
+    if (m_leaving || m_saving) {
         return;
     }
     QueueEvent("AppClose", "null");
@@ -838,6 +995,11 @@ void CTrimmerDlg::OnEndSignal()
 {
     LOG(INFO) << "CTrimmerDlg::OnEndSignal";
     if (m_leaving) {
+        return;
+    }
+    if (m_saving) {
+        // The chapter is being written: the editor ends once that is over.
+        m_endSignalDuringSave = true;
         return;
     }
     if (m_activeBox != nullptr) {

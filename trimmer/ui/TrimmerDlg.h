@@ -38,6 +38,12 @@ struct STrimmerDlgOptions
     std::chrono::milliseconds startWait{1000};
     // Listens for other programs on the window's caption.
     bool listen = true;
+    // The cutting and joining tools; empty: the program folder's or PATH's.
+    std::string ffmpegTool;
+    std::string joinerTool;
+    // Tells Lectern that a save has ended (the data folder text); empty:
+    // COPYDATA_EDIT_DONE to the window " 铭 学 ".
+    std::function<void(const std::string& dataFolderText)> tellLectern;
 };
 
 // The clip editor's only main window, " 岚桥课件编辑器 ": the chapter's two
@@ -62,6 +68,15 @@ public:
     static constexpr const char* END_BEFORE_START_TEXT = "终点必须在起点之后！";
     static constexpr const char* RESTORE_CAPTION = "还原提示";
     static constexpr const char* NO_BACKUP_TEXT = "您现在的课程版本已是最新，无需还原";
+    static constexpr const char* RESTORE_FAILED_TEXT = "还原失败，请手动还原";
+    static constexpr const char* OLD_COPY_KEPT_TEXT = "删除现在课程版本失败";
+    static constexpr const char* SAVED_CAPTION = "保存成功";
+    static constexpr const char* SAVED_TEXT = "课件裁剪完成！";
+    static constexpr const char* SAVE_FAILED_CAPTION = "保存失败";
+    static constexpr const char* SAVE_FAILED_TEXT = "课件处理失败，原课程没有改动";
+    static constexpr const char* NOTHING_KEPT_TEXT = "裁剪后视频为空，请撤销部分裁剪后再保存";
+    // Lectern's main window, told when a save has ended.
+    static constexpr const char* LECTERN_CAPTION = " 铭 学 ";
 
     CTrimmerDlg(CLogCollect& events, const TrimmerPartsFactory& makeParts, STrimmerDlgOptions options = {});
     ~CTrimmerDlg() override;
@@ -110,6 +125,7 @@ public:
     bool IsMaximised() const { return m_maximised != 0; }
     bool IsScreenUnplayable() const { return m_screenUnplayable; }
     bool IsLeaving() const { return m_leaving; }
+    bool IsSaving() const { return m_saving; }
     std::int64_t StartMark() const { return m_startMark; }
     std::int64_t EndMark() const { return m_endMark; }
 
@@ -147,6 +163,20 @@ private:
     void OnMaxRestore();
     void OnbtnBackupClick();
     void OnAppCloseRequest();
+
+    // Save and restore.
+    enum class ESaveEnd
+    {
+        Saved,
+        XmlFailed,
+        NothingKept,
+        Failed
+    };
+    ESaveEnd SaveChapter();
+    void ReportSaveFailure(ESaveEnd end);
+    void ReleasePlayersForFileWork();
+    void StartPlayersAgain();
+    void TellLectern();
     void OnClose();
     void OnRemoteCommand(UINT command);
     void OnTimer(UINT_PTR id);
@@ -220,6 +250,10 @@ private:
     int m_boxDepth = 0;
     CMessageBoxDlg* m_activeBox = nullptr;
     bool m_leaving = false;
+    // A save or restore is running (its notice is up); an end signal then
+    // waits for it.
+    bool m_saving = false;
+    bool m_endSignalDuringSave = false;
 
     // Window.
     STrimmerLayout m_layout = STrimmerLayout::Normal();

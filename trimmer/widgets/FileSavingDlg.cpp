@@ -11,6 +11,7 @@ CFileSavingDlg::CFileSavingDlg(CWnd* parent) : CDialogEx(IDD, parent), m_parent(
 
 CFileSavingDlg::~CFileSavingDlg()
 {
+    JoinWorker();
     DestroyWindow();
 }
 
@@ -50,7 +51,77 @@ BOOL CFileSavingDlg::OnInitDialog()
     CDialogEx::OnInitDialog();
     ShowWindow(SW_SHOW);
     CenterWindow();
+    if (m_running) {
+        // The steps start once the loop runs, so the notice is up first.
+        PostMessage(WM_SAVING_STEP_DONE, 1, 0);
+    }
     return TRUE;
+}
+
+bool CFileSavingDlg::RunSteps(std::vector<SSavingStep> steps)
+{
+    m_steps = std::move(steps);
+    m_next = 0;
+    m_result = true;
+    m_running = true;
+    DoModal();
+    // A loop ended from outside (the window destroyed) still waits for the
+    // worker: it may be writing into the chapter.
+    JoinWorker();
+    if (m_workerPending) {
+        m_workerPending = false;
+        m_result = m_result && m_workerResult;
+    }
+    m_running = false;
+    const bool done = m_result && m_next == m_steps.size();
+    m_steps.clear();
+    return done;
+}
+
+LRESULT CFileSavingDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SAVING_STEP_DONE) {
+        JoinWorker();
+        m_workerPending = false;
+        if (wParam == 0) {
+            m_result = false;
+        }
+        RunFromNext();
+        return 0;
+    }
+    return CDialogEx::WindowProc(message, wParam, lParam);
+}
+
+void CFileSavingDlg::RunFromNext()
+{
+    while (m_result && m_next < m_steps.size()) {
+        const SSavingStep& step = m_steps[m_next++];
+        if (step.onWorker) {
+            StartWorker(step);
+            return;
+        }
+        m_result = step.run();
+    }
+    EndDialog(m_result ? IDOK : IDCANCEL);
+}
+
+void CFileSavingDlg::StartWorker(const SSavingStep& step)
+{
+    const HWND target = GetSafeHwnd();
+    std::function<bool()> run = step.run;
+    m_workerPending = true;
+    m_worker = std::thread([this, target, run] {
+        const bool result = run();
+        m_workerResult = result;
+        ::PostMessage(target, WM_SAVING_STEP_DONE, result ? 1 : 0, 0);
+    });
+}
+
+void CFileSavingDlg::JoinWorker()
+{
+    if (m_worker.joinable()) {
+        m_worker.join();
+    }
 }
 
 } // namespace trimmer

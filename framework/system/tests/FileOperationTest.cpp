@@ -207,6 +207,18 @@ TEST(FileOperationTest, CopyFromAMissingSourceCopiesNothingAndSucceeds)
     EXPECT_FALSE(CopyFolderTree(tree.PathOf("missing"), tree.PathOf("no/such/parent")));
 }
 
+TEST(FileOperationTest, SyncFlushesATreeWithoutFollowingItsLinks)
+{
+    CTempTree tree;
+    tree.WriteFile("src/a/b.txt", "x");
+    // A link that leads nowhere: following it would fail the flush.
+    fs::create_symlink("/nonexistent/target", tree.PathOf("src/a/dangling"));
+    EXPECT_TRUE(SyncFolderTree(tree.PathOf("src")));
+    EXPECT_TRUE(SyncFolder(tree.PathOf("src/a")));
+    EXPECT_FALSE(SyncFolderTree(tree.PathOf("missing")));
+    EXPECT_FALSE(SyncFolder(tree.PathOf("src/a/b.txt")));
+}
+
 TEST(FileOperationTest, KnowsTheProgramFolder)
 {
     EXPECT_EQ(CFileOperation().GetExeFolder(), fs::canonical("/proc/self/exe").parent_path().string());

@@ -117,10 +117,11 @@ void CGuiTest::SetUp()
         CMenu::EndTracking();
         CDialog::AbortAllModalLoops();
     });
-    g_softWatchdog->start(SOFT_WATCHDOG_MS);
+    g_softWatchdog->start(SOFT_WATCHDOG_MS * m_watchdogFactor);
     g_testRunning = true;
-    g_hardWatchdog = std::thread([] {
-        for (int waited = 0; waited < HARD_WATCHDOG_MS; waited += 50) {
+    const int hardLimit = HARD_WATCHDOG_MS * m_watchdogFactor;
+    g_hardWatchdog = std::thread([hardLimit] {
+        for (int waited = 0; waited < hardLimit; waited += 50) {
             if (!g_testRunning) {
                 return;
             }

@@ -29,9 +29,14 @@ QPoint ScreenPoint(const CWnd& wnd, int x, int y);
 class CGuiTest : public ::testing::Test
 {
 protected:
+    // Tests that run external tools give their watchdogs this many times the
+    // usual time (10 s soft, 40 s hard).
+    explicit CGuiTest(int watchdogFactor = 1) : m_watchdogFactor(watchdogFactor) {}
+
     void SetUp() override;
     void TearDown() override;
 
 private:
     int m_windowsBefore = 0;
+    int m_watchdogFactor = 1;
 };

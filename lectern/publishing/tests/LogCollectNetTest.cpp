@@ -190,4 +190,47 @@ TEST_F(LogCollectNetTest, EventsPendingAtExitReachTheBufferFile)
     EXPECT_TRUE(StatisticsRequests(m_stub).empty());
 }
 
+// The clip editor's collector: its own app member and the form encoding
+// (space "+", ":" and "," encoded), the description escaped in the message
+// as in the buffer file.
+TEST_F(LogCollectNetTest, TheEditorsCollectorNamesItselfAndEncodesTheFormWay)
+{
+    m_options.app = {"QMBRDVHNPSL", "ZuruzEvozuTrimmer", "1.0.1"};
+    m_options.urlEncode = UrlEncodeLogForm;
+    auto collector = MakeCollector();
+    collector->AddEvent({"SaveClicked", "数学 \"一\"", "2026-01-02 03:04:05"});
+    collector->SendPending();
+
+    std::vector<Json::Value> requests = StatisticsRequests(m_stub);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0]["rawQuery"].asString(),
+              "info=%7B%22user%22%3A%7B%22loginId%22%3A%22teacher%22%2C%22ip%22%3A%2210.0.0.5%22%2C"
+              "%22uid%22%3A%2202-FC-00-00-00-01%22%7D%2C%22event%22%3A%7B%22eventName%22%3A%22SaveClicked%22%2C"
+              "%22eventDesc%22%3A%22%CA%FD%D1%A7+%5C%22%D2%BB%5C%22%22%2C"
+              "%22beginTime%22%3A%222026-01-02+03%3A04%3A05%22%7D%2C"
+              "%22detail%22%3A%7B%22screen%22%3A%7B%22height%22%3A%221080%22%2C%22width%22%3A%221920%22%7D%2C"
+              "%22terminal%22%3A%7B%22os%22%3A%22Debian+12%22%2C%22deviceMac%22%3A%2202-FC-00-00-00-01%22%2C"
+              "%22totalPhy%22%3A%222048+MB%22%2C%22Disk%22%3A%22100GB%22%2C%22cupName%22%3A%22CPU%22%2C"
+              "%22processType%22%3A%22AMD+X8664+Processor%22%7D%2C%22app%22%3A%7B%22code%22%3A%22QMBRDVHNPSL%22%2C"
+              "%22name%22%3A%22ZuruzEvozuTrimmer%22%2C%22version%22%3A%221.0.1%22%7D%7D%7D");
+    EXPECT_EQ(ReadFileText(m_options.bufferPath), "");
+}
+
+// A service that refuses every event: each tick sends the file's lines and
+// the new ones, and the file grows by the new lines.
+TEST_F(LogCollectNetTest, RefusedEventsStayAndTheBufferGrowsAtEachTick)
+{
+    auto collector = MakeCollector();
+    ASSERT_TRUE(m_stub.AddFault("statistics", "reply", {{"status", "404"}, {"count", "3"}}));
+    const LogEvent first{"createNode", "A", "2026-01-02 03:04:05"};
+    const LogEvent second{"DesignCutOff", "A", "2026-01-02 03:04:06"};
+    collector->AddEvent(first);
+    collector->SendPending();
+    EXPECT_EQ(ReadFileText(m_options.bufferPath), CLogCollect::BufferRecord(first));
+    collector->AddEvent(second);
+    collector->SendPending();
+    EXPECT_EQ(StatisticsRequests(m_stub).size(), 3u);
+    EXPECT_EQ(ReadFileText(m_options.bufferPath), CLogCollect::BufferRecord(second) + CLogCollect::BufferRecord(first));
+}
+
 } // namespace

@@ -46,6 +46,24 @@ TEST(UrlEncodeLogTest, EncodesGbkBytesKeepingTheUnreservedSet)
         EXPECT_EQ(UrlEncodeLog(c.text), c.encoded) << c.text;
 }
 
+TEST(UrlEncodeLogTest, TheEditorsFormKeepsFewerBytesAndWritesSpacesAsPlus)
+{
+    struct Case
+    {
+        const char* text;
+        const char* encoded;
+    };
+    const Case cases[] = {
+        {"a b,:", "a+b%2C%3A"},
+        {"数学 \"一\"", "%CA%FD%D1%A7+%22%D2%BB%22"},
+        {"AZaz09-_.~", "AZaz09-_.~"},
+        {"+%&=?\n", "%2B%25%26%3D%3F%0A"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(UrlEncodeLogForm(c.text), c.encoded) << c.text;
+}
+
 TEST(LogCollectTest, MessageFollowsTheStatisticsFormat)
 {
     g_AppVersion = "2.0.3";

@@ -1,0 +1,375 @@
+// A whole edit through the real program: a chapter recorded by the screen
+// recorder and a camera recording made like the camera recorder's, the
+// editor driven only through its posted commands, then the save, the
+// restore and a save that cannot write its backup.
+#include "trimmer/app/TrimmerApp.h"
+#include "trimmer/media/MediaProbe.h"
+#include "trimmer/media/tests/ChapterFixture.h"
+#include "trimmer/ui/TrimmerDlg.h"
+
+#include "lectern/recording/ScreenRecorder.h"
+#include "lectern/recording/tests/StubThumbnailer.h"
+
+#include "framework/system/RemoteWindow.h"
+#include "framework/system/WindowEndpoint.h"
+#include "framework/system/tests/ServicesTestSupport.h"
+#include "framework/window/MessageBoxLog.h"
+#include "tests/support/ReadOnlyFolder.h"
+#include "tests/support/TempTree.h"
+#include "tests/support/TestChildProcess.h"
+#include "tests/support/TestProcess.h"
+#include "tests/support/WaitFor.h"
+#include "tools/cloudstub/CloudStubProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int RECORDING_SECONDS = 30;
+
+// Slides at known times; the editor's save renumbers and shifts them.
+const char PRESENTATION[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<presentation><properties>"
+                            "<video><![CDATA[Data/video.mp4]]></video><screen><![CDATA[Data/screen.mp4]]></screen>"
+                            "<presentationtitle><![CDATA[数学 \"一\"]]></presentationtitle></properties><slides>"
+                            "<slide id=\"1\"><title><![CDATA[开始]]></title><time>00:00:00</time></slide>"
+                            "<slide id=\"2\"><title><![CDATA[第二页]]></title><time>00:00:06</time></slide>"
+                            "<slide id=\"3\"><title><![CDATA[第三页]]></title><time>00:00:12</time></slide>"
+                            "<slide id=\"4\"><title><![CDATA[第四页]]></title><time>00:00:18</time></slide>"
+                            "<slide id=\"5\"><title><![CDATA[第五页]]></title><time>00:00:25</time></slide>"
+                            "</slides></presentation>\n";
+
+struct SCut
+{
+    int start;
+    int end;
+};
+// Two ranges, reached by one-second steps from 00:00:00.
+constexpr SCut CUTS[] = {{4, 8}, {14, 19}};
+
+double ProbedDuration(const std::string& path)
+{
+    std::string output;
+    RunProgram({"ffprobe", "-v", "error", "-show_entries", "format=duration", "-of", "default=nw=1:nk=1", path},
+               &output);
+    return std::atof(output.c_str());
+}
+
+std::string StreamTypes(const std::string& path)
+{
+    std::string output;
+    RunProgram({"ffprobe", "-v", "error", "-show_entries", "stream=codec_type", "-of", "default=nw=1:nk=1", path},
+               &output);
+    return output;
+}
+
+std::string DecodeErrors(const std::string& path)
+{
+    std::string output;
+    const int status = RunProgram({"ffmpeg", "-v", "error", "-i", path, "-f", "null", "-"}, &output);
+    return status == 0 ? output : "exit " + std::to_string(status) + ": " + output;
+}
+
+std::string FrameDigest(const std::string& path, double seconds)
+{
+    std::string output;
+    RunProgram(
+        {"ffmpeg", "-v", "error", "-ss", std::to_string(seconds), "-i", path, "-frames:v", "1", "-f", "md5", "-"},
+        &output);
+    return output;
+}
+
+// The cut records the editor wrote into its log, in order.
+std::vector<std::string> LoggedCuts(const std::string& logFolder)
+{
+    std::vector<std::string> cuts;
+    std::error_code ignored;
+    const std::regex cut("Oper:<<Cut>>Start:<<[0-9]+>>End:<<[0-9]+>>");
+    for (const auto& entry : fs::directory_iterator(logFolder, ignored)) {
+        if (entry.path().filename().string().rfind("log_", 0) != 0 || !entry.is_regular_file()) {
+            continue;
+        }
+        const std::string text = ReadFileText(entry.path().string());
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), cut); it != std::sregex_iterator(); ++it) {
+            cuts.push_back(it->str());
+        }
+    }
+    return cuts;
+}
+
+class TrimmerEditE2eTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        // One recorded chapter for the whole suite: it takes half a minute.
+        g_chapter = new CTempTree();
+        const std::string data = g_chapter->PathOf("001/Flarebox/Data");
+        g_chapter->MakeFolder("001/Flarebox/Images");
+        fs::create_directories(data);
+        CStubThumbnailer thumbs;
+        CScreenRecorder::Environment environment;
+        environment.source = CaptureSource{"lavfi", "testsrc2=size=640x400:rate=10,format=bgr0,realtime", {}};
+        environment.thumbnailer = &thumbs;
+        CScreenRecorder recorder(environment);
+        recorder.SetOutputFile(data + "/screen.mp4");
+        recorder.SetImageDir(g_chapter->PathOf("001/Flarebox/Images"));
+        recorder.SetSlideIdBase("001_1");
+        ASSERT_EQ(recorder.Start(), 0);
+        std::this_thread::sleep_for(std::chrono::seconds(RECORDING_SECONDS));
+        ASSERT_EQ(recorder.Stop(), 0);
+        // The camera recorder's settings: H.264 with a key frame every whole
+        // second and no B-frames, AAC.
+        std::string output;
+        ASSERT_EQ(RunProgram({"ffmpeg",
+                              "-v",
+                              "error",
+                              "-y",
+                              "-f",
+                              "lavfi",
+                              "-i",
+                              "testsrc=size=320x240:rate=25",
+                              "-f",
+                              "lavfi",
+                              "-i",
+                              "sine=frequency=440:sample_rate=44100",
+                              "-t",
+                              std::to_string(RECORDING_SECONDS),
+                              "-c:v",
+                              "libx264",
+                              "-g",
+                              "25",
+                              "-keyint_min",
+                              "25",
+                              "-sc_threshold",
+                              "0",
+                              "-bf",
+                              "0",
+                              "-pix_fmt",
+                              "yuv420p",
+                              "-c:a",
+                              "aac",
+                              "-shortest",
+                              data + "/video.mp4"},
+                             &output),
+                  0)
+            << output;
+        g_chapter->WriteFile("001/Flarebox/Data/tavroPresentation.xml", PRESENTATION);
+    }
+    static void TearDownTestSuite()
+    {
+        delete g_chapter;
+        g_chapter = nullptr;
+    }
+
+    void SetUp() override
+    {
+        m_tree.MakeFolder("home");
+        m_tree.MakeFolder("run");
+        ::chmod(m_tree.PathOf("run").c_str(), 0700);
+        ASSERT_TRUE(m_stub.IsRunning());
+        EnsureApplication();
+    }
+
+    std::vector<std::string> Environment() const
+    {
+        const char* path = std::getenv("PATH");
+        const char* display = std::getenv("DISPLAY");
+        std::vector<std::string> environment = {
+            "HOME=" + m_tree.PathOf("home"),
+            "XDG_DATA_HOME=" + m_tree.PathOf("home/.local/share"),
+            "XDG_RUNTIME_DIR=" + m_tree.PathOf("run"),
+            "PATH=" + std::string(path != nullptr ? path : "/usr/bin:/bin"),
+            "LC_ALL=C.UTF-8",
+            std::string(CMessageBoxLog::VARIABLE) + "=" + BoxLog(),
+            "TAVRO_STATISTICS=" + m_stub.BaseUrl(),
+            std::string(trimmer::CTrimmerApp::INTERVAL_VARIABLE) + "=1000",
+            "TAVRO_LIBVLC_ARGS=--aout=dummy",
+        };
+        if (display != nullptr) {
+            environment.push_back(std::string("DISPLAY=") + display);
+        } else {
+            environment.push_back("QT_QPA_PLATFORM=offscreen");
+        }
+        return environment;
+    }
+
+    std::string BoxLog() const { return m_tree.PathOf("boxes.txt"); }
+    std::string LogFolder() const { return m_tree.PathOf("home/.local/share/Tavro/log"); }
+    std::string BufferFile() const
+    {
+        return m_tree.PathOf("home/.local/share/Tavro/") + trimmer::CTrimmerApp::BUFFER_FILE_NAME;
+    }
+    static bool EditorIsThere() { return CRemoteWindow::FindWindow(trimmer::CTrimmerDlg::CAPTION).has_value(); }
+
+    // Copies the recorded chapter to course/<name>; its data folder text.
+    std::string MakeChapter(const std::string& course)
+    {
+        m_tree.MakeFolder(course);
+        fs::copy(g_chapter->PathOf("001"), m_tree.PathOf(course + "/001"), fs::copy_options::recursive);
+        return m_tree.PathOf(course + "/001/Flarebox/Data/");
+    }
+
+    // Posts a command to the editor and gives the players time to follow.
+    static void Post(const char* command)
+    {
+        ASSERT_EQ(RunProgram({TAVRO_IPC_SEND, "--post", trimmer::CTrimmerDlg::CAPTION, command}), 0) << command;
+        std::this_thread::sleep_for(600ms);
+    }
+    // Steps forward from the current second to the target second.
+    static void StepTo(int& second, int target)
+    {
+        for (; second < target; ++second) {
+            Post("0x402");
+        }
+    }
+    void MakeCuts(const std::vector<SCut>& cuts)
+    {
+        int second = 0;
+        for (const SCut& cut : cuts) {
+            StepTo(second, cut.start);
+            Post("0x1004");
+            StepTo(second, cut.end);
+            Post("0x1005");
+            const size_t before = LoggedCuts(LogFolder()).size();
+            Post("0x1006");
+            ASSERT_TRUE(WaitFor([&] { return LoggedCuts(LogFolder()).size() > before; }, 10s))
+                << "no cut was made; boxes: " << ReadFileText(BoxLog());
+        }
+    }
+    // Runs the event loop (the test's Lectern window) until the editor ends.
+    static std::optional<int> WaitServing(CTestChildProcess& editor, std::chrono::seconds limit)
+    {
+        RunEventLoopUntil([&] { return editor.Wait(0ms).has_value(); }, static_cast<int>(limit.count() * 1000));
+        return editor.Wait(0ms);
+    }
+    bool StubGot(const std::string& eventName)
+    {
+        for (const Json::Value& entry : m_stub.RequestLog()) {
+            if (entry["endpoint"].asString() == "statistics" &&
+                entry["rawQuery"].asString().find("%22" + eventName + "%22") != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    static CTempTree* g_chapter;
+    CTempTree m_tree;
+    CCloudStubProcess m_stub;
+};
+
+CTempTree* TrimmerEditE2eTest::g_chapter = nullptr;
+
+TEST_F(TrimmerEditE2eTest, AWholeEditIsSavedThenRestoredAndAFailedSaveChangesNothing)
+{
+    ASSERT_FALSE(EditorIsThere()) << "another editor of this user is running";
+    const std::string data = MakeChapter("course");
+    const std::string chapter = m_tree.PathOf("course/001");
+    const auto original = TreeContents(chapter);
+    const double screenBefore = ProbedDuration(data + "screen.mp4");
+    const double cameraBefore = ProbedDuration(data + "video.mp4");
+
+    // Lectern's window, as the editor finds it.
+    CRecordingReceiver lectern;
+    CWindowEndpoint endpoint(trimmer::CTrimmerDlg::LECTERN_CAPTION, lectern);
+    ASSERT_TRUE(endpoint.Accept(WM_COPYDATA));
+    ASSERT_TRUE(endpoint.Listen());
+
+    CTestChildProcess editor;
+    ASSERT_TRUE(editor.Start({TRIMMER_PROGRAM, data}, Environment(), m_tree.PathOf("editor.txt")));
+    ASSERT_TRUE(WaitFor(EditorIsThere, 30s));
+    ASSERT_NO_FATAL_FAILURE(MakeCuts({std::begin(CUTS), std::end(CUTS)}));
+    std::vector<std::string> expectedCuts;
+    for (const SCut& cut : CUTS) {
+        expectedCuts.push_back("Oper:<<Cut>>Start:<<" + std::to_string(cut.start) + ">>End:<<" +
+                               std::to_string(cut.end) + ">>");
+    }
+    ASSERT_EQ(LoggedCuts(LogFolder()), expectedCuts);
+    ASSERT_EQ(RunProgram({TAVRO_IPC_SEND, "--post", trimmer::CTrimmerDlg::CAPTION, "0x1009"}), 0);
+    EXPECT_EQ(WaitServing(editor, 120s), 0) << ReadFileText(m_tree.PathOf("editor.txt"));
+
+    // The recordings lost exactly the cuts and are whole.
+    double cut = 0;
+    for (const SCut& range : CUTS) {
+        cut += range.end - range.start;
+    }
+    EXPECT_NEAR(ProbedDuration(data + "screen.mp4"), screenBefore - cut, 0.05);
+    EXPECT_NEAR(ProbedDuration(data + "video.mp4"), cameraBefore - cut, 0.05);
+    EXPECT_EQ(StreamTypes(data + "screen.mp4"), "video\n");
+    EXPECT_EQ(StreamTypes(data + "video.mp4"), "video\naudio\n");
+    EXPECT_EQ(DecodeErrors(data + "screen.mp4"), "");
+    EXPECT_EQ(DecodeErrors(data + "video.mp4"), "");
+    // Just after the first cut point the picture is the one at that cut's end.
+    EXPECT_EQ(FrameDigest(data + "screen.mp4", CUTS[0].start),
+              FrameDigest(chapter + "_backup/Flarebox/Data/screen.mp4", CUTS[0].end));
+    EXPECT_EQ(ReadFileText(data + "tavroPresentation.xml"),
+              ReadFileText(std::string(TRIMMER_GOLDEN_DIR) + "/edit-e2e-presentation.xml"));
+    EXPECT_TRUE(TreeContents(chapter + "_backup") == original) << "the backup is not the chapter before the save";
+    EXPECT_EQ(ReadFileText(BoxLog()), "保存成功\t课件裁剪完成！\n");
+    ASSERT_EQ(lectern.Messages.size(), 1u);
+    EXPECT_EQ(lectern.Messages[0].Message, static_cast<UINT>(WM_COPYDATA));
+    EXPECT_EQ(lectern.Messages[0].DwData, 0u);
+    EXPECT_EQ(lectern.Messages[0].Bytes, data + std::string(1, '\0'));
+    // The save's event went out during the save, or waits in the buffer file.
+    const bool sent = StubGot("SaveClicked");
+    EXPECT_TRUE(sent || ReadFileText(BufferFile()).find("SaveClicked") != std::string::npos);
+
+    // A second editor on the saved chapter: its restore brings the backup back.
+    fs::remove(BoxLog());
+    CTestChildProcess second;
+    ASSERT_TRUE(second.Start({TRIMMER_PROGRAM, data}, Environment()));
+    ASSERT_TRUE(WaitFor(EditorIsThere, 30s));
+    // Its first tick sends what the first editor left in the buffer.
+    EXPECT_TRUE(RunEventLoopUntil([&] { return StubGot("SaveClicked"); }, 20000));
+    Post("0x408");
+    EXPECT_EQ(WaitServing(second, 60s), 0);
+    EXPECT_TRUE(TreeContents(chapter) == original) << "the chapter is not the backup";
+    EXPECT_FALSE(fs::exists(BoxLog()));
+    EXPECT_EQ(lectern.Messages.size(), 1u);
+}
+
+TEST_F(TrimmerEditE2eTest, ASaveThatCannotWriteItsBackupLeavesTheChapterAndTheEditorAnswers)
+{
+    ASSERT_FALSE(EditorIsThere()) << "another editor of this user is running";
+    const std::string data = MakeChapter("readonly");
+    const std::string chapter = m_tree.PathOf("readonly/001");
+    const auto original = TreeContents(chapter);
+    CReadOnlyFolder readOnly(m_tree.PathOf("readonly"));
+    ASSERT_TRUE(readOnly.Active());
+
+    CTestChildProcess editor;
+    ASSERT_TRUE(editor.Start({TRIMMER_PROGRAM, data}, Environment()));
+    ASSERT_TRUE(WaitFor(EditorIsThere, 30s));
+    ASSERT_NO_FATAL_FAILURE(MakeCuts({{2, 4}}));
+    Post("0x1009");
+    ASSERT_TRUE(WaitFor([&] { return !ReadFileText(BoxLog()).empty(); }, 30s));
+    EXPECT_EQ(ReadFileText(BoxLog()), "保存失败\t课件处理失败，原课程没有改动\n");
+    // Still there and answering.
+    EXPECT_EQ(RunProgram({TAVRO_IPC_SEND, trimmer::CTrimmerDlg::CAPTION, "0x402"}), 0);
+    EXPECT_FALSE(editor.Wait(0ms).has_value());
+    editor.Signal(SIGTERM);
+    EXPECT_EQ(editor.Wait(30s), 0);
+    readOnly.Release();
+    EXPECT_TRUE(TreeContents(chapter) == original) << "the chapter changed";
+    EXPECT_FALSE(fs::exists(m_tree.PathOf("readonly/001_backup")));
+    EXPECT_FALSE(fs::exists(m_tree.PathOf("readonly/001_backup.tmp")));
+    // The events of the close are in the buffer file once the program has ended.
+    const std::string buffered = ReadFileText(BufferFile());
+    EXPECT_NE(buffered.find("\"AppClose\""), std::string::npos) << buffered;
+}
+
+} // namespace

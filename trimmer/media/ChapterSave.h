@@ -1,0 +1,81 @@
+#pragma once
+
+#include "trimmer/model/CutRange.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class Clips;
+class XML;
+
+// Writes an edited chapter as one transaction: everything that can fail is
+// prepared beside the originals first (the new presentation text, the cut
+// and joined recordings, the new presentation file under a temporary name),
+// and only then are the originals replaced by renames. Until Commit the
+// chapter is untouched; a Commit that fails puts every original back, so
+// the chapter is either as it was or as saved.
+class CChapterSave
+{
+public:
+    enum class EPrepared
+    {
+        Ready,
+        // The presentation's slide numbering failed ("裁剪失败").
+        XmlFailed,
+        // The cuts keep nothing of the recordings.
+        NothingKept
+    };
+
+    // The point just before each replacing step of Commit (tests make a step
+    // fail there).
+    enum class ECommitStep
+    {
+        Recordings,
+        Presentation
+    };
+
+    static constexpr const char* PRESAVE_SUFFIX = ".presave";
+
+    CChapterSave(XML& model, Clips& clips);
+    ~CChapterSave();
+    CChapterSave(const CChapterSave&) = delete;
+    CChapterSave& operator=(const CChapterSave&) = delete;
+
+    // Computes the new presentation text and the kept pieces for the cuts
+    // (cuts given to the model and the cutter). Touches no file.
+    EPrepared Prepare(const std::vector<CutRange>& cuts);
+
+    // Cuts and joins the recordings (when there are cuts) and writes the new
+    // presentation text under a temporary name. False: ErrorText says why,
+    // and nothing of it is left behind.
+    bool PrepareFiles();
+
+    // Replaces the originals: each is first hard-linked to
+    // "<name>.presave", then the recordings and the presentation file are
+    // renamed over them. On any failure the links are renamed back and the
+    // prepared files removed (false). On success the links are deleted.
+    bool Commit();
+
+    // Removes everything the save prepared; the chapter stays as it was.
+    void Abandon();
+
+    bool CutsRecordings() const { return m_cutting; }
+    bool RewritesPresentation() const { return !m_documentText.empty(); }
+    const std::string& ErrorText() const { return m_error; }
+
+    // Called before each replacing step of Commit.
+    std::function<void(ECommitStep)> beforeCommitStep;
+
+private:
+    bool Fail(std::string text);
+    std::vector<std::string> Originals() const;
+    void PutOriginalsBack(const std::vector<std::string>& linked);
+
+    XML& m_model;
+    Clips& m_clips;
+    bool m_cutting = false;
+    std::string m_documentText;
+    std::string m_xmlTemporary;
+    std::string m_error;
+};

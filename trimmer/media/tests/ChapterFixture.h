@@ -1,0 +1,17 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+// Recordings as the recorders write them (a key frame at every whole second,
+// no B-frames), made with ffmpeg into folder: "screen.mp4" (video only) and
+// "video.mp4" (video and AAC audio), each the given seconds long. False with
+// the tool's output in *error when ffmpeg fails.
+bool MakeTestRecordings(const std::string& folder, int seconds, std::string* error);
+
+// Every entry below root by its relative path: a file's bytes, a link's
+// target after "->", a folder as "<folder>".
+std::map<std::string, std::string> TreeContents(const std::string& root);
+
+// A tool that fails: a shell script writing to standard error and exiting 1.
+std::string WriteFailingTool(const std::string& path);
