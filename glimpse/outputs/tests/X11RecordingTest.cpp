@@ -7,7 +7,7 @@
 
 #include "glimpse/capture/WLiveCapture.h"
 #include "glimpse/capture/X11ScreenBackend.h"
-#include "glimpse/capture/tests/support/PrivateXServer.h"
+#include "tests/support/PrivateXServer.h"
 
 #include "glimpse/core/FrameCodec.h"
 #include "glimpse/core/MonotonicClock.h"
