@@ -156,8 +156,8 @@ int main(int argc, char** argv)
     const Program lecternProgram{"Lectern", LECTERN_PROGRAM, " 铭 学 "};
     const Program demoProgram{"fwdemo", FWDEMO_PROGRAM, "Window layer demo"};
     // Each round: the recorder's first start in a fresh account (its
-    // registry does not know the components yet, so the window registers
-    // the recorder control and waits for that), its next start in the same
+    // registry does not know the components yet: their registration runs
+    // while the window opens), its next start in the same
     // account, and the demo. They alternate, so a change of the machine's
     // load meets all three.
     struct Series
