@@ -156,8 +156,8 @@ int main(int argc, char** argv)
     const Program lecternProgram{"Lectern", LECTERN_PROGRAM, " 铭 学 "};
     const Program demoProgram{"fwdemo", FWDEMO_PROGRAM, "Window layer demo"};
     // Each round: the recorder's first start in a fresh account (its
-    // registry does not know the components yet, so the window registers
-    // the recorder control and waits for that), its next start in the same
+    // registry does not know the components yet: their registration runs
+    // while the window opens), its next start in the same
     // account, and the demo. They alternate, so a change of the machine's
     // load meets all three.
     struct Series
@@ -170,6 +170,10 @@ int main(int argc, char** argv)
     Series series[] = {{&lecternProgram, "Lectern, first start", true, {}},
                        {&lecternProgram, "Lectern, later start", false, {}},
                        {&demoProgram, "fwdemo", true, {}}};
+    // A server with no client left resets itself (Xvfb does unless told
+    // -noreset) and refuses connections meanwhile: this one stays open for
+    // the whole run, so the next start's watcher never meets a reset.
+    xcb_connection_t* keepServer = xcb_connect(nullptr, nullptr);
     const fs::path home = fs::temp_directory_path() / ("startup-bench-" + std::to_string(::getpid()));
     for (int round = 0; round < rounds; ++round) {
         for (Series& s : series) {
@@ -179,6 +183,7 @@ int main(int argc, char** argv)
             if (!ms) {
                 std::fprintf(stderr, "lectern_startup_bench: %s never mapped its window\n", s.program->name);
                 RemoveHome(home);
+                xcb_disconnect(keepServer);
                 return 1;
             }
             s.times.push_back(*ms);
@@ -186,6 +191,7 @@ int main(int argc, char** argv)
         }
     }
     RemoveHome(home);
+    xcb_disconnect(keepServer);
     const double demo = Median(series[2].times);
     std::printf("median of %d starts: fwdemo %.1f ms\n", rounds, demo);
     for (int i = 0; i < 2; ++i) {

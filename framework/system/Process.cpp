@@ -272,6 +272,21 @@ std::optional<int> CChildProcess::Wait(int timeoutMs)
     return m_exitCode;
 }
 
+bool CProcess::WaitForEnd(pid_t pid, int timeoutMs)
+{
+    if (pid <= 0)
+        return true;
+    const CUniqueFd pidFd(PidFdOpen(pid));
+    if (!pidFd.IsValid())
+        return errno == ESRCH;
+    pollfd entry{pidFd.Get(), POLLIN, 0};
+    int ready = 0;
+    do
+        ready = ::poll(&entry, 1, timeoutMs);
+    while (ready < 0 && errno == EINTR);
+    return ready > 0;
+}
+
 std::optional<std::string> CProcess::ResolveProgram(const std::string& program)
 {
     if (program.empty())

@@ -66,6 +66,13 @@ public:
     // needs no waiting. Returns its pid; nothing when it cannot be started.
     static std::optional<pid_t> StartDetached(const ProcessStartInfo& info);
 
+    // Waits for a process that is not our child (one started detached) to
+    // end: true once it has ended or is gone, false while it still runs
+    // after timeoutMs. Meant for a pid StartDetached gave moments before:
+    // the pid is not held meanwhile, so a long-gone one may name another
+    // process, which is then waited for up to the limit.
+    static bool WaitForEnd(pid_t pid, int timeoutMs);
+
     // The path that would run for program: itself when it holds a "/",
     // else the first executable match in $PATH.
     static std::optional<std::string> ResolveProgram(const std::string& program);

@@ -13,9 +13,9 @@ const std::vector<std::string>& CComponentRegistrar::ComponentFileNames()
     return NAMES;
 }
 
-std::vector<std::string> CComponentRegistrar::RegisterComponents(const std::string& programFolder)
+std::vector<CComponentRegistrar::Started> CComponentRegistrar::RegisterComponents(const std::string& programFolder)
 {
-    std::vector<std::string> started;
+    std::vector<Started> started;
     const std::string tool = CPath::Join(programFolder, TOOL_NAME);
     if (::access(tool.c_str(), X_OK) != 0) {
         LOG(WARNING) << "No " << TOOL_NAME << " in " << programFolder << "; the components are not registered.";
@@ -31,11 +31,12 @@ std::vector<std::string> CComponentRegistrar::RegisterComponents(const std::stri
         info.Program = tool;
         info.Arguments = {"/s", library};
         info.Show = EShowWindow::Hidden;
-        if (!CProcess::StartDetached(info)) {
+        const std::optional<pid_t> pid = CProcess::StartDetached(info);
+        if (!pid) {
             LOG(WARNING) << "Cannot start " << tool << " for " << name;
             continue;
         }
-        started.push_back(library);
+        started.push_back(Started{library, *pid});
     }
     return started;
 }

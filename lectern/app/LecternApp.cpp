@@ -127,7 +127,17 @@ int CLecternApp::ExitInstance()
 
 void CLecternApp::RegisterComponents()
 {
-    CComponentRegistrar::RegisterComponents(g_ExeDir);
+    m_registrations = CComponentRegistrar::RegisterComponents(g_ExeDir);
+}
+
+std::optional<pid_t> CLecternApp::RegistrationRun(const std::string& fileName) const
+{
+    const std::string library = CPath::Join(g_ExeDir, fileName);
+    for (const CComponentRegistrar::Started& run : m_registrations) {
+        if (run.Library == library)
+            return run.Pid;
+    }
+    return std::nullopt;
 }
 
 void CLecternApp::ShowSplash()

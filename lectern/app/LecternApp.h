@@ -1,10 +1,14 @@
 #pragma once
 
+#include "lectern/app/ComponentRegistrar.h"
+
 #include "framework/system/SingleInstanceLock.h"
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/types.h>
+#include <vector>
 
 class CEndSignalWatcher;
 class CWnd;
@@ -69,6 +73,10 @@ public:
     static void CleanUpOldLogs();
     static constexpr long LOG_KEEP_SECONDS = 7 * 24 * 3600;
 
+    // The start-up's registration run for the library fileName of the
+    // program folder ("Tapedeck.so"), if one was started.
+    std::optional<pid_t> RegistrationRun(const std::string& fileName) const;
+
     CWnd* m_pMainWnd = nullptr;
 
 private:
@@ -84,6 +92,7 @@ private:
     std::unique_ptr<ISplashWindow> m_pSplash;
     std::unique_ptr<CEndSignalWatcher> m_endSignals;
     std::string m_strAppDataPath;
+    std::vector<CComponentRegistrar::Started> m_registrations;
     int m_exitCode = EXIT_NORMAL;
 };
 

@@ -23,6 +23,7 @@
 #include "framework/window/ListBox.h"
 #include "framework/window/RemoteMessageChecks.h"
 #include "markup/Markup.h"
+#include "tapedeck/TapedeckIds.h"
 
 #include <QIcon>
 #include <QWidget>
@@ -195,7 +196,6 @@ BOOL CLecternDlg::OnInitDialog()
     m_bCameraFound = 0;
     m_bMicFound = 0;
     InitTitleBar();
-    CreateComponentControls();
     InitVideoModuel();
     CheckMediaStatus(FALSE);
 
@@ -205,11 +205,9 @@ BOOL CLecternDlg::OnInitDialog()
     if (!g_AudioDev.empty())
         StartLevelTimer();
 
-    // 10. The preview, or the notice that no camera is set.
-    LOG(INFO) << "Start preview";
-    if (!g_VideoDev.empty()) {
-        RecordPreview();
-    } else {
+    // 10. The notice that no camera is set; with a camera the preview starts
+    // once the recorder control is hosted (OnAfterInit).
+    if (g_VideoDev.empty()) {
         CMessageBoxDlg box("提示", "未设置视频设备", CMessageBoxDlg::LAYOUT_OK, 1, "", "", this);
         box.DoModal();
     }
@@ -285,7 +283,8 @@ void CLecternDlg::CreateComponentControls()
     const HRESULT glimpse = m_glimpse.Create(GLIMPSE_CLASS, *this, CRect(0, 0, 1, 1), false);
     if (FAILED(glimpse))
         LOG(WARNING) << "The screen capture control is not available (" << std::hex << glimpse << ").";
-    const HRESULT recorder = m_recorder.Create(*this, RECORDER_RECT, true, m_strExeDir);
+    const HRESULT recorder =
+        m_recorder.Create(*this, RECORDER_RECT, true, m_strExeDir, theApp.RegistrationRun(TAPEDECK_LIBRARY));
     if (FAILED(recorder)) {
         LOG(WARNING) << "The recorder control is not available (" << std::hex << recorder
                      << "); the camera preview and recording fail.";
@@ -341,6 +340,14 @@ void CLecternDlg::OnAfterInit()
     if (m_bAfterInitDone)
         return;
     m_bAfterInitDone = true;
+    // The component controls load their libraries in-process, which takes
+    // longer than the rest of the start-up: they are hosted once the window
+    // is on the screen, then the camera's preview starts.
+    CreateComponentControls();
+    if (!g_VideoDev.empty()) {
+        LOG(INFO) << "Start preview";
+        RecordPreview();
+    }
     if (m_bCameraFound && m_bMicFound)
         return;
     LOG(INFO) << "A device is missing; the media settings come with the device area.";

@@ -184,6 +184,9 @@ protected:
     virtual void StopLevelTimer();
     // The record button's request: the course setting dialog, modal.
     virtual void OnShowCourseSetting();
+    // Posted by OnInitDialog, runs once with the window shown: hosts the
+    // component controls, starts the camera's preview when one is set, then
+    // the first-run steps.
     virtual void OnAfterInit();
     // The component controls; a class that is not registered leaves its
     // control out with a warning.

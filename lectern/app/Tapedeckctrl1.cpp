@@ -40,11 +40,19 @@ CTapedeckctrl1::~CTapedeckctrl1()
     Destroy();
 }
 
-HRESULT CTapedeckctrl1::Create(CWnd& parent, const RECT& position, bool visible, const std::string& programFolder)
+HRESULT CTapedeckctrl1::Create(CWnd& parent, const RECT& position, bool visible, const std::string& programFolder,
+                               std::optional<pid_t> startupRegistration)
 {
     Destroy();
     const std::string clsid = GuidToString(CLSID_TapedeckCtrl);
     HRESULT hr = m_host.Create(clsid, parent, position, visible);
+    // A second run of the tool would only repeat the start-up's, which is
+    // under way: wait for it instead.
+    if (hr == REGDB_E_CLASSNOTREG && startupRegistration) {
+        LOG(INFO) << "The recorder control is not registered yet; waiting for the start-up's registration";
+        if (CProcess::WaitForEnd(*startupRegistration, REGISTRATION_WAIT_MS))
+            hr = m_host.Create(clsid, parent, position, visible);
+    }
     if (hr == REGDB_E_CLASSNOTREG && Register(programFolder))
         hr = m_host.Create(clsid, parent, position, visible);
     if (FAILED(hr)) {

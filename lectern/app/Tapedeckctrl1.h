@@ -5,7 +5,9 @@
 #include "framework/window/WindowTypes.h"
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <sys/types.h>
 
 class CWnd;
 
@@ -28,10 +30,13 @@ public:
 
     // Creates the control at position in parent. The registry is the user's
     // own, and the start-up registration runs detached, so on a user's first
-    // start the class may not be registered yet: then this runs
-    // "regsvr /s <programFolder>/Tapedeck.so" itself, waits for it (at most
-    // 5 s) and tries once more.
-    HRESULT Create(CWnd& parent, const RECT& position, bool visible, const std::string& programFolder);
+    // start the class may not be registered yet: then this waits for that
+    // run (startupRegistration, its process) to end and tries again; without
+    // one, or when the class is still not registered after it, it runs
+    // "regsvr /s <programFolder>/Tapedeck.so" itself, waits for it and tries
+    // once more. Each wait lasts at most REGISTRATION_WAIT_MS.
+    HRESULT Create(CWnd& parent, const RECT& position, bool visible, const std::string& programFolder,
+                   std::optional<pid_t> startupRegistration = std::nullopt);
     bool IsCreated() const { return m_host.Dispatch() != nullptr; }
     HRESULT Move(const RECT& position) { return m_host.Move(position); }
     CWnd* Window() const { return m_host.Window(); }

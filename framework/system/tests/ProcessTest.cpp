@@ -118,6 +118,18 @@ TEST(ProcessTest, DetachedProgramRunsOnItsOwnAndIsNotOurChild)
     EXPECT_EQ(errno, ECHILD);
 }
 
+TEST(ProcessTest, TheEndOfADetachedProgramIsAwaited)
+{
+    std::optional<pid_t> sleeper =
+        CProcess::StartDetached({TAVRO_SERVICES_PEER, {"sleep", "1000"}, {}, EShowWindow::Hidden, {}});
+    ASSERT_TRUE(sleeper);
+    EXPECT_FALSE(CProcess::WaitForEnd(*sleeper, 100)) << "it sleeps for a second";
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(CProcess::WaitForEnd(*sleeper, 20000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15)) << "the end wakes the wait";
+    EXPECT_TRUE(CProcess::WaitForEnd(*sleeper, 0)) << "a process that is gone has ended";
+}
+
 TEST(ProcessTest, ProgramsAreFoundInPathWithoutTheWorkingFolder)
 {
     std::optional<std::string> shell = CProcess::ResolveProgram("sh");

@@ -59,7 +59,11 @@ TEST(ComponentRegistrarTest, RegistersEachLibraryThatIsThereWithTheToolHiddenAnd
     tree.WriteFile(folder + "/Tapedeck.so", "");
     const std::string programFolder = tree.PathOf(folder);
 
-    const std::vector<std::string> started = CComponentRegistrar::RegisterComponents(programFolder);
+    std::vector<std::string> started;
+    for (const CComponentRegistrar::Started& run : CComponentRegistrar::RegisterComponents(programFolder)) {
+        EXPECT_GT(run.Pid, 0) << run.Library;
+        started.push_back(run.Library);
+    }
 
     // Glimpse.so is not built: skipped, the others are started in their order.
     EXPECT_THAT(started, ElementsAre(programFolder + "/Slidewire.so", programFolder + "/Tapedeck.so"));

@@ -141,6 +141,12 @@ protected:
         m_journal.push_back("logs");
         CLecternDlg::DeleteOldLogs();
     }
+    void CreateComponentControls() override
+    {
+        m_journal.push_back("components");
+        CLecternDlg::CreateComponentControls();
+    }
+    void RecordPreview() override { m_journal.push_back("preview"); }
 };
 
 // The journal's entries after the first skip ones.
@@ -222,16 +228,32 @@ TEST_F(LecternDlgTest, AForcedUpdateEndsTheDialogBeforeItIsSizedOrShown)
 
 TEST_F(LecternDlgTest, StartsInOrderAndOpensWithoutDeviceNoticesOrTheRecorderControl)
 {
-    for (bool monitorStarts : {true, false}) {
-        SCOPED_TRACE(monitorStarts);
+    struct Case
+    {
+        bool monitorStarts;
+        const char* camera;
+    };
+    for (const Case& c : {Case{true, ""}, Case{false, ""}, Case{true, "Virtual Camera"}}) {
+        SCOPED_TRACE(std::string(c.monitorStarts ? "monitor" : "no monitor") + ", camera '" + c.camera + "'");
         m_answerer->m_asked.clear();
+        g_VideoDev = c.camera;
         CTestLecternDlg dialog;
-        dialog.m_monitorStarts = monitorStarts;
+        dialog.m_monitorStarts = c.monitorStarts;
         Open(dialog);
         EXPECT_EQ(dialog.m_bInitDone, 1);
-        EXPECT_EQ(dialog.m_journal, (std::vector<std::string>{"update", monitorStarts ? "device" : "device failed",
-                                                              "single.empty", "single.take", "single.rebuild",
-                                                              "multi.empty", "multi.take", "multi.rebuild"}));
+        const std::vector<std::string> init = {"update",         c.monitorStarts ? "device" : "device failed",
+                                               "single.empty",   "single.take",
+                                               "single.rebuild", "multi.empty",
+                                               "multi.take",     "multi.rebuild"};
+        // The component controls wait for the posted after-init step, which
+        // runs once the window is shown; the preview needs the recorder.
+        EXPECT_EQ(dialog.m_journal, init);
+        dialog.SendMessage(WM_AFTER_INIT, 0, 0);
+        dialog.SendMessage(WM_AFTER_INIT, 0, 0);
+        const std::vector<std::string> afterInit = *c.camera == '\0'
+                                                       ? std::vector<std::string>{"components"}
+                                                       : std::vector<std::string>{"components", "preview"};
+        EXPECT_EQ(After(dialog.m_journal, init.size()), afterInit);
         // The recorder control is not registered here: the window opens all the same.
         EXPECT_FALSE(dialog.m_recorder.IsCreated());
         EXPECT_EQ(dialog.m_recorder.StartPreview(), -1);
@@ -240,7 +262,10 @@ TEST_F(LecternDlgTest, StartsInOrderAndOpensWithoutDeviceNoticesOrTheRecorderCon
         dialog.GetWindowRect(&window);
         EXPECT_EQ(window.Width(), CLecternDlg::WIDTH);
         EXPECT_EQ(window.Height(), CLecternDlg::HEIGHT);
-        EXPECT_THAT(m_answerer->m_asked, ElementsAre("提示|未设置视频设备"));
+        if (*c.camera == '\0')
+            EXPECT_THAT(m_answerer->m_asked, ElementsAre("提示|未设置视频设备"));
+        else
+            EXPECT_TRUE(m_answerer->m_asked.empty());
         EXPECT_TRUE(dialog.m_single->Visible());
         EXPECT_FALSE(dialog.m_multi->Visible());
         dialog.DestroyWindow();
