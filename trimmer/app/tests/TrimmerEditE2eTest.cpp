@@ -92,22 +92,34 @@ std::string FrameDigest(const std::string& path, double seconds)
     return output;
 }
 
-// The cut records the editor wrote into its log, in order.
-std::vector<std::string> LoggedCuts(const std::string& logFolder)
+// The operation records matching pattern that the editor wrote into its
+// log, in order.
+std::vector<std::string> LoggedOperations(const std::string& logFolder, const std::string& pattern)
 {
-    std::vector<std::string> cuts;
+    std::vector<std::string> operations;
     std::error_code ignored;
-    const std::regex cut("Oper:<<Cut>>Start:<<[0-9]+>>End:<<[0-9]+>>");
+    const std::regex operation(pattern);
     for (const auto& entry : fs::directory_iterator(logFolder, ignored)) {
         if (entry.path().filename().string().rfind("log_", 0) != 0 || !entry.is_regular_file()) {
             continue;
         }
         const std::string text = ReadFileText(entry.path().string());
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), cut); it != std::sregex_iterator(); ++it) {
-            cuts.push_back(it->str());
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), operation); it != std::sregex_iterator(); ++it) {
+            operations.push_back(it->str());
         }
     }
-    return cuts;
+    return operations;
+}
+
+std::vector<std::string> LoggedCuts(const std::string& logFolder)
+{
+    return LoggedOperations(logFolder, "Oper:<<Cut>>Start:<<[0-9]+>>End:<<[0-9]+>>");
+}
+
+// The slide list's node records (adds and renames), up to their ids.
+std::vector<std::string> LoggedNodeEdits(const std::string& logFolder)
+{
+    return LoggedOperations(logFolder, "Oper:<<(Add|Modify)>>[^\\n]*?ID:<<[0-9]*>>");
 }
 
 class TrimmerEditE2eTest : public ::testing::Test
@@ -236,9 +248,8 @@ protected:
             Post("0x402");
         }
     }
-    void MakeCuts(const std::vector<SCut>& cuts)
+    void MakeCuts(const std::vector<SCut>& cuts, int& second)
     {
-        int second = 0;
         for (const SCut& cut : cuts) {
             StepTo(second, cut.start);
             Post("0x1004");
@@ -249,6 +260,23 @@ protected:
             ASSERT_TRUE(WaitFor([&] { return LoggedCuts(LogFolder()).size() > before; }, 10s))
                 << "no cut was made; boxes: " << ReadFileText(BoxLog());
         }
+    }
+    // Types a title into the slide list's open rename edit through the X
+    // keyboard (its text replaced), presses Enter and waits for the node's
+    // record in the editor's log.
+    void TypeTitle(const std::string& title)
+    {
+        const size_t before = LoggedNodeEdits(LogFolder()).size();
+        // The editor's window takes the keyboard focus; the edit has the
+        // focus inside it.
+        ASSERT_EQ(
+            RunProgram({"xdotool", "search", "--onlyvisible", "--name", "^ 岚桥课件编辑器 $", "windowfocus", "--sync"}),
+            0);
+        ASSERT_EQ(RunProgram({"xdotool", "key", "--clearmodifiers", "ctrl+a", "BackSpace"}), 0);
+        ASSERT_EQ(RunProgram({"xdotool", "type", "--delay", "40", title}), 0);
+        ASSERT_EQ(RunProgram({"xdotool", "key", "Return"}), 0);
+        ASSERT_TRUE(WaitFor([&] { return LoggedNodeEdits(LogFolder()).size() > before; }, 10s))
+            << "the title " << title << " was not committed";
     }
     // Runs the event loop (the test's Lectern window) until the editor ends.
     static std::optional<int> WaitServing(CTestChildProcess& editor, std::chrono::seconds limit)
@@ -292,7 +320,19 @@ TEST_F(TrimmerEditE2eTest, AWholeEditIsSavedThenRestoredAndAFailedSaveChangesNot
     CTestChildProcess editor;
     ASSERT_TRUE(editor.Start({TRIMMER_PROGRAM, data}, Environment(), m_tree.PathOf("editor.txt")));
     ASSERT_TRUE(WaitFor(EditorIsThere, 30s));
-    ASSERT_NO_FATAL_FAILURE(MakeCuts({std::begin(CUTS), std::end(CUTS)}));
+    int playSecond = 0;
+    ASSERT_NO_FATAL_FAILURE(MakeCuts({std::begin(CUTS), std::end(CUTS)}, playSecond));
+    // The slide at 00:00:25 renamed, a new node at 00:00:27.
+    StepTo(playSecond, 25);
+    Post("0x1003");
+    ASSERT_NO_FATAL_FAILURE(TypeTitle("Summary"));
+    StepTo(playSecond, 27);
+    Post("0x1001");
+    ASSERT_NO_FATAL_FAILURE(TypeTitle("Extra"));
+    ASSERT_EQ(LoggedNodeEdits(LogFolder()),
+              (std::vector<std::string>{
+                  "Oper:<<Modify>>Item:<<4>>Time:<<00:00:25>>From:<<$$第五页$$>>To:<<$$Summary$$>>ID:<<5>>",
+                  "Oper:<<Add>>Item:<<5>>Time:<<00:00:27>>Connent:<<$$Extra$$>>ID:<<0>>"}));
     std::vector<std::string> expectedCuts;
     for (const SCut& cut : CUTS) {
         expectedCuts.push_back("Oper:<<Cut>>Start:<<" + std::to_string(cut.start) + ">>End:<<" +
@@ -354,7 +394,8 @@ TEST_F(TrimmerEditE2eTest, ASaveThatCannotWriteItsBackupLeavesTheChapterAndTheEd
     CTestChildProcess editor;
     ASSERT_TRUE(editor.Start({TRIMMER_PROGRAM, data}, Environment()));
     ASSERT_TRUE(WaitFor(EditorIsThere, 30s));
-    ASSERT_NO_FATAL_FAILURE(MakeCuts({{2, 4}}));
+    int playSecond = 0;
+    ASSERT_NO_FATAL_FAILURE(MakeCuts({{2, 4}}, playSecond));
     Post("0x1009");
     ASSERT_TRUE(WaitFor([&] { return !ReadFileText(BoxLog()).empty(); }, 30s));
     EXPECT_EQ(ReadFileText(BoxLog()), "保存失败\t课件处理失败，原课程没有改动\n");
