@@ -290,6 +290,10 @@ TEST_F(PipelineTest, RendersComeAndGoWhileAProducerDelivers)
     steady.SetWantsFeedback(true);
     steady.Init();
     source.AddRender(&steady);
+    // Elected before the producer starts: a producer that finishes before the
+    // first visitor comes must not leave the test without an election.
+    source.SetFeedBackChanged();
+    ASSERT_TRUE(steady.IsFeedback());
 
     std::atomic<bool> done{false};
     std::thread producer([&] {
