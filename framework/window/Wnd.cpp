@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QScreen>
 
 #include <algorithm>
@@ -560,6 +561,17 @@ BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT flags)
 void CWnd::SetWindowText(const std::string& text)
 {
     SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+bool CWnd::SetIconFromFile(const std::string& path)
+{
+    QWidget* widget = GetWidget();
+    const QIcon icon(QString::fromStdString(path));
+    if (widget == nullptr || icon.availableSizes().isEmpty()) {
+        return false;
+    }
+    widget->setWindowIcon(icon);
+    return true;
 }
 
 std::string CWnd::GetWindowText() const

@@ -78,6 +78,9 @@ public:
     BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0);
     BOOL ModifyStyleEx(DWORD remove, DWORD add, UINT flags = 0);
     void SetWindowText(const std::string& text);
+    // The window's icon (task bar, window manager) from a picture file;
+    // false when the window or the picture is missing.
+    bool SetIconFromFile(const std::string& path);
     std::string GetWindowText() const;
     void SetFont(const CFont* font, BOOL redraw = TRUE);
     const CFont* GetFont() const;

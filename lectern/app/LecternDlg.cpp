@@ -25,9 +25,6 @@
 #include "markup/Markup.h"
 #include "tapedeck/TapedeckIds.h"
 
-#include <QIcon>
-#include <QWidget>
-
 #include <glog/logging.h>
 #include <json/json.h>
 
@@ -158,8 +155,7 @@ BOOL CLecternDlg::OnInitDialog()
 {
     // 1. Icon and caption.
     CDialogEx::OnInitDialog();
-    if (QWidget* widget = GetWidget())
-        widget->setWindowIcon(QIcon(QString::fromStdString(m_strExeDir + "/images/app_icon.png")));
+    SetIconFromFile(m_strExeDir + "/images/app_icon.png");
     SetWindowText(CAPTION);
     CreateDeviceControls();
 

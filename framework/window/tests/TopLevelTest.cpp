@@ -251,3 +251,25 @@ TEST_F(CTopLevelTest, AScreenshotShowsWhatTheWindowsPainted)
     EXPECT_FALSE(CGuiApplication::SaveScreenshot(tree.PathOf("no such folder/screen.png")));
     window.DestroyWindow();
 }
+
+namespace {
+
+TEST_F(CTopLevelTest, AWindowTakesItsIconFromAPictureFile)
+{
+    CTempTree tree;
+    QImage picture(16, 16, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(QString::fromStdString(tree.PathOf("icon.png"))));
+    tree.WriteFile("broken.png", "not a picture");
+
+    CProbeWnd top;
+    ASSERT_TRUE(top.CreateTop(0, 0, 100, 100));
+    EXPECT_FALSE(top.SetIconFromFile(tree.PathOf("missing.png")));
+    EXPECT_FALSE(top.SetIconFromFile(tree.PathOf("broken.png")));
+    EXPECT_TRUE(top.GetWidget()->windowIcon().isNull());
+    EXPECT_TRUE(top.SetIconFromFile(tree.PathOf("icon.png")));
+    EXPECT_FALSE(top.GetWidget()->windowIcon().isNull());
+    top.DestroyWindow();
+}
+
+} // namespace
