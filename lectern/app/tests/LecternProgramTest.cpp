@@ -2,6 +2,7 @@
 // offscreen platform, message boxes answered into a file, the statistics
 // address on a loopback port nobody serves. Its main window is reached
 // through its caption like any other program of the suite reaches it.
+#include "lectern/app/CourseSettingDlg.h"
 #include "lectern/app/LecternApp.h"
 #include "lectern/app/LecternDlg.h"
 
@@ -18,6 +19,8 @@
 
 #include "framework/window/MessageBoxLog.h"
 
+#include "markup/Markup.h"
+
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempTree.h"
 #include "tests/support/TestChildProcess.h"
@@ -33,11 +36,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -659,4 +664,106 @@ TEST_F(LecternProgramTest, TheSettingsButtonOpensItsMenuOnTheScreen)
     ASSERT_EQ(CRemoteWindow(CLecternDlg::CAPTION).PostMessage(WM_CLOSE, 0, 0), EIpcResult::Ok);
     ASSERT_EQ(lectern.Wait(20s), CLecternApp::EXIT_NORMAL);
     EXPECT_EQ(ReadFileText(BoxLogPath()), "提示\t未设置视频设备\n退出\t是否退出铭学？\n") << "the menu gave no command";
+}
+
+namespace {
+
+// Focuses window id and types text, then keys, with the X server's keyboard.
+// Returns xdotool's complaint, or empty when all went through.
+std::string TypeInto(const std::string& id, const std::vector<std::string>& keys, const std::string& text)
+{
+    std::string output;
+    if (RunProgram({"xdotool", "windowfocus", "--sync", id}, &output) != 0)
+        return "windowfocus: " + output;
+    if (!text.empty() && RunProgram({"xdotool", "type", "--delay", "20", text}, &output) != 0)
+        return "type: " + output;
+    if (keys.empty())
+        return {};
+    std::vector<std::string> command = {"xdotool", "key", "--delay", "20"};
+    command.insert(command.end(), keys.begin(), keys.end());
+    return RunProgram(command, &output) == 0 ? std::string() : "key: " + output;
+}
+
+} // namespace
+
+// The record button's message opens "准备录制" in the running program; a
+// title that is no folder name is refused with the warning and nothing is
+// created; a good title prepares the course from the templates, and the
+// settings name it when the program closes.
+TEST_F(LecternProgramTest, TheCourseSettingDialogPreparesTheCourseFolderFromTheTemplates)
+{
+    ASSERT_FALSE(MainWindowIsThere()) << "another recorder of this user is running";
+    const char* display = std::getenv("DISPLAY");
+    ASSERT_NE(display, nullptr) << "needs the X server that test.sh starts";
+    std::vector<std::string> environment = Environment();
+    std::replace(environment.begin(), environment.end(), std::string("QT_QPA_PLATFORM=offscreen"),
+                 std::string("QT_QPA_PLATFORM=xcb"));
+    environment.push_back(std::string("DISPLAY=") + display);
+    const char* screenshots = std::getenv("TAVRO_SCREENSHOT_DIR");
+
+    const std::string save = m_tree.PathOf("save") + "/";
+    fs::create_directories(m_dataFolder);
+    std::ofstream(DataFile("config.xml")) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config><course><SingCourse>"
+                                             "<SavePath>"
+                                          << save
+                                          << "</SavePath><TeacherName>张老师</TeacherName></SingCourse>"
+                                             "<Style>0</Style></course></config>\n";
+
+    CTestChildProcess lectern;
+    ASSERT_TRUE(lectern.Start({LECTERN_PROGRAM}, environment));
+    ASSERT_TRUE(WaitFor([&] { return !XWindowId(CLecternDlg::CAPTION).empty(); }, 20s));
+    ASSERT_TRUE(WaitFor([&] { return !ReadFileText(BoxLogPath()).empty(); }, 20s)) << "no start-up notice";
+    const std::string boxesAtStart = ReadFileText(BoxLogPath());
+
+    ASSERT_EQ(CTestChildProcess::Run({TAVRO_IPC_SEND, "--post", CLecternDlg::CAPTION, "0x404"},
+                                     m_tree.PathOf("send.txt"), 10s),
+              0);
+    std::string id;
+    ASSERT_TRUE(WaitFor([&] { return !(id = XWindowId(CCourseSettingDlg::CAPTION)).empty(); }, 10s))
+        << "\"" << CCourseSettingDlg::CAPTION << "\" never appeared";
+    std::string report;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            report.clear();
+            return RunProgram({"xwininfo", "-id", id}, &report) == 0 &&
+                   report.find("Map State: IsViewable") != std::string::npos;
+        },
+        10s));
+    if (screenshots != nullptr) {
+        fs::create_directories(screenshots);
+        EXPECT_TRUE(SaveScreen(display, std::string(screenshots) + "/lectern-course-setting.png"));
+    }
+
+    ASSERT_EQ(TypeInto(id, {"Return"}, ".."), "");
+    // Message boxes take markup: the warning's "<" and ">" reach the box escaped.
+    const std::string warning = "出错\t" + markup::MarkupEscape("课程名称不能包含\\ / : * ?< > |符号") + "\n";
+    EXPECT_TRUE(WaitFor([&] { return ReadFileText(BoxLogPath()) == boxesAtStart + warning; }, 10s))
+        << ReadFileText(BoxLogPath());
+    EXPECT_FALSE(fs::exists(save)) << "a refused title created folders";
+    EXPECT_FALSE(XWindowId(CCourseSettingDlg::CAPTION).empty()) << "the dialog closed on a refused title";
+
+    ASSERT_EQ(TypeInto(id, {"BackSpace", "BackSpace"}, ""), "");
+    ASSERT_EQ(TypeInto(id, {"Return"}, "e2e课程"), "");
+    ASSERT_TRUE(WaitFor([&] { return XWindowId(CCourseSettingDlg::CAPTION).empty(); }, 10s))
+        << "the dialog stayed open: " << ReadFileText(BoxLogPath());
+    const std::string course = save + "单章节/e2e课程/";
+    EXPECT_TRUE(fs::is_directory(course + "model"));
+    EXPECT_TRUE(fs::is_regular_file(course + "Leafer"));
+    EXPECT_EQ(::access((course + "Leafer").c_str(), X_OK), 0) << "the course's viewer is not executable";
+    EXPECT_TRUE(fs::is_regular_file(course + "001/Flarebox/index.html"));
+    EXPECT_TRUE(fs::is_directory(course + "001/Flarebox/Data"));
+    EXPECT_TRUE(fs::is_directory(course + "001/Flarebox/Images"));
+    EXPECT_EQ(NamesIn(save + "单章节"), std::set<std::string>{"e2e课程"});
+
+    ASSERT_EQ(CRemoteWindow(CLecternDlg::CAPTION).PostMessage(WM_CLOSE, 0, 0), EIpcResult::Ok);
+    ASSERT_EQ(lectern.Wait(20s), CLecternApp::EXIT_NORMAL);
+    EXPECT_EQ(ReadFileText(BoxLogPath()), boxesAtStart + warning + "退出\t是否退出铭学？\n");
+    pugi::xml_document config;
+    ASSERT_TRUE(config.load_file(DataFile("config.xml").c_str()));
+    const pugi::xml_node single = config.select_node("/config/course/SingCourse").node();
+    EXPECT_EQ(std::string(single.child("CourseName").text().as_string()), "e2e课程");
+    EXPECT_EQ(std::string(single.child("ChapterName").text().as_string()), "第一讲");
+    EXPECT_EQ(std::string(single.child("CourseDir").text().as_string()), save + "单章节/e2e课程");
+    EXPECT_EQ(std::string(single.child("ChapterDir").text().as_string()), course + "001");
+    EXPECT_EQ(std::string(single.child("TeacherName").text().as_string()), "张老师");
 }
