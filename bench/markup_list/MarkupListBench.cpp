@@ -84,7 +84,10 @@ int main(int argc, char** argv)
     CGuiApplication app(argc, argv);
     QTemporaryDir folder;
     QDir(folder.path()).mkpath("images");
-    for (const char* name : {"video_ico1.png", "publish_done_ico.png", "arr_ico1.png", "v_cut_ico1.png"}) {
+    // Every picture the row names is there, as beside the program: a missing
+    // one would have each lookup search the folder.
+    for (const char* name : {"video_ico1.png", "publish_done_ico.png", "arr_ico1.png", "v_cut_ico1.png",
+                             "v_watch_ico1.png", "v_share_ico1.png", "v_more_ico1.png"}) {
         QImage picture(20, 20, QImage::Format_ARGB32);
         picture.fill(qRgb(80, 160, 200));
         picture.save(folder.path() + "/images/" + name);

@@ -3,6 +3,7 @@
 #include "framework/window/WindowWidget.h"
 #include "framework/window/Wnd.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMetaObject>
@@ -237,10 +238,55 @@ bool CWindowManager::Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
         m_posted.push_back(posted);
         wake = !std::exchange(m_wakePending, true);
     }
-    if (wake && QCoreApplication::instance() != nullptr) {
+    if (QCoreApplication::instance() == nullptr) {
+        return true;
+    }
+    if (wake) {
+        WakeBeforeBlockingWhileADrainWaits();
         QCoreApplication::postEvent(this, new QEvent(DRAIN_EVENT));
+    } else {
+        WakeNestedLoops();
     }
     return true;
+}
+
+// A drain event waits in Qt's queue. When an event ahead of it in the same
+// pass runs a nested loop (a modal dialog, a wait), Qt's loop delivers events
+// posted before that pass only after something wakes it: a later post does.
+void CWindowManager::WakeNestedLoops()
+{
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread())) {
+        dispatcher->wakeUp();
+    }
+}
+
+// And when nothing is posted any more, a loop about to wait wakes itself
+// while the drain still waits.
+void CWindowManager::WakeBeforeBlockingWhileADrainWaits()
+{
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread());
+    if (dispatcher == nullptr) {
+        return;
+    }
+    {
+        std::lock_guard lock(m_queueMutex);
+        if (std::exchange(m_blockHookSet, true)) {
+            return;
+        }
+    }
+    QObject::connect(
+        dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+        [this, dispatcher] {
+            bool drainWaits = false;
+            {
+                std::lock_guard lock(m_queueMutex);
+                drainWaits = m_wakePending && !m_posted.empty();
+            }
+            if (drainWaits) {
+                dispatcher->wakeUp();
+            }
+        },
+        Qt::DirectConnection);
 }
 
 void CWindowManager::OpenQueue()
@@ -256,6 +302,7 @@ void CWindowManager::CloseQueue()
         std::lock_guard lock(m_queueMutex);
         m_open = false;
         m_wakePending = false;
+        m_blockHookSet = false; // the dispatcher goes with the application
         m_pendingTimers.clear();
         dropped.swap(m_posted);
     }

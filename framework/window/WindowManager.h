@@ -90,6 +90,10 @@ private:
     CWindowManager();
     bool TryReflect(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
     std::shared_ptr<IThreadQueue> FindThreadQueue(HWND hwnd) const;
+    // Qt delivers events posted before its current pass in a nested loop
+    // only when it is woken again: these wake it while a drain waits.
+    void WakeNestedLoops();
+    void WakeBeforeBlockingWhileADrainWaits();
     // Messages posted and not yet dispatched, with the deleters of their payloads.
     struct SPosted
     {
@@ -114,6 +118,7 @@ private:
     bool m_open = true;
     std::deque<SPosted> m_posted;
     bool m_wakePending = false;
+    bool m_blockHookSet = false;
     std::set<std::pair<HWND, UINT_PTR>> m_pendingTimers;
     // Messages dispatched now; a nested loop continues from the front of it
     // so posted messages keep their order. GUI thread only.

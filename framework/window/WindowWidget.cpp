@@ -502,7 +502,7 @@ void CWindowWidget::Validate(const QRegion& windowRegion)
     m_invalid -= windowRegion;
 }
 
-void CWindowWidget::RunPaintCycle()
+void CWindowWidget::RunPaintCycle(const QRegion& composing)
 {
     if (m_inPaintCycle || m_destroying || !HasPendingPaint() || Top() == nullptr) {
         return;
@@ -547,11 +547,20 @@ void CWindowWidget::RunPaintCycle()
     if (m_hasColourKey) {
         ApplyColourKeyMask();
     }
-    update(cleared);
+    // An update inside a paint event would compose the window a second time.
+    const QRegion later = cleared.united(m_touchedInCycle).subtracted(composing);
+    m_touchedInCycle = QRect();
+    if (!later.isEmpty()) {
+        update(later);
+    }
 }
 
 void CWindowWidget::SurfaceTouched(const QRect& windowRect)
 {
+    if (m_inPaintCycle) {
+        m_touchedInCycle |= windowRect;
+        return;
+    }
     update(windowRect);
 }
 
@@ -638,7 +647,7 @@ bool CWindowWidget::event(QEvent* event)
 
 void CWindowWidget::paintEvent(QPaintEvent* event)
 {
-    RunPaintCycle();
+    RunPaintCycle(event->region());
     QPainter painter(this);
     const QRegion& area = event->region();
     if (isWindow() && !testAttribute(Qt::WA_TranslucentBackground)) {

@@ -100,8 +100,10 @@ public:
     void Validate(const QRegion& windowRegion);
     QRegion PendingRegion() const { return m_invalid; }
     bool HasPendingPaint() const { return !m_invalid.isEmpty() || m_frameDirty; }
-    // Runs WM_NCPAINT, WM_ERASEBKGND and WM_PAINT for what is invalid.
-    void RunPaintCycle();
+    // Runs WM_NCPAINT, WM_ERASEBKGND and WM_PAINT for what is invalid, then
+    // asks Qt to compose what they drew, except the part of composing (the
+    // region of the paint event that runs the cycle, composed right after).
+    void RunPaintCycle(const QRegion& composing = QRegion());
     // The region WM_PAINT is painting (window coordinates), empty otherwise.
     const QRegion& PaintRegion() const { return m_paintRegion; }
     void SurfaceTouched(const QRect& windowRect);
@@ -177,6 +179,9 @@ private:
     bool m_eraseRequested = false;
     bool m_frameDirty = false;
     bool m_inPaintCycle = false;
+    // What the DCs drew while the paint cycle ran (window coordinates): it
+    // is composed once when the cycle ends, not once per drawing call.
+    QRect m_touchedInCycle;
     std::vector<CDC*> m_liveDCs;
     std::map<UINT_PTR, std::unique_ptr<QTimer>> m_timers;
 };

@@ -6,7 +6,9 @@
 #include "framework/window/tests/ProbeWnd.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
 #include <cstring>
@@ -37,6 +39,56 @@ TEST_F(CMessageQueueTest, SentMessagesRunAtOncePostedOnesInOrderLater)
     EXPECT_EQ(wnd.Messages(), (std::vector<UINT>{WM_PROBE_B, WM_PROBE_A, WM_PROBE_C}));
     EXPECT_EQ(wnd.m_received[1].wParam, 1u);
     EXPECT_EQ(wnd.m_received[1].lParam, 2);
+}
+
+// A message posted while an earlier Qt event waits to run reaches its window
+// inside the nested loop that event runs (a modal dialog's loop, a wait),
+// also when nothing else is posted meanwhile.
+TEST_F(CMessageQueueTest, PostedMessagesArriveInsideANestedLoopOfAnEarlierEvent)
+{
+    CProbeWnd wnd({WM_PROBE_A, WM_PROBE_B});
+    ASSERT_TRUE(wnd.CreateTop(10, 10, 100, 100, WS_POPUP));
+    PumpFor(30);
+    struct Case
+    {
+        const char* name;
+        bool modalLoop; // a waiting loop, or one that polls without waiting
+    };
+    const Case cases[] = {
+        {"modal loop, nothing else posted", true},
+        {"polling loop, a second message posted inside", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wnd.m_received.clear();
+        bool arrivedInside = false;
+        bool ran = false;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [&] {
+                ran = true;
+                auto arrived = [&] { return wnd.Count(WM_PROBE_A) == 1; };
+                if (c.modalLoop) {
+                    QEventLoop loop;
+                    QTimer poll;
+                    QObject::connect(&poll, &QTimer::timeout, [&] {
+                        if (arrived())
+                            loop.quit();
+                    });
+                    poll.start(5);
+                    QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+                    loop.exec();
+                } else {
+                    PumpFor(20);
+                    wnd.PostMessage(WM_PROBE_B);
+                }
+                arrivedInside = PumpUntil(arrived, 1000);
+            },
+            Qt::QueuedConnection);
+        EXPECT_TRUE(wnd.PostMessage(WM_PROBE_A));
+        ASSERT_TRUE(PumpUntil([&] { return ran && wnd.Count(WM_PROBE_A) == 1; }, 3000));
+        EXPECT_TRUE(arrivedInside);
+    }
 }
 
 TEST_F(CMessageQueueTest, MessagesForADestroyedWindowAreDropped)
