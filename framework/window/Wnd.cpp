@@ -851,7 +851,9 @@ void CWnd::CenterWindow(CWnd* alternateOwner)
         reference->GetWindowRect(&r);
         area = ToQRect(r);
     }
-    const QPoint topLeft = area.center() - QPoint(widget->width() / 2, widget->height() / 2);
+    // QRect::center() rounds down over an even size: split the spare room instead.
+    const QPoint topLeft =
+        area.topLeft() + QPoint((area.width() - widget->width()) / 2, (area.height() - widget->height()) / 2);
     if (widget->isWindow()) {
         SetWindowPos(nullptr, topLeft.x(), topLeft.y(), 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     }

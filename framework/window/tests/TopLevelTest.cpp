@@ -75,6 +75,36 @@ TEST_F(CTopLevelTest, TopmostAndOwnedWindowsStayAbove)
     EXPECT_FALSE(IsWindow(ownedHandle));
 }
 
+TEST_F(CTopLevelTest, CentringSplitsTheSpareRoomEvenly)
+{
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    CProbeWnd owner;
+    ASSERT_TRUE(owner.CreateTop(100, 100, 200, 100));
+    struct Case
+    {
+        const char* name;
+        CWnd* over;
+        CSize size;
+        CPoint expected;
+    };
+    const Case cases[] = {
+        {"even sizes over the owner", &owner, CSize(100, 50), CPoint(150, 125)},
+        {"odd sizes over the owner", &owner, CSize(101, 51), CPoint(149, 124)},
+        {"the screen's own size", nullptr, CSize(screenWidth, screenHeight), CPoint(0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CProbeWnd wnd;
+        ASSERT_TRUE(wnd.CreateEx(0, "", WS_POPUP | WS_VISIBLE, CRect(0, 0, c.size.cx, c.size.cy), nullptr, 0));
+        wnd.CenterWindow(c.over);
+        CRect placed;
+        wnd.GetWindowRect(&placed);
+        EXPECT_EQ(placed.TopLeft(), c.expected);
+        EXPECT_EQ(placed.Size(), c.size);
+    }
+}
+
 TEST_F(CTopLevelTest, FocusMessagesNameTheOtherWindow)
 {
     CProbeWnd top({WM_SETFOCUS, WM_KILLFOCUS});
