@@ -61,34 +61,16 @@ std::string WindowName(xcb_connection_t* connection, xcb_window_t window)
 
 bool CPrivateDisplay::Start()
 {
-    const std::string numberFile = m_tree.PathOf("display");
-    // Xvfb picks a free display itself and writes its number to fd 3.
-    if (!m_server.Start({"/bin/sh", "-c",
-                         "exec Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>\"$1\" 2>/dev/null",
-                         "sh", numberFile},
-                        CTestChildProcess::EnvironmentWith({})))
-        return false;
-    const bool numbered = WaitFor(
-        [&] {
-            const std::string text = ReadFileText(numberFile);
-            return !text.empty() && text.back() == '\n';
-        },
-        10s);
-    if (!numbered)
-        return false;
-    std::string number = ReadFileText(numberFile);
-    number.pop_back();
-    m_name = ":" + number;
-    return WaitFor([&] { return Connect(m_name) != nullptr; }, 10s);
+    return m_server.Start(24, {}, 1024, 768) && WaitFor([&] { return Connect(Name()) != nullptr; }, 10s);
 }
 
 bool CPrivateDisplay::StartTrayHost()
 {
-    if (m_name.empty() || !m_tray.Start({"trayer", "--edge", "top", "--align", "left", "--widthtype", "request",
+    if (Name().empty() || !m_tray.Start({"trayer", "--edge", "top", "--align", "left", "--widthtype", "request",
                                          "--height", "32", "--expand", "false"},
                                         Environment({"NO_AT_BRIDGE=1"}), m_tree.PathOf("trayer.log")))
         return false;
-    Connection connection = Connect(m_name);
+    Connection connection = Connect(Name());
     if (connection == nullptr)
         return false;
     const xcb_atom_t selection = Atom(connection.get(), "_NET_SYSTEM_TRAY_S0");
@@ -111,14 +93,14 @@ std::vector<std::string> CPrivateDisplay::Environment(const std::vector<std::str
                           it->rfind("QT_QPA_PLATFORM=", 0) == 0 || it->rfind("DISPLAY=", 0) == 0;
         it = drop ? environment.erase(it) : it + 1;
     }
-    environment.push_back("DISPLAY=" + m_name);
+    environment.push_back("DISPLAY=" + Name());
     return environment;
 }
 
 std::vector<CPrivateDisplay::IconPlace> CPrivateDisplay::TrayIcons() const
 {
     std::vector<IconPlace> icons;
-    Connection connection = Connect(m_name);
+    Connection connection = Connect(Name());
     if (connection == nullptr)
         return icons;
     xcb_connection_t* c = connection.get();
@@ -154,5 +136,5 @@ bool CPrivateDisplay::Xdotool(const std::vector<std::string>& arguments) const
 {
     std::vector<std::string> argv{"xdotool"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return CTestChildProcess::Run(argv, m_tree.PathOf("xdotool.log"), 10s, {"DISPLAY=" + m_name}) == 0;
+    return CTestChildProcess::Run(argv, m_tree.PathOf("xdotool.log"), 10s, {"DISPLAY=" + Name()}) == 0;
 }

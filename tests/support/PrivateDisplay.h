@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/PrivateXServer.h"
 #include "tests/support/TempTree.h"
 #include "tests/support/TestChildProcess.h"
 
@@ -7,8 +8,8 @@
 #include <string>
 #include <vector>
 
-// An X server of the test's own (Xvfb on a free display), optionally with a
-// notification area on it (trayer, an XEmbed tray, along the top left edge).
+// An X server of the test's own (a CPrivateXServer of 1024x768x24), optionally
+// with a notification area on it (trayer, an XEmbed tray, along the top left edge).
 // Tests that click there share no pointer or keyboard with other tests, so
 // they need no lock. Both programs stop when the object goes away.
 class CPrivateDisplay
@@ -31,7 +32,7 @@ public:
     bool StartTrayHost();
 
     // ":<n>", empty before Start.
-    const std::string& Name() const { return m_name; }
+    const std::string& Name() const { return m_server.Display(); }
     // The test's environment with DISPLAY pointing here and no session bus,
     // so Qt uses the XEmbed tray rather than looking for a bus host.
     std::vector<std::string> Environment(const std::vector<std::string>& extra = {}) const;
@@ -43,7 +44,6 @@ public:
 
 private:
     CTempTree m_tree;
-    CTestChildProcess m_server;
-    CTestChildProcess m_tray;
-    std::string m_name;
+    CPrivateXServer m_server;
+    CTestChildProcess m_tray; // stops before the server
 };
