@@ -1,3 +1,4 @@
+#include "framework/window/GuiApplication.h"
 #include "framework/window/PostedRecord.h"
 #include "framework/window/WindowManager.h"
 #include "framework/window/WindowMessageReceiver.h"
@@ -37,6 +38,17 @@ TEST_F(CMessageQueueTest, SentMessagesRunAtOncePostedOnesInOrderLater)
     EXPECT_EQ(wnd.Messages(), (std::vector<UINT>{WM_PROBE_B, WM_PROBE_A, WM_PROBE_C}));
     EXPECT_EQ(wnd.m_received[1].wParam, 1u);
     EXPECT_EQ(wnd.m_received[1].lParam, 2);
+}
+
+TEST_F(CMessageQueueTest, ProcessPendingEventsHandlesWhatWaitsWithoutALoop)
+{
+    CProbeWnd wnd({WM_PROBE_A, WM_PAINT});
+    ASSERT_TRUE(wnd.CreateTop(10, 10, 100, 100, WS_POPUP | WS_VISIBLE));
+    EXPECT_TRUE(wnd.PostMessage(WM_PROBE_A));
+    wnd.Invalidate();
+    CGuiApplication::ProcessPendingEvents();
+    EXPECT_EQ(wnd.Count(WM_PROBE_A), 1);
+    EXPECT_GE(wnd.Count(WM_PAINT), 1);
 }
 
 TEST_F(CMessageQueueTest, MessagesForADestroyedWindowAreDropped)
