@@ -76,7 +76,7 @@ std::vector<XWindow> MappedWindowsOfSize(int width, int height)
 QImage Grab(const std::string& display, const XWindow& area, const std::string& folder)
 {
     const std::string file = folder + "/grab.png";
-    if (RunProgram({"ffmpeg", "-loglevel", "error", "-y", "-f", "x11grab", "-video_size",
+    if (RunProgram({"ffmpeg", "-loglevel", "error", "-y", "-f", "x11grab", "-draw_mouse", "0", "-video_size",
                     std::to_string(area.width) + "x" + std::to_string(area.height), "-i",
                     display + "+" + std::to_string(area.x) + "," + std::to_string(area.y), "-frames:v", "1", file}) !=
         0)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -112,6 +113,11 @@ TEST_F(SplashWindowX11Test, TurnsCentredOverTheWindowBelowAndIsGoneWhenClosed)
         }
     }
     EXPECT_GT(changed, 0) << "two frames a few ticks apart look the same";
+    // With TAVRO_SCREENSHOT_DIR set, the splash over the window below is saved there.
+    if (const char* screenshots = std::getenv("TAVRO_SCREENSHOT_DIR")) {
+        QDir().mkpath(screenshots);
+        Grab(belowRect).save(QString(screenshots) + "/lectern-splash.png");
+    }
 
     splash.Close();
     EXPECT_EQ(splash.GetSafeHwnd(), nullptr);
