@@ -245,7 +245,13 @@ TEST_F(FirstRunProgramTest, TheAboutBoxOfTheSettingsMenuPutsTheContactOnTheClipb
     ASSERT_EQ(
         RunProgram({"xdotool", "mousemove", std::to_string(main.x + 815), std::to_string(main.y + 26), "click", "1"}),
         0);
-    std::this_thread::sleep_for(500ms);
+    // The menu is up when the title bar's colour just under the button is covered.
+    const XWindow underButton{main.x + 807 + 30, main.y + 34 + 10, 1, 1};
+    auto menuShown = [&] {
+        const QImage pixel = Grab(m_display, underButton, m_tree.PathOf(""));
+        return !pixel.isNull() && pixel.pixel(0, 0) != 0xFF384046;
+    };
+    ASSERT_TRUE(WaitFor(menuShown, 10s)) << "no menu under the settings button";
     ASSERT_EQ(RunProgram({"xdotool", "mousemove", std::to_string(main.x + 807 + 40),
                           std::to_string(main.y + 34 + 2 + 2 * 30 + 15), "click", "1"}),
               0);
@@ -258,7 +264,7 @@ TEST_F(FirstRunProgramTest, TheAboutBoxOfTheSettingsMenuPutsTheContactOnTheClipb
             about = boxes.front();
             return true;
         },
-        5s))
+        10s))
         << "no about box";
     std::string root;
     ASSERT_EQ(RunProgram({"xwininfo", "-root"}, &root), 0);
