@@ -71,6 +71,15 @@ void CGuiApplication::SetProgramName(const std::string& name)
     QCoreApplication::setApplicationName(QString::fromStdString(name));
 }
 
+void CGuiApplication::ProcessPendingEvents()
+{
+    if (QCoreApplication::instance() == nullptr) {
+        return;
+    }
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
 void CGuiApplication::CloseAllWindows()
 {
     QApplication::closeAllWindows();

@@ -33,6 +33,10 @@ public:
     // its About box does not end it.
     static void SetQuitOnLastWindowClosed(bool quit);
     int Run();
+    // Handles what is already waiting (posted messages, paints, the window
+    // system's events) and returns without waiting for more: a window shown
+    // before the program's loop runs (a splash) reaches the screen.
+    static void ProcessPendingEvents();
 
     // The program's name as message boxes show it in their caption.
     static void SetProgramName(const std::string& name);

@@ -2,6 +2,7 @@
 
 #include "lectern/app/ComponentRegistrar.h"
 #include "lectern/app/LecternDlg.h"
+#include "lectern/app/SplashWindow.h"
 
 #include "lectern/core/AppVersion.h"
 #include "lectern/core/CourseLibraryFile.h"
@@ -142,8 +143,16 @@ std::optional<pid_t> CLecternApp::RegistrationRun(const std::string& fileName) c
 
 void CLecternApp::ShowSplash()
 {
-    // The splash window arrives with its own window class; until then the
-    // start-up shows none and HideSplash has nothing to close.
+    if (m_pSplash)
+        return;
+    auto splash = std::make_unique<CSplashWindow>(CPath::Join(g_ExeDir, "images", "splash.png"));
+    if (!splash->CreateSplash())
+        return;
+    splash->Show();
+    // The program's loop starts only with the main window: the first frame
+    // reaches the screen now, and the picture turns whenever the loop runs.
+    CGuiApplication::ProcessPendingEvents();
+    m_pSplash = std::move(splash);
 }
 
 void CLecternApp::HideSplash()

@@ -1,7 +1,9 @@
 #include "lectern/app/LecternDlg.h"
 
+#include "lectern/app/AboutDlg.h"
 #include "lectern/app/CourseSettingDlg.h"
 #include "lectern/app/LecternApp.h"
+#include "lectern/app/ShadowDlg.h"
 #include "lectern/controls/MessageBoxDlg.h"
 #include "lectern/controls/SkinMenu.h"
 #include "lectern/core/LecternGlobals.h"
@@ -344,9 +346,55 @@ void CLecternDlg::OnAfterInit()
         LOG(INFO) << "Start preview";
         RecordPreview();
     }
+    if (StartFirstRunGuide())
+        return;
+    OnAfterInitDeviceSteps();
+}
+
+void CLecternDlg::OnAfterInitDeviceSteps()
+{
     if (m_bCameraFound && m_bMicFound)
         return;
     LOG(INFO) << "A device is missing; the media settings come with the device area.";
+}
+
+bool CLecternDlg::StartFirstRunGuide()
+{
+    std::string dataFolder = theApp.AppDataPath();
+    if (dataFolder.empty())
+        dataFolder = CDataFolder::Get();
+    m_freshInstall.emplace(dataFolder, m_strExeDir);
+    if (!m_freshInstall->Find()) {
+        m_freshInstall.reset();
+        return false;
+    }
+    LOG(INFO) << "Fresh installation: the first-run guide follows.";
+    // A timer, not a sleep: the window paints and answers meanwhile.
+    SetTimer(TIMER_FIRST_RUN, FIRST_RUN_DELAY_MS);
+    return true;
+}
+
+void CLecternDlg::OnFirstRunTimer()
+{
+    KillTimer(TIMER_FIRST_RUN);
+    if (!m_freshInstall)
+        return;
+    RunFirstRunGuide();
+    m_freshInstall->Retire();
+    m_freshInstall.reset();
+    OnAfterInitDeviceSteps();
+}
+
+void CLecternDlg::RunFirstRunGuide()
+{
+    CShadowDlg cover(this);
+    cover.DoModal();
+}
+
+void CLecternDlg::ShowAboutBox()
+{
+    CAboutDlg about(this);
+    about.DoModal();
 }
 
 void CLecternDlg::RegisterHotKeys()
@@ -505,7 +553,7 @@ void CLecternDlg::OnSettingMenuCommand(UINT id)
         break;
     }
     case ID_MENU_ABOUT:
-        LOG(INFO) << "The about box comes with the first-run guide.";
+        ShowAboutBox();
         break;
     case ID_MENU_EXIT:
         SendMessage(WM_CLOSE, 0, 0);
@@ -734,6 +782,12 @@ LRESULT CLecternDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_AFTER_INIT:
         OnAfterInit();
         return 0;
+    case WM_TIMER:
+        if (wParam == TIMER_FIRST_RUN) {
+            OnFirstRunTimer();
+            return 0;
+        }
+        break;
     case WM_OPEN_SETTING_BTN:
         return OnOpenSettingBtnClick();
     case WM_OPEN_LOGIN_BTN:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lectern/app/CourseListView.h"
+#include "lectern/app/FreshInstallMarker.h"
 #include "lectern/app/Tapedeckctrl1.h"
 #include "lectern/controls/CommonButton.h"
 #include "lectern/controls/MarkupStatic.h"
@@ -25,6 +26,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class CTavroYunApi;
@@ -68,6 +70,9 @@ public:
     static constexpr UINT ID_MENU_NOTHING = 4867;
     static constexpr UINT ID_MENU_EXIT = 4868;
     static constexpr UINT ID_MENU_MULTI_CHAPTER = 4869;
+    // The wait between the window showing and the first-run guide.
+    static constexpr UINT_PTR TIMER_FIRST_RUN = 0x3010;
+    static constexpr UINT FIRST_RUN_DELAY_MS = 1000;
     // Hotkeys.
     static constexpr int HOTKEY_RECORD_STOP = 0x2002;
     static constexpr int HOTKEY_RECORD_PAUSE = 0x2003;
@@ -188,6 +193,16 @@ protected:
     // component controls, starts the camera's preview when one is set, then
     // the first-run steps.
     virtual void OnAfterInit();
+    // The first step after the window is up: when a fresh installation left
+    // its marker, the guide runs FIRST_RUN_DELAY_MS later (true) and the
+    // device steps follow it; otherwise false and they run at once.
+    virtual bool StartFirstRunGuide();
+    // The cover with the guide, modally; returns when both have closed.
+    virtual void RunFirstRunGuide();
+    // What follows the first-run guide: the device checks of the start.
+    virtual void OnAfterInitDeviceSteps();
+    // 关于我们: the about box, modally.
+    virtual void ShowAboutBox();
     // The component controls; a class that is not registered leaves its
     // control out with a warning.
     virtual void CreateComponentControls();
@@ -209,6 +224,7 @@ private:
     // own messages that they never may.
     void DeclareRemoteMessages(CWindowEndpoint& endpoint) const;
     void OnDestroy();
+    void OnFirstRunTimer();
     void OnPaint();
     BOOL OnEraseBkgnd(CDC* dc);
     LRESULT OnNcHitTest(LPARAM lParam);
@@ -230,6 +246,7 @@ private:
     std::unique_ptr<CDesktopWatcher> m_desktopWatcher;
     std::unique_ptr<CUpdateLauncher> m_pUpdateLauncher;
     LoginDialogFactory m_loginDialog;
+    std::optional<CFreshInstallMarker> m_freshInstall;
     bool m_bAfterInitDone = false;
     bool m_bCleanedUp = false;
     bool m_bCourseSettingOpen = false;

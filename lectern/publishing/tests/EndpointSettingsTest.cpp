@@ -71,6 +71,9 @@ TEST_F(EndpointSettingsTest, FileCanBeChosenAndABadWordKeepsTheBuiltInOne)
     CEndpointSettings missing = Load();
     EXPECT_EQ(missing.CloudApiBase(), "");
     EXPECT_EQ(missing.PassPhraseWord(), "qwert");
+    // Texts that neither the file nor the environment gives are empty.
+    EXPECT_EQ(missing.MakerName(), "");
+    EXPECT_EQ(missing.FeedbackContact(), "");
 }
 
 TEST_F(EndpointSettingsTest, SupportContactsAreTextsThatTheEnvironmentOverrides)
