@@ -5,6 +5,8 @@
 #include <array>
 #include <utility>
 
+using namespace VirtualKey;
+
 namespace {
 
 struct KeysymRow

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <memory>
 
+using namespace VirtualKey;
+
 namespace {
 
 constexpr std::uint32_t KEYSYM_SHIFT_L = 0xFFE1;

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+using namespace VirtualKey;
+
 namespace {
 
 using Events = std::vector<std::string>;

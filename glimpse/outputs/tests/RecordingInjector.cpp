@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+using namespace VirtualKey;
+
 CRecordingInjector::CRecordingInjector()
 {
     // A US layout's letters and digits, and '!' on Shift+1.
