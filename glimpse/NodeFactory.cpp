@@ -8,6 +8,7 @@
 #include "glimpse/core/MonotonicClock.h"
 #include "glimpse/core/SizeTransformer.h"
 #include "glimpse/core/ThreadBuffer.h"
+#include "glimpse/outputs/Displayer.h"
 #include "glimpse/outputs/FileAppender.h"
 #include "glimpse/outputs/FileSource.h"
 #include "glimpse/outputs/FileWriter.h"
@@ -52,6 +53,9 @@ CNodeFactory CNodeFactory::WithBuiltInNodes()
     factory.Set<TcpRenderArgs>([](const TcpRenderArgs& args) -> std::unique_ptr<CRender> {
         return std::make_unique<CTCPRender>(args.port, args.control, args.password, std::make_shared<CXTestInjector>(),
                                             CMonotonicClock::Instance(), &g_courseType);
+    });
+    factory.Set<DisplayerArgs>([](const DisplayerArgs& args) -> std::unique_ptr<CRender> {
+        return std::make_unique<CDisplayer>(args.attached, args.controlWindow);
     });
     factory.Set<FileWriterArgs>([](const FileWriterArgs& args) -> std::unique_ptr<CRender> {
         return std::make_unique<CFileWriter>(args.fileName);

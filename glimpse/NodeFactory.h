@@ -24,8 +24,8 @@ public:
 
     // The nodes that exist so far: the live capture source (on the X11
     // screen), the file and TCP sources, band limiter, thread buffer, size
-    // transformer, event handle, file writer and appender, and the TCP
-    // render (remote input through XTest).
+    // transformer, event handle, file writer and appender, the preview
+    // displayer and the TCP render (remote input through XTest).
     static CNodeFactory WithBuiltInNodes();
 
     // Replaces the maker of the node kind that Args describes.
