@@ -35,10 +35,11 @@ bool CControlPassword::Matches(std::span<const std::uint8_t> field) const
     for (std::size_t i = 0; i < SIZE; ++i)
         difference |= static_cast<std::uint8_t>(offered[i] ^ m_bytes[i]);
     explicit_bzero(offered.data(), offered.size());
-    return difference == 0;
+    return difference == 0 && !m_wiped;
 }
 
 void CControlPassword::Wipe()
 {
+    m_wiped = true;
     explicit_bzero(m_bytes.data(), m_bytes.size());
 }

@@ -20,10 +20,12 @@ public:
     CControlPassword& operator=(const CControlPassword&) = delete;
 
     bool IsEmpty() const { return m_bytes[0] == 0; }
-    // field: the request's password field as the peer sent it.
+    // field: the request's password field as the peer sent it. Nothing
+    // matches a wiped password.
     bool Matches(std::span<const std::uint8_t> field) const;
     void Wipe();
 
 private:
     std::array<std::uint8_t, SIZE> m_bytes{};
+    bool m_wiped = false;
 };

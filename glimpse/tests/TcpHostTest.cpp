@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -194,6 +195,230 @@ TEST_F(GlimpseTcpHostTest, ViewersGetTheStreamAndOnlyTheRightPasswordControls)
         if (entry.is_regular_file())
             EXPECT_EQ(ReadFileText(entry.path().string()).find(PASSWORD), std::string::npos) << entry.path();
     }
+}
+
+// A client window on the capturing display: filled with stripes the viewer
+// must show, focused, and writing down the buttons and keysyms it gets.
+class CInputRecorder
+{
+public:
+    explicit CInputRecorder(const std::string& display) : m_connection(xcb_connect(display.c_str(), nullptr))
+    {
+        if (xcb_connection_has_error(m_connection) != 0)
+            return;
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        m_window = xcb_generate_id(m_connection);
+        const std::uint32_t values[] = {0x203040, XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_BUTTON_PRESS |
+                                                      XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, screen->width_in_pixels,
+                          screen->height_in_pixels, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+        m_gc = xcb_generate_id(m_connection);
+        xcb_create_gc(m_connection, m_gc, m_window, 0, nullptr);
+        xcb_map_window(m_connection, m_window);
+        xcb_flush(m_connection);
+        m_symbols = xcb_key_symbols_alloc(m_connection);
+    }
+    ~CInputRecorder()
+    {
+        if (m_symbols != nullptr)
+            xcb_key_symbols_free(m_symbols);
+        xcb_disconnect(m_connection);
+    }
+    CInputRecorder(const CInputRecorder&) = delete;
+    CInputRecorder& operator=(const CInputRecorder&) = delete;
+
+    bool Ready()
+    {
+        if (!WaitFor(
+                [&] {
+                    Poll();
+                    return m_mapped;
+                },
+                5s))
+            return false;
+        xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_POINTER_ROOT, m_window, XCB_CURRENT_TIME);
+        Paint();
+        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+        return true;
+    }
+
+    struct SButton
+    {
+        int button = 0;
+        int x = 0;
+        int y = 0;
+    };
+    std::vector<SButton> Buttons()
+    {
+        Poll();
+        return m_buttons;
+    }
+    std::vector<xcb_keysym_t> Keysyms()
+    {
+        Poll();
+        return m_keysyms;
+    }
+
+private:
+    void Paint()
+    {
+        for (int band = 0; band < 8; ++band) {
+            const std::uint32_t colour = 0x101010u * static_cast<std::uint32_t>(band + 4) + 0x400000u * (band % 2);
+            xcb_change_gc(m_connection, m_gc, XCB_GC_FOREGROUND, &colour);
+            const xcb_rectangle_t stripe{static_cast<std::int16_t>(band * 40), 0, 40, 240};
+            xcb_poly_fill_rectangle(m_connection, m_window, m_gc, 1, &stripe);
+        }
+        xcb_flush(m_connection);
+    }
+
+    void Poll()
+    {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+            switch (event->response_type & 0x7F) {
+            case XCB_MAP_NOTIFY:
+                m_mapped = true;
+                break;
+            case XCB_EXPOSE:
+                Paint();
+                break;
+            case XCB_BUTTON_PRESS: {
+                auto* press = reinterpret_cast<xcb_button_press_event_t*>(event);
+                m_buttons.push_back({press->detail, press->event_x, press->event_y});
+                break;
+            }
+            case XCB_KEY_PRESS: {
+                auto* press = reinterpret_cast<xcb_key_press_event_t*>(event);
+                const xcb_keysym_t keysym = xcb_key_symbols_get_keysym(m_symbols, press->detail, 0);
+                if (keysym < 0xFFE1 || keysym > 0xFFEE)
+                    m_keysyms.push_back(keysym);
+                break;
+            }
+            default:
+                break;
+            }
+            std::free(event);
+        }
+    }
+
+    xcb_connection_t* m_connection;
+    xcb_window_t m_window = XCB_NONE;
+    xcb_gcontext_t m_gc = XCB_NONE;
+    xcb_key_symbols_t* m_symbols = nullptr;
+    bool m_mapped = false;
+    std::vector<SButton> m_buttons;
+    std::vector<xcb_keysym_t> m_keysyms;
+};
+
+// The pixels of a rectangle of a display's root window (0x00RRGGBB).
+std::vector<std::uint32_t> Grab(const std::string& display, int x, int y, int width, int height)
+{
+    std::vector<std::uint32_t> pixels;
+    xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+    if (xcb_connection_has_error(connection) == 0) {
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        xcb_get_image_reply_t* image = xcb_get_image_reply(
+            connection,
+            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, static_cast<std::int16_t>(x),
+                          static_cast<std::int16_t>(y), static_cast<std::uint16_t>(width),
+                          static_cast<std::uint16_t>(height), ~0u),
+            nullptr);
+        if (image != nullptr && xcb_get_image_data_length(image) == width * height * 4) {
+            const std::uint8_t* data = xcb_get_image_data(image);
+            for (int i = 0; i < width * height; ++i)
+                pixels.push_back((data[4 * i] | data[4 * i + 1] << 8 | data[4 * i + 2] << 16) & 0xFFFFFFu);
+        }
+        std::free(image);
+    }
+    xcb_disconnect(connection);
+    return pixels;
+}
+
+// The whole path: a capturing comhost on one private display, a viewing
+// comhost with an attached preview on another, so injected input cannot
+// feed back into the viewer.
+TEST(GlimpseTcpViewerTest, PreviewShowsTheRemoteScreenAndSendsClicksAndKeys)
+{
+    CPrivateXServer captured;
+    CPrivateXServer viewing;
+    ASSERT_TRUE(captured.Start(24, {}, 320, 240));
+    ASSERT_TRUE(viewing.Start(24, {}, 800, 600));
+    CInputRecorder recorder(captured.Display());
+    ASSERT_TRUE(recorder.Ready());
+
+    CTempTree tree;
+    const std::string registry = std::string(CRegistry::LOCATION_VARIABLE) + "=" + tree.PathOf("registry.json");
+    ASSERT_EQ(
+        CTestChildProcess::Run({BIN + "/regsvr", "/s", GLIMPSE_LIBRARY}, tree.PathOf("regsvr.txt"), 20s, {registry}),
+        0);
+    const std::string port = std::to_string(PORT + 1);
+    tree.WriteFile("capture.txt", "create GLIMPSE.GlimpseCtrl.1\n"
+                                  "site 320 240 hidden\n"
+                                  "call AddCaptureSource 1 0 5 100 8 32 0 0 0 0 64 false\n"
+                                  "call AddTCPRender false " +
+                                      port + " " + PASSWORD +
+                                      " true\n"
+                                      "call Init\n"
+                                      "call Start\n"
+                                      "pump 60000\n");
+    CTestChildProcess capture;
+    ASSERT_TRUE(capture.Start({BIN + "/comhost", "--gui", tree.PathOf("capture.txt")},
+                              CTestChildProcess::EnvironmentWith({registry, "DISPLAY=" + captured.Display()}),
+                              tree.PathOf("capture-out.txt")));
+    ASSERT_TRUE(WaitFor(
+        [&] { return ReadFileText(tree.PathOf("capture-out.txt")).find("-> 2\n-> 0\n-> 0\n") != std::string::npos; },
+        20s))
+        << ReadFileText(tree.PathOf("capture-out.txt"));
+
+    tree.WriteFile("view.txt", "create GLIMPSE.GlimpseCtrl.1\n"
+                               "site 800 600\n"
+                               "call AddTCPSource false 127.0.0.1 " +
+                                   port + " " + PASSWORD +
+                                   " \"\" true 0\n"
+                                   "call AddDisplayer true\n"
+                                   "call Init\n"
+                                   "call Start\n"
+                                   "pump 60000\n");
+    CTestChildProcess viewer;
+    ASSERT_TRUE(viewer.Start({BIN + "/comhost", "--gui", tree.PathOf("view.txt")},
+                             CTestChildProcess::EnvironmentWith({registry, "DISPLAY=" + viewing.Display()}),
+                             tree.PathOf("view-out.txt")));
+
+    // The attached preview shows the 320 x 240 frame 1:1, centred in the
+    // 800 x 600 control at (240, 180).
+    const std::vector<std::uint32_t> source = Grab(captured.Display(), 0, 0, 320, 240);
+    ASSERT_EQ(source.size(), 320u * 240u);
+    auto matching = [&] {
+        const std::vector<std::uint32_t> shown = Grab(viewing.Display(), 240, 180, 320, 240);
+        if (shown.size() != source.size())
+            return false;
+        std::size_t same = 0;
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            same += shown[i] == source[i] ? 1 : 0;
+        return same >= shown.size() * 98 / 100; // the drawn cursor may cover a few pixels
+    };
+    EXPECT_TRUE(WaitFor(matching, 30s)) << ReadFileText(tree.PathOf("view-out.txt"));
+
+    const std::vector<std::string> display = {"DISPLAY=" + viewing.Display()};
+    ASSERT_EQ(CTestChildProcess::Run({"xdotool", "mousemove", "340", "240", "click", "1"}, tree.PathOf("xdotool.txt"),
+                                     10s, display),
+              0);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const auto buttons = recorder.Buttons();
+            return !buttons.empty() && buttons.back().button == 1 && buttons.back().x == 100 && buttons.back().y == 60;
+        },
+        10s));
+    ASSERT_EQ(CTestChildProcess::Run({"xdotool", "key", "a", "KP_Enter"}, tree.PathOf("xdotool.txt"), 10s, display), 0);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return recorder.Keysyms() == std::vector<xcb_keysym_t>{'a', 0xFF8D};
+        },
+        10s))
+        << recorder.Keysyms().size();
+
+    viewer.Stop();
+    capture.Stop();
 }
 
 } // namespace

@@ -175,6 +175,7 @@ TEST(ControlPasswordTest, ComparesUpToFirstNulAtMost64Bytes)
     wiped.Wipe();
     EXPECT_TRUE(wiped.IsEmpty());
     EXPECT_FALSE(wiped.Matches(field("secret")));
+    EXPECT_FALSE(wiped.Matches(field(""))) << "a wiped password grants nothing";
 }
 
 TEST(GrantLimiterTest, FiveFailuresWithinAMinuteLockGrantsForAMinute)
