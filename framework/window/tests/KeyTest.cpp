@@ -5,6 +5,8 @@
 #include "framework/window/tests/GuiTestSupport.h"
 #include "framework/window/tests/ProbeWnd.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QTest>
 #include <QWidget>
 
@@ -18,7 +20,11 @@ TEST_F(CKeyTest, ADeadKeyGivesKeyDownAndUpWithoutCharacters)
 {
     CProbeWnd window({WM_KEYDOWN, WM_KEYUP, WM_CHAR});
     ASSERT_TRUE(window.CreateTop(10, 10, 100, 60));
-    QTest::keyClick(window.GetWidget(), Qt::Key_Dead_Acute);
+    // A dead key types nothing by itself: its events carry no text.
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(type, Qt::Key_Dead_Acute, Qt::NoModifier, QString());
+        QCoreApplication::sendEvent(window.GetWidget(), &event);
+    }
     EXPECT_EQ(window.Messages(), (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP}));
     ASSERT_TRUE(window.Last(WM_KEYDOWN).has_value());
     EXPECT_EQ(window.Last(WM_KEYDOWN)->wParam, 0xFFu);
