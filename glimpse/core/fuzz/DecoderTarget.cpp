@@ -205,7 +205,11 @@ void ReadAsRecordStream(std::span<const std::uint8_t> bytes, DecoderTargetResult
                 return;
             if (next.status == CRecordFramer::Status::NeedMore)
                 break;
-            DecodeRecord(next.record, result);
+            // Only consistency counts from here: the records were decoded
+            // above already, so they are not counted twice.
+            DecoderTargetResult framed;
+            DecodeRecord(next.record, framed);
+            result.consistent = result.consistent && framed.consistent;
         }
     }
 }
