@@ -1,5 +1,6 @@
 #include "glimpse/NodeFactory.h"
 
+#include "glimpse/capture/CourseType.h"
 #include "glimpse/capture/WLiveCapture.h"
 #include "glimpse/capture/X11ScreenBackend.h"
 #include "glimpse/core/BandLimiter.h"
@@ -7,9 +8,13 @@
 #include "glimpse/core/MonotonicClock.h"
 #include "glimpse/core/SizeTransformer.h"
 #include "glimpse/core/ThreadBuffer.h"
+#include "glimpse/outputs/Displayer.h"
 #include "glimpse/outputs/FileAppender.h"
 #include "glimpse/outputs/FileSource.h"
 #include "glimpse/outputs/FileWriter.h"
+#include "glimpse/outputs/TCPRender.h"
+#include "glimpse/outputs/TCPSource.h"
+#include "glimpse/outputs/XTestInjector.h"
 
 namespace {
 
@@ -41,6 +46,16 @@ CNodeFactory CNodeFactory::WithBuiltInNodes()
     });
     factory.Set<FileSourceArgs>([](const FileSourceArgs& args) -> std::unique_ptr<CSource> {
         return std::make_unique<CFileSource>(args.fileName, CMonotonicClock::Instance());
+    });
+    factory.Set<TcpSourceArgs>([](const TcpSourceArgs& args) -> std::unique_ptr<CSource> {
+        return std::make_unique<CTCPSource>(args.ip, args.port, args.password, args.control, args.courseType);
+    });
+    factory.Set<TcpRenderArgs>([](const TcpRenderArgs& args) -> std::unique_ptr<CRender> {
+        return std::make_unique<CTCPRender>(args.port, args.control, args.password, std::make_shared<CXTestInjector>(),
+                                            CMonotonicClock::Instance(), &g_courseType);
+    });
+    factory.Set<DisplayerArgs>([](const DisplayerArgs& args) -> std::unique_ptr<CRender> {
+        return std::make_unique<CDisplayer>(args.attached, args.controlWindow);
     });
     factory.Set<FileWriterArgs>([](const FileWriterArgs& args) -> std::unique_ptr<CRender> {
         return std::make_unique<CFileWriter>(args.fileName);

@@ -23,7 +23,9 @@ public:
     using Maker = std::function<std::unique_ptr<typename Args::Node>(const Args&)>;
 
     // The nodes that exist so far: the live capture source (on the X11
-    // screen), band limiter, thread buffer, size transformer and event handle.
+    // screen), the file and TCP sources, band limiter, thread buffer, size
+    // transformer, event handle, file writer and appender, the preview
+    // displayer and the TCP render (remote input through XTest).
     static CNodeFactory WithBuiltInNodes();
 
     // Replaces the maker of the node kind that Args describes.

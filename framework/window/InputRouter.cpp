@@ -386,26 +386,26 @@ bool CInputRouter::HandleKey(HWND target, const SKeyInput& input)
     if (!Manager().Exists(target)) {
         return false;
     }
-    const UINT vk = input.virtualKey;
+    // A key the layer has no virtual key for (a dead key, a key it does not
+    // name) still reaches the window as 0xFF, so a window reading the native
+    // key of the current record sees it.
+    constexpr UINT VK_UNNAMED = 0xFF;
+    const UINT vk = input.virtualKey != 0 ? input.virtualKey : VK_UNNAMED;
     const bool alt = input.modifiers.alt;
     const LPARAM lParam = 1 | (input.autoRepeat ? (1 << 30) : 0);
     const SKeyInput* previous = std::exchange(m_currentKey, &input);
     if (input.action == EKeyAction::Release) {
-        if (vk != 0) {
-            MSG up{target, alt ? WM_SYSKEYUP : WM_KEYUP, vk, lParam | (LPARAM(1) << 31), {}};
-            Manager().Deliver(up);
-        }
+        MSG up{target, alt ? WM_SYSKEYUP : WM_KEYUP, vk, lParam | (LPARAM(1) << 31), {}};
+        Manager().Deliver(up);
         m_currentKey = previous;
         return true;
     }
-    if (vk != 0) {
-        MSG down{target, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, lParam, {}};
-        if (Manager().PreTranslate(down)) {
-            m_currentKey = previous;
-            return true; // eaten before translation: no characters follow
-        }
-        Manager().Send(target, down.message, down.wParam, down.lParam);
+    MSG down{target, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, lParam, {}};
+    if (Manager().PreTranslate(down)) {
+        m_currentKey = previous;
+        return true; // eaten before translation: no characters follow
     }
+    Manager().Send(target, down.message, down.wParam, down.lParam);
     std::u32string text = input.text;
     if (input.modifiers.control && vk >= 'A' && vk <= 'Z') {
         text = std::u32string(1, static_cast<char32_t>(vk - 'A' + 1));

@@ -122,7 +122,6 @@ TEST_F(DispatchTest, RefusesWhatTheGraphCannotTake)
 TEST_F(DispatchTest, NodesOfLaterStepsAnswerNotImplemented)
 {
     ASSERT_EQ(AddCapture(), 0);
-    Call("AddTCPRender", {B(false), I(9000), S("pw"), B(false)}, E_NOTIMPL);
     Call("AddFlashMaker", {I(5), I(100), S("/tmp"), B(true), I(100)}, E_NOTIMPL);
     Call("AddFileTransfer", {S("/tmp/a.rec")}, E_NOTIMPL);
     Call("AddFileRecv", {S("/tmp/a.rec"), S("10.0.0.1")}, E_NOTIMPL);

@@ -2,9 +2,11 @@
 
 #include "glimpse/core/FrameCodec.h"
 #include "glimpse/core/PackWalker.h"
+#include "glimpse/core/RecordFramer.h"
 #include "glimpse/core/RecordView.h"
 #include "glimpse/core/RecordingFile.h"
 #include "glimpse/core/StreamRecord.h"
+#include "glimpse/core/ViewerMessage.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -169,6 +171,49 @@ void ReadAsRecordingFile(const std::uint8_t* data, std::size_t size, DecoderTarg
     std::fclose(file);
 }
 
+// Reads the bytes as a viewer's messages, as the TCP render does: every
+// framed message lies inside the bytes and its typed fields are read.
+std::uint64_t ReadAsViewerMessages(std::span<const std::uint8_t> bytes)
+{
+    std::uint64_t sum = 0;
+    while (true) {
+        const ViewerFrame frame = FrameViewerMessage(bytes);
+        if (frame.status != ViewerFrameStatus::Complete)
+            return sum;
+        const ViewerMessage& message = frame.message;
+        sum += message.Pointer().x + message.Key().keysym + message.Connect().courseType;
+        bytes = bytes.subspan(message.bytes.size());
+    }
+}
+
+// Feeds the bytes to the TCP source's framing in uneven pieces, through a
+// small buffer, and decodes what it frames.
+void ReadAsRecordStream(std::span<const std::uint8_t> bytes, DecoderTargetResult& result)
+{
+    CRecordFramer framer(4096);
+    std::size_t piece = 1;
+    while (!bytes.empty()) {
+        const std::span<std::uint8_t> space = framer.FreeSpace();
+        const std::size_t count = std::min({piece, space.size(), bytes.size()});
+        std::copy_n(bytes.begin(), count, space.begin());
+        framer.Commit(count);
+        bytes = bytes.subspan(count);
+        piece = piece * 3 + 1;
+        while (true) {
+            const CRecordFramer::Result next = framer.Next();
+            if (next.status == CRecordFramer::Status::Broken)
+                return;
+            if (next.status == CRecordFramer::Status::NeedMore)
+                break;
+            // Only consistency counts from here: the records were decoded
+            // above already, so they are not counted twice.
+            DecoderTargetResult framed;
+            DecodeRecord(next.record, framed);
+            result.consistent = result.consistent && framed.consistent;
+        }
+    }
+}
+
 } // namespace
 
 DecoderTargetResult RunDecoderTarget(const std::uint8_t* data, std::size_t size, TargetParts parts)
@@ -185,6 +230,8 @@ DecoderTargetResult RunDecoderTarget(const std::uint8_t* data, std::size_t size,
         DecodeRecord(*inner, result);
     }
     ReadAsRecordingFile(data, size, result);
+    sink = sink + ReadAsViewerMessages(bytes);
+    ReadAsRecordStream(bytes, result);
     if (parts == TargetParts::RecordsAndScreens)
         RoundTripScreen(data, size, result);
     return result;

@@ -7,6 +7,7 @@
 #include "glimpse/core/FrameCodec.h"
 #include "glimpse/core/LittleEndian.h"
 #include "glimpse/core/StreamRecord.h"
+#include "glimpse/core/ViewerMessage.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -110,6 +111,20 @@ int WriteSeeds(const fs::path& folder)
         WriteLe32(recording.data(), recording.size() - 4, indexAt);
     }
     seeds.emplace_back("recording", recording);
+    // A viewer's messages back to back, as the TCP render reads them.
+    Bytes viewer;
+    for (const Bytes& message :
+         {MakeConnectRequest("secret", 2), MakePointerEvent({POINTER_BUTTON_LEFT, 17, 9}), MakeKeyEvent(true, 0xFF8D),
+          MakeBodilessMessage(ClientMessageType::KeyFrameRequest), MakeKeyEvent(false, 0xFF8D)})
+        viewer.insert(viewer.end(), message.begin(), message.end());
+    seeds.emplace_back("viewer-messages", viewer);
+    // A record stream as the TCP source receives it.
+    Bytes stream = MakeConnectReplyRecord(true, true);
+    for (const Bytes& record :
+         {MakeKeyFrameRecord(frame), EncodeSeed(PIXEL_FORMAT_RGB888, BitmapEncoding::Hextile, 9, 5),
+          MakeFrameEndRecord(frame)})
+        stream.insert(stream.end(), record.begin(), record.end());
+    seeds.emplace_back("record-stream", stream);
     Bytes screen = SeedScreen(9, 7);
     screen.insert(screen.begin(), 8); // first byte: width 9
     seeds.emplace_back("screen", screen);

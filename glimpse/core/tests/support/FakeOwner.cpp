@@ -67,3 +67,15 @@ void FakeOwner::Dispatch(const std::function<void(const Posted&)>& handler)
             message.deleter(message.wParam, message.lParam);
     }
 }
+
+ScreenRect FakeOwner::CaptureRect() const
+{
+    std::lock_guard lock(m_lock);
+    return m_captureRect;
+}
+
+void FakeOwner::SetCaptureRect(const ScreenRect& rect)
+{
+    std::lock_guard lock(m_lock);
+    m_captureRect = rect;
+}

@@ -30,7 +30,8 @@ public:
     FakeOwner& operator=(const FakeOwner&) = delete;
 
     void SetLastError(std::string_view text) override;
-    ScreenRect CaptureRect() const override { return {}; }
+    ScreenRect CaptureRect() const override;
+    void SetCaptureRect(const ScreenRect& rect);
     bool PostToControl(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam,
                        GlimpsePayloadDeleter deleter) override;
 
@@ -44,6 +45,7 @@ public:
 private:
     mutable std::mutex m_lock;
     std::string m_lastError;
+    ScreenRect m_captureRect;
     std::vector<Posted> m_posted;
     std::size_t m_failedPosts = 0;
     bool m_postsFail = false;

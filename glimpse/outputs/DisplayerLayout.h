@@ -1,0 +1,13 @@
+#pragma once
+
+#include "framework/gfx/GfxTypes.h"
+
+// Where the preview shows the frame inside its window. Attached to the
+// control, the view is the control's client area shrunk to the frame size
+// when larger, then to the frame's aspect when asked, centred; as a window
+// of its own, the view is its client area. Pure arithmetic.
+class CDisplayerLayout
+{
+public:
+    static CRect ViewRect(bool attached, const CRect& client, int frameWidth, int frameHeight, bool keepAspect);
+};

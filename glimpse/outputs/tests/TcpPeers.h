@@ -1,0 +1,57 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+// Raw-socket peers of the TCP transport for tests, on the loopback address.
+// Every wait has a limit.
+using Bytes = std::vector<std::uint8_t>;
+
+// A connected TCP socket, closed when the object goes.
+class CTestSocket
+{
+public:
+    CTestSocket() = default;
+    explicit CTestSocket(int fd) : m_fd(fd) {}
+    ~CTestSocket();
+    CTestSocket(CTestSocket&& other) noexcept;
+    CTestSocket& operator=(CTestSocket&& other) noexcept;
+
+    // Connects to 127.0.0.1:port; false on failure.
+    bool Connect(std::uint16_t port, int receiveBuffer = 0);
+    bool IsOpen() const { return m_fd >= 0; }
+    int Fd() const { return m_fd; }
+    bool Send(std::span<const std::uint8_t> bytes);
+    // Exactly count bytes, or nothing within limit.
+    std::optional<Bytes> ReadExactly(std::size_t count, std::chrono::milliseconds limit);
+    // One whole stream record (by its u32 length at 8), or nothing.
+    std::optional<Bytes> ReadRecord(std::chrono::milliseconds limit);
+    // Whether the peer closed the connection within limit (pending data is
+    // read and dropped).
+    bool WaitForClose(std::chrono::milliseconds limit);
+    void Close();
+
+private:
+    int m_fd = -1;
+};
+
+// A listening socket on 127.0.0.1 with a port the system chooses.
+class CTestListener
+{
+public:
+    CTestListener();
+    ~CTestListener();
+    CTestListener(const CTestListener&) = delete;
+    CTestListener& operator=(const CTestListener&) = delete;
+
+    std::uint16_t Port() const { return m_port; }
+    std::optional<CTestSocket> Accept(std::chrono::milliseconds limit);
+
+private:
+    int m_fd = -1;
+    std::uint16_t m_port = 0;
+};
