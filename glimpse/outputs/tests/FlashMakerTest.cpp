@@ -466,6 +466,19 @@ TEST_F(FlashMakerTest, FlareboxXmlIsGb2312WithCrLf)
     }
 }
 
+TEST_F(FlashMakerTest, AFolderThatCannotBeWrittenLosesTheFilesButNotTheStream)
+{
+    CFlashMaker maker(SFlashMakerSettings{5, 0, m_tree.PathOf("missing/folder"), true, 20});
+    maker.SetOwner(&m_owner);
+    ASSERT_EQ(maker.Init(), 1);
+    CStreamBuffer* holder = CStreamBuffer::Create(Solid(0, {0, 0, 8, 8}, 1));
+    EXPECT_EQ(maker.Receive(holder), 0);
+    holder->Release();
+    EXPECT_EQ(m_owner.LastError(), "创建XML 失败");
+    maker.Close();
+    EXPECT_FALSE(std::filesystem::exists(m_tree.PathOf("missing")));
+}
+
 TEST_F(FlashMakerTest, RecordsTheMakerDoesNotUseChangeNothing)
 {
     Make(5);
