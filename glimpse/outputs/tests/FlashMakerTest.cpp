@@ -11,6 +11,7 @@
 #include "glimpse/core/StreamRecord.h"
 #include "glimpse/core/tests/support/FakeOwner.h"
 #include "glimpse/core/tests/support/ScriptSource.h"
+#include "glimpse/swf/SwfCharacterId.h"
 #include "glimpse/swf/tests/SwfTestSupport.h"
 
 #include <zlib.h>
@@ -525,12 +526,15 @@ TEST_F(FlashMakerTest, SectionsEndBeforeDepthsOrCharacterIdsRunOut)
     // Cursor moves place the one cached shape again and again: a depth each.
     for (std::uint32_t i = 0; i < 66000; ++i)
         ASSERT_EQ(Receive(RedCursor(1 + i, 5)), 0);
-    // Frames of 1 x 1 changes two pixels apart: 768 shapes, 1536 ids each.
-    for (std::uint32_t frame = 0; frame < 50; ++frame) {
-        const std::uint32_t timeMs = 70000 + frame * 10;
+    // A frame of 768 separate 1 x 1 changes with the id counter near its
+    // end: their 1536 ids would run past 65,000.
+    while (LastCharacterId() < 64000)
+        NextCharacterId();
+    for (std::uint32_t frame = 0; frame < 2; ++frame) {
+        const std::uint32_t timeMs = 70100 + frame * 100;
         for (int y = 0; y < 48; y += 2)
             for (int x = 0; x < 64; x += 2)
-                ASSERT_EQ(Receive(Solid(timeMs, {x, y, x + 1, y + 1}, frame)), 0);
+                ASSERT_EQ(Receive(Solid(timeMs, {x, y, x + 1, y + 1}, frame + 2)), 0);
     }
     m_maker->Close();
     const auto files = SectionFiles();

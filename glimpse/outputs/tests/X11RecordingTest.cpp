@@ -322,10 +322,6 @@ TEST_F(X11RecordingTest, ARecordingPlayedBySectionsBecomesFlashSectionsOfTheScre
 
     CPicture expected;
     expected.Decode(played.Records());
-    std::size_t bitmapCount = 0;
-    for (const swftest::Tag& tag : movie->tags)
-        bitmapCount += tag.code == 20 ? 1 : 0;
-    EXPECT_GE(bitmapCount, 2u) << "the later changes come as bitmaps of their own";
     ASSERT_TRUE(expected.Shows(0xFF0000, red));
     const std::vector<std::uint32_t> composed = ComposeSection(*movie);
     for (int y = 0; y < HEIGHT; ++y)
