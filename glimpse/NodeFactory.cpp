@@ -12,6 +12,7 @@
 #include "glimpse/outputs/FileAppender.h"
 #include "glimpse/outputs/FileSource.h"
 #include "glimpse/outputs/FileWriter.h"
+#include "glimpse/outputs/FlashMaker.h"
 #include "glimpse/outputs/TCPRender.h"
 #include "glimpse/outputs/TCPSource.h"
 #include "glimpse/outputs/XTestInjector.h"
@@ -62,6 +63,10 @@ CNodeFactory CNodeFactory::WithBuiltInNodes()
     });
     factory.Set<FileAppenderArgs>([](const FileAppenderArgs& args) -> std::unique_ptr<CRender> {
         return std::make_unique<CFileAppender>(args.fileName);
+    });
+    factory.Set<FlashMakerArgs>([](const FlashMakerArgs& args) -> std::unique_ptr<CRender> {
+        return std::make_unique<CFlashMaker>(
+            SFlashMakerSettings{args.frameRate, args.sectionSize, args.saveDirectory, args.produceXml, args.ratio});
     });
     factory.Set<BandLimiterArgs>([](const BandLimiterArgs& args) -> std::unique_ptr<CRender> {
         return std::make_unique<CBandLimiter>(args.byteRates, args.calculateTimeMs, args.repackLen, args.preferDelay);

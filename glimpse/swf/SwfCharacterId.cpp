@@ -15,3 +15,8 @@ void ResetCharacterIds()
 {
     g_lastCharacterId = 0;
 }
+
+uint16_t LastCharacterId()
+{
+    return g_lastCharacterId;
+}

@@ -8,3 +8,5 @@
 // and written on one thread at a time.
 uint16_t NextCharacterId();
 void ResetCharacterIds();
+// The id handed out last (0 after a reset).
+uint16_t LastCharacterId();

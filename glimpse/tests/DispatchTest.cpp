@@ -6,9 +6,12 @@
 #include "glimpse/core/tests/support/GateRender.h"
 #include "glimpse/tests/ControlTestBed.h"
 
+#include "tests/support/TempTree.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <future>
 #include <optional>
 #include <thread>
@@ -122,7 +125,6 @@ TEST_F(DispatchTest, RefusesWhatTheGraphCannotTake)
 TEST_F(DispatchTest, NodesOfLaterStepsAnswerNotImplemented)
 {
     ASSERT_EQ(AddCapture(), 0);
-    Call("AddFlashMaker", {I(5), I(100), S("/tmp"), B(true), I(100)}, E_NOTIMPL);
     Call("AddFileTransfer", {S("/tmp/a.rec")}, E_NOTIMPL);
     Call("AddFileRecv", {S("/tmp/a.rec"), S("10.0.0.1")}, E_NOTIMPL);
     EXPECT_EQ(m_source->GetRenderCount(), 0);
@@ -203,6 +205,24 @@ TEST_F(DispatchTest, InitStopsAtTheFirstRenderThatFails)
     EXPECT_EQ(m_source->ElectionCount(), electionsBefore) << "no election after a failed Init";
     EXPECT_EQ(CallI4("Init"), -1);
     EXPECT_EQ(LastError(), "已经初始化");
+}
+
+TEST_F(DispatchTest, AFlashMakerWithoutRateOrRatioDoesNotStart)
+{
+    CTempTree folder;
+    ASSERT_EQ(AddCapture(), 0);
+    ASSERT_EQ(CallI4("Init"), 0);
+    for (auto [rate, ratio] : {std::pair{0, 20}, {5, 0}, {256, 20}, {-1, 20}}) {
+        SCOPED_TRACE(testing::Message() << rate << " " << ratio);
+        EXPECT_EQ(CallI4("Init"), -1); // leaves another text
+        EXPECT_EQ(CallI4("AddFlashMaker", {I(rate), I(0), S(folder.Root().c_str()), B(true), I(ratio)}), -1);
+        EXPECT_EQ(LastError(), "启动失败");
+    }
+    EXPECT_EQ(m_source->GetRenderCount(), 0);
+    EXPECT_GT(CallI4("AddFlashMaker", {I(5), I(0), S(folder.Root().c_str()), B(true), I(20)}), 0);
+    EXPECT_EQ(m_source->GetRenderCount(), 1);
+    Call("Close");
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Root())) << "a maker that saw no bitmap writes nothing";
 }
 
 TEST_F(DispatchTest, StartNeedsInitOnceAndTheStateFollowsTheSource)

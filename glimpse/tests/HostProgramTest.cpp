@@ -22,6 +22,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -445,6 +446,68 @@ TEST_F(GlimpseRecordingHostTest, ACorruptRecordingIsRefusedAndTheHostGoesOn)
     EXPECT_EQ(answers[1], "-> -1");
     EXPECT_EQ(answers[2], "-> 初始化关键帧失败");
     EXPECT_EQ(answers[3], "-> 2");
+}
+
+// The flash maker through the control in another process: the section's
+// first bitmap is the whole screen, pixel for pixel as ffmpeg's x11grab reads
+// it; makers with a frame rate or ratio of 0 refuse to start and write nothing.
+TEST_F(GlimpseRecordingHostTest, AFlashMakerWritesTheScreenIntoASection)
+{
+    std::string size;
+    ASSERT_EQ(RunProgram({"ffprobe", "-v", "error", "-f", "x11grab", "-i", std::getenv("DISPLAY"), "-show_entries",
+                          "stream=width,height", "-of", "csv=p=0:s=x"},
+                         &size),
+              0)
+        << size;
+    const int width = std::stoi(size);
+    const int height = std::stoi(size.substr(size.find('x') + 1));
+    m_tree.MakeFolder("sections");
+    m_tree.MakeFolder("refused");
+    const std::string sections = m_tree.PathOf("sections");
+    const std::string refused = m_tree.PathOf("refused");
+    const std::vector<std::string> answers =
+        Host({"call AddCaptureSource 1 0 5 100 100 32 0 0 " + std::to_string(width) + " " + std::to_string(height) +
+                  " 64 false",
+              "call AddFlashMaker 5 0 " + sections + " true 20", "call Init",
+              "call AddFlashMaker 0 0 " + refused + " true 20", "call GetLastError",
+              "call AddFlashMaker 5 0 " + refused + " true 0", "call GetLastError", "call Start", "pump 1500",
+              "call Stop", "call Close"});
+    ASSERT_EQ(answers.size(), 11u);
+    EXPECT_EQ(answers[1], "-> 2");
+    EXPECT_EQ(answers[2], "-> 0");
+    EXPECT_EQ(answers[3], "-> -1");
+    EXPECT_EQ(answers[4], "-> 启动失败");
+    EXPECT_EQ(answers[5], "-> -1");
+    EXPECT_EQ(answers[6], "-> 启动失败");
+    EXPECT_TRUE(std::filesystem::is_empty(refused));
+
+    const std::string section = sections + "/section1.swf";
+    ASSERT_TRUE(std::filesystem::exists(section));
+    EXPECT_TRUE(std::filesystem::exists(sections + "/flarebox.xml"));
+    std::string output;
+    EXPECT_EQ(RunProgram({"/usr/bin/python3", "-m", "yaswfp.swfparser", "-e", section}, &output), 0) << output;
+    EXPECT_EQ(output.find("Traceback"), std::string::npos) << output;
+    // Format 5 of the first DefineBitsLossless: the body's third byte.
+    const std::string bytes = ReadFileText(section);
+    const std::size_t lossless = bytes.find(std::string("\x3F\x05", 2));
+    ASSERT_NE(lossless, std::string::npos);
+    EXPECT_EQ(bytes[lossless + 2 + 4 + 2], 5);
+
+    ASSERT_EQ(RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", section, "-frames:v", "1", "-f", "rawvideo",
+                          "-pix_fmt", "rgb24", m_tree.PathOf("section.rgb")},
+                         &output),
+              0)
+        << output;
+    ASSERT_EQ(RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "x11grab", "-draw_mouse", "0", "-i",
+                          std::getenv("DISPLAY"), "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24",
+                          m_tree.PathOf("screen.rgb")},
+                         &output),
+              0)
+        << output;
+    const std::string fromSection = ReadFileText(m_tree.PathOf("section.rgb"));
+    const std::string fromScreen = ReadFileText(m_tree.PathOf("screen.rgb"));
+    ASSERT_EQ(fromSection.size(), static_cast<std::size_t>(width) * height * 3);
+    EXPECT_TRUE(fromSection == fromScreen) << "the key bitmap holds the screen's pixels";
 }
 
 } // namespace

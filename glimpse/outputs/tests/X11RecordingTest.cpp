@@ -4,6 +4,8 @@
 #include "glimpse/outputs/FileAppender.h"
 #include "glimpse/outputs/FileSource.h"
 #include "glimpse/outputs/FileWriter.h"
+#include "glimpse/outputs/FlashMaker.h"
+#include "glimpse/swf/tests/SwfTestSupport.h"
 
 #include "glimpse/capture/WLiveCapture.h"
 #include "glimpse/capture/X11ScreenBackend.h"
@@ -24,6 +26,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -114,6 +117,14 @@ protected:
     template <typename FileRender>
     Records Capture(FileRender& file, std::uint32_t pixel, const xcb_rectangle_t& rect)
     {
+        return Capture(file, {{pixel, rect}});
+    }
+
+    // Paints the rectangles one after the other, each once the previous one
+    // has passed through.
+    template <typename FileRender>
+    Records Capture(FileRender& file, const std::vector<std::pair<std::uint32_t, xcb_rectangle_t>>& paints)
+    {
         SCaptureParameters parameters;
         parameters.type = 1;
         parameters.keyFrameInterval = 100;
@@ -132,17 +143,19 @@ protected:
         EXPECT_EQ(capture.Init(), 1);
         EXPECT_EQ(capture.Start(), 1);
         EXPECT_TRUE(WaitFor([&] { return after.Count() > 0; }, 5s));
-        m_painter->Fill(pixel, rect);
         CPicture seen;
         std::size_t decoded = 0;
-        EXPECT_TRUE(WaitFor(
-            [&] {
-                const Records records = after.Records();
-                seen.Decode(Records(records.begin() + static_cast<std::ptrdiff_t>(decoded), records.end()));
-                decoded = records.size();
-                return seen.Shows(pixel, rect);
-            },
-            5s));
+        for (const auto& [pixel, rect] : paints) {
+            m_painter->Fill(pixel, rect);
+            EXPECT_TRUE(WaitFor(
+                [&] {
+                    const Records records = after.Records();
+                    seen.Decode(Records(records.begin() + static_cast<std::ptrdiff_t>(decoded), records.end()));
+                    decoded = records.size();
+                    return seen.Shows(pixel, rect);
+                },
+                5s));
+        }
         capture.Stop();
         capture.Close();
         file.Close();
@@ -228,6 +241,95 @@ TEST_F(X11RecordingTest, ACapturedFilePlaysBackToTheScreenAsItWasAndAnAppendedOn
     played.Decode(Play());
     EXPECT_TRUE(played.Shows(0xFF0000, red));
     EXPECT_TRUE(played.Shows(0x0000FF, blue));
+}
+
+// The pictures of a section's bitmap shapes painted in order, each at its
+// shape's bounds (ratio 20, 32-bit bitmaps as 0, R, G, B).
+std::vector<std::uint32_t> ComposeSection(const swftest::Movie& movie)
+{
+    std::vector<std::uint32_t> pixels(WIDTH * HEIGHT, 0);
+    std::map<std::uint16_t, swftest::Lossless> bitmaps;
+    for (const swftest::Tag& tag : movie.tags) {
+        if (tag.code == 20) {
+            auto bitmap = swftest::ParseLossless(tag.body);
+            EXPECT_TRUE(bitmap && bitmap->format == 5);
+            if (bitmap)
+                bitmaps[bitmap->id] = *bitmap;
+        }
+        if (tag.code != 32)
+            continue;
+        const auto shape = swftest::ParseDefineShape(tag.body, 3);
+        if (!shape)
+            continue;
+        const auto fill = std::find_if(shape->fills.begin(), shape->fills.end(), [&](const swftest::FillStyle& style) {
+            return bitmaps.count(style.bitmapId) > 0;
+        });
+        if (fill == shape->fills.end())
+            continue;
+        const swftest::Lossless& bitmap = bitmaps[fill->bitmapId];
+        const int left = shape->bounds.xmin / 20;
+        const int top = shape->bounds.ymin / 20;
+        for (int y = 0; y < bitmap.height; ++y)
+            for (int x = 0; x < bitmap.width; ++x) {
+                const std::uint8_t* argb = bitmap.inflated.data() + (y * bitmap.width + x) * 4;
+                pixels[static_cast<std::size_t>((top + y) * WIDTH + left + x)] =
+                    static_cast<std::uint32_t>(argb[1]) << 16 | argb[2] << 8 | argb[3];
+            }
+    }
+    return pixels;
+}
+
+TEST_F(X11RecordingTest, ARecordingPlayedBySectionsBecomesFlashSectionsOfTheScreen)
+{
+    const xcb_rectangle_t red{200, 150, 30, 20};
+    {
+        CFileWriter writer(Path());
+        // A later change keeps the red frame away from the file's end.
+        Capture(writer, {{0xFF0000, red}, {0x00FF00, {0, 0, 2, 2}}});
+    }
+    CFileSource source(Path(), CMonotonicClock::Instance());
+    CollectRender played;
+    played.Init();
+    CFlashMaker maker(SFlashMakerSettings{100, 0, m_folder.Root(), true, 20});
+    source.AddRender(&played);
+    source.AddRender(&maker);
+    ASSERT_EQ(source.Init(), 1);
+    ASSERT_EQ(maker.Init(), 1);
+    const std::int32_t total = source.GetTotalLength();
+    ASSERT_GT(total, 0);
+    // A section reads on to the first record after its end, so the last
+    // one ends before the file's last record.
+    for (std::int32_t begin = 0, end = 0; begin < total - 1; begin = end) {
+        end = std::min(total - 1, begin + 200);
+        ASSERT_EQ(source.PlaySection(begin, end), 1) << begin << " " << end;
+    }
+    maker.Close();
+    source.Close();
+    source.RemoveRender(&maker);
+    source.RemoveRender(&played);
+
+    std::string error;
+    const auto movie = swftest::ParseMovie(swftest::ReadBytes(m_folder.PathOf("section1.swf")), error);
+    ASSERT_TRUE(movie.has_value()) << error;
+    for (const std::string& problem : swftest::CheckMovie(*movie))
+        ADD_FAILURE() << problem;
+    std::string parserOutput;
+    EXPECT_EQ(RunProgram({"/usr/bin/python3", "-m", "yaswfp.swfparser", "-e", m_folder.PathOf("section1.swf")},
+                         &parserOutput),
+              0)
+        << parserOutput;
+    EXPECT_NE(ReadFileText(m_folder.PathOf("flarebox.xml")).find("section1.swf"), std::string::npos);
+
+    CPicture expected;
+    expected.Decode(played.Records());
+    ASSERT_TRUE(expected.Shows(0xFF0000, red));
+    const std::vector<std::uint32_t> composed = ComposeSection(*movie);
+    for (int y = 0; y < HEIGHT; ++y)
+        for (int x = 0; x < WIDTH; ++x) {
+            const xcb_rectangle_t pixel{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 1, 1};
+            ASSERT_TRUE(expected.Shows(composed[static_cast<std::size_t>(y * WIDTH + x)], pixel))
+                << "pixel " << x << ", " << y;
+        }
 }
 
 } // namespace
