@@ -119,7 +119,7 @@ void CInputRouter::HandleMouse(const SMouseInput& input)
             return;
         }
         if (action == EMouseAction::Move) {
-            dragged->move(m_drag.startWindow + (global - m_drag.startCursor));
+            dragged->MoveByUser(QRect(m_drag.startWindow + (global - m_drag.startCursor), dragged->size()));
         }
         return;
     }
