@@ -132,7 +132,12 @@ void CLecternDlg::ShowDeviceStatus(CMarkupStatic* status, bool present)
 
 void CLecternDlg::DeleteDeviceAreaWindows()
 {
-    m_pMediaSettingDlg.reset();
+    // A media settings dialog still running modally (the window closes from
+    // outside meanwhile) is ended; its caller deletes it when its loop returns.
+    if (m_pMediaSettingDlg && m_pMediaSettingDlg->IsModalLoopRunning())
+        m_pMediaSettingDlg->EndDialog(IDCANCEL);
+    else
+        m_pMediaSettingDlg.reset();
     m_pRecordButton.reset();
     m_pDockDlg.reset();
     m_pCountdownDlg.reset();
@@ -392,6 +397,8 @@ void CLecternDlg::CheckMediaStatus(BOOL prompt)
     }
     ShowDeviceStatus(m_pCameraStatus.get(), m_bCameraFound != 0);
     ShowDeviceStatus(m_pMicStatus.get(), m_bMicFound != 0);
+    LOG(INFO) << "Camera " << (m_bCameraFound ? DEVICE_PRESENT : DEVICE_MISSING) << ", microphone "
+              << (m_bMicFound ? DEVICE_PRESENT : DEVICE_MISSING) << ".";
 
     if (!prompt || (m_bCameraFound && m_bMicFound))
         return;
