@@ -178,6 +178,9 @@ LRESULT CDockDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         OnTimer(static_cast<UINT>(wParam));
         break;
     case WM_MOUSEMOVE:
+        // A move without the button down: any drag has ended.
+        if ((wParam & MK_LBUTTON) == 0)
+            m_bDragging = false;
         OnMouseMove();
         break;
     case WM_MOUSEHOVER:
@@ -319,7 +322,7 @@ void CDockDlg::OnLButtonDown(LPARAM lParam)
 
 void CDockDlg::OnMoving(RECT* rect)
 {
-    if (!m_bDragging || rect == nullptr)
+    if (!m_bDragging || m_bSliding || rect == nullptr)
         return;
     m_nDockEdge = ClampToScreen(*rect, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
 }

@@ -105,6 +105,12 @@ protected:
         return text;
     }
 
+    // With TAVRO_SCREENSHOT_DIR set, the screen is saved there under name.
+    void SaveScreenshot(const std::string& name) const
+    {
+        if (const char* folder = std::getenv("TAVRO_SCREENSHOT_DIR"))
+            Grab().save(QString::fromStdString(std::string(folder) + "/" + name));
+    }
     QImage Grab() const
     {
         const std::string file = m_tree.PathOf("grab.png");
@@ -163,6 +169,7 @@ TEST_F(DeviceAreaProgramTest, TheVirtualDevicesShowTheirPictureTheirLevelAndTheR
             changed += first.pixel(origin.x() + x, origin.y() + y) != second.pixel(origin.x() + x, origin.y() + y);
     }
     EXPECT_GT(changed, 20) << "the preview moves";
+    SaveScreenshot("lectern-device-area.png");
     const QColor button(second.pixel(origin.x() + 250 + 48, origin.y() + 400 + 10));
     EXPECT_GT(button.red(), button.green() + 60) << "the red record button's rim at client (298, 410)";
     Close(lectern);
@@ -176,6 +183,7 @@ TEST_F(DeviceAreaProgramTest, AnUnknownCameraLeavesOutTheRecordButtonAndOpensThe
     ASSERT_TRUE(lectern.Start({LECTERN_PROGRAM}, Environment()));
     ASSERT_TRUE(WaitFor([] { return XWindowNamed("系统设置") != 0; }, 30s)) << "the media settings after start";
     EXPECT_THAT(Log(), HasSubstr("Camera 未接入, microphone 已接入."));
+    SaveScreenshot("lectern-media-settings.png");
     // The dialog stands over the button's place; Esc closes it unchanged.
     const unsigned long media = XWindowNamed("系统设置");
     RunProgram({"xdotool", "windowfocus", "--sync", std::to_string(media)});

@@ -2,6 +2,7 @@
 // the screen shows, where clicks go, and the bar dragged with the X pointer.
 #include "lectern/app/CountdownDlg.h"
 #include "lectern/app/DockDlg.h"
+#include "lectern/controls/RecordButtonDlg.h"
 
 #include "framework/window/tests/GuiTestSupport.h"
 #include "framework/window/tests/ProbeWnd.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QWidget>
 
 #include <cstdlib>
 #include <string>
@@ -46,6 +48,12 @@ protected:
     {
         ASSERT_EQ(RunProgram({"xdotool", action, "1"}), 0);
         PumpFor(150);
+    }
+    // With TAVRO_SCREENSHOT_DIR set, the screen is saved there under name.
+    void SaveScreenshot(const std::string& name) const
+    {
+        if (const char* folder = std::getenv("TAVRO_SCREENSHOT_DIR"))
+            Grab().save(QString::fromStdString(std::string(folder) + "/" + name));
     }
     QImage Grab() const
     {
@@ -93,6 +101,7 @@ TEST_F(RecordingWindowsX11Test, TheFrameIsGreenOnItsDashesAndClicksInsideItReach
         ASSERT_FALSE(onDash) << gap.x() << "," << gap.y();
         EXPECT_EQ(screen.pixel(gap), desktop) << gap.x() << "," << gap.y();
     }
+    SaveScreenshot("lectern-countdown-frame.png");
     // A click inside the frame, away from the countdown, reaches the window below.
     Pointer(150, 150);
     Button("click");
@@ -109,6 +118,9 @@ TEST_F(RecordingWindowsX11Test, TheBarDraggedToTheLeftEdgeSlidesAwayAndComesBack
     PumpFor(300);
     CRect start;
     bar.GetWindowRect(&start);
+    bar.SetElapsedSeconds(3661);
+    PumpFor(100);
+    SaveScreenshot("lectern-recording-bar.png");
     const int y = start.top + 20;
     // Grab the bar on its clock and drag it beyond the left edge.
     Pointer(start.left + 120, y);
@@ -143,6 +155,29 @@ TEST_F(RecordingWindowsX11Test, TheBarDraggedToTheLeftEdgeSlidesAwayAndComesBack
         << rect.left;
     EXPECT_FALSE(bar.IsDocked());
     Pointer(700, 400);
+}
+
+// The round record button is owned by the main window: minimising the main
+// window takes it off the screen, restoring brings it back.
+TEST_F(RecordingWindowsX11Test, TheRecordButtonLeavesTheScreenWithItsMinimisedOwner)
+{
+    CProbeWnd main;
+    ASSERT_TRUE(main.CreateTop(100, 100, 600, 500));
+    CRecordButtonDlg::RegisterTemplate();
+    CRecordButtonDlg button(&main);
+    ASSERT_TRUE(button.Create(&main));
+    button.MoveWindow(350, 500, 96, 96);
+    button.ShowWindow(SW_SHOWNA);
+    auto mapState = [&button] {
+        std::string report;
+        RunProgram({"xwininfo", "-id", std::to_string(button.GetWidget()->winId())}, &report);
+        return report.find("IsViewable") != std::string::npos;
+    };
+    EXPECT_TRUE(PumpUntil(mapState));
+    main.ShowWindow(SW_MINIMIZE);
+    EXPECT_TRUE(PumpUntil([&] { return !mapState(); }));
+    main.ShowWindow(SW_RESTORE);
+    EXPECT_TRUE(PumpUntil(mapState));
 }
 
 } // namespace
