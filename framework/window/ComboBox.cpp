@@ -46,9 +46,37 @@ void CComboBox::ResetContent()
 {
     SendMessage(CB_RESETCONTENT);
 }
+int CComboBox::FindPrefix(int startAfter, const std::string& text) const
+{
+    const int count = GetCount();
+    if (count <= 0) {
+        return CB_ERR;
+    }
+    const QString prefix = QString::fromStdString(text);
+    const int first = startAfter < 0 || startAfter >= count ? 0 : startAfter + 1;
+    for (int step = 0; step < count; ++step) {
+        const int index = (first + step) % count;
+        std::string entry;
+        GetLBText(index, entry);
+        if (QString::fromStdString(entry).startsWith(prefix, Qt::CaseInsensitive)) {
+            return index;
+        }
+    }
+    return CB_ERR;
+}
 int CComboBox::GetCount() const
 {
     return static_cast<int>(const_cast<CComboBox*>(this)->SendMessage(CB_GETCOUNT));
+}
+int CComboBox::FindString(int startAfter, const std::string& text) const
+{
+    return static_cast<int>(const_cast<CComboBox*>(this)->SendMessage(CB_FINDSTRING, static_cast<WPARAM>(startAfter),
+                                                                      reinterpret_cast<LPARAM>(text.c_str())));
+}
+int CComboBox::SelectString(int startAfter, const std::string& text)
+{
+    return static_cast<int>(
+        SendMessage(CB_SELECTSTRING, static_cast<WPARAM>(startAfter), reinterpret_cast<LPARAM>(text.c_str())));
 }
 int CComboBox::GetCurSel() const
 {
@@ -343,6 +371,18 @@ LRESULT CComboBox::ClassWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         m_list.SendMessage(LB_RESETCONTENT);
         SetFieldText(-1);
         return 0;
+    case CB_FINDSTRING:
+        return FindPrefix(static_cast<int>(static_cast<std::intptr_t>(wParam)),
+                          lParam == 0 ? std::string() : std::string(reinterpret_cast<const char*>(lParam)));
+    case CB_SELECTSTRING: {
+        const int found = FindPrefix(static_cast<int>(static_cast<std::intptr_t>(wParam)),
+                                     lParam == 0 ? std::string() : std::string(reinterpret_cast<const char*>(lParam)));
+        if (found != CB_ERR) {
+            m_list.SendMessage(LB_SETCURSEL, static_cast<WPARAM>(found));
+            SetFieldText(found);
+        }
+        return found;
+    }
     case CB_GETCOUNT:
         return m_list.SendMessage(LB_GETCOUNT);
     case CB_GETCURSEL:

@@ -3,6 +3,11 @@
 #include "framework/window/Edit.h"
 #include "framework/window/ListBox.h"
 
+// wParam: the index after which the search starts (-1: from the top); it
+// wraps. lParam: the text, matched as a prefix ignoring case.
+constexpr UINT CB_FINDSTRING = 0x014C;
+constexpr UINT CB_SELECTSTRING = 0x014D;
+
 // Private message of the layer: fills a COMBOBOXINFO (lParam).
 constexpr UINT CB_FW_GETCOMBOBOXINFO = WM_USER + 0x3F01;
 
@@ -33,6 +38,11 @@ public:
     int GetCount() const;
     int GetCurSel() const;
     int SetCurSel(int index);
+    // The first entry after startAfter (-1: from the top; the search wraps)
+    // that begins with text, ignoring case; CB_ERR when none. SelectString
+    // also selects it (no match leaves the selection as it was).
+    int FindString(int startAfter, const std::string& text) const;
+    int SelectString(int startAfter, const std::string& text);
     int GetLBText(int index, std::string& text) const;
     ULONG_PTR GetItemData(int index) const;
     int SetItemData(int index, ULONG_PTR data);
@@ -47,6 +57,7 @@ protected:
 
 private:
     bool HasEdit() const;
+    int FindPrefix(int startAfter, const std::string& text) const;
     CRect ButtonRect() const;
     void Layout();
     void ResizeToField();

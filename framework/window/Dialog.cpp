@@ -160,6 +160,7 @@ INT_PTR CDialog::DoModal()
         ownerDisabled = true;
     }
     if (!m_ended && IsWindow(hwnd)) {
+        Widget()->SetRunsModally(true);
         ShowWindow(SW_SHOW);
         QEventLoop loop;
         CModalLoopGuard guard(this, m_loop, &loop);

@@ -4,6 +4,8 @@
 #include "framework/window/WindowWidget.h"
 #include "framework/window/Wnd.h"
 
+#include <QCursor>
+
 #include <algorithm>
 
 namespace {
@@ -119,7 +121,7 @@ void CInputRouter::HandleMouse(const SMouseInput& input)
             return;
         }
         if (action == EMouseAction::Move) {
-            dragged->move(m_drag.startWindow + (global - m_drag.startCursor));
+            dragged->MoveByUser(QRect(m_drag.startWindow + (global - m_drag.startCursor), dragged->size()));
         }
         return;
     }
@@ -300,6 +302,13 @@ void CInputRouter::HandleLeaveTopLevel(HWND topLevelHandle)
     const CWindowWidget* topLevel = Manager().Find(topLevelHandle);
     if (topLevel == nullptr) {
         return;
+    }
+    // The pointer went where the program sees no input (the desktop, another
+    // program): take its place from the platform, so that GetCursorPos in a
+    // WM_MOUSELEAVE handler tells where it went.
+    const QPoint platformCursor = QCursor::pos();
+    if (!topLevel->frameGeometry().contains(platformCursor)) {
+        m_cursor = platformCursor;
     }
     CWindowWidget* tracked = Manager().Find(m_tracking.hwnd);
     if (tracked != nullptr && tracked->window() == topLevel) {

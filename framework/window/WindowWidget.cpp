@@ -3,6 +3,7 @@
 #include "framework/gfx/DC.h"
 #include "framework/gfx/Rgn.h"
 #include "framework/window/InputRouter.h"
+#include "framework/window/MovingMessage.h"
 #include "framework/window/WindowManager.h"
 #include "framework/window/Wnd.h"
 
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
@@ -306,8 +308,55 @@ void CWindowWidget::ChangeSizeState(WPARAM state)
     if (m_sizeState == state) {
         return;
     }
+    const WPARAM before = m_sizeState;
     m_sizeState = state;
+    if (isWindow() && state == SIZE_MINIMIZED) {
+        HideOwnedWindows();
+    } else if (isWindow() && before == SIZE_MINIMIZED) {
+        ShowOwnedWindowsAgain();
+    }
     SendSizeMessage();
+}
+
+void CWindowWidget::HideOwnedWindows()
+{
+    for (const HWND owned : Manager().OwnedBy(m_hwnd)) {
+        CWindowWidget* widget = Manager().Find(owned);
+        if (widget == nullptr || !widget->isWindow() || widget->isHidden()) {
+            continue;
+        }
+        widget->hide();
+        m_hiddenWithOwner.push_back(owned);
+    }
+}
+
+void CWindowWidget::ShowOwnedWindowsAgain()
+{
+    const std::vector<HWND> hidden = std::move(m_hiddenWithOwner);
+    m_hiddenWithOwner.clear();
+    for (const HWND owned : hidden) {
+        // Destroyed meanwhile: the handle finds nothing.
+        if (CWnd* wnd = CWnd::FromHandle(owned)) {
+            wnd->ShowWindow(SW_SHOWNA);
+        }
+    }
+}
+
+bool CWindowWidget::DeferShowUntilRestore(HWND owned)
+{
+    if (m_sizeState != SIZE_MINIMIZED) {
+        return false;
+    }
+    if (std::find(m_hiddenWithOwner.begin(), m_hiddenWithOwner.end(), owned) == m_hiddenWithOwner.end()) {
+        m_hiddenWithOwner.push_back(owned);
+    }
+    return true;
+}
+
+void CWindowWidget::ForgetDeferredShow(HWND owned)
+{
+    m_hiddenWithOwner.erase(std::remove(m_hiddenWithOwner.begin(), m_hiddenWithOwner.end(), owned),
+                            m_hiddenWithOwner.end());
 }
 
 void CWindowWidget::ForgetDC(const CDC* dc)
@@ -464,7 +513,10 @@ void CWindowWidget::ApplyGeometry(const QRect& geometry)
     const QRect clamped(geometry.topLeft(), geometry.size().boundedTo(QSize(32767, 32767)).expandedTo(QSize(0, 0)));
     const bool moved = clamped.topLeft() != pos();
     const bool resized = clamped.size() != size() || m_surface.isNull();
+    m_placing = true;
     setGeometry(clamped);
+    m_placing = false;
+    m_placedAt = clamped.topLeft();
     if (resized) {
         ResizeSurface(clamped.size());
         RecalculateClientRect();
@@ -475,6 +527,42 @@ void CWindowWidget::ApplyGeometry(const QRect& geometry)
         const QPoint client = ClientOrigin() + pos();
         Manager().Send(m_hwnd, WM_MOVE, 0, MAKELPARAM(client.x(), client.y()));
     }
+}
+
+void CWindowWidget::MoveByUser(const QRect& proposed)
+{
+    RECT rect{proposed.left(), proposed.top(), proposed.left() + proposed.width(), proposed.top() + proposed.height()};
+    if (isWindow() && m_created) {
+        const HWND hwnd = m_hwnd;
+        Manager().Send(hwnd, WM_MOVING, 0, reinterpret_cast<LPARAM>(&rect));
+        if (Manager().Find(hwnd) != this) {
+            return;
+        }
+    }
+    ApplyGeometry(QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
+}
+
+void CWindowWidget::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (!isWindow() || !m_created || m_destroying || m_placing || pos() == m_placedAt) {
+        return;
+    }
+    // The window manager moved the window.
+    m_placedAt = pos();
+    const QPoint client = ClientOrigin() + pos();
+    RECT rect{pos().x(), pos().y(), pos().x() + width(), pos().y() + height()};
+    const HWND hwnd = m_hwnd;
+    Manager().Send(hwnd, WM_MOVING, 0, reinterpret_cast<LPARAM>(&rect));
+    if (Manager().Find(hwnd) != this) {
+        return;
+    }
+    if (rect.left != pos().x() || rect.top != pos().y() || rect.right - rect.left != width() ||
+        rect.bottom - rect.top != height()) {
+        ApplyGeometry(QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
+        return;
+    }
+    Manager().Send(hwnd, WM_MOVE, 0, MAKELPARAM(client.x(), client.y()));
 }
 
 void CWindowWidget::SendSizeMessage()

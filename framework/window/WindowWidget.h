@@ -19,6 +19,7 @@ class CWnd;
 class QFocusEvent;
 class QKeyEvent;
 class QMouseEvent;
+class QMoveEvent;
 class QTimer;
 
 // The one bridge between Qt and the window layer: a QWidget per window that
@@ -81,9 +82,20 @@ public:
     bool IsDestroying() const { return m_destroying; }
     void SetDestroying(bool destroying) { m_destroying = destroying; }
 
-    // Minimised, maximised or restored; a change sends WM_SIZE.
+    // Minimised, maximised or restored; a change sends WM_SIZE. A top-level
+    // window that becomes minimised hides its visible owned top-level
+    // windows first; its restore shows them again, without activation,
+    // before WM_SIZE (those the program hid or destroyed meanwhile stay away).
     WPARAM SizeState() const { return m_sizeState; }
     void ChangeSizeState(WPARAM state);
+    // A window run modally (DoModal) shows even while its owner is minimised.
+    bool RunsModally() const { return m_runsModally; }
+    void SetRunsModally(bool modal) { m_runsModally = modal; }
+    // An owned window asked to show while this window is minimised: it waits
+    // for the restore. False when this window is not minimised.
+    bool DeferShowUntilRestore(HWND owned);
+    // The program hid an owned window: the restore leaves it hidden.
+    void ForgetDeferredShow(HWND owned);
 
     // Geometry, in window coordinates.
     QRect ClientRect() const { return m_clientRect; }
@@ -93,6 +105,10 @@ public:
     // WM_SIZE and WM_MOVE when they change.
     void ApplyGeometry(const QRect& geometry);
     void SendSizeMessage();
+    // A move the user makes (a caption drag, the window manager's move):
+    // WM_MOVING may change the proposed rectangle (top-level window,
+    // coordinates of the parent widget), then the window goes there.
+    void MoveByUser(const QRect& proposed);
 
     // Painting.
     QImage& Surface() { return m_surface; }
@@ -141,6 +157,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     static bool IsNonActivating(const QWidget* topLevel);
@@ -148,6 +165,8 @@ private:
     void ResizeSurface(const QSize& size);
     void ApplyColourKeyMask();
     void ApplyExStyleFlags(DWORD before);
+    void HideOwnedWindows();
+    void ShowOwnedWindowsAgain();
 
     HWND m_hwnd;
     std::vector<CWnd*> m_chain;
@@ -164,6 +183,13 @@ private:
     bool m_destroying = false;
     bool m_enabled = true;
     WPARAM m_sizeState = SIZE_RESTORED;
+    bool m_runsModally = false;
+    // Where the layer last put the window: a move event elsewhere is the
+    // window manager's.
+    QPoint m_placedAt;
+    bool m_placing = false;
+    // Owned windows hidden with this minimised window, in the order they hid.
+    std::vector<HWND> m_hiddenWithOwner;
     std::optional<COLORREF> m_eraseColour;
 
     BYTE m_layeredAlpha = 255;

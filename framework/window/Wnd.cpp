@@ -655,8 +655,12 @@ BOOL CWnd::ShowWindow(int command)
     }
     const HWND hwnd = m_hWnd;
     const bool wasVisible = !widget->isHidden();
+    CWindowWidget* owner = widget->isWindow() ? WidgetOf(widget->Owner()) : nullptr;
     switch (command) {
     case SW_HIDE:
+        if (owner != nullptr) {
+            owner->ForgetDeferredShow(hwnd);
+        }
         if (wasVisible) {
             SendMessage(WM_SHOWWINDOW, FALSE, 0);
             if ((widget = WidgetOf(hwnd)) != nullptr) {
@@ -684,6 +688,11 @@ BOOL CWnd::ShowWindow(int command)
         return wasVisible;
     default:
         break;
+    }
+    // An owned window waits for its minimised owner's restore, unless it
+    // runs modally (a message box shows at once, above the desktop).
+    if (!wasVisible && owner != nullptr && !widget->RunsModally() && owner->DeferShowUntilRestore(hwnd)) {
+        return wasVisible;
     }
     if (!wasVisible) {
         SendMessage(WM_SHOWWINDOW, TRUE, 0);

@@ -214,6 +214,9 @@ BOOL CLecternDlg::OnInitDialog()
     LOG(INFO) << "Register shortcut";
     RegisterHotKeys();
 
+    // 12. The record button, when both devices are there.
+    ShowRecordButtonWhenReady();
+
     // 13.
     PostMessage(WM_AFTER_INIT, 0, 0);
     theApp.HideSplash();
@@ -292,16 +295,12 @@ void CLecternDlg::CreateComponentControls()
     m_recorder.SetDeviceErrorHandler([this] { OnRecorderDeviceError(); });
 }
 
-void CLecternDlg::OnRecorderDeviceError()
-{
-    LOG(WARNING) << "The recorder control reports a device error.";
-}
-
 void CLecternDlg::InitVideoModuel()
 {
     LOG(INFO) << "CLecternDlg::InitVideoModuel";
     // 3. The background copy the device choosers draw behind themselves.
     MakeBackgroundCopy();
+    CreateDeviceAreaWindows();
     // 5. The list title.
     m_pListTitle = std::make_unique<CMarkupStatic>();
     if (m_pListTitle->Create("", WS_CHILD | WS_VISIBLE, LIST_TITLE_RECT, this, CONTROL_ID))
@@ -328,11 +327,6 @@ void CLecternDlg::InitVideoModuel()
         window->ShowWindow(g_Style == 1 ? SW_SHOW : SW_HIDE);
 }
 
-void CLecternDlg::CheckMediaStatus(BOOL) {}
-void CLecternDlg::RecordPreview() {}
-void CLecternDlg::StartLevelTimer() {}
-void CLecternDlg::StopLevelTimer() {}
-
 void CLecternDlg::OnAfterInit()
 {
     if (m_bAfterInitDone)
@@ -351,11 +345,11 @@ void CLecternDlg::OnAfterInit()
     OnAfterInitDeviceSteps();
 }
 
+// After the guide, or at once without one: a missing device opens the media
+// settings.
 void CLecternDlg::OnAfterInitDeviceSteps()
 {
-    if (m_bCameraFound && m_bMicFound)
-        return;
-    LOG(INFO) << "A device is missing; the media settings come with the device area.";
+    OpenMediaSettingsAfterStart();
 }
 
 bool CLecternDlg::StartFirstRunGuide()
@@ -542,7 +536,7 @@ void CLecternDlg::OnSettingMenuCommand(UINT id)
     LOG(INFO) << "Setting menu clicked: " << id;
     switch (id) {
     case ID_MENU_SETTINGS:
-        LOG(INFO) << "The media settings come with the device area.";
+        OnMediaSettingsCommand();
         break;
     case ID_MENU_HELP: {
         const std::string page = CEndpointSettings::Load().HelpPage();
@@ -763,6 +757,8 @@ BOOL CLecternDlg::PreTranslateMessage(MSG* msg)
 
 LRESULT CLecternDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (const std::optional<LRESULT> handled = HandleDeviceAreaMessage(message, wParam, lParam))
+        return *handled;
     switch (message) {
     case WM_CLOSE:
         OnClose();
@@ -829,6 +825,7 @@ BOOL CLecternDlg::OnEraseBkgnd(CDC* dc)
     CRect box;
     dc->GetClipBox(&box);
     dc->FillRect(box, brush);
+    DrawDeviceAreaLines(dc);
     return TRUE;
 }
 
@@ -905,6 +902,7 @@ void CLecternDlg::StopRecorders()
 
 void CLecternDlg::DeleteOwnedWindows()
 {
+    DeleteDeviceAreaWindows();
     Guarded("the title bar", [this] { m_pTitleBar.reset(); });
     Guarded("the logout button", [this] { m_pLogoutButton.reset(); });
     Guarded("the user name", [this] { m_pUserNameText.reset(); });

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "lectern/app/CaptureDeviceNames.h"
+#include "lectern/app/CountdownDlg.h"
 #include "lectern/app/CourseListView.h"
+#include "lectern/app/DockDlg.h"
 #include "lectern/app/FreshInstallMarker.h"
+#include "lectern/app/MediaSettingDlg.h"
 #include "lectern/app/Tapedeckctrl1.h"
 #include "lectern/controls/CommonButton.h"
 #include "lectern/controls/MarkupStatic.h"
 #include "lectern/controls/ProgressCtrlWave.h"
+#include "lectern/controls/RecordButtonDlg.h"
 #include "lectern/controls/SkinComboBox.h"
 #include "lectern/controls/WNDCloseButton.h"
 #include "lectern/controls/WNDMinButton.h"
@@ -79,6 +84,20 @@ public:
     static constexpr const char* SINGLE_LIST_TITLE = "已录制的课程";
     static constexpr const char* MULTI_LIST_TITLE = "已录制的多章节课程";
     static constexpr const char* SITE_CODE = "gyhtjdanrk";
+    // The device area: its timers, the level meter's full scale and texts.
+    static constexpr UINT TIMER_RECORD_CLOCK = 0x3001;
+    static constexpr UINT TIMER_AUDIO_LEVEL = 0x3002;
+    static constexpr UINT TIMER_DEVICE_ARRIVAL = 0x3003;
+    static constexpr UINT AUDIO_LEVEL_MS = 200;
+    static constexpr UINT DEVICE_ARRIVAL_WAIT_MS = 1000;
+    static constexpr double FULL_SCALE_LEVEL = 35000.0;
+    static constexpr const char* DEVICE_PRESENT = "已接入";
+    static constexpr const char* DEVICE_MISSING = "未接入";
+    static constexpr const char* NO_CAMERA_TEXT = "未选择设备，请去设置菜单中选择设备设备";
+    // The record button's place in the client area, and its size.
+    static constexpr int RECORD_BUTTON_X = 250;
+    static constexpr int RECORD_BUTTON_Y = 400;
+    static constexpr int RECORD_BUTTON_SIZE = 96;
 
     explicit CLecternDlg(CWnd* parent = nullptr);
     ~CLecternDlg() override;
@@ -90,6 +109,11 @@ public:
     // across, and vertically centred in the height left under a caption,
     // then raised by 7 pixels when there is room (never above the top).
     static POINT PlaceMainWindow(int screenWidth, int screenHeight, int captionHeight);
+
+    // The level meter: the value of a level read from the recorder control
+    // (truncated, not clamped), and the peak after a value.
+    static int MeterValue(long level);
+    static int NextPeak(int value, int peak);
 
     BOOL OnInitDialog() override;
     void OnOK() override {}
@@ -171,6 +195,17 @@ public:
     CBitmap m_backBitmap;
     // The dialog's background brush.
     CBrush m_brWhite{RGB(255, 255, 255)};
+    // The device area's texts and windows (made by InitVideoModuel).
+    std::unique_ptr<CMarkupStatic> m_pDeviceLabels;
+    std::unique_ptr<CMarkupStatic> m_pCameraStatus;
+    std::unique_ptr<CMarkupStatic> m_pMicStatus;
+    std::unique_ptr<CMarkupStatic> m_pEarIcon;
+    std::unique_ptr<CRecordButtonDlg> m_pRecordButton;
+    // The media settings dialog while it is open.
+    std::unique_ptr<CMediaSettingDlg> m_pMediaSettingDlg;
+    // The windows of a recording.
+    std::unique_ptr<CDockDlg> m_pDockDlg;
+    std::unique_ptr<CCountdownDlg> m_pCountdownDlg;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -184,7 +219,8 @@ protected:
     // The steps of later parts of the window; empty here.
     virtual void InitVideoModuel();
     virtual void CheckMediaStatus(BOOL prompt);
-    virtual void RecordPreview();
+    // 1 when the camera's preview started.
+    virtual int RecordPreview();
     virtual void StartLevelTimer();
     virtual void StopLevelTimer();
     // The record button's request: the course setting dialog, modal.
@@ -208,6 +244,15 @@ protected:
     virtual void CreateComponentControls();
     // The recorder control's device-error event (the device checks answer it).
     virtual void OnRecorderDeviceError();
+    // Seams of the device area (tests replace them): the device names, the
+    // media settings dialog run modally, the recorder control's preview
+    // restart (stop, devices, start; its result) and audio level.
+    virtual CaptureDeviceNames ListCaptureDevices();
+    virtual INT_PTR RunMediaSettingDlg(CMediaSettingDlg& dialog);
+    virtual long RestartPreview();
+    virtual long ReadAudioLevel();
+    // Stops the recording; error 1 when a failure forced the stop.
+    virtual int RecordStop(int error);
     // The clean-up's steps, in the order ClearUpAll runs them.
     virtual void StopRecorders();
     virtual void DeleteOwnedWindows();
@@ -229,6 +274,26 @@ private:
     BOOL OnEraseBkgnd(CDC* dc);
     LRESULT OnNcHitTest(LPARAM lParam);
     void CreateDeviceControls();
+    // The device area (LecternDlgDevices.cpp).
+    std::optional<LRESULT> HandleDeviceAreaMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void CreateDeviceAreaWindows();
+    void SkinDeviceCombo(CSkinComboBox& combo);
+    void CreateRecordButton();
+    void ShowRecordButtonWhenReady();
+    void ShowDeviceStatus(CMarkupStatic* status, bool present);
+    void DrawDeviceAreaLines(CDC* dc);
+    void DeleteDeviceAreaWindows();
+    // Runs the media settings dialog; true when it saved (the device
+    // settings then hold its choices).
+    bool OpenMediaSettings();
+    void OnMediaSettingsCommand();
+    void OpenMediaSettingsAfterStart();
+    void OnTimer(UINT id);
+    void OnAudioLevelTick();
+    void OnMove();
+    void OnDeviceChange(WPARAM event, LPARAM data);
+    void OnCbnSelchangeVideoDevice();
+    void OnCbnSelchangeAudioDevice();
     void MakeBackgroundCopy();
     void CreateTitleButton(CCommonButton& button, const RECT& rect, const std::string& caption, UINT message,
                            bool visible);

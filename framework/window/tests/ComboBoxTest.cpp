@@ -92,6 +92,34 @@ TEST_F(CComboBoxTest, PickingFromTheDropListSelectsAndNotifies)
     combo.DestroyWindow();
 }
 
+// Finding and selecting by a prefix, ignoring case, from after a start
+// entry and wrapping round.
+TEST_F(CComboBoxTest, SelectStringMatchesAPrefixIgnoringCaseAndWraps)
+{
+    CComboBox combo;
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN | CBS_HASSTRINGS | CBS_SORT, CRect(10, 10, 160, 200),
+                             &m_parent, 40));
+    for (const char* name : {"Virtual Camera", "USB Camera", "virtual camera 2"})
+        combo.AddString(name);
+    // Sorted: "USB Camera", "Virtual Camera", "virtual camera 2".
+    struct Case
+    {
+        int start;
+        const char* text;
+        int found;
+    };
+    for (const Case& c : {Case{-1, "virtual", 1}, Case{1, "VIRTUAL", 2}, Case{2, "virtual", 1}, Case{0, "usb", 0},
+                          Case{-1, "Virtual Camera 2", 2}, Case{-1, "摄像头", CB_ERR}}) {
+        EXPECT_EQ(combo.FindString(c.start, c.text), c.found) << c.start << " " << c.text;
+    }
+    combo.SetCurSel(0);
+    EXPECT_EQ(combo.SelectString(0, "virtual CAMERA"), 1);
+    EXPECT_EQ(combo.GetCurSel(), 1);
+    EXPECT_EQ(combo.GetWindowText(), "Virtual Camera");
+    EXPECT_EQ(combo.SelectString(0, "none"), CB_ERR);
+    EXPECT_EQ(combo.GetCurSel(), 1) << "no match leaves the selection";
+}
+
 TEST_F(CComboBoxTest, ASubclassGoingAwayLeavesThePartsToTheCombo)
 {
     CComboBox combo;

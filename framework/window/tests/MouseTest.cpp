@@ -1,5 +1,6 @@
 #include "framework/window/Button.h"
 #include "framework/window/InputRouter.h"
+#include "framework/window/MovingMessage.h"
 #include "framework/window/Static.h"
 #include "framework/window/tests/GuiTestSupport.h"
 #include "framework/window/tests/ProbeWnd.h"
@@ -302,6 +303,41 @@ TEST_F(CMouseTest, TheCaptionDragsTheWindowAndTransparentStaticsLetItThrough)
         EXPECT_EQ(box.Count(WM_LBUTTONDOWN), c.press.y() >= 40 ? 1 : 0);
         cover.DestroyWindow();
     }
+}
+
+// WM_MOVING comes before every step of a caption drag and may change where
+// the window goes; WM_MOVE follows with the place it went to.
+TEST_F(CMouseTest, ACaptionDragAsksWmMovingBeforeEachMove)
+{
+    CProbeWnd box({WM_MOVING, WM_MOVE});
+    box.m_handler = [](CProbeWnd& self, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+        if (message == WM_NCHITTEST) {
+            return HTCAPTION;
+        }
+        if (message == WM_MOVING) {
+            auto* rect = reinterpret_cast<RECT*>(lParam);
+            if (rect->left < 0) {
+                rect->right -= rect->left;
+                rect->left = 0;
+            }
+            return TRUE;
+        }
+        (void)self;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(box.CreateTop(40, 100, 100, 50));
+    const QPoint start = ScreenPoint(box, 20, 20);
+    MousePress(box, start);
+    CRect window;
+    for (const int dx : {-20, -40, -60, -80}) {
+        MouseMove(box, start + QPoint(dx, 0), Qt::LeftButton);
+        box.GetWindowRect(&window);
+        EXPECT_EQ(window, CRect(std::max(0, 40 + dx), 100, std::max(0, 40 + dx) + 100, 150)) << dx;
+    }
+    MouseRelease(box, start + QPoint(-80, 0));
+    EXPECT_EQ(box.Count(WM_MOVING), 4);
+    ASSERT_TRUE(box.Last(WM_MOVE));
+    EXPECT_EQ(GET_X_LPARAM(box.Last(WM_MOVE)->lParam), 0);
 }
 
 TEST_F(CMouseTest, TheCursorGoesBackToTheClassCursorOnEveryMove)

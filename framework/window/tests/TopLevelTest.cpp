@@ -1,3 +1,4 @@
+#include "framework/window/Dialog.h"
 #include "framework/window/GuiApplication.h"
 #include "framework/window/MessageBox.h"
 #include "framework/window/StartShowState.h"
@@ -10,6 +11,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -300,6 +302,75 @@ TEST_F(CTopLevelTest, AWindowTakesItsIconFromAPictureFile)
     EXPECT_TRUE(top.SetIconFromFile(tree.PathOf("icon.png")));
     EXPECT_FALSE(top.GetWidget()->windowIcon().isNull());
     top.DestroyWindow();
+}
+
+} // namespace
+
+namespace {
+
+class COwnedMinimiseTest : public CGuiTest
+{
+};
+
+// Owned layered windows follow their owner into the minimised state and
+// back; one the program hid meanwhile stays hidden; a window with no owner
+// is not affected.
+TEST_F(COwnedMinimiseTest, OwnedWindowsHideWithTheMinimisedOwnerAndComeBack)
+{
+    CProbeWnd owner;
+    CProbeWnd first;
+    CProbeWnd second;
+    CProbeWnd free;
+    ASSERT_TRUE(owner.CreateTop(0, 0, 200, 200));
+    for (CProbeWnd* owned : {&first, &second}) {
+        ASSERT_TRUE(owned->CreateEx(WS_EX_LAYERED | WS_EX_TOOLWINDOW, "", WS_POPUP | WS_VISIBLE, CRect(10, 10, 60, 60),
+                                    &owner, 0));
+    }
+    ASSERT_TRUE(
+        free.CreateEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "", WS_POPUP | WS_VISIBLE, CRect(300, 0, 350, 50), nullptr, 0));
+    owner.SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_TRUE(owner.IsIconic());
+    EXPECT_FALSE(first.IsWindowVisible());
+    EXPECT_FALSE(second.IsWindowVisible());
+    EXPECT_TRUE(free.IsWindowVisible());
+    second.ShowWindow(SW_HIDE);
+    // A window created shown while its owner is minimised waits for the restore.
+    CProbeWnd late;
+    ASSERT_TRUE(late.CreateEx(0, "", WS_POPUP | WS_VISIBLE, CRect(20, 20, 40, 40), &owner, 0));
+    EXPECT_FALSE(late.IsWindowVisible());
+    owner.ShowWindow(SW_RESTORE);
+    EXPECT_FALSE(owner.IsIconic());
+    EXPECT_TRUE(first.IsWindowVisible());
+    EXPECT_FALSE(second.IsWindowVisible());
+    EXPECT_TRUE(late.IsWindowVisible());
+    EXPECT_TRUE(free.IsWindowVisible());
+    // A window destroyed while hidden is simply gone at the restore.
+    owner.ShowWindow(SW_MINIMIZE);
+    first.DestroyWindow();
+    owner.ShowWindow(SW_RESTORE);
+    EXPECT_TRUE(late.IsWindowVisible());
+}
+
+// A box run modally over a minimised owner shows at once.
+TEST_F(COwnedMinimiseTest, AModalBoxOfAMinimisedOwnerIsVisible)
+{
+    CDialogTemplate box;
+    box.style = WS_POPUP;
+    box.widthDlu = 40;
+    box.heightDlu = 20;
+    CDialogTemplate::Register(9301, box);
+    CProbeWnd owner;
+    ASSERT_TRUE(owner.CreateTop(0, 0, 200, 200));
+    owner.ShowWindow(SW_MINIMIZE);
+    CDialog dialog(9301, &owner);
+    bool visible = false;
+    QTimer::singleShot(0, [&] {
+        visible = dialog.IsWindowVisible() != FALSE;
+        dialog.EndDialog(IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_TRUE(visible);
+    EXPECT_TRUE(owner.IsIconic());
 }
 
 } // namespace

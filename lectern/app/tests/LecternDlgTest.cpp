@@ -146,7 +146,18 @@ protected:
         m_journal.push_back("components");
         CLecternDlg::CreateComponentControls();
     }
-    void RecordPreview() override { m_journal.push_back("preview"); }
+    int RecordPreview() override
+    {
+        m_journal.push_back("preview");
+        return 1;
+    }
+    // No capture devices; the media settings dialog is answered at once.
+    CaptureDeviceNames ListCaptureDevices() override { return {}; }
+    INT_PTR RunMediaSettingDlg(CMediaSettingDlg&) override
+    {
+        m_journal.push_back("media");
+        return IDCANCEL;
+    }
 };
 
 // The journal's entries after the first skip ones.
@@ -250,9 +261,10 @@ TEST_F(LecternDlgTest, StartsInOrderAndOpensWithoutDeviceNoticesOrTheRecorderCon
         EXPECT_EQ(dialog.m_journal, init);
         dialog.SendMessage(WM_AFTER_INIT, 0, 0);
         dialog.SendMessage(WM_AFTER_INIT, 0, 0);
+        // Without devices the media settings follow.
         const std::vector<std::string> afterInit = *c.camera == '\0'
-                                                       ? std::vector<std::string>{"components"}
-                                                       : std::vector<std::string>{"components", "preview"};
+                                                       ? std::vector<std::string>{"components", "media"}
+                                                       : std::vector<std::string>{"components", "preview", "media"};
         EXPECT_EQ(After(dialog.m_journal, init.size()), afterInit);
         // The recorder control is not registered here: the window opens all the same.
         EXPECT_FALSE(dialog.m_recorder.IsCreated());
@@ -439,9 +451,10 @@ TEST_F(LecternDlgTest, TheDeviceAreaControlsTheWhiteFaceAndTheBackgroundCopy)
         CRect rect;
         bool visible;
     };
-    for (const Control& c : {Control{CLecternDlg::IDC_VIDEO_COMBO, CRect(107, 569, 519, 593), true},
+    // The combos' selection fields are 23 pixels high, with their frames 29.
+    for (const Control& c : {Control{CLecternDlg::IDC_VIDEO_COMBO, CRect(107, 569, 519, 598), true},
                              Control{CLecternDlg::IDC_METER, CRect(58, 650, 518, 670), true},
-                             Control{CLecternDlg::IDC_AUDIO_COMBO, CRect(107, 609, 519, 633), true},
+                             Control{CLecternDlg::IDC_AUDIO_COMBO, CRect(107, 609, 519, 638), true},
                              Control{CLecternDlg::IDC_TEST_BUTTON, CRect(), false}}) {
         SCOPED_TRACE(c.id);
         CWnd* control = dialog.GetDlgItem(c.id);

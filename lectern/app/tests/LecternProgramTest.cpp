@@ -638,6 +638,13 @@ TEST_F(LecternProgramTest, TheSettingsButtonOpensItsMenuOnTheScreen)
     const int left = XWindowField(report, "Absolute upper-left X:");
     const int top = XWindowField(report, "Absolute upper-left Y:");
     const std::string folder = m_tree.PathOf("");
+    // No camera is chosen on a first start: the media settings open once the
+    // window is up; Esc closes them.
+    std::string media;
+    ASSERT_TRUE(WaitFor([&] { return !(media = XWindowId("系统设置")).empty(); }, 20s));
+    RunProgram({"xdotool", "windowfocus", "--sync", media});
+    RunProgram({"xdotool", "key", "Escape"});
+    ASSERT_TRUE(WaitFor([&] { return XWindowId("系统设置").empty(); }, 10s));
     // Just under the settings button (807, 18)-(823, 34), inside the title bar.
     const int probeX = left + 807 + 30;
     const int probeY = top + 34 + 10;

@@ -1,0 +1,13 @@
+#include "lectern/app/CaptureDeviceNames.h"
+
+#include "tapedeck/devices/CaptureDevices.h"
+
+CaptureDeviceNames CaptureDeviceNames::List()
+{
+    CaptureDeviceNames names;
+    CaptureDevices devices;
+    devices.CreateEnumerators();
+    devices.GetVideoDevices(names.video);
+    devices.GetAudioDevices(names.audio);
+    return names;
+}

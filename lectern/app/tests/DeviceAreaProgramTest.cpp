@@ -1,0 +1,211 @@
+// The recorder program on the test's X server with the virtual camera and
+// microphone: what the device area shows, read back from the screen.
+#include "lectern/app/LecternApp.h"
+#include "lectern/app/LecternDlg.h"
+
+#include "framework/system/RemoteWindow.h"
+#include "framework/window/MessageBoxLog.h"
+
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempTree.h"
+#include "tests/support/TestChildProcess.h"
+#include "tests/support/TestProcess.h"
+#include "tests/support/WaitFor.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::HasSubstr;
+
+// The first X window named exactly caption, or 0.
+unsigned long XWindowNamed(const std::string& caption)
+{
+    std::string ids;
+    if (RunProgram({"xdotool", "search", "--name", "^" + caption + "$"}, &ids) != 0)
+        return 0;
+    return std::strtoul(ids.c_str(), nullptr, 10);
+}
+
+// The top-left corner of an X window on the screen.
+QPoint WindowOrigin(unsigned long window)
+{
+    std::string text;
+    RunProgram({"xdotool", "getwindowgeometry", "--shell", std::to_string(window)}, &text);
+    std::istringstream in(text);
+    QPoint origin;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("X=", 0) == 0)
+            origin.setX(std::stoi(line.substr(2)));
+        else if (line.rfind("Y=", 0) == 0)
+            origin.setY(std::stoi(line.substr(2)));
+    }
+    return origin;
+}
+
+class DeviceAreaProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_tree.MakeFolder("home/.local/share/Tavro");
+        m_tree.MakeFolder("run");
+        ::chmod(m_tree.PathOf("run").c_str(), 0700);
+        const char* display = std::getenv("DISPLAY");
+        ASSERT_NE(display, nullptr) << "needs the X server that test.sh starts";
+        m_display = display;
+    }
+
+    void WriteConfig(const std::string& camera)
+    {
+        const std::string courses = m_tree.PathOf("courses") + "/";
+        m_tree.WriteFile("home/.local/share/Tavro/config.xml",
+                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config><course><SingCourse><SavePath>" +
+                             courses + "</SavePath></SingCourse><MultiCourse><SavePath>" + courses +
+                             "</SavePath></MultiCourse><Style>0</Style></course><media><VideoDev>" + camera +
+                             "</VideoDev><AudioDev>Virtual Microphone</AudioDev></media></config>\n");
+    }
+
+    std::vector<std::string> Environment() const
+    {
+        const char* path = std::getenv("PATH");
+        return {"HOME=" + m_tree.PathOf("home"),
+                "XDG_DATA_HOME=" + m_tree.PathOf("home/.local/share"),
+                "XDG_RUNTIME_DIR=" + m_tree.PathOf("run"),
+                "PATH=" + std::string(path != nullptr ? path : "/usr/bin:/bin"),
+                "LC_ALL=C.UTF-8",
+                "QT_QPA_PLATFORM=xcb",
+                "DISPLAY=" + m_display,
+                "TAVRO_FAKE_CAPTURE=1",
+                std::string(CMessageBoxLog::VARIABLE) + "=" + m_tree.PathOf("boxes.txt"),
+                "TAVRO_STATISTICS=http://127.0.0.1:9",
+                "TAVRO_UPDATE_SITE=http://127.0.0.1:9"};
+    }
+
+    // The log of the run so far.
+    std::string Log() const
+    {
+        std::string text;
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(m_tree.PathOf("home/.local/share/Tavro/log"), ignored))
+            text += ReadFileText(entry.path().string());
+        return text;
+    }
+
+    // With TAVRO_SCREENSHOT_DIR set, the screen is saved there under name.
+    void SaveScreenshot(const std::string& name) const
+    {
+        if (const char* folder = std::getenv("TAVRO_SCREENSHOT_DIR"))
+            Grab().save(QString::fromStdString(std::string(folder) + "/" + name));
+    }
+    QImage Grab() const
+    {
+        const std::string file = m_tree.PathOf("grab.png");
+        std::error_code ignored;
+        fs::remove(file, ignored);
+        RunProgram({"ffmpeg", "-loglevel", "error", "-y", "-f", "x11grab", "-i", m_display, "-frames:v", "1", file});
+        return QImage(QString::fromStdString(file)).convertToFormat(QImage::Format_RGB32);
+    }
+
+    void Close(CTestChildProcess& lectern)
+    {
+        ASSERT_EQ(CRemoteWindow(CLecternDlg::CAPTION).PostMessage(WM_CLOSE, 0, 0), EIpcResult::Ok);
+        EXPECT_EQ(lectern.Wait(20s), CLecternApp::EXIT_NORMAL);
+    }
+
+    static bool MainWindowIsThere() { return CRemoteWindow::FindWindow(CLecternDlg::CAPTION).has_value(); }
+
+    CTempTree m_tree;
+    std::string m_display;
+};
+
+TEST_F(DeviceAreaProgramTest, TheVirtualDevicesShowTheirPictureTheirLevelAndTheRecordButton)
+{
+    ASSERT_FALSE(MainWindowIsThere()) << "another recorder of this user is running";
+    WriteConfig("Virtual Camera");
+    CTestChildProcess lectern;
+    ASSERT_TRUE(lectern.Start({LECTERN_PROGRAM}, Environment()));
+    ASSERT_TRUE(WaitFor([] { return XWindowNamed(CLecternDlg::CAPTION) != 0; }, 20s));
+    ASSERT_TRUE(WaitFor([this] { return Log().find("The recorder control is hosted.") != std::string::npos; }, 20s));
+    EXPECT_THAT(Log(), HasSubstr("Camera 已接入, microphone 已接入."));
+    const QPoint origin = WindowOrigin(XWindowNamed(CLecternDlg::CAPTION));
+
+    // The test picture moves in the preview area (9, 81)-(586, 515); the
+    // meter's left end turns green; the round button stands at (250, 400).
+    auto greenMeter = [&origin](const QImage& screen) {
+        int green = 0;
+        for (int x = 60; x < 120; ++x) {
+            const QColor c(screen.pixel(origin.x() + x, origin.y() + 660));
+            green += c.green() > 120 && c.green() > c.red() + 40 && c.green() > c.blue() + 40 ? 1 : 0;
+        }
+        return green;
+    };
+    QImage first;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            first = Grab();
+            return !first.isNull() && greenMeter(first) > 10;
+        },
+        20s))
+        << "the level meter shows the virtual microphone";
+    std::this_thread::sleep_for(600ms);
+    const QImage second = Grab();
+    int changed = 0;
+    for (int y = 90; y < 500; y += 7) {
+        for (int x = 20; x < 580; x += 7)
+            changed += first.pixel(origin.x() + x, origin.y() + y) != second.pixel(origin.x() + x, origin.y() + y);
+    }
+    EXPECT_GT(changed, 20) << "the preview moves";
+    SaveScreenshot("lectern-device-area.png");
+    const QColor button(second.pixel(origin.x() + 250 + 48, origin.y() + 400 + 10));
+    EXPECT_GT(button.red(), button.green() + 60) << "the red record button's rim at client (298, 410)";
+    Close(lectern);
+}
+
+TEST_F(DeviceAreaProgramTest, AnUnknownCameraLeavesOutTheRecordButtonAndOpensTheMediaSettings)
+{
+    ASSERT_FALSE(MainWindowIsThere()) << "another recorder of this user is running";
+    WriteConfig("Unknown Camera");
+    CTestChildProcess lectern;
+    ASSERT_TRUE(lectern.Start({LECTERN_PROGRAM}, Environment()));
+    ASSERT_TRUE(WaitFor([] { return XWindowNamed("系统设置") != 0; }, 30s)) << "the media settings after start";
+    EXPECT_THAT(Log(), HasSubstr("Camera 未接入, microphone 已接入."));
+    SaveScreenshot("lectern-media-settings.png");
+    // The dialog stands over the button's place; Esc closes it unchanged.
+    const unsigned long media = XWindowNamed("系统设置");
+    RunProgram({"xdotool", "windowfocus", "--sync", std::to_string(media)});
+    RunProgram({"xdotool", "key", "Escape"});
+    ASSERT_TRUE(WaitFor([] { return XWindowNamed("系统设置") == 0; }, 10s));
+    const QPoint origin = WindowOrigin(XWindowNamed(CLecternDlg::CAPTION));
+    const QImage screen = Grab();
+    // No red button where it would stand (the preview is black).
+    const QColor where(screen.pixel(origin.x() + 250 + 48, origin.y() + 400 + 10));
+    EXPECT_LT(where.red(), where.green() + 60);
+    Close(lectern);
+}
+
+// The window closes from outside while its media settings dialog runs.
+TEST_F(DeviceAreaProgramTest, TheWindowClosesWhileTheMediaSettingsRun)
+{
+    ASSERT_FALSE(MainWindowIsThere()) << "another recorder of this user is running";
+    WriteConfig("Unknown Camera");
+    CTestChildProcess lectern;
+    ASSERT_TRUE(lectern.Start({LECTERN_PROGRAM}, Environment()));
+    ASSERT_TRUE(WaitFor([] { return XWindowNamed("系统设置") != 0; }, 30s));
+    Close(lectern);
+}
+
+} // namespace

@@ -1,0 +1,3 @@
+#include "lectern/core/RecordingState.h"
+
+int g_state = RS_IDLE;
