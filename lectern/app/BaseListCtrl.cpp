@@ -198,12 +198,12 @@ void CBaseListCtrl::MakeList()
     ResetContent();
     m_hoverRow = -1;
     m_expandedRow = -1;
-    for (const CourseInfo* course : m_courses) {
+    for (const CourseInfo* course : m_courses)
         ListItemAdd(*course);
-        if (GetStyle() & WS_VSCROLL) {
-            ModifyStyleEx(0, WS_EX_LEFTSCROLLBAR);
-            DrawScrollBar();
-        }
+    // The bar once for all the rows: drawing it after each row shows the same.
+    if (!m_courses.empty() && (GetStyle() & WS_VSCROLL)) {
+        ModifyStyleEx(0, WS_EX_LEFTSCROLLBAR);
+        DrawScrollBar();
     }
     if (GetPageCount() <= 1)
         PageEdit().ShowWindow(SW_HIDE);
