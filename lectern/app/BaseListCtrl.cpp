@@ -313,6 +313,18 @@ void CBaseListCtrl::Remeasure(int row, int height)
 {
     if (GetItemHeight(row) != height)
         SetItemHeight(row, height);
+    Relayout(row);
+}
+
+void CBaseListCtrl::Relayout(int row)
+{
+    // The engine takes a changed picture or text at its next layout, and the
+    // list box's drawing only arranges: the row is laid out here.
+    if (CMarkupElement* root = RowElement(row)) {
+        CRect client;
+        GetClientRect(&client);
+        markup::Measure(root, client.Width(), GetItemHeight(row));
+    }
     Invalidate();
 }
 
@@ -393,7 +405,7 @@ void CBaseListCtrl::SetPublishState(int row, int status)
     }
     if (CMarkupElement* text = PanelPart(root, PUBLISH_PANEL, PANEL_CAPTION))
         markup::SetText(text, caption);
-    Invalidate();
+    Relayout(row);
 }
 
 void CBaseListCtrl::SetUploadIconState(int row, int icon)
@@ -403,7 +415,7 @@ void CBaseListCtrl::SetUploadIconState(int row, int icon)
     if (state == nullptr || icon < 0 || icon >= static_cast<int>(std::size(UPLOAD_ICONS)))
         return;
     markup::SetSource(state, ImageSource(UPLOAD_ICONS[icon]));
-    Invalidate();
+    Relayout(row);
 }
 
 void CBaseListCtrl::SetUploadProgress(int row, bool clear, float percent)
@@ -422,7 +434,7 @@ void CBaseListCtrl::SetUploadProgress(int row, bool clear, float percent)
         markup::SetText(label, text);
     if (CMarkupElement* line = Child(root, GREEN_LINE))
         markup::SetWidth(line, static_cast<int>(percent * 3));
-    Invalidate();
+    Relayout(row);
 }
 
 // ------------------------------------------------------------ messages
@@ -615,7 +627,7 @@ void CBaseListCtrl::UpdateActionIcons(int row, EArea area)
     if (hand)
         ::SetCursor(::LoadCursor(nullptr, IDC_HAND));
     SetStripIcons(root, cut, watch, publish, more);
-    Invalidate();
+    Relayout(row);
 }
 
 void CBaseListCtrl::OnMouseLeave()
@@ -785,6 +797,7 @@ void CBaseListCtrl::BeginRename(int row)
     m_backdrop.ShowWindow(SW_SHOW);
     if (CMarkupElement* arrow = Child(Child(RowElement(row), TITLE_ROW), ARROW_ICON))
         markup::SetSource(arrow, ImageSource(""));
+    Relayout(row);
     m_cancelButton.MoveWindow(list.left + CANCEL_LEFT, list.top + offset + BUTTON_TOP, BUTTON_WIDTH, BUTTON_HEIGHT);
     m_okButton.MoveWindow(list.left + OK_LEFT, list.top + offset + BUTTON_TOP, BUTTON_WIDTH, BUTTON_HEIGHT);
     m_cancelButton.ShowWindow(SW_SHOW);
@@ -853,6 +866,7 @@ bool CBaseListCtrl::CommitRename(int row, const std::string& newName)
 
     if (CMarkupElement* name = Child(Child(RowElement(row), TITLE_ROW), NAME_TEXT))
         markup::SetText(name, newName);
+    Relayout(row);
     course.Name = newName;
     course.Path = newFolder;
     // Chapters keep their own folder names under the renamed folder.

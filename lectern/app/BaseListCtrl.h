@@ -123,6 +123,7 @@ private:
     void Watch(const CourseInfo& course);
     void Cut(int row, const CourseInfo& course);
     void Remeasure(int row, int height);
+    void Relayout(int row);
     int OtherRowHeight() const;
     CourseInfo* CourseAt(int row) const;
     std::string ImageSource(const std::string& file) const;

@@ -49,7 +49,12 @@ int XWindowField(const std::string& report, const std::string& field)
 
 bool SaveScreen(const std::string& display, const std::string& file)
 {
-    return RunProgram({"ffmpeg", "-loglevel", "error", "-y", "-f", "x11grab", "-video_size", "1280x1024", "-i",
+    std::string root;
+    if (RunProgram({"xwininfo", "-root"}, &root) != 0)
+        return false;
+    const std::string size =
+        std::to_string(XWindowField(root, "Width:")) + "x" + std::to_string(XWindowField(root, "Height:"));
+    return RunProgram({"ffmpeg", "-loglevel", "error", "-y", "-f", "x11grab", "-video_size", size, "-i",
                        display + "+0,0", "-frames:v", "1", file}) == 0;
 }
 

@@ -22,6 +22,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QTimer>
 
 #include <deque>
@@ -784,6 +785,40 @@ TEST_F(CourseListTest, MainDialogActionsAddBrowseAndRename)
     files->m_failRename = false;
     EXPECT_TRUE(Dlg().ModifyCourseDirectory(" " + CourseFolder("老") + " ", CourseFolder("乙") + " "));
     EXPECT_TRUE(Exists(CourseFolder("乙")));
+}
+
+} // namespace
+
+namespace {
+
+// Restyling a row changes its pictures; the list draws the new ones.
+TEST_F(CourseListTest, RestyledRowsDrawTheirNewPictures)
+{
+    const std::string previousExe = g_ExeDir;
+    g_ExeDir = m_tree.PathOf("program");
+    m_tree.MakeFolder("program/images");
+    const std::pair<const char*, QRgb> pictures[] = {
+        {"video_ico2.png", qRgb(255, 0, 0)}, {"video_ico3.png", qRgb(0, 0, 255)}, {"v_cut_ico2.png", qRgb(0, 255, 0)}};
+    for (const auto& [name, colour] : pictures) {
+        QImage picture(20, 20, QImage::Format_ARGB32);
+        picture.fill(colour);
+        ASSERT_TRUE(picture.save(QString::fromStdString(g_ExeDir + "/images/" + name)));
+    }
+    AddCourse("一");
+    AddCourse("二");
+    CBaseListCtrl& list = Open();
+    auto pixel = [&](int x, int y) {
+        list.UpdateWindow();
+        return list.RenderWindow().pixel(x, y);
+    };
+    // The video icon lies at (9, 10)-(29, 30) of the row, the cut icon at (38, 45) of an expanded row.
+    MouseMove(list, ScreenPoint(list, 100, 20));
+    EXPECT_EQ(pixel(12, 14), qRgb(255, 0, 0)) << "the hover style's video icon";
+    Click(list, 100, 20);
+    EXPECT_EQ(pixel(12, 14), qRgb(0, 0, 255)) << "the expanded style's video icon";
+    MouseMove(list, ScreenPoint(list, 45, 60));
+    EXPECT_EQ(pixel(42, 50), qRgb(0, 255, 0)) << "the cut icon under the pointer";
+    g_ExeDir = previousExe;
 }
 
 } // namespace
