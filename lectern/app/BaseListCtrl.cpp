@@ -316,16 +316,18 @@ void CBaseListCtrl::Remeasure(int row, int height)
     Relayout(row);
 }
 
-void CBaseListCtrl::Relayout(int row)
+void CBaseListCtrl::Relayout(int)
 {
-    // The engine takes a changed picture or text at its next layout, and the
-    // list box's drawing only arranges: the row is laid out here.
-    if (CMarkupElement* root = RowElement(row)) {
-        CRect client;
-        GetClientRect(&client);
-        markup::Measure(root, client.Width(), GetItemHeight(row));
-    }
+    // The paint lays the visible rows out again, which takes the changed
+    // pictures and texts.
     Invalidate();
+}
+
+void CBaseListCtrl::MeasureItem(MEASUREITEMSTRUCT* item)
+{
+    // Every new row is a normal 40-pixel one; its tree is laid out when it
+    // is first shown, so a long library is not laid out row by row.
+    item->itemHeight = CCourseRowGeometry::ROW_HEIGHT;
 }
 
 int CBaseListCtrl::ClearItemColors()
@@ -544,6 +546,10 @@ void CBaseListCtrl::OnPaint()
         item.hDC = &dc;
         item.rcItem = CRect(0, y, client.Width(), y + height);
         item.itemData = GetItemData(row);
+        // The engine takes changed pictures and texts at its layout, and
+        // the base's drawing only arranges.
+        if (CMarkupElement* root = RowElement(row))
+            markup::Measure(root, client.Width(), height);
         CDCStateGuard guard(dc);
         dc.IntersectClipRect(item.rcItem);
         DrawItem(&item);

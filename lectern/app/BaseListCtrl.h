@@ -67,6 +67,7 @@ public:
     virtual void SetItemColor(int row, COLORREF key);
     // The hover and the expanded row back to normal; both become -1.
     virtual int ClearItemColors();
+    void MeasureItem(MEASUREITEMSTRUCT* item) override;
     void PrevPage() override;
     void NextPage() override;
 
