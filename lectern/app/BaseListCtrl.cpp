@@ -650,8 +650,11 @@ void CBaseListCtrl::OnLButtonDown(const CPoint& point)
     // The base selects the row under the point and serves the bar and the paging strip.
     CMarkupListCtrl::WindowProc(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(point.x, point.y));
     SetFocus();
+    // Presses on the bar and the paging strip are the base's alone.
+    CRect client;
+    GetClientRect(&client);
     const int selected = GetCurSel();
-    if (selected < 0)
+    if (selected < 0 || !client.PtInRect(point))
         return;
     const int row = CCourseRowGeometry::RowFromPoint(point.y, GetTopIndex(), m_expandedRow);
     if (selected != m_expandedRow) {

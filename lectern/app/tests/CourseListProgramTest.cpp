@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -56,6 +57,23 @@ bool SaveScreen(const std::string& display, const std::string& file)
         std::to_string(XWindowField(root, "Width:")) + "x" + std::to_string(XWindowField(root, "Height:"));
     return RunProgram({"ffmpeg", "-loglevel", "error", "-y", "-f", "x11grab", "-video_size", size, "-i",
                        display + "+0,0", "-frames:v", "1", file}) == 0;
+}
+
+// The colour of one screen pixel as "#rrggbb", read with ffmpeg's X grabber.
+std::string ScreenPixel(const std::string& display, int x, int y, const std::string& folder)
+{
+    const std::string file = folder + "/pixel.rgb";
+    if (RunProgram({"ffmpeg", "-loglevel", "error", "-y", "-f", "x11grab", "-video_size", "1x1", "-i",
+                    display + "+" + std::to_string(x) + "," + std::to_string(y), "-frames:v", "1", "-f", "rawvideo",
+                    "-pix_fmt", "rgb24", file}) != 0)
+        return {};
+    const std::string bytes = ReadFileText(file);
+    if (bytes.size() != 3)
+        return {};
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", static_cast<unsigned char>(bytes[0]),
+                  static_cast<unsigned char>(bytes[1]), static_cast<unsigned char>(bytes[2]));
+    return text;
 }
 
 std::string ReadIfThere(const std::string& path)
@@ -117,6 +135,12 @@ protected:
             "TAVRO_UPDATE_SITE=http://127.0.0.1:9",
             "TAVRO_TRIMMER=" + m_tree.PathOf("Trimmer"),
         };
+    }
+
+    // The colour of a point of the course list (its client coordinates).
+    std::string ListPixel(const std::string& display, int x, int y) const
+    {
+        return ScreenPixel(display, m_left + 599 + x, m_top + 81 + y, m_tree.PathOf(""));
     }
 
     // Clicks a point of the course list (its client coordinates).
@@ -199,12 +223,15 @@ TEST_F(CourseListProgramTest, WatchCutReportAndABadRename)
 
     // A rename to ".." is refused and nothing on disk changes.
     const std::size_t entries = std::distance(fs::directory_iterator(m_tree.PathOf("save/单章节")), {});
+    // The menu opens 88 pixels below the row's top at the list's left edge + 217,
+    // over the list's empty grey.
+    const std::string empty = ListPixel(display, 217 + 30, 88 + 22);
     ClickList(240, 60);
-    // The menu opens 88 pixels below the row's top at the list's left edge + 217.
-    ASSERT_EQ(RunProgram({"xdotool", "sleep", "0.5", "mousemove", std::to_string(m_left + 599 + 217 + 30),
-                          std::to_string(m_top + 81 + 88 + 22), "click", "1"}),
-              0);
-    ASSERT_EQ(RunProgram({"xdotool", "sleep", "0.5", "key", "ctrl+a", "type", ".."}), 0);
+    ASSERT_TRUE(WaitFor([&] { return ListPixel(display, 217 + 30, 88 + 22) != empty; }, 10s)) << "no more menu";
+    ClickList(217 + 30, 88 + 22);
+    // The rename edit, white, covers the row's name.
+    ASSERT_TRUE(WaitFor([&] { return ListPixel(display, 200, 20) == "#ffffff"; }, 10s)) << "no rename edit";
+    ASSERT_EQ(RunProgram({"xdotool", "key", "--repeat", "12", "BackSpace", "type", ".."}), 0);
     if (screenshots != nullptr) {
         std::this_thread::sleep_for(300ms);
         EXPECT_TRUE(SaveScreen(display, std::string(screenshots) + "/course-list-rename.png"));
