@@ -4,11 +4,14 @@
 #include "framework/system/Path.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <limits.h>
 #include <string_view>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -139,6 +142,23 @@ bool CFileOperation::DeleteFolderTree(const std::string& path) const
         return false;
     DeleteTreeContents(path);
     return ::rmdir(path.c_str()) == 0;
+}
+
+bool CFileOperation::RenameNoReplace(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the flag: the check and the rename are two steps.
+    struct stat info
+    {
+    };
+    if (::lstat(to.c_str(), &info) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 void CFileOperation::ListFolderEntries(const std::string& path, std::vector<FolderEntry>& entries, bool recurse,

@@ -31,6 +31,11 @@ public:
     // Deletes everything inside the folder and then the folder; failures
     // inside are ignored, so the result is whether the folder itself is gone.
     bool DeleteFolderTree(const std::string& path) const;
+    // Renames a file or folder in one step that never replaces an existing
+    // target (renameat2 with RENAME_NOREPLACE; where the file system does not
+    // offer that, an existence check and then rename). False with errno set
+    // when the target exists (EEXIST) or the rename fails.
+    static bool RenameNoReplace(const std::string& from, const std::string& to);
 
     // Appends the entries of the folder to entries, a folder before its
     // contents when recursing. The order is the file system's; sort the

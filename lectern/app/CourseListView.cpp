@@ -2,6 +2,15 @@
 
 #include "lectern/controls/MarkupListCtrl.h"
 
+int ICourseListView::FindCourseByPath(const std::string&) const
+{
+    return -1;
+}
+
+void ICourseListView::SetPublishState(int, int) {}
+void ICourseListView::SetUploadIconState(int, int) {}
+void ICourseListView::RemoveRow(int) {}
+
 namespace {
 
 class CEmptyCourseListView final : public ICourseListView

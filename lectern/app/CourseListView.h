@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 class CWnd;
 
@@ -24,6 +25,17 @@ public:
     virtual bool IsUploadQueueEmpty() const = 0;
     // Stops the running upload and empties the queue.
     virtual void LogOut() = 0;
+
+    // Row operations of the lists that show courses; a list without rows
+    // finds nothing and ignores the others.
+    // The index of the course whose folder is exactly path, or -1.
+    virtual int FindCourseByPath(const std::string& path) const;
+    // The publish captions and icons of a row (status 0 to 3).
+    virtual void SetPublishState(int row, int status);
+    // The row's small state icon: 0 none, 1 published, 2 failed, 3 changed.
+    virtual void SetUploadIconState(int row, int icon);
+    // Deletes one row.
+    virtual void RemoveRow(int row);
 };
 
 // The list the main window holds until the course lists are built: an empty

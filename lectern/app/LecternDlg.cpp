@@ -1,13 +1,17 @@
 #include "lectern/app/LecternDlg.h"
 
 #include "lectern/app/AboutDlg.h"
+#include "lectern/app/BaseListCtrl.h"
 #include "lectern/app/CourseSettingDlg.h"
 #include "lectern/app/LecternApp.h"
+#include "lectern/app/ListItemAction.h"
 #include "lectern/app/ShadowDlg.h"
 #include "lectern/controls/MessageBoxDlg.h"
 #include "lectern/controls/SkinMenu.h"
+#include "lectern/core/CourseFolderPlanner.h"
 #include "lectern/core/LecternGlobals.h"
 #include "lectern/core/LecternMessages.h"
+#include "lectern/core/ViewerProgram.h"
 
 #include "lectern/publishing/EndpointSettings.h"
 #include "lectern/publishing/FileCipher.h"
@@ -20,9 +24,11 @@
 #include "framework/system/DataFolder.h"
 #include "framework/system/DesktopOpener.h"
 #include "framework/system/PrivateTempFolder.h"
+#include "framework/system/Process.h"
 #include "framework/system/RemoteWindow.h"
 #include "framework/system/TimeText.h"
 #include "framework/window/ListBox.h"
+#include "framework/window/PostedRecord.h"
 #include "framework/window/RemoteMessageChecks.h"
 #include "markup/Markup.h"
 #include "tapedeck/TapedeckIds.h"
@@ -31,7 +37,9 @@
 #include <json/json.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -98,6 +106,25 @@ std::string ListTitleMarkup(const std::string& title)
            "</Border.Background>\t<StackPanel Orientation='Horizontal'>\t\t<TextBlock VerticalAlignment='Center' "
            "Margin='10,0,0,0'  FontSize='14' Foreground='#888888' FontFamily='Microsoft YaHei'>" +
            markup::MarkupEscape(title) + "</TextBlock>\t</StackPanel></Border>";
+}
+
+constexpr const char* DATA_FOLDER_TAIL = "/Flarebox/Data";
+constexpr const char* PATH_MISMATCH_TEXT = "文件路径和课程列表对应错误";
+constexpr const char* DELETE_FAILED_TEXT = "部分文件未能删除，可能被占用<LineBreak/>请稍后重试或手动删除";
+// The message boxes' alert picture.
+constexpr int ALERT_ICON = 2;
+
+// The C library's text for errno, "No Error" when it is 0.
+std::string LastErrorMessage(int error)
+{
+    return error == 0 ? std::string("No Error") : std::string(std::strerror(error));
+}
+
+// The clip editor: <program folder>/Trimmer, or the program TAVRO_TRIMMER names.
+std::string TrimmerProgram()
+{
+    const char* named = std::getenv("TAVRO_TRIMMER");
+    return named != nullptr && *named != '\0' ? std::string(named) : g_ExeDir + "/Trimmer";
 }
 
 // Runs one step of the clean-up; a failure inside it does not stop the others.
@@ -242,6 +269,14 @@ std::unique_ptr<ICourseListView> CLecternDlg::MakeCourseList()
     return MakeEmptyCourseListView();
 }
 
+std::unique_ptr<ICourseListView> CLecternDlg::MakeSingleCourseList()
+{
+    auto list = std::make_unique<CBaseListCtrl>();
+    list->SetHost(this);
+    list->SetRowWidth(302);
+    return list;
+}
+
 void CLecternDlg::SaveSettings()
 {
     theApp.SaveConfigXML();
@@ -306,7 +341,7 @@ void CLecternDlg::InitVideoModuel()
     if (m_pListTitle->Create("", WS_CHILD | WS_VISIBLE, LIST_TITLE_RECT, this, CONTROL_ID))
         SetListTitle(g_Style == 0 ? SINGLE_LIST_TITLE : MULTI_LIST_TITLE);
     // 6. The two course lists, the one of the current style shown.
-    m_listSingle = MakeCourseList();
+    m_listSingle = MakeSingleCourseList();
     m_listMulti = MakeCourseList();
     const std::pair<ICourseListView*, UINT> lists[] = {{m_listSingle.get(), IDC_LIST_SINGLE},
                                                        {m_listMulti.get(), IDC_LIST_MULTI}};
@@ -746,6 +781,219 @@ void CLecternDlg::UpdateList()
     }
 }
 
+// ---------------------------------------------------------- course actions
+
+LRESULT CLecternDlg::OnListItemBtnClicked(WPARAM wParam)
+{
+    LOG(INFO) << "CLecternDlg::OnListItemBtnClicked";
+    const std::unique_ptr<ListItemAction> action = TakeRecord<ListItemAction>(wParam);
+    if (!action)
+        return 1;
+    switch (action->action) {
+    case ListItemAction::PREVIEW:
+        BrowseCourse(action->courseIndex);
+        break;
+    case ListItemAction::SHARE:
+        ShareCourse(action->courseIndex);
+        break;
+    case ListItemAction::CUT:
+        CutChapter(action->courseIndex, action->chapterIndex);
+        break;
+    default:
+        break;
+    }
+    return 1;
+}
+
+void CLecternDlg::ShareCourse(int courseIndex)
+{
+    const CourseList& library = g_Style == 1 ? g_MultiCourseList : g_SingCourseList;
+    if (courseIndex < 0 || courseIndex >= static_cast<int>(library.size()))
+        return;
+    const CourseInfo& course = *library[static_cast<std::size_t>(courseIndex)];
+    if (course.PublishURL.empty()) {
+        ShowCourseMessage("错误", "无法获取发布链接");
+        return;
+    }
+    LOG(INFO) << "The share dialog comes with publishing; address " << course.PublishURL;
+}
+
+void CLecternDlg::CutChapter(int courseIndex, int chapterIndex)
+{
+    const CourseList& library = chapterIndex == -1 ? g_SingCourseList : g_MultiCourseList;
+    if (courseIndex < 0 || courseIndex >= static_cast<int>(library.size()))
+        return;
+    const CourseInfo& course = *library[static_cast<std::size_t>(courseIndex)];
+    std::string dataFolder;
+    if (chapterIndex == -1) {
+        dataFolder = course.Path + "/001/Flarebox/Data/";
+    } else {
+        if (chapterIndex < 0 || chapterIndex >= static_cast<int>(course.Chapters.size()))
+            return;
+        dataFolder = course.Chapters[static_cast<std::size_t>(chapterIndex)]->Path + "/Flarebox/Data/";
+    }
+    ProcessStartInfo start;
+    start.Program = TrimmerProgram();
+    start.Arguments = {dataFolder};
+    if (!CProcess::StartDetached(start))
+        LOG(ERROR) << "The clip editor cannot be started: " << start.Program;
+    m_strCutCoursePath = course.Path;
+    if (chapterIndex != -1)
+        m_nCutChapterIndex = chapterIndex;
+}
+
+LRESULT CLecternDlg::OnCopyData(const COPYDATASTRUCT* data)
+{
+    LOG(INFO) << "CLecternDlg::OnCopyData";
+    // The clip editor sends its report with dwData 0; nothing else is one.
+    if (data == nullptr || data->dwData != 0) {
+        LOG(WARNING) << "A copy-data message that is no clip editor's report is ignored.";
+        return 0;
+    }
+    const char* bytes = static_cast<const char*>(data->lpData);
+    std::string text = bytes == nullptr ? std::string() : std::string(bytes, data->cbData);
+    text = text.substr(0, text.find('\0'));
+    LOG(INFO) << text;
+    const std::size_t tail = text.find(DATA_FOLDER_TAIL);
+    const std::string chapterFolder = tail == std::string::npos ? std::string() : text.substr(0, tail);
+    const std::size_t slash = chapterFolder.rfind('/');
+    const std::string coursePath = slash == std::string::npos ? std::string() : chapterFolder.substr(0, slash);
+    const int index = coursePath.empty() ? -1 : m_listSingle->FindCourseByPath(coursePath);
+    if (index < 0 || index >= static_cast<int>(g_SingCourseList.size())) {
+        LOG(ERROR) << PATH_MISMATCH_TEXT;
+        return 0;
+    }
+    MarkCourseChanged(*g_SingCourseList[static_cast<std::size_t>(index)], *m_listSingle, index);
+    return 0;
+}
+
+void CLecternDlg::MarkCourseChanged(CourseInfo& course, ICourseListView& list, int row)
+{
+    switch (course.Status) {
+    case 0:
+        course.Status = 4;
+        list.SetUploadIconState(row, 3);
+        break;
+    case 2:
+    case 3:
+    case 4:
+        course.Status = 4;
+        list.SetPublishState(row, 2);
+        list.SetUploadIconState(row, 3);
+        break;
+    default: // publishing: the upload decides
+        return;
+    }
+    if (CWnd* window = list.Window(); window != nullptr && window->GetSafeHwnd() != nullptr)
+        window->Invalidate(TRUE);
+    SaveLibrary();
+}
+
+LRESULT CLecternDlg::OnCheckCoursePath()
+{
+    if (m_listSingle && m_listSingle->FindCourseByPath(m_strCutCoursePath) >= 0)
+        return 0;
+    LOG(ERROR) << PATH_MISMATCH_TEXT;
+    return -1;
+}
+
+bool CLecternDlg::IsDeletableCourseFolder(const std::string& path) const
+{
+    // Only a real folder inside a "单章节" folder, the layout every
+    // single-chapter course has: a damaged library cannot name another folder.
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path folder = fs::path(path).lexically_normal();
+    if (path.empty() || fs::symlink_status(folder, error).type() != fs::file_type::directory)
+        return false;
+    const fs::path parent = (folder.has_filename() ? folder : folder.parent_path()).parent_path();
+    if (parent.filename() != CCourseFolderPlanner::SINGLE_FOLDER)
+        return false;
+    return g_SavePath.empty() || !fs::equivalent(folder, g_SavePath, error);
+}
+
+void CLecternDlg::DeleteCourse(int index)
+{
+    LOG(INFO) << "CLecternDlg::DeleteCourse";
+    if (index < 0 || index >= static_cast<int>(g_SingCourseList.size()))
+        return;
+    const std::string path = g_SingCourseList[static_cast<std::size_t>(index)]->Path;
+    errno = 0;
+    if (!IsDeletableCourseFolder(path) || !m_courseFiles->DeletePath(path)) {
+        LOG(ERROR) << "Delete course: " << LastErrorMessage(errno) << " (" << path << ")";
+        ShowCourseMessage("铭学", DELETE_FAILED_TEXT);
+        return;
+    }
+    // The list lets go of the record before the record goes.
+    const std::unique_ptr<CourseInfo> removed = std::move(g_SingCourseList[static_cast<std::size_t>(index)]);
+    g_SingCourseList.erase(g_SingCourseList.begin() + index);
+    m_listSingle->RemoveRow(index);
+    m_listSingle->TakeLibrary();
+    m_listSingle->Empty();
+    m_listSingle->Rebuild();
+    SaveLibrary();
+}
+
+void CLecternDlg::BrowseCourse(int index)
+{
+    LOG(INFO) << "CLecternDlg::BrowseCourse";
+    const CourseList& library = g_Style == 1 ? g_MultiCourseList : g_SingCourseList;
+    if (index < 0 || index >= static_cast<int>(library.size())) {
+        ShowCourseMessage("警告", "下标错误! 未找到该课程");
+        return;
+    }
+    const std::string& folder = library[static_cast<std::size_t>(index)]->Path;
+    if (!CViewerProgram::IsRunnableIn(folder)) {
+        ShowCourseMessage(CViewerProgram::MISSING_CAPTION, CViewerProgram::MISSING_TEXT);
+        return;
+    }
+    ProcessStartInfo start;
+    start.Program = CViewerProgram::PathIn(folder);
+    start.Show = EShowWindow::Hidden;
+    if (!CProcess::StartDetached(start))
+        LOG(ERROR) << "The viewer cannot be started: " << start.Program;
+}
+
+bool CLecternDlg::ModifyCourseDirectory(const std::string& oldPath, const std::string& newPath)
+{
+    LOG(INFO) << "CLecternDlg::ModifyCourseDirectory";
+    const std::string from(CAsciiText::Trim(oldPath, " "));
+    const std::string to(CAsciiText::Trim(newPath, " "));
+    struct stat info
+    {
+    };
+    const char* failure = nullptr;
+    if (::lstat(from.c_str(), &info) != 0)
+        failure = "课程路径不存在，请手动修改文件名";
+    else if (::lstat(to.c_str(), &info) == 0)
+        failure = "课程名已存在，请修为其他名称";
+    else if (!RenameFolder(from, to))
+        failure = "课程重命名失败，请重新修改";
+    if (failure == nullptr)
+        return true;
+    ShowCourseMessage("出错", failure);
+    return false;
+}
+
+bool CLecternDlg::RenameFolder(const std::string& from, const std::string& to)
+{
+    if (m_courseFiles->RenameNoReplace(from, to))
+        return true;
+    LOG(ERROR) << "Rename " << from << " to " << to << ": " << LastErrorMessage(errno);
+    return false;
+}
+
+void CLecternDlg::SaveLibrary()
+{
+    SaveSettings();
+}
+
+void CLecternDlg::ShowCourseMessage(const std::string& caption, const std::string& text)
+{
+    CMessageBoxDlg box(caption, text, CMessageBoxDlg::LAYOUT_OK, ALERT_ICON, "", "", this);
+    box.DoModal();
+}
+
 // ------------------------------------------------------- window, closing
 
 BOOL CLecternDlg::PreTranslateMessage(MSG* msg)
@@ -795,6 +1043,12 @@ LRESULT CLecternDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SHOW_COURSE_SETTING:
         OnShowCourseSetting();
         return 0;
+    case WM_LIST_ITEM_BTN_CLICKED:
+        return OnListItemBtnClicked(wParam);
+    case WM_COPYDATA:
+        return OnCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+    case WM_CHECK_COURSE_PATH:
+        return OnCheckCoursePath();
     case WM_COMMAND:
         if (const UINT command = LOWORD(wParam); command >= ID_MENU_SETTINGS && command <= ID_MENU_MULTI_CHAPTER) {
             OnSettingMenuCommand(command);

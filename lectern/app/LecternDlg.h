@@ -2,6 +2,8 @@
 
 #include "lectern/app/CaptureDeviceNames.h"
 #include "lectern/app/CountdownDlg.h"
+#include "lectern/app/CourseFileSystem.h"
+#include "lectern/app/CourseListHost.h"
 #include "lectern/app/CourseListView.h"
 #include "lectern/app/DockDlg.h"
 #include "lectern/app/FreshInstallMarker.h"
@@ -35,6 +37,7 @@
 #include <string>
 
 class CTavroYunApi;
+struct COPYDATASTRUCT;
 
 // The recorder's main window, the borderless 900 x 700 dialog captioned
 // " 铭 学 ". Other programs of the suite find it by that caption (the
@@ -47,7 +50,7 @@ class CTavroYunApi;
 // version first and ends at once when that update is forced; closing asks
 // first, stops the uploads when there are any and cleans up. Enter and Esc
 // never close it.
-class CLecternDlg : public CDialogEx
+class CLecternDlg : public CDialogEx, public ICourseListHost
 {
 public:
     static constexpr UINT IDD = 102;
@@ -143,6 +146,23 @@ public:
     void AddCourse(std::unique_ptr<CourseInfo> course);
     void UpdateList();
 
+    // Course actions asked for by the lists and by the clip editor.
+    // WM_LIST_ITEM_BTN_CLICKED: takes over the heap ListItemAction; 1.
+    LRESULT OnListItemBtnClicked(WPARAM wParam);
+    // The clip editor's report (dwData 0, the chapter's data folder): the
+    // course becomes changed since publishing. 0.
+    LRESULT OnCopyData(const COPYDATASTRUCT* data);
+    // 0 when the last course handed to the clip editor is in the single list, else -1.
+    LRESULT OnCheckCoursePath();
+    void DeleteCourse(int index) override;
+    // Opens the course of the current style's list in its own viewer.
+    void BrowseCourse(int index);
+    bool ModifyCourseDirectory(const std::string& oldPath, const std::string& newPath) override;
+    bool RenameFolder(const std::string& from, const std::string& to);
+    void SaveLibrary() override;
+    // The file operations of delete and rename (tests replace them).
+    void SetCourseFileSystem(std::shared_ptr<CCourseFileSystem> files) { m_courseFiles = std::move(files); }
+
     void OnClose();
     int ClearUpAll();
 
@@ -214,6 +234,7 @@ protected:
     // course lists.
     virtual bool StartDeviceMonitor();
     virtual std::unique_ptr<ICourseListView> MakeCourseList();
+    virtual std::unique_ptr<ICourseListView> MakeSingleCourseList();
     // Writes the settings and the course library.
     virtual void SaveSettings();
     // The steps of later parts of the window; empty here.
@@ -304,6 +325,11 @@ private:
     void PostTrimmerClose();
     bool UploadQueuesEmpty() const;
     void AddUsageEvent(const std::string& name) const;
+    void CutChapter(int courseIndex, int chapterIndex);
+    void ShareCourse(int courseIndex);
+    void MarkCourseChanged(CourseInfo& course, ICourseListView& list, int row);
+    bool IsDeletableCourseFolder(const std::string& path) const;
+    void ShowCourseMessage(const std::string& caption, const std::string& text);
 
     std::unique_ptr<CWindowEndpoint> m_endpoint;
     std::unique_ptr<CWindowMessageReceiver> m_receiver;
@@ -312,6 +338,7 @@ private:
     std::unique_ptr<CUpdateLauncher> m_pUpdateLauncher;
     LoginDialogFactory m_loginDialog;
     std::optional<CFreshInstallMarker> m_freshInstall;
+    std::shared_ptr<CCourseFileSystem> m_courseFiles = std::make_shared<CCourseFileSystem>();
     bool m_bAfterInitDone = false;
     bool m_bCleanedUp = false;
     bool m_bCourseSettingOpen = false;

@@ -268,3 +268,30 @@ TEST(DirectoryWalkerTest, WalksLongPathsAndEmptyOrMissingFolders)
 }
 
 } // namespace
+
+TEST(FileOperationTest, RenameNoReplaceNeverReplacesAnExistingTarget)
+{
+    CTempTree tree;
+    tree.WriteFile("course/001/a.txt", "a");
+    tree.WriteFile("taken-file", "mine");
+    tree.MakeFolder("taken-folder/inside");
+
+    EXPECT_TRUE(CFileOperation::RenameNoReplace(tree.PathOf("course"), tree.PathOf("renamed")));
+    EXPECT_FALSE(fs::exists(tree.PathOf("course")));
+    EXPECT_TRUE(fs::exists(tree.PathOf("renamed/001/a.txt")));
+
+    for (const char* target : {"taken-file", "taken-folder"}) {
+        SCOPED_TRACE(target);
+        errno = 0;
+        EXPECT_FALSE(CFileOperation::RenameNoReplace(tree.PathOf("renamed"), tree.PathOf(target)));
+        EXPECT_EQ(errno, EEXIST);
+        EXPECT_TRUE(fs::exists(tree.PathOf("renamed/001/a.txt")));
+    }
+    EXPECT_EQ(ReadFileText(tree.PathOf("taken-file")), "mine");
+    EXPECT_TRUE(fs::exists(tree.PathOf("taken-folder/inside")));
+
+    errno = 0;
+    EXPECT_FALSE(CFileOperation::RenameNoReplace(tree.PathOf("missing"), tree.PathOf("elsewhere")));
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_FALSE(fs::exists(tree.PathOf("elsewhere")));
+}

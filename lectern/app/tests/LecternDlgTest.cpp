@@ -110,6 +110,7 @@ protected:
         (m_single == nullptr ? m_single : m_multi) = list.get();
         return list;
     }
+    std::unique_ptr<ICourseListView> MakeSingleCourseList() override { return MakeCourseList(); }
     void SaveSettings() override
     {
         m_journal.push_back("save");

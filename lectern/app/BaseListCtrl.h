@@ -1,0 +1,147 @@
+#pragma once
+
+#include "lectern/app/CourseListView.h"
+#include "lectern/app/CourseRowGeometry.h"
+#include "lectern/controls/CommonButton.h"
+#include "lectern/controls/EditRename.h"
+#include "lectern/controls/MarkupListCtrl.h"
+#include "lectern/controls/MarkupStatic.h"
+#include "lectern/core/CourseInfo.h"
+
+#include "framework/gfx/Font.h"
+
+#include <string>
+#include <vector>
+
+class ICourseListHost;
+struct ListItemData;
+
+// The list of single-chapter courses in the right-hand pane of the main
+// window: one markup row per course of g_SingCourseList (video icon, publish
+// state icon, name, upload percentage, arrow). A click expands a row to 88
+// pixels with its action strip: 剪裁 hands the chapter to the clip editor
+// (through the main window), 观看 opens the course in its own viewer, the
+// publish button, and 更多 with rename and delete. A rename edits the name in
+// place over the row and commits only with its OK button. Rows are addressed
+// by position: the row index is the course index.
+class CBaseListCtrl : public CMarkupListCtrl, public ICourseListView
+{
+public:
+    static constexpr UINT ID_MENU_RENAME = 4864;
+    static constexpr UINT ID_MENU_DELETE = 4865;
+    static constexpr UINT IDC_RENAME_EDIT = 1283;
+    static constexpr int ROWS_PER_PAGE = 10;
+    // The keys of the three row styles, their backgrounds.
+    static constexpr COLORREF NORMAL_KEY = 0xF5F5F5;
+    static constexpr COLORREF HOVER_KEY = 0xEAE6D4;
+    static constexpr COLORREF EXPANDED_KEY = 0xBFAC51;
+
+    CBaseListCtrl();
+    ~CBaseListCtrl() override;
+
+    // Who deletes and renames course folders and saves the library.
+    void SetHost(ICourseListHost* host) { m_host = host; }
+    // The width the arrow's hot spot is measured from (302 in the main window).
+    void SetRowWidth(int width) { m_rowWidth = width; }
+
+    // ICourseListView.
+    CWnd* Window() override { return this; }
+    void TakeLibrary() override { SetCoursesListEx(); }
+    void Rebuild() override { MakeList(); }
+    void Empty() override;
+    bool IsUploadQueueEmpty() const override { return true; }
+    void LogOut() override {}
+    int FindCourseByPath(const std::string& path) const override;
+    void SetPublishState(int row, int status) override;
+    void SetUploadIconState(int row, int icon) override;
+    void RemoveRow(int row) override { ListItemRemove(row); }
+
+    // Takes a copy of the pointers of g_SingCourseList; rows stay as they are.
+    void SetCoursesListEx();
+    // One row per course, in the library's order, whatever the paging values.
+    void MakeList();
+    virtual int ListItemAdd(const CourseInfo& course);
+    virtual int ListItemRemove(int row);
+    virtual void ListItemUpdate(int row, const CourseInfo& course);
+    // Restyles a row by the background key of one of the three styles.
+    virtual void SetItemColor(int row, COLORREF key);
+    // The hover and the expanded row back to normal; both become -1.
+    virtual int ClearItemColors();
+    void MeasureItem(MEASUREITEMSTRUCT* item) override;
+    void PrevPage() override;
+    void NextPage() override;
+
+    // The row's percentage text and green line; clear empties both.
+    void SetUploadProgress(int row, bool clear, float percent);
+
+    const std::vector<CourseInfo*>& GetCoursesList() const { return m_courses; }
+    static std::string GenerateListItemString(const CourseInfo& course, const std::string& exeDir);
+
+    int HoverRow() const { return m_hoverRow; }
+    int ExpandedRow() const { return m_expandedRow; }
+    bool IsRenaming() const { return m_renaming; }
+    CEditRename& RenameEdit() { return m_edit; }
+    CCommonButton& RenameOkButton() { return m_okButton; }
+    CCommonButton& RenameCancelButton() { return m_cancelButton; }
+    CMarkupStatic& RenameBackdrop() { return m_backdrop; }
+    // The row's element (the root of its tree), or null.
+    CMarkupElement* RowElement(int row) const;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    struct SRowStyle
+    {
+        COLORREF background;
+        COLORREF name;
+        COLORREF percentage;
+        int height;
+        const char* videoIcon;
+        const char* arrowIcon;
+    };
+
+    LRESULT OnCreate(WPARAM wParam, LPARAM lParam);
+    void CreateRenameControls();
+    void CreateRenameButton(CCommonButton& button, const RECT& rect, const char* caption, UINT message);
+    void OnPaint();
+    void OnMouseMove(WPARAM keys, const CPoint& point);
+    void OnMouseLeave();
+    void OnLButtonDown(const CPoint& point);
+    void OnExpandedRowClick(int row, const CPoint& point);
+    void OnKeyDown(WPARAM key);
+    void ShowMoreMenu(int row);
+    void OnMenuItemClicked(UINT id);
+    void BeginRename(int row);
+    void ConfirmDelete(int row);
+    LRESULT OnListOkBtn();
+    LRESULT OnListCancelBtn();
+    bool CommitRename(int row, const std::string& newName);
+    void EndRename();
+    void HideRenameControls();
+    void UpdateActionIcons(int row, CCourseRowGeometry::EArea area);
+    void SetStripIcons(CMarkupElement* root, const char* cut, const char* watch, const char* publish, const char* more);
+    void Watch(const CourseInfo& course);
+    void Cut(int row, const CourseInfo& course);
+    void Remeasure(int row, int height);
+    void Relayout(int row);
+    int OtherRowHeight() const;
+    CourseInfo* CourseAt(int row) const;
+    std::string ImageSource(const std::string& file) const;
+    static void AddUsageEvent(const std::string& name, const std::string& description);
+    static const SRowStyle* StyleOf(COLORREF key);
+
+    ICourseListHost* m_host = nullptr;
+    std::vector<CourseInfo*> m_courses;
+    int m_rowWidth = 302;
+    int m_hoverRow = -1;
+    int m_expandedRow = -1;
+    bool m_renaming = false;
+    bool m_trackingLeave = false;
+    std::string m_oldName;
+    CEditRename m_edit;
+    CFont m_editFont;
+    CMarkupStatic m_backdrop;
+    CCommonButton m_okButton;
+    CCommonButton m_cancelButton;
+};

@@ -1,0 +1,252 @@
+// The single-chapter course list of the running recorder on an X server: a
+// course is watched, handed to the clip editor and reported back as edited;
+// a bad rename is refused. Stub programs stand in for the viewer and the clip
+// editor and record their argument vectors.
+#include "lectern/app/LecternApp.h"
+#include "lectern/app/LecternDlg.h"
+#include "lectern/core/CourseLibraryFile.h"
+#include "lectern/core/LecternGlobals.h"
+#include "lectern/core/SettingsFile.h"
+
+#include "framework/system/RemoteWindow.h"
+#include "framework/window/MessageBoxLog.h"
+
+#include "tests/support/TempTree.h"
+#include "tests/support/TestChildProcess.h"
+#include "tests/support/TestProcess.h"
+#include "tests/support/WaitFor.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* COURSE = "勾股 定理";
+
+std::string XWindowId(const std::string& caption)
+{
+    std::string ids;
+    if (RunProgram({"xdotool", "search", "--name", "^" + caption + "$"}, &ids) != 0)
+        return {};
+    return ids.substr(0, ids.find('\n'));
+}
+
+int XWindowField(const std::string& report, const std::string& field)
+{
+    const std::size_t at = report.find(field);
+    return at == std::string::npos ? -1 : std::atoi(report.c_str() + at + field.size());
+}
+
+bool SaveScreen(const std::string& display, const std::string& file)
+{
+    std::string root;
+    if (RunProgram({"xwininfo", "-root"}, &root) != 0)
+        return false;
+    const std::string size =
+        std::to_string(XWindowField(root, "Width:")) + "x" + std::to_string(XWindowField(root, "Height:"));
+    return RunProgram({"ffmpeg", "-loglevel", "error", "-y", "-f", "x11grab", "-video_size", size, "-i",
+                       display + "+0,0", "-frames:v", "1", file}) == 0;
+}
+
+// The colour of one screen pixel as "#rrggbb", read with ffmpeg's X grabber.
+std::string ScreenPixel(const std::string& display, int x, int y, const std::string& folder)
+{
+    const std::string file = folder + "/pixel.rgb";
+    if (RunProgram({"ffmpeg", "-loglevel", "error", "-y", "-f", "x11grab", "-video_size", "1x1", "-i",
+                    display + "+" + std::to_string(x) + "," + std::to_string(y), "-frames:v", "1", "-f", "rawvideo",
+                    "-pix_fmt", "rgb24", file}) != 0)
+        return {};
+    const std::string bytes = ReadFileText(file);
+    if (bytes.size() != 3)
+        return {};
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", static_cast<unsigned char>(bytes[0]),
+                  static_cast<unsigned char>(bytes[1]), static_cast<unsigned char>(bytes[2]));
+    return text;
+}
+
+std::string ReadIfThere(const std::string& path)
+{
+    return fs::exists(path) ? ReadFileText(path) : std::string();
+}
+
+class CourseListProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_tree.MakeFolder("run");
+        ::chmod(m_tree.PathOf("run").c_str(), 0700);
+        m_dataFolder = m_tree.PathOf("home/.local/share/Tavro/");
+        m_tree.MakeFolder("home/.local/share/Tavro");
+        m_course = m_tree.PathOf("save/单章节/") + COURSE;
+        m_tree.MakeFolder("save/单章节/" + std::string(COURSE) + "/001/Flarebox/Data");
+        m_tree.MakeFolder("save/单章节/" + std::string(COURSE) + "/navigate");
+        // Both stubs write their arguments, one a line, into a file named after themselves.
+        const std::string stub = "#!/bin/sh\nout=\"" + m_tree.PathOf("") +
+                                 "/$(basename \"$0\").args\"\n"
+                                 "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$out.tmp\"\n"
+                                 "mv \"$out.tmp\" \"$out\"\n";
+        for (const std::string& program : {"save/单章节/" + std::string(COURSE) + "/Leafer", std::string("Trimmer")}) {
+            m_tree.WriteFile(program, stub);
+            ::chmod(m_tree.PathOf(program).c_str(), 0755);
+        }
+
+        // The library: one published course.
+        ResetSettings();
+        g_SavePath = m_tree.PathOf("save/");
+        g_VideoDev = "camera";
+        auto course = std::make_unique<CourseInfo>();
+        course->Name = COURSE;
+        course->Path = m_course;
+        course->Status = 3;
+        course->PublishURL = "http://share.example/1";
+        g_SingCourseList.push_back(std::move(course));
+        ASSERT_TRUE(CSettingsFile::Save(m_dataFolder));
+        ASSERT_TRUE(CCourseLibraryFile::Save(m_dataFolder));
+        FreeCourseLists();
+        ResetSettings();
+    }
+
+    std::vector<std::string> Environment(const std::string& display) const
+    {
+        const char* path = std::getenv("PATH");
+        return {
+            "HOME=" + m_tree.PathOf("home"),
+            "XDG_DATA_HOME=" + m_tree.PathOf("home/.local/share"),
+            "XDG_RUNTIME_DIR=" + m_tree.PathOf("run"),
+            "PATH=" + std::string(path != nullptr ? path : "/usr/bin:/bin"),
+            "LC_ALL=C.UTF-8",
+            "QT_QPA_PLATFORM=xcb",
+            "DISPLAY=" + display,
+            std::string(CMessageBoxLog::VARIABLE) + "=" + m_tree.PathOf("boxes.txt"),
+            "TAVRO_STATISTICS=http://127.0.0.1:9",
+            "TAVRO_UPDATE_SITE=http://127.0.0.1:9",
+            "TAVRO_TRIMMER=" + m_tree.PathOf("Trimmer"),
+        };
+    }
+
+    // The colour of a point of the course list (its client coordinates).
+    std::string ListPixel(const std::string& display, int x, int y) const
+    {
+        return ScreenPixel(display, m_left + 599 + x, m_top + 81 + y, m_tree.PathOf(""));
+    }
+
+    // Clicks a point of the course list (its client coordinates).
+    void ClickList(int x, int y) const
+    {
+        ASSERT_EQ(RunProgram({"xdotool", "mousemove", std::to_string(m_left + 599 + x), std::to_string(m_top + 81 + y),
+                              "click", "1"}),
+                  0);
+    }
+
+    int SendReport(const std::string& dwData, const std::string& text) const
+    {
+        return CTestChildProcess::Run({TAVRO_IPC_SEND, CLecternDlg::CAPTION, "0x4a", dwData, text},
+                                      m_tree.PathOf("send.txt"), 10s);
+    }
+
+    std::string Library() const { return ReadIfThere(m_dataFolder + "courses.xml"); }
+
+    CTempTree m_tree;
+    std::string m_dataFolder;
+    std::string m_course;
+    int m_left = 0;
+    int m_top = 0;
+};
+
+TEST_F(CourseListProgramTest, WatchCutReportAndABadRename)
+{
+    ASSERT_FALSE(CRemoteWindow::FindWindow(CLecternDlg::CAPTION).has_value()) << "another recorder is running";
+    const char* display = std::getenv("DISPLAY");
+    ASSERT_NE(display, nullptr) << "needs the X server that test.sh starts";
+    const char* screenshots = std::getenv("TAVRO_SCREENSHOT_DIR");
+    if (screenshots != nullptr)
+        fs::create_directories(screenshots);
+
+    CTestChildProcess lectern;
+    ASSERT_TRUE(lectern.Start({LECTERN_PROGRAM}, Environment(display)));
+    std::string id;
+    ASSERT_TRUE(WaitFor([&] { return !(id = XWindowId(CLecternDlg::CAPTION)).empty(); }, 20s));
+    std::string report;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            report.clear();
+            return RunProgram({"xwininfo", "-id", id}, &report) == 0 &&
+                   report.find("Map State: IsViewable") != std::string::npos;
+        },
+        10s));
+    m_left = XWindowField(report, "Absolute upper-left X:");
+    m_top = XWindowField(report, "Absolute upper-left Y:");
+
+    // Hover, then expand the row and watch the course.
+    ASSERT_EQ(RunProgram({"xdotool", "mousemove", std::to_string(m_left + 599 + 100), std::to_string(m_top + 81 + 20)}),
+              0);
+    if (screenshots != nullptr) {
+        std::this_thread::sleep_for(300ms);
+        EXPECT_TRUE(SaveScreen(display, std::string(screenshots) + "/course-list-hover.png"));
+    }
+    ClickList(100, 20);
+    ClickList(110, 60);
+    const std::string watched = m_tree.PathOf("Leafer.args");
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(watched); }, 10s));
+    EXPECT_EQ(ReadFileText(watched), m_course + "/001/Flarebox/index.html\n");
+    if (screenshots != nullptr)
+        EXPECT_TRUE(SaveScreen(display, std::string(screenshots) + "/course-list-expanded.png"));
+
+    ClickList(40, 60);
+    const std::string cut = m_tree.PathOf("Trimmer.args");
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(cut); }, 10s));
+    const std::string dataFolder = m_course + "/001/Flarebox/Data/";
+    EXPECT_EQ(ReadFileText(cut), dataFolder + "\n");
+
+    // Reports that are none, or that name no course, change nothing.
+    const std::string before = Library();
+    ASSERT_NE(before.find("<Status>3</Status>"), std::string::npos);
+    EXPECT_EQ(SendReport("1", dataFolder), 0);
+    EXPECT_EQ(SendReport("0", m_tree.PathOf("save/单章节/别的/001/Flarebox/Data/")), 0);
+    EXPECT_EQ(Library(), before);
+    // The editor's report turns the published course into a changed one at once.
+    EXPECT_EQ(SendReport("0", dataFolder), 0);
+    EXPECT_TRUE(WaitFor([&] { return Library().find("<Status>4</Status>") != std::string::npos; }, 10s)) << Library();
+
+    // A rename to ".." is refused and nothing on disk changes.
+    const std::size_t entries = std::distance(fs::directory_iterator(m_tree.PathOf("save/单章节")), {});
+    // The menu opens 88 pixels below the row's top at the list's left edge + 217,
+    // over the list's empty grey.
+    const std::string empty = ListPixel(display, 217 + 30, 88 + 22);
+    ClickList(240, 60);
+    ASSERT_TRUE(WaitFor([&] { return ListPixel(display, 217 + 30, 88 + 22) != empty; }, 10s)) << "no more menu";
+    ClickList(217 + 30, 88 + 22);
+    // The rename edit, white, covers the row's name.
+    ASSERT_TRUE(WaitFor([&] { return ListPixel(display, 200, 20) == "#ffffff"; }, 10s)) << "no rename edit";
+    ASSERT_EQ(RunProgram({"xdotool", "key", "--repeat", "12", "BackSpace", "type", ".."}), 0);
+    if (screenshots != nullptr) {
+        std::this_thread::sleep_for(300ms);
+        EXPECT_TRUE(SaveScreen(display, std::string(screenshots) + "/course-list-rename.png"));
+    }
+    ClickList(170 + 25, 56 + 12);
+    const std::string refused = "出错\t课程重命名失败，请重新修改\n";
+    EXPECT_TRUE(
+        WaitFor([&] { return ReadIfThere(m_tree.PathOf("boxes.txt")).find(refused) != std::string::npos; }, 10s))
+        << ReadIfThere(m_tree.PathOf("boxes.txt"));
+    EXPECT_TRUE(fs::exists(m_course + "/001/Flarebox/Data"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_tree.PathOf("save/单章节")), {}), entries);
+
+    ASSERT_EQ(CRemoteWindow(CLecternDlg::CAPTION).PostMessage(WM_CLOSE, 0, 0), EIpcResult::Ok);
+    ASSERT_EQ(lectern.Wait(20s), CLecternApp::EXIT_NORMAL);
+    EXPECT_NE(Library().find("<Status>4</Status>"), std::string::npos);
+}
+
+} // namespace
