@@ -6,6 +6,8 @@
 #include "framework/system/Registry.h"
 #include "framework/window/MessageBoxLog.h"
 
+#include "glimpse/swf/tests/SwfTestReader.h"
+
 #include "tests/support/TempTree.h"
 #include "tests/support/TestChildProcess.h"
 #include "tests/support/TestProcess.h"
@@ -487,26 +489,35 @@ TEST_F(GlimpseRecordingHostTest, AFlashMakerWritesTheScreenIntoASection)
     std::string output;
     EXPECT_EQ(RunProgram({"/usr/bin/python3", "-m", "yaswfp.swfparser", "-e", section}, &output), 0) << output;
     EXPECT_EQ(output.find("Traceback"), std::string::npos) << output;
-    // Format 5 of the first DefineBitsLossless: the body's third byte.
-    const std::string bytes = ReadFileText(section);
-    const std::size_t lossless = bytes.find(std::string("\x3F\x05", 2));
-    ASSERT_NE(lossless, std::string::npos);
-    EXPECT_EQ(bytes[lossless + 2 + 4 + 2], 5);
-
-    ASSERT_EQ(RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", section, "-frames:v", "1", "-f", "rawvideo",
-                          "-pix_fmt", "rgb24", m_tree.PathOf("section.rgb")},
-                         &output),
-              0)
-        << output;
+    // The section's key bitmap (the one of the screen's size; a cursor shape
+    // may be defined before it) holds the screen's pixels, 32-bit (format 5).
+    std::string error;
+    const auto movie = swftest::ParseMovie(swftest::ReadBytes(section), error);
+    ASSERT_TRUE(movie) << error;
+    std::optional<swftest::Lossless> key;
+    for (const swftest::Tag& tag : movie->tags) {
+        if (tag.code != 20)
+            continue;
+        auto bitmap = swftest::ParseLossless(tag.body);
+        if (bitmap && bitmap->width == static_cast<uint16_t>(width) &&
+            bitmap->height == static_cast<uint16_t>(height)) {
+            key = std::move(bitmap);
+            break;
+        }
+    }
+    ASSERT_TRUE(key) << "no bitmap of the screen's size";
+    ASSERT_EQ(key->format, 5);
+    ASSERT_EQ(key->inflated.size(), static_cast<std::size_t>(width) * height * 4);
+    std::string fromSection;
+    for (std::size_t i = 0; i < key->inflated.size(); i += 4)
+        fromSection.append(reinterpret_cast<const char*>(key->inflated.data() + i + 1), 3);
     ASSERT_EQ(RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "x11grab", "-draw_mouse", "0", "-i",
                           std::getenv("DISPLAY"), "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24",
                           m_tree.PathOf("screen.rgb")},
                          &output),
               0)
         << output;
-    const std::string fromSection = ReadFileText(m_tree.PathOf("section.rgb"));
     const std::string fromScreen = ReadFileText(m_tree.PathOf("screen.rgb"));
-    ASSERT_EQ(fromSection.size(), static_cast<std::size_t>(width) * height * 3);
     EXPECT_TRUE(fromSection == fromScreen) << "the key bitmap holds the screen's pixels";
 }
 

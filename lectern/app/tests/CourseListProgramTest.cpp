@@ -189,6 +189,18 @@ TEST_F(CourseListProgramTest, WatchCutReportAndABadRename)
         10s));
     m_left = XWindowField(report, "Absolute upper-left X:");
     m_top = XWindowField(report, "Absolute upper-left Y:");
+    // No camera is chosen on a first start: the media settings open once the
+    // window is up; Esc closes them.
+    std::string media;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            media.clear();
+            return RunProgram({"xdotool", "search", "--name", "^系统设置$"}, &media) == 0 && !media.empty();
+        },
+        20s));
+    RunProgram({"xdotool", "windowfocus", "--sync", media.substr(0, media.find('\n'))});
+    RunProgram({"xdotool", "key", "Escape"});
+    ASSERT_TRUE(WaitFor([&] { return RunProgram({"xdotool", "search", "--name", "^系统设置$"}) != 0; }, 10s));
 
     // Hover, then expand the row and watch the course.
     ASSERT_EQ(RunProgram({"xdotool", "mousemove", std::to_string(m_left + 599 + 100), std::to_string(m_top + 81 + 20)}),

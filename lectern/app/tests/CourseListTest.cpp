@@ -176,6 +176,9 @@ public:
 protected:
     bool StartDeviceMonitor() override { return false; }
     void CreateComponentControls() override {}
+    // The list's tests have no devices: the media settings a start without
+    // them opens would wait modally.
+    void OnAfterInitDeviceSteps() override {}
     void SaveSettings() override
     {
         ++m_saves;

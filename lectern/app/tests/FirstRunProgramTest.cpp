@@ -239,6 +239,18 @@ TEST_F(FirstRunProgramTest, TheAboutBoxOfTheSettingsMenuPutsTheContactOnTheClipb
     ASSERT_TRUE(StartLectern(lectern, main));
     // Wait until the start's box is answered, so the window takes clicks.
     ASSERT_TRUE(WaitFor([&] { return !ReadFileText(BoxLog()).empty(); }, 10s));
+    // No camera is chosen on a first start: the media settings open once the
+    // window is up; Esc closes them.
+    std::string media;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            media.clear();
+            return RunProgram({"xdotool", "search", "--name", "^系统设置$"}, &media) == 0 && !media.empty();
+        },
+        20s));
+    RunProgram({"xdotool", "windowfocus", "--sync", media.substr(0, media.find('\n'))});
+    RunProgram({"xdotool", "key", "Escape"});
+    ASSERT_TRUE(WaitFor([&] { return RunProgram({"xdotool", "search", "--name", "^系统设置$"}) != 0; }, 10s));
 
     // The settings button, then 关于我们, the third entry of the menu under it
     // (2-pixel frame, 30-pixel entries).
