@@ -41,6 +41,12 @@ function(tavro_add_gtest name)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 30
     PROPERTIES ${properties})
+  if("lectern_main_window" IN_LIST ARG_RESOURCE_LOCK AND NOT "trimmer_main_window" IN_LIST ARG_RESOURCE_LOCK)
+    # A recorder that ends (closed, SIGTERM, ended by the installer) tells the
+    # clip editor to close: whoever may run the recorder keeps the editor's
+    # tests waiting too.
+    list(APPEND ARG_RESOURCE_LOCK trimmer_main_window)
+  endif()
   if(ARG_RESOURCE_LOCK)
     # Tests that share a fixed resource (a well-known port, the pointer of the
     # shared X server, a single-instance program) take turns. The locks are
