@@ -30,7 +30,7 @@ namespace {
 using namespace std::chrono_literals;
 
 const std::string BIN = TAVRO_BIN_DIR;
-constexpr std::uint16_t PORT = 45907;
+constexpr std::uint16_t PORT = 28907; // below the ephemeral range (32768-60999): no client socket holds it
 constexpr const char* PASSWORD = "tcp-e2e-secret";
 
 std::pair<int, int> PointerPosition(const std::string& display)

@@ -6,6 +6,7 @@
 #include "framework/system/RemoteWindow.h"
 #include "framework/window/MessageBoxLog.h"
 
+#include "tests/support/PrivateXServer.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempTree.h"
 #include "tests/support/TestChildProcess.h"
@@ -21,6 +22,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -64,9 +66,11 @@ protected:
         m_tree.MakeFolder("home/.local/share/Tavro");
         m_tree.MakeFolder("run");
         ::chmod(m_tree.PathOf("run").c_str(), 0700);
-        const char* display = std::getenv("DISPLAY");
-        ASSERT_NE(display, nullptr) << "needs the X server that test.sh starts";
-        m_display = display;
+        // An X server of the test's own: the screen grabs see no other
+        // test's windows, and xdotool (run from here) types there.
+        ASSERT_TRUE(m_server.Start(24, {}, 1366, 768));
+        m_display = m_server.Display();
+        m_displayVariable = std::make_unique<CScopedEnv>("DISPLAY", m_display);
     }
 
     void WriteConfig(const std::string& camera)
@@ -129,7 +133,9 @@ protected:
     static bool MainWindowIsThere() { return CRemoteWindow::FindWindow(CLecternDlg::CAPTION).has_value(); }
 
     CTempTree m_tree;
+    CPrivateXServer m_server;
     std::string m_display;
+    std::unique_ptr<CScopedEnv> m_displayVariable; // restored before the server stops
 };
 
 TEST_F(DeviceAreaProgramTest, TheVirtualDevicesShowTheirPictureTheirLevelAndTheRecordButton)
