@@ -750,7 +750,12 @@ TEST_F(LecternProgramTest, TheCourseSettingDialogPreparesTheCourseFolderFromTheT
     EXPECT_FALSE(XWindowId(CCourseSettingDlg::CAPTION).empty()) << "the dialog closed on a refused title";
 
     ASSERT_EQ(TypeInto(id, {"BackSpace", "BackSpace"}, ""), "");
-    ASSERT_EQ(TypeInto(id, {"Return"}, "e2e课程"), "");
+    // Typed, the Chinese characters would need xdotool's keymap remapping,
+    // which races with the program reading the keymap: they come by paste.
+    ASSERT_EQ(TypeInto(id, {}, "e2e"), "");
+    m_tree.WriteFile("title.txt", "课程");
+    ASSERT_EQ(RunProgram({"xclip", "-selection", "clipboard", "-i", m_tree.PathOf("title.txt")}), 0);
+    ASSERT_EQ(TypeInto(id, {"ctrl+v", "Return"}, ""), "");
     ASSERT_TRUE(WaitFor([&] { return XWindowId(CCourseSettingDlg::CAPTION).empty(); }, 10s))
         << "the dialog stayed open: " << ReadFileText(BoxLogPath());
     const std::string course = save + "单章节/e2e课程/";
