@@ -15,6 +15,7 @@
 #include "tests/support/TestChildProcess.h"
 #include "tests/support/TestProcess.h"
 #include "tests/support/WaitFor.h"
+#include "tests/support/XScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -33,48 +34,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr const char* COURSE = "勾股 定理";
-
-std::string XWindowId(const std::string& caption)
-{
-    std::string ids;
-    if (RunProgram({"xdotool", "search", "--name", "^" + caption + "$"}, &ids) != 0)
-        return {};
-    return ids.substr(0, ids.find('\n'));
-}
-
-int XWindowField(const std::string& report, const std::string& field)
-{
-    const std::size_t at = report.find(field);
-    return at == std::string::npos ? -1 : std::atoi(report.c_str() + at + field.size());
-}
-
-bool SaveScreen(const std::string& display, const std::string& file)
-{
-    std::string root;
-    if (RunProgram({"xwininfo", "-root"}, &root) != 0)
-        return false;
-    const std::string size =
-        std::to_string(XWindowField(root, "Width:")) + "x" + std::to_string(XWindowField(root, "Height:"));
-    return RunProgram({"ffmpeg", "-loglevel", "error", "-y", "-f", "x11grab", "-video_size", size, "-i",
-                       display + "+0,0", "-frames:v", "1", file}) == 0;
-}
-
-// The colour of one screen pixel as "#rrggbb", read with ffmpeg's X grabber.
-std::string ScreenPixel(const std::string& display, int x, int y, const std::string& folder)
-{
-    const std::string file = folder + "/pixel.rgb";
-    if (RunProgram({"ffmpeg", "-loglevel", "error", "-y", "-f", "x11grab", "-video_size", "1x1", "-i",
-                    display + "+" + std::to_string(x) + "," + std::to_string(y), "-frames:v", "1", "-f", "rawvideo",
-                    "-pix_fmt", "rgb24", file}) != 0)
-        return {};
-    const std::string bytes = ReadFileText(file);
-    if (bytes.size() != 3)
-        return {};
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", static_cast<unsigned char>(bytes[0]),
-                  static_cast<unsigned char>(bytes[1]), static_cast<unsigned char>(bytes[2]));
-    return text;
-}
 
 std::string ReadIfThere(const std::string& path)
 {
@@ -138,9 +97,9 @@ protected:
     }
 
     // The colour of a point of the course list (its client coordinates).
-    std::string ListPixel(const std::string& display, int x, int y) const
+    std::string ListPixel(const CXScreen& screen, int x, int y) const
     {
-        return ScreenPixel(display, m_left + 599 + x, m_top + 81 + y, m_tree.PathOf(""));
+        return screen.Pixel(m_left + 599 + x, m_top + 81 + y, m_tree.PathOf(""));
     }
 
     // Clicks a point of the course list (its client coordinates).
@@ -169,45 +128,30 @@ protected:
 TEST_F(CourseListProgramTest, WatchCutReportAndABadRename)
 {
     ASSERT_FALSE(CRemoteWindow::FindWindow(CLecternDlg::CAPTION).has_value()) << "another recorder is running";
-    const char* display = std::getenv("DISPLAY");
-    ASSERT_NE(display, nullptr) << "needs the X server that test.sh starts";
+    const CXScreen screen = CXScreen::FromEnvironment();
+    ASSERT_FALSE(screen.Display().empty()) << "needs the X server that test.sh starts";
     const char* screenshots = std::getenv("TAVRO_SCREENSHOT_DIR");
     if (screenshots != nullptr)
         fs::create_directories(screenshots);
 
     CTestChildProcess lectern;
-    ASSERT_TRUE(lectern.Start({LECTERN_PROGRAM}, Environment(display)));
+    ASSERT_TRUE(lectern.Start({LECTERN_PROGRAM}, Environment(screen.Display())));
     std::string id;
-    ASSERT_TRUE(WaitFor([&] { return !(id = XWindowId(CLecternDlg::CAPTION)).empty(); }, 20s));
-    std::string report;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            report.clear();
-            return RunProgram({"xwininfo", "-id", id}, &report) == 0 &&
-                   report.find("Map State: IsViewable") != std::string::npos;
-        },
-        10s));
-    m_left = XWindowField(report, "Absolute upper-left X:");
-    m_top = XWindowField(report, "Absolute upper-left Y:");
+    ASSERT_TRUE(WaitFor([&] { return !(id = screen.WindowId(CLecternDlg::CAPTION)).empty(); }, 20s));
+    CXScreen::Place place;
+    ASSERT_TRUE(WaitFor([&] { return (place = screen.PlaceOf(id)).viewable; }, 10s));
+    m_left = place.x;
+    m_top = place.y;
     // No camera is chosen on a first start: the media settings open once the
     // window is up; Esc closes them.
-    std::string media;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            media.clear();
-            return RunProgram({"xdotool", "search", "--name", "^系统设置$"}, &media) == 0 && !media.empty();
-        },
-        20s));
-    RunProgram({"xdotool", "windowfocus", "--sync", media.substr(0, media.find('\n'))});
-    RunProgram({"xdotool", "key", "Escape"});
-    ASSERT_TRUE(WaitFor([&] { return RunProgram({"xdotool", "search", "--name", "^系统设置$"}) != 0; }, 10s));
+    ASSERT_TRUE(screen.DismissWithEscape("系统设置", 20s));
 
     // Hover, then expand the row and watch the course.
     ASSERT_EQ(RunProgram({"xdotool", "mousemove", std::to_string(m_left + 599 + 100), std::to_string(m_top + 81 + 20)}),
               0);
     if (screenshots != nullptr) {
         std::this_thread::sleep_for(300ms);
-        EXPECT_TRUE(SaveScreen(display, std::string(screenshots) + "/course-list-hover.png"));
+        EXPECT_TRUE(screen.Save(std::string(screenshots) + "/course-list-hover.png"));
     }
     ClickList(100, 20);
     ClickList(110, 60);
@@ -215,7 +159,7 @@ TEST_F(CourseListProgramTest, WatchCutReportAndABadRename)
     ASSERT_TRUE(WaitFor([&] { return fs::exists(watched); }, 10s));
     EXPECT_EQ(ReadFileText(watched), m_course + "/001/Flarebox/index.html\n");
     if (screenshots != nullptr)
-        EXPECT_TRUE(SaveScreen(display, std::string(screenshots) + "/course-list-expanded.png"));
+        EXPECT_TRUE(screen.Save(std::string(screenshots) + "/course-list-expanded.png"));
 
     ClickList(40, 60);
     const std::string cut = m_tree.PathOf("Trimmer.args");
@@ -237,16 +181,16 @@ TEST_F(CourseListProgramTest, WatchCutReportAndABadRename)
     const std::size_t entries = std::distance(fs::directory_iterator(m_tree.PathOf("save/单章节")), {});
     // The menu opens 88 pixels below the row's top at the list's left edge + 217,
     // over the list's empty grey.
-    const std::string empty = ListPixel(display, 217 + 30, 88 + 22);
+    const std::string empty = ListPixel(screen, 217 + 30, 88 + 22);
     ClickList(240, 60);
-    ASSERT_TRUE(WaitFor([&] { return ListPixel(display, 217 + 30, 88 + 22) != empty; }, 10s)) << "no more menu";
+    ASSERT_TRUE(WaitFor([&] { return ListPixel(screen, 217 + 30, 88 + 22) != empty; }, 10s)) << "no more menu";
     ClickList(217 + 30, 88 + 22);
     // The rename edit, white, covers the row's name.
-    ASSERT_TRUE(WaitFor([&] { return ListPixel(display, 200, 20) == "#ffffff"; }, 10s)) << "no rename edit";
+    ASSERT_TRUE(WaitFor([&] { return ListPixel(screen, 200, 20) == "#ffffff"; }, 10s)) << "no rename edit";
     ASSERT_EQ(RunProgram({"xdotool", "key", "--repeat", "12", "BackSpace", "type", ".."}), 0);
     if (screenshots != nullptr) {
         std::this_thread::sleep_for(300ms);
-        EXPECT_TRUE(SaveScreen(display, std::string(screenshots) + "/course-list-rename.png"));
+        EXPECT_TRUE(screen.Save(std::string(screenshots) + "/course-list-rename.png"));
     }
     ClickList(170 + 25, 56 + 12);
     const std::string refused = "出错\t课程重命名失败，请重新修改\n";

@@ -12,6 +12,7 @@
 #include "tests/support/TestChildProcess.h"
 #include "tests/support/TestProcess.h"
 #include "tests/support/WaitFor.h"
+#include "tests/support/XScreen.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -23,7 +24,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <sstream>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -32,31 +32,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using ::testing::HasSubstr;
-
-// The first X window named exactly caption, or 0.
-unsigned long XWindowNamed(const std::string& caption)
-{
-    std::string ids;
-    if (RunProgram({"xdotool", "search", "--name", "^" + caption + "$"}, &ids) != 0)
-        return 0;
-    return std::strtoul(ids.c_str(), nullptr, 10);
-}
-
-// The top-left corner of an X window on the screen.
-QPoint WindowOrigin(unsigned long window)
-{
-    std::string text;
-    RunProgram({"xdotool", "getwindowgeometry", "--shell", std::to_string(window)}, &text);
-    std::istringstream in(text);
-    QPoint origin;
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("X=", 0) == 0)
-            origin.setX(std::stoi(line.substr(2)));
-        else if (line.rfind("Y=", 0) == 0)
-            origin.setY(std::stoi(line.substr(2)));
-    }
-    return origin;
-}
 
 class DeviceAreaProgramTest : public ::testing::Test
 {
@@ -120,8 +95,17 @@ protected:
         const std::string file = m_tree.PathOf("grab.png");
         std::error_code ignored;
         fs::remove(file, ignored);
-        RunProgram({"ffmpeg", "-loglevel", "error", "-y", "-f", "x11grab", "-i", m_display, "-frames:v", "1", file});
+        Screen().Save(file);
         return QImage(QString::fromStdString(file)).convertToFormat(QImage::Format_RGB32);
+    }
+
+    CXScreen Screen() const { return CXScreen(m_display); }
+
+    // The main window's top-left corner on the screen.
+    QPoint MainWindowOrigin() const
+    {
+        const CXScreen::Place place = Screen().PlaceOf(Screen().WindowId(CLecternDlg::CAPTION));
+        return {place.x, place.y};
     }
 
     void Close(CTestChildProcess& lectern)
@@ -144,10 +128,10 @@ TEST_F(DeviceAreaProgramTest, TheVirtualDevicesShowTheirPictureTheirLevelAndTheR
     WriteConfig("Virtual Camera");
     CTestChildProcess lectern;
     ASSERT_TRUE(lectern.Start({LECTERN_PROGRAM}, Environment()));
-    ASSERT_TRUE(WaitFor([] { return XWindowNamed(CLecternDlg::CAPTION) != 0; }, 20s));
+    ASSERT_TRUE(WaitFor([this] { return Screen().HasWindow(CLecternDlg::CAPTION); }, 20s));
     ASSERT_TRUE(WaitFor([this] { return Log().find("The recorder control is hosted.") != std::string::npos; }, 20s));
     EXPECT_THAT(Log(), HasSubstr("Camera 已接入, microphone 已接入."));
-    const QPoint origin = WindowOrigin(XWindowNamed(CLecternDlg::CAPTION));
+    const QPoint origin = MainWindowOrigin();
 
     // The test picture moves in the preview area (9, 81)-(586, 515); the
     // meter's left end turns green; the round button stands at (250, 400).
@@ -187,15 +171,12 @@ TEST_F(DeviceAreaProgramTest, AnUnknownCameraLeavesOutTheRecordButtonAndOpensThe
     WriteConfig("Unknown Camera");
     CTestChildProcess lectern;
     ASSERT_TRUE(lectern.Start({LECTERN_PROGRAM}, Environment()));
-    ASSERT_TRUE(WaitFor([] { return XWindowNamed("系统设置") != 0; }, 30s)) << "the media settings after start";
+    ASSERT_TRUE(WaitFor([this] { return Screen().HasWindow("系统设置"); }, 30s)) << "the media settings after start";
     EXPECT_THAT(Log(), HasSubstr("Camera 未接入, microphone 已接入."));
     SaveScreenshot("lectern-media-settings.png");
     // The dialog stands over the button's place; Esc closes it unchanged.
-    const unsigned long media = XWindowNamed("系统设置");
-    RunProgram({"xdotool", "windowfocus", "--sync", std::to_string(media)});
-    RunProgram({"xdotool", "key", "Escape"});
-    ASSERT_TRUE(WaitFor([] { return XWindowNamed("系统设置") == 0; }, 10s));
-    const QPoint origin = WindowOrigin(XWindowNamed(CLecternDlg::CAPTION));
+    ASSERT_TRUE(Screen().DismissWithEscape("系统设置", 10s));
+    const QPoint origin = MainWindowOrigin();
     const QImage screen = Grab();
     // No red button where it would stand (the preview is black).
     const QColor where(screen.pixel(origin.x() + 250 + 48, origin.y() + 400 + 10));
@@ -210,7 +191,7 @@ TEST_F(DeviceAreaProgramTest, TheWindowClosesWhileTheMediaSettingsRun)
     WriteConfig("Unknown Camera");
     CTestChildProcess lectern;
     ASSERT_TRUE(lectern.Start({LECTERN_PROGRAM}, Environment()));
-    ASSERT_TRUE(WaitFor([] { return XWindowNamed("系统设置") != 0; }, 30s));
+    ASSERT_TRUE(WaitFor([this] { return Screen().HasWindow("系统设置"); }, 30s));
     Close(lectern);
 }
 

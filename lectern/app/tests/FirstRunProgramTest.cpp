@@ -13,6 +13,7 @@
 #include "tests/support/TestChildProcess.h"
 #include "tests/support/TestProcess.h"
 #include "tests/support/WaitFor.h"
+#include "tests/support/XScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -63,11 +64,8 @@ std::vector<XWindow> MappedWindowsOfSize(int width, int height)
         if (RunProgram({"xwininfo", "-id", id}, &report) != 0 ||
             report.find("Map State: IsViewable") == std::string::npos)
             continue;
-        auto field = [&](const std::string& name) {
-            const std::size_t at = report.find(name);
-            return at == std::string::npos ? -1 : std::atoi(report.c_str() + at + name.size());
-        };
-        found.push_back({field("Absolute upper-left X:"), field("Absolute upper-left Y:"), width, height});
+        found.push_back({CXScreen::ReportField(report, "Absolute upper-left X:"),
+                         CXScreen::ReportField(report, "Absolute upper-left Y:"), width, height});
     }
     return found;
 }
@@ -241,16 +239,8 @@ TEST_F(FirstRunProgramTest, TheAboutBoxOfTheSettingsMenuPutsTheContactOnTheClipb
     ASSERT_TRUE(WaitFor([&] { return !ReadFileText(BoxLog()).empty(); }, 10s));
     // No camera is chosen on a first start: the media settings open once the
     // window is up; Esc closes them.
-    std::string media;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            media.clear();
-            return RunProgram({"xdotool", "search", "--name", "^系统设置$"}, &media) == 0 && !media.empty();
-        },
-        20s));
-    RunProgram({"xdotool", "windowfocus", "--sync", media.substr(0, media.find('\n'))});
-    RunProgram({"xdotool", "key", "Escape"});
-    ASSERT_TRUE(WaitFor([&] { return RunProgram({"xdotool", "search", "--name", "^系统设置$"}) != 0; }, 10s));
+    const CXScreen screen(m_display);
+    ASSERT_TRUE(screen.DismissWithEscape("系统设置", 20s));
 
     // The settings button, then 关于我们, the third entry of the menu under it
     // (2-pixel frame, 30-pixel entries).
@@ -278,17 +268,13 @@ TEST_F(FirstRunProgramTest, TheAboutBoxOfTheSettingsMenuPutsTheContactOnTheClipb
         },
         10s))
         << "no about box";
-    std::string root;
-    ASSERT_EQ(RunProgram({"xwininfo", "-root"}, &root), 0);
-    auto field = [&](const std::string& name) { return std::atoi(root.c_str() + root.find(name) + name.size()); };
-    const CPoint expected = CAboutDlg::Placement(CSize(field("Width:"), field("Height:")), 22);
+    const CXScreen::Place root = screen.Root();
+    const CPoint expected = CAboutDlg::Placement(CSize(root.width, root.height), 22);
     EXPECT_EQ(about.x, expected.x);
     EXPECT_EQ(about.y, expected.y);
     if (const char* screenshots = std::getenv("TAVRO_SCREENSHOT_DIR")) {
         fs::create_directories(screenshots);
-        const XWindow screen{0, 0, field("Width:"), field("Height:")};
-        Grab(m_display, screen, m_tree.PathOf(""))
-            .save(QString::fromStdString(std::string(screenshots) + "/lectern-about-box.png"));
+        EXPECT_TRUE(screen.Save(std::string(screenshots) + "/lectern-about-box.png"));
     }
 
     // The contact button (247, 184)-(317, 209).

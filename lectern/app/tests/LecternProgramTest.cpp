@@ -26,6 +26,7 @@
 #include "tests/support/TestChildProcess.h"
 #include "tests/support/TestProcess.h"
 #include "tests/support/WaitFor.h"
+#include "tests/support/XScreen.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -156,6 +157,16 @@ protected:
             if (const char* value = std::getenv(name))
                 environment.insert(environment.begin(), std::string(name) + "=" + value);
         }
+        return environment;
+    }
+
+    // The environment for a run on an X server instead of offscreen.
+    std::vector<std::string> XcbEnvironment(const std::string& display) const
+    {
+        std::vector<std::string> environment = Environment();
+        std::replace(environment.begin(), environment.end(), std::string("QT_QPA_PLATFORM=offscreen"),
+                     std::string("QT_QPA_PLATFORM=xcb"));
+        environment.push_back("DISPLAY=" + display);
         return environment;
     }
 
@@ -402,14 +413,6 @@ TEST_F(LecternProgramTest, ANewerVersionGoesToTheUpdaterAndAForcedOneEndsTheProg
     }
 }
 
-// Whether an X window is named exactly caption (on the desktop, in the task
-// bar), as opposed to merely listening under it.
-bool XWindowNamed(const std::string& caption)
-{
-    std::string ids;
-    return RunProgram({"xdotool", "search", "--name", "^" + caption + "$"}, &ids) == 0 && !ids.empty();
-}
-
 // What a same-user program can send the main window: messages whose
 // parameters would be addresses inside the recorder are refused, sent or
 // posted, and the window goes on serving genuine senders, also while idle
@@ -417,18 +420,15 @@ bool XWindowNamed(const std::string& caption)
 TEST_F(LecternProgramTest, MessagesFromOtherProgramsCannotMakeTheRecorderUseTheirNumbersAsAddresses)
 {
     ASSERT_FALSE(MainWindowIsThere()) << "another recorder of this user is running";
-    const char* display = std::getenv("DISPLAY");
-    ASSERT_NE(display, nullptr) << "needs the X server that test.sh starts";
-    std::vector<std::string> environment = Environment();
-    std::replace(environment.begin(), environment.end(), std::string("QT_QPA_PLATFORM=offscreen"),
-                 std::string("QT_QPA_PLATFORM=xcb"));
-    environment.push_back(std::string("DISPLAY=") + display);
+    const CXScreen screen = CXScreen::FromEnvironment();
+    ASSERT_FALSE(screen.Display().empty()) << "needs the X server that test.sh starts";
+    const std::vector<std::string> environment = XcbEnvironment(screen.Display());
 
     CTestChildProcess lectern;
     ASSERT_TRUE(lectern.Start({LECTERN_PROGRAM}, environment));
     ASSERT_TRUE(WaitFor(MainWindowIsThere, 20s));
     const std::string caption = CLecternDlg::CAPTION;
-    auto captionShown = [&] { return XWindowNamed(caption); };
+    auto captionShown = [&] { return screen.HasWindow(caption); };
     ASSERT_TRUE(WaitFor(captionShown, 10s)) << "the main window never showed its caption on the X server";
 
     int run = 0;
@@ -491,55 +491,15 @@ TEST_F(LecternProgramTest, MessagesFromOtherProgramsCannotMakeTheRecorderUseThei
 
 } // namespace
 
-namespace {
-
-// The X window named exactly caption: its id, or empty.
-std::string XWindowId(const std::string& caption)
-{
-    std::string ids;
-    if (RunProgram({"xdotool", "search", "--name", "^" + caption + "$"}, &ids) != 0)
-        return {};
-    return ids.substr(0, ids.find('\n'));
-}
-
-// One field ("Width:", "Absolute upper-left X:") of xwininfo's report.
-int XWindowField(const std::string& report, const std::string& field)
-{
-    const std::size_t at = report.find(field);
-    return at == std::string::npos ? -1 : std::atoi(report.c_str() + at + field.size());
-}
-
-// The colour of one screen pixel as "#rrggbb", read with ffmpeg's X grabber.
-std::string ScreenPixel(const std::string& display, int x, int y, const std::string& folder)
-{
-    const std::string file = folder + "/pixel.rgb";
-    if (RunProgram({"ffmpeg", "-loglevel", "error", "-y", "-f", "x11grab", "-video_size", "1x1", "-i",
-                    display + "+" + std::to_string(x) + "," + std::to_string(y), "-frames:v", "1", "-f", "rawvideo",
-                    "-pix_fmt", "rgb24", file}) != 0)
-        return {};
-    const std::string bytes = ReadFileText(file);
-    if (bytes.size() != 3)
-        return {};
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", static_cast<unsigned char>(bytes[0]),
-                  static_cast<unsigned char>(bytes[1]), static_cast<unsigned char>(bytes[2]));
-    return text;
-}
-
-} // namespace
-
 // The real window on an X server: placed and sized, its title strip drawn,
 // the list mode switched from a script, and the clip editor told once when
 // it closes.
 TEST_F(LecternProgramTest, TheWindowIsPlacedAndDrawnAndItsCloseTellsTheClipEditor)
 {
     ASSERT_FALSE(MainWindowIsThere()) << "another recorder of this user is running";
-    const char* display = std::getenv("DISPLAY");
-    ASSERT_NE(display, nullptr) << "needs the X server that test.sh starts";
-    std::vector<std::string> environment = Environment();
-    std::replace(environment.begin(), environment.end(), std::string("QT_QPA_PLATFORM=offscreen"),
-                 std::string("QT_QPA_PLATFORM=xcb"));
-    environment.push_back(std::string("DISPLAY=") + display);
+    const CXScreen screen = CXScreen::FromEnvironment();
+    ASSERT_FALSE(screen.Display().empty()) << "needs the X server that test.sh starts";
+    const std::vector<std::string> environment = XcbEnvironment(screen.Display());
 
     // The clip editor stands by under its caption and reports what it gets.
     const std::string peerOutput = m_tree.PathOf("trimmer.txt");
@@ -551,27 +511,23 @@ TEST_F(LecternProgramTest, TheWindowIsPlacedAndDrawnAndItsCloseTellsTheClipEdito
     CTestChildProcess lectern;
     ASSERT_TRUE(lectern.Start({LECTERN_PROGRAM}, environment));
     std::string id;
-    ASSERT_TRUE(WaitFor([&] { return !(id = XWindowId(CLecternDlg::CAPTION)).empty(); }, 20s));
-    std::string report;
+    ASSERT_TRUE(WaitFor([&] { return !(id = screen.WindowId(CLecternDlg::CAPTION)).empty(); }, 20s));
+    CXScreen::Place place;
     ASSERT_TRUE(WaitFor(
         [&] {
-            report.clear();
-            return RunProgram({"xwininfo", "-id", id}, &report) == 0 &&
-                   report.find("Map State: IsViewable") != std::string::npos &&
-                   XWindowField(report, "Width:") == CLecternDlg::WIDTH;
+            place = screen.PlaceOf(id);
+            return place.viewable && place.width == CLecternDlg::WIDTH;
         },
         10s))
-        << report;
-    std::string root;
-    ASSERT_EQ(RunProgram({"xwininfo", "-root"}, &root), 0);
-    const POINT expected =
-        CLecternDlg::PlaceMainWindow(XWindowField(root, "Width:"), XWindowField(root, "Height:"), 22);
-    EXPECT_EQ(XWindowField(report, "Height:"), CLecternDlg::HEIGHT);
-    EXPECT_EQ(XWindowField(report, "Absolute upper-left X:"), expected.x);
-    EXPECT_EQ(XWindowField(report, "Absolute upper-left Y:"), expected.y);
-    EXPECT_TRUE(WaitFor(
-        [&] { return ScreenPixel(display, expected.x + 300, expected.y + 25, m_tree.PathOf("")) == "#384046"; }, 5s))
-        << ScreenPixel(display, expected.x + 300, expected.y + 25, m_tree.PathOf(""));
+        << place.width;
+    const CXScreen::Place root = screen.Root();
+    const POINT expected = CLecternDlg::PlaceMainWindow(root.width, root.height, 22);
+    EXPECT_EQ(place.height, CLecternDlg::HEIGHT);
+    EXPECT_EQ(place.x, expected.x);
+    EXPECT_EQ(place.y, expected.y);
+    const std::string folder = m_tree.PathOf("");
+    EXPECT_TRUE(WaitFor([&] { return screen.Pixel(expected.x + 300, expected.y + 25, folder) == "#384046"; }, 5s))
+        << screen.Pixel(expected.x + 300, expected.y + 25, folder);
     EXPECT_EQ(ReadFileText(BoxLogPath()), "提示\t未设置视频设备\n");
 
     const std::string caption = CLecternDlg::CAPTION;
@@ -593,79 +549,50 @@ TEST_F(LecternProgramTest, TheWindowIsPlacedAndDrawnAndItsCloseTellsTheClipEdito
     EXPECT_EQ(received, "0x1410 0 - - -\n") << received;
 }
 
-namespace {
-
-// The whole screen as a PNG, read with ffmpeg's X grabber.
-bool SaveScreen(const std::string& display, const std::string& file)
-{
-    std::string root;
-    if (RunProgram({"xwininfo", "-root"}, &root) != 0)
-        return false;
-    const std::string size =
-        std::to_string(XWindowField(root, "Width:")) + "x" + std::to_string(XWindowField(root, "Height:"));
-    return RunProgram({"ffmpeg", "-loglevel", "error", "-y", "-f", "x11grab", "-video_size", size, "-i",
-                       display + "+0,0", "-frames:v", "1", file}) == 0;
-}
-
-} // namespace
-
 // The settings button opens its menu under itself on the real screen; a press
 // elsewhere closes it without a command. With TAVRO_SCREENSHOT_DIR set the
 // window and the open menu are saved there.
 TEST_F(LecternProgramTest, TheSettingsButtonOpensItsMenuOnTheScreen)
 {
     ASSERT_FALSE(MainWindowIsThere()) << "another recorder of this user is running";
-    const char* display = std::getenv("DISPLAY");
-    ASSERT_NE(display, nullptr) << "needs the X server that test.sh starts";
-    std::vector<std::string> environment = Environment();
-    std::replace(environment.begin(), environment.end(), std::string("QT_QPA_PLATFORM=offscreen"),
-                 std::string("QT_QPA_PLATFORM=xcb"));
-    environment.push_back(std::string("DISPLAY=") + display);
+    const CXScreen screen = CXScreen::FromEnvironment();
+    ASSERT_FALSE(screen.Display().empty()) << "needs the X server that test.sh starts";
+    const std::vector<std::string> environment = XcbEnvironment(screen.Display());
     const char* screenshots = std::getenv("TAVRO_SCREENSHOT_DIR");
 
     CTestChildProcess lectern;
     ASSERT_TRUE(lectern.Start({LECTERN_PROGRAM}, environment));
     std::string id;
-    ASSERT_TRUE(WaitFor([&] { return !(id = XWindowId(CLecternDlg::CAPTION)).empty(); }, 20s));
-    std::string report;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            report.clear();
-            return RunProgram({"xwininfo", "-id", id}, &report) == 0 &&
-                   report.find("Map State: IsViewable") != std::string::npos;
-        },
-        10s));
-    const int left = XWindowField(report, "Absolute upper-left X:");
-    const int top = XWindowField(report, "Absolute upper-left Y:");
+    ASSERT_TRUE(WaitFor([&] { return !(id = screen.WindowId(CLecternDlg::CAPTION)).empty(); }, 20s));
+    CXScreen::Place place;
+    ASSERT_TRUE(WaitFor([&] { return (place = screen.PlaceOf(id)).viewable; }, 10s));
+    const int left = place.x;
+    const int top = place.y;
     const std::string folder = m_tree.PathOf("");
     // No camera is chosen on a first start: the media settings open once the
     // window is up; Esc closes them.
-    std::string media;
-    ASSERT_TRUE(WaitFor([&] { return !(media = XWindowId("系统设置")).empty(); }, 20s));
-    RunProgram({"xdotool", "windowfocus", "--sync", media});
-    RunProgram({"xdotool", "key", "Escape"});
-    ASSERT_TRUE(WaitFor([&] { return XWindowId("系统设置").empty(); }, 10s));
+    ASSERT_TRUE(screen.DismissWithEscape("系统设置", 20s));
     // Just under the settings button (807, 18)-(823, 34), inside the title bar.
     const int probeX = left + 807 + 30;
     const int probeY = top + 34 + 10;
-    ASSERT_TRUE(WaitFor([&] { return ScreenPixel(display, probeX, probeY, folder) == "#384046"; }, 5s));
+    ASSERT_TRUE(WaitFor([&] { return screen.Pixel(probeX, probeY, folder) == "#384046"; }, 5s));
     if (screenshots != nullptr) {
         fs::create_directories(screenshots);
-        EXPECT_TRUE(SaveScreen(display, std::string(screenshots) + "/lectern-main-window.png"));
+        EXPECT_TRUE(screen.Save(std::string(screenshots) + "/lectern-main-window.png"));
     }
 
     ASSERT_EQ(RunProgram({"xdotool", "mousemove", std::to_string(left + 815), std::to_string(top + 26), "click", "1"}),
               0);
-    EXPECT_TRUE(WaitFor([&] { return ScreenPixel(display, probeX, probeY, folder) != "#384046"; }, 5s))
+    EXPECT_TRUE(WaitFor([&] { return screen.Pixel(probeX, probeY, folder) != "#384046"; }, 5s))
         << "no menu under the settings button";
     if (screenshots != nullptr) {
-        EXPECT_TRUE(SaveScreen(display, std::string(screenshots) + "/lectern-settings-menu.png"));
+        EXPECT_TRUE(screen.Save(std::string(screenshots) + "/lectern-settings-menu.png"));
     }
 
     // A press on the window's empty device area closes the menu.
     ASSERT_EQ(RunProgram({"xdotool", "mousemove", std::to_string(left + 300), std::to_string(top + 300), "click", "1"}),
               0);
-    EXPECT_TRUE(WaitFor([&] { return ScreenPixel(display, probeX, probeY, folder) == "#384046"; }, 5s))
+    EXPECT_TRUE(WaitFor([&] { return screen.Pixel(probeX, probeY, folder) == "#384046"; }, 5s))
         << "the menu stayed open";
 
     ASSERT_EQ(CRemoteWindow(CLecternDlg::CAPTION).PostMessage(WM_CLOSE, 0, 0), EIpcResult::Ok);
@@ -700,12 +627,9 @@ std::string TypeInto(const std::string& id, const std::vector<std::string>& keys
 TEST_F(LecternProgramTest, TheCourseSettingDialogPreparesTheCourseFolderFromTheTemplates)
 {
     ASSERT_FALSE(MainWindowIsThere()) << "another recorder of this user is running";
-    const char* display = std::getenv("DISPLAY");
-    ASSERT_NE(display, nullptr) << "needs the X server that test.sh starts";
-    std::vector<std::string> environment = Environment();
-    std::replace(environment.begin(), environment.end(), std::string("QT_QPA_PLATFORM=offscreen"),
-                 std::string("QT_QPA_PLATFORM=xcb"));
-    environment.push_back(std::string("DISPLAY=") + display);
+    const CXScreen screen = CXScreen::FromEnvironment();
+    ASSERT_FALSE(screen.Display().empty()) << "needs the X server that test.sh starts";
+    const std::vector<std::string> environment = XcbEnvironment(screen.Display());
     const char* screenshots = std::getenv("TAVRO_SCREENSHOT_DIR");
 
     const std::string save = m_tree.PathOf("save") + "/";
@@ -718,7 +642,7 @@ TEST_F(LecternProgramTest, TheCourseSettingDialogPreparesTheCourseFolderFromTheT
 
     CTestChildProcess lectern;
     ASSERT_TRUE(lectern.Start({LECTERN_PROGRAM}, environment));
-    ASSERT_TRUE(WaitFor([&] { return !XWindowId(CLecternDlg::CAPTION).empty(); }, 20s));
+    ASSERT_TRUE(WaitFor([&] { return screen.HasWindow(CLecternDlg::CAPTION); }, 20s));
     ASSERT_TRUE(WaitFor([&] { return !ReadFileText(BoxLogPath()).empty(); }, 20s)) << "no start-up notice";
     const std::string boxesAtStart = ReadFileText(BoxLogPath());
 
@@ -726,19 +650,12 @@ TEST_F(LecternProgramTest, TheCourseSettingDialogPreparesTheCourseFolderFromTheT
                                      m_tree.PathOf("send.txt"), 10s),
               0);
     std::string id;
-    ASSERT_TRUE(WaitFor([&] { return !(id = XWindowId(CCourseSettingDlg::CAPTION)).empty(); }, 10s))
+    ASSERT_TRUE(WaitFor([&] { return !(id = screen.WindowId(CCourseSettingDlg::CAPTION)).empty(); }, 10s))
         << "\"" << CCourseSettingDlg::CAPTION << "\" never appeared";
-    std::string report;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            report.clear();
-            return RunProgram({"xwininfo", "-id", id}, &report) == 0 &&
-                   report.find("Map State: IsViewable") != std::string::npos;
-        },
-        10s));
+    ASSERT_TRUE(WaitFor([&] { return screen.PlaceOf(id).viewable; }, 10s));
     if (screenshots != nullptr) {
         fs::create_directories(screenshots);
-        EXPECT_TRUE(SaveScreen(display, std::string(screenshots) + "/lectern-course-setting.png"));
+        EXPECT_TRUE(screen.Save(std::string(screenshots) + "/lectern-course-setting.png"));
     }
 
     ASSERT_EQ(TypeInto(id, {"Return"}, ".."), "");
@@ -747,7 +664,7 @@ TEST_F(LecternProgramTest, TheCourseSettingDialogPreparesTheCourseFolderFromTheT
     EXPECT_TRUE(WaitFor([&] { return ReadFileText(BoxLogPath()) == boxesAtStart + warning; }, 10s))
         << ReadFileText(BoxLogPath());
     EXPECT_FALSE(fs::exists(save)) << "a refused title created folders";
-    EXPECT_FALSE(XWindowId(CCourseSettingDlg::CAPTION).empty()) << "the dialog closed on a refused title";
+    EXPECT_TRUE(screen.HasWindow(CCourseSettingDlg::CAPTION)) << "the dialog closed on a refused title";
 
     ASSERT_EQ(TypeInto(id, {"BackSpace", "BackSpace"}, ""), "");
     // Typed, the Chinese characters would need xdotool's keymap remapping,
@@ -756,7 +673,7 @@ TEST_F(LecternProgramTest, TheCourseSettingDialogPreparesTheCourseFolderFromTheT
     m_tree.WriteFile("title.txt", "课程");
     ASSERT_EQ(RunProgram({"xclip", "-selection", "clipboard", "-i", m_tree.PathOf("title.txt")}), 0);
     ASSERT_EQ(TypeInto(id, {"ctrl+v", "Return"}, ""), "");
-    ASSERT_TRUE(WaitFor([&] { return XWindowId(CCourseSettingDlg::CAPTION).empty(); }, 10s))
+    ASSERT_TRUE(WaitFor([&] { return !screen.HasWindow(CCourseSettingDlg::CAPTION); }, 10s))
         << "the dialog stayed open: " << ReadFileText(BoxLogPath());
     const std::string course = save + "单章节/e2e课程/";
     EXPECT_TRUE(fs::is_directory(course + "model"));
