@@ -3,6 +3,7 @@
 #include "lectern/app/CountdownDlg.h"
 #include "lectern/app/DockDlg.h"
 #include "lectern/controls/RecordButtonDlg.h"
+#include "lectern/core/LecternGlobals.h"
 
 #include "framework/window/tests/GuiTestSupport.h"
 #include "framework/window/tests/ProbeWnd.h"
@@ -38,6 +39,14 @@ protected:
         CGuiTest::SetUp();
         ASSERT_TRUE(g_onX11) << "needs the X server that test.sh starts";
         m_display = std::getenv("DISPLAY");
+        // The windows load their pictures from the program folder.
+        m_previousExeDir = g_ExeDir;
+        g_ExeDir = TAVRO_BIN_DIR;
+    }
+    void TearDown() override
+    {
+        g_ExeDir = m_previousExeDir;
+        CGuiTest::TearDown();
     }
     static void Pointer(int x, int y)
     {
@@ -67,6 +76,7 @@ protected:
 
     CTempTree m_tree;
     std::string m_display;
+    std::string m_previousExeDir;
 };
 
 TEST_F(RecordingWindowsX11Test, TheFrameIsGreenOnItsDashesAndClicksInsideItReachTheWindowsBelow)
