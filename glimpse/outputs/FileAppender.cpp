@@ -1,17 +1,16 @@
 #include "glimpse/outputs/FileAppender.h"
 
 #include "glimpse/core/AutoLock.h"
-#include "glimpse/core/LittleEndian.h"
 #include "glimpse/core/ReadFileAt.h"
-#include "glimpse/core/RecordView.h"
-#include "glimpse/core/StreamBuffer.h"
+#include "glimpse/core/StreamRecord.h"
 
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace {
 
-constexpr std::size_t TIME_OFFSET = 20;
 const char* const TEXT_CANNOT_OPEN = "无法打开文件";
 const char* const TEXT_INDEX_FAILED = "初始化关键帧失败";
 
@@ -33,14 +32,8 @@ bool IsClosingMark(std::FILE* file, std::int64_t position)
 } // namespace
 
 CFileAppender::CFileAppender(std::string path, const SRecordingLimits& limits)
-    : m_path(std::move(path)), m_limits(limits), m_store(limits)
+    : CRecordingFileRender(std::move(path), limits)
 {
-    m_kind = RENDER_KIND_RECORDING_FILE;
-}
-
-CFileAppender::~CFileAppender()
-{
-    Close();
 }
 
 int CFileAppender::Init()
@@ -96,32 +89,7 @@ bool CFileAppender::TakeOver()
     return true;
 }
 
-int CFileAppender::Receive(CStreamBuffer* holder)
+std::uint32_t CFileAppender::RecordTime(const StreamRecordHeader& header)
 {
-    CAutoLock lock(&m_renderLock);
-    if (m_file == nullptr || holder == nullptr)
-        return -1;
-    const auto block = holder->Record();
-    const CRecordView view(block->Bytes());
-    if (!view.IsValid())
-        return -1;
-    if (view.Type() == static_cast<std::uint16_t>(StreamRecordType::NoChange))
-        return 0;
-    std::vector<std::uint8_t> record(view.Bytes().begin(), view.Bytes().end());
-    WriteLe32(record.data(), TIME_OFFSET, view.Header().timeMs + m_oldDurationMs);
-    m_store.Store(record);
-    if (m_oldDurationMs != 0)
-        holder->Replace(std::move(record));
-    return 0;
-}
-
-void CFileAppender::Close()
-{
-    CAutoLock lock(&m_renderLock);
-    if (m_file != nullptr) {
-        m_store.Finish();
-        std::fclose(m_file);
-        m_file = nullptr;
-    }
-    m_running.store(0);
+    return header.timeMs + m_oldDurationMs;
 }

@@ -1,25 +1,12 @@
 #include "glimpse/outputs/FileWriter.h"
 
 #include "glimpse/core/AutoLock.h"
-#include "glimpse/core/LittleEndian.h"
-#include "glimpse/core/RecordView.h"
-#include "glimpse/core/StreamBuffer.h"
 
-namespace {
-
-constexpr std::size_t TIME_OFFSET = 20;
-
-} // namespace
+#include <utility>
 
 CFileWriter::CFileWriter(std::string path, const SRecordingLimits& limits)
-    : m_path(std::move(path)), m_limits(limits), m_store(limits)
+    : CRecordingFileRender(std::move(path), limits)
 {
-    m_kind = RENDER_KIND_RECORDING_FILE;
-}
-
-CFileWriter::~CFileWriter()
-{
-    Close();
 }
 
 int CFileWriter::Init()
@@ -37,36 +24,11 @@ int CFileWriter::Init()
     return 1;
 }
 
-int CFileWriter::Receive(CStreamBuffer* holder)
+std::uint32_t CFileWriter::RecordTime(const StreamRecordHeader& header)
 {
-    CAutoLock lock(&m_renderLock);
-    if (m_file == nullptr || holder == nullptr)
-        return -1;
-    const auto block = holder->Record();
-    const CRecordView view(block->Bytes());
-    if (!view.IsValid())
-        return -1;
-    if (view.Type() == static_cast<std::uint16_t>(StreamRecordType::NoChange))
-        return 0;
     if (m_baseMs == 0) {
-        m_baseMs = view.Header().timeMs;
-        m_store.SetFrameSize(view.Header().frameWidth, view.Header().frameHeight);
+        m_baseMs = header.timeMs;
+        m_store.SetFrameSize(header.frameWidth, header.frameHeight);
     }
-    std::vector<std::uint8_t> record(view.Bytes().begin(), view.Bytes().end());
-    WriteLe32(record.data(), TIME_OFFSET, view.Header().timeMs - m_baseMs);
-    m_store.Store(record);
-    if (m_baseMs != 0)
-        holder->Replace(std::move(record));
-    return 0;
-}
-
-void CFileWriter::Close()
-{
-    CAutoLock lock(&m_renderLock);
-    if (m_file != nullptr) {
-        m_store.Finish();
-        std::fclose(m_file);
-        m_file = nullptr;
-    }
-    m_running.store(0);
+    return header.timeMs - m_baseMs;
 }

@@ -145,40 +145,8 @@ protected:
         ASSERT_EQ(recorder.Stop(), 0);
         // The camera recorder's settings: H.264 with a key frame every whole
         // second and no B-frames, AAC.
-        std::string output;
-        ASSERT_EQ(RunProgram({"ffmpeg",
-                              "-v",
-                              "error",
-                              "-y",
-                              "-f",
-                              "lavfi",
-                              "-i",
-                              "testsrc=size=320x240:rate=25",
-                              "-f",
-                              "lavfi",
-                              "-i",
-                              "sine=frequency=440:sample_rate=44100",
-                              "-t",
-                              std::to_string(RECORDING_SECONDS),
-                              "-c:v",
-                              "libx264",
-                              "-g",
-                              "25",
-                              "-keyint_min",
-                              "25",
-                              "-sc_threshold",
-                              "0",
-                              "-bf",
-                              "0",
-                              "-pix_fmt",
-                              "yuv420p",
-                              "-c:a",
-                              "aac",
-                              "-shortest",
-                              data + "/video.mp4"},
-                             &output),
-                  0)
-            << output;
+        std::string error;
+        ASSERT_TRUE(MakeCameraRecording(data + "/video.mp4", RECORDING_SECONDS, "320x240", &error)) << error;
         g_chapter->WriteFile("001/Flarebox/Data/tavroPresentation.xml", PRESENTATION);
     }
     static void TearDownTestSuite()

@@ -9,6 +9,45 @@
 
 namespace fs = std::filesystem;
 
+bool MakeCameraRecording(const std::string& file, int seconds, const std::string& size, std::string* error)
+{
+    std::string output;
+    const bool made = RunProgram({"ffmpeg",
+                                  "-v",
+                                  "error",
+                                  "-y",
+                                  "-f",
+                                  "lavfi",
+                                  "-i",
+                                  "testsrc=size=" + size + ":rate=25",
+                                  "-f",
+                                  "lavfi",
+                                  "-i",
+                                  "sine=frequency=440:sample_rate=44100",
+                                  "-t",
+                                  std::to_string(seconds),
+                                  "-c:v",
+                                  "libx264",
+                                  "-g",
+                                  "25",
+                                  "-keyint_min",
+                                  "25",
+                                  "-sc_threshold",
+                                  "0",
+                                  "-bf",
+                                  "0",
+                                  "-pix_fmt",
+                                  "yuv420p",
+                                  "-c:a",
+                                  "aac",
+                                  "-shortest",
+                                  file},
+                                 &output) == 0;
+    if (!made && error != nullptr)
+        *error = output;
+    return made;
+}
+
 bool MakeTestRecordings(const std::string& folder, int seconds, std::string* error)
 {
     fs::create_directories(folder);
@@ -38,37 +77,7 @@ bool MakeTestRecordings(const std::string& folder, int seconds, std::string* err
                                     "yuv420p",
                                     folder + "/screen.mp4"},
                                    &output) == 0;
-    const bool camera = screen && RunProgram({"ffmpeg",
-                                              "-v",
-                                              "error",
-                                              "-y",
-                                              "-f",
-                                              "lavfi",
-                                              "-i",
-                                              "testsrc=size=160x120:rate=25",
-                                              "-f",
-                                              "lavfi",
-                                              "-i",
-                                              "sine=frequency=440:sample_rate=44100",
-                                              "-t",
-                                              length,
-                                              "-c:v",
-                                              "libx264",
-                                              "-g",
-                                              "25",
-                                              "-keyint_min",
-                                              "25",
-                                              "-sc_threshold",
-                                              "0",
-                                              "-bf",
-                                              "0",
-                                              "-pix_fmt",
-                                              "yuv420p",
-                                              "-c:a",
-                                              "aac",
-                                              "-shortest",
-                                              folder + "/video.mp4"},
-                                             &output) == 0;
+    const bool camera = screen && MakeCameraRecording(folder + "/video.mp4", seconds, "160x120", &output);
     if (!camera && error != nullptr)
         *error = output;
     return camera;

@@ -9,6 +9,10 @@
 // the tool's output in *error when ffmpeg fails.
 bool MakeTestRecordings(const std::string& folder, int seconds, std::string* error);
 
+// A camera-like recording into file: H.264 of the given size ("WxH") with a
+// key frame at every whole second and no B-frames, and AAC audio.
+bool MakeCameraRecording(const std::string& file, int seconds, const std::string& size, std::string* error);
+
 // Every entry below root by its relative path: a file's bytes, a link's
 // target after "->", a folder as "<folder>".
 std::map<std::string, std::string> TreeContents(const std::string& root);

@@ -2,6 +2,8 @@
 
 #include "trimmer/media/MediaProbe.h"
 
+#include "trimmer/media/tests/ChapterFixture.h"
+
 #include "tests/support/TempTree.h"
 #include "tests/support/TestLocale.h"
 #include "tests/support/TestProcess.h"
@@ -66,66 +68,8 @@ protected:
     void MakeRecordings(const std::string& folderName, int seconds)
     {
         m_data = m_tree.PathOf(folderName);
-        fs::create_directories(m_data);
-        std::string length = std::to_string(seconds);
-        std::string output;
-        ASSERT_EQ(RunProgram({"ffmpeg",
-                              "-v",
-                              "error",
-                              "-f",
-                              "lavfi",
-                              "-i",
-                              "testsrc2=size=320x240:rate=5",
-                              "-t",
-                              length,
-                              "-c:v",
-                              "libx264",
-                              "-g",
-                              "5",
-                              "-keyint_min",
-                              "5",
-                              "-sc_threshold",
-                              "0",
-                              "-bf",
-                              "0",
-                              "-pix_fmt",
-                              "yuv420p",
-                              m_data + "/screen.mp4"},
-                             &output),
-                  0)
-            << output;
-        ASSERT_EQ(RunProgram({"ffmpeg",
-                              "-v",
-                              "error",
-                              "-f",
-                              "lavfi",
-                              "-i",
-                              "testsrc=size=160x120:rate=25",
-                              "-f",
-                              "lavfi",
-                              "-i",
-                              "sine=frequency=440:sample_rate=44100",
-                              "-t",
-                              length,
-                              "-c:v",
-                              "libx264",
-                              "-g",
-                              "25",
-                              "-keyint_min",
-                              "25",
-                              "-sc_threshold",
-                              "0",
-                              "-bf",
-                              "0",
-                              "-pix_fmt",
-                              "yuv420p",
-                              "-c:a",
-                              "aac",
-                              "-shortest",
-                              m_data + "/video.mp4"},
-                             &output),
-                  0)
-            << output;
+        std::string error;
+        ASSERT_TRUE(MakeTestRecordings(m_data, seconds, &error)) << error;
         m_screenBefore = ReadFileText(m_data + "/screen.mp4");
         m_videoBefore = ReadFileText(m_data + "/video.mp4");
     }
