@@ -129,6 +129,7 @@ bool CMarkupElement::AcceptsChild() const
 
 bool CMarkupElement::AppendChild(std::unique_ptr<CMarkupElement> child)
 {
+    InvalidateMeasure();
     if (!child || !AcceptsChild()) {
         return false;
     }
@@ -147,6 +148,7 @@ CMarkupElement* CMarkupElement::Child(int index) const
 
 bool CMarkupElement::SetAttribute(std::string_view name, std::string_view value)
 {
+    InvalidateMeasure();
     using namespace markup;
     // Properties every element has.
     if (name == "Width") {
@@ -310,6 +312,7 @@ bool CMarkupElement::SetAttribute(std::string_view name, std::string_view value)
 
 markup::SBrush* CMarkupElement::BrushProperty(std::string_view property)
 {
+    InvalidateMeasure();
     if (m_kind == EMarkupKind::Border && property == "Background") {
         return &m_background;
     }
@@ -328,6 +331,7 @@ markup::SBrush* CMarkupElement::BrushProperty(std::string_view property)
 
 std::vector<markup::STrack>* CMarkupElement::TrackProperty(std::string_view property)
 {
+    InvalidateMeasure();
     if (m_kind != EMarkupKind::Grid) {
         return nullptr;
     }
@@ -342,12 +346,14 @@ std::vector<markup::STrack>* CMarkupElement::TrackProperty(std::string_view prop
 
 void CMarkupElement::AppendInline(SMarkupInline piece)
 {
+    InvalidateMeasure();
     m_inlines.push_back(std::move(piece));
     m_textLayoutWidth = -1;
 }
 
 void CMarkupElement::AppendToLastInline(std::string_view text)
 {
+    InvalidateMeasure();
     if (m_inlines.empty()) {
         m_inlines.emplace_back();
     }
@@ -357,6 +363,7 @@ void CMarkupElement::AppendToLastInline(std::string_view text)
 
 void CMarkupElement::CollapseContentWhitespace()
 {
+    InvalidateMeasure();
     // One pass over the content as a whole: a blank run becomes one blank,
     // and a blank is dropped at the start of the block, after a line break,
     // and at the end of the block or before a line break.
@@ -402,18 +409,30 @@ std::string CMarkupElement::PlainText() const
     return text;
 }
 
+void CMarkupElement::InvalidateMeasure()
+{
+    // All the way up, even past elements already marked: whether an
+    // ancestor still holds a measure does not follow from its child's mark.
+    for (CMarkupElement* element = this; element != nullptr; element = element->m_parent) {
+        element->m_measured = false;
+    }
+}
+
 void CMarkupElement::SetWidth(int width)
 {
+    InvalidateMeasure();
     m_width = width < 0 ? -1 : markup::ClampSize(width);
 }
 
 void CMarkupElement::SetHeight(int height)
 {
+    InvalidateMeasure();
     m_height = height < 0 ? -1 : markup::ClampSize(height);
 }
 
 void CMarkupElement::SetText(std::string_view utf8)
 {
+    InvalidateMeasure();
     m_inlines.clear();
     SMarkupInline piece;
     piece.text = std::string(utf8);
@@ -424,6 +443,7 @@ void CMarkupElement::SetText(std::string_view utf8)
 
 void CMarkupElement::SetSource(std::string_view source)
 {
+    InvalidateMeasure();
     m_source = std::string(CAsciiText::Trim(source));
     m_image = nullptr;
     m_imageLooked = false;
@@ -431,11 +451,13 @@ void CMarkupElement::SetSource(std::string_view source)
 
 void CMarkupElement::SetBackground(const QColor& colour)
 {
+    InvalidateMeasure();
     m_background = SBrush::Solid(colour);
 }
 
 void CMarkupElement::SetForeground(const QColor& colour)
 {
+    InvalidateMeasure();
     m_foreground = colour;
     m_textLayoutWidth = -1;
 }

@@ -124,6 +124,8 @@ public:
     std::string Dump(bool withBounds) const;
 
 private:
+    // Marks this element and its ancestors as needing a new Measure.
+    void InvalidateMeasure();
     QSize MeasureOverride(QSize available);
     void ArrangeOverride(const QRect& box);
     QSize MeasureStack(QSize available);
@@ -208,6 +210,11 @@ private:
 
     // Layout results (absolute coordinates of the surface the root is arranged on).
     QSize m_desired;
+    // The available size of the last Measure; a Measure with the same size
+    // and no change since (every mutator clears m_measured up the tree)
+    // gives m_desired again without laying anything out.
+    QSize m_measuredFor;
+    bool m_measured = false;
     QSize m_unclipped;
     QRect m_bounds;
     QRect m_slot;

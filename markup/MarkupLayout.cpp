@@ -114,6 +114,9 @@ int Sum(const std::vector<int>& values, size_t upTo)
 
 QSize CMarkupElement::Measure(QSize available)
 {
+    if (m_measured && available == m_measuredFor) {
+        return m_desired;
+    }
     const int availableW = std::clamp(available.width(), 0, INFINITE_SIZE);
     const int availableH = std::clamp(available.height(), 0, INFINITE_SIZE);
     int innerW = ShrinkSize(availableW, m_margin.Horizontal());
@@ -145,6 +148,8 @@ QSize CMarkupElement::Measure(QSize available)
     w = std::max(0, w + m_margin.Horizontal());
     h = std::max(0, h + m_margin.Vertical());
     m_desired = QSize(std::min(w, availableW), std::min(h, availableH));
+    m_measuredFor = available;
+    m_measured = true;
     return m_desired;
 }
 

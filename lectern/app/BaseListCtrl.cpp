@@ -546,10 +546,6 @@ void CBaseListCtrl::OnPaint()
         item.hDC = &dc;
         item.rcItem = CRect(0, y, client.Width(), y + height);
         item.itemData = GetItemData(row);
-        // The engine takes changed pictures and texts at its layout, and
-        // the base's drawing only arranges.
-        if (CMarkupElement* root = RowElement(row))
-            markup::Measure(root, client.Width(), height);
         CDCStateGuard guard(dc);
         dc.IntersectClipRect(item.rcItem);
         DrawItem(&item);

@@ -87,6 +87,9 @@ void CMarkupListCtrl::DrawItem(DRAWITEMSTRUCT* item)
     CDC& dc = *item->hDC;
     const CRect rect(item->rcItem);
     dc.FillSolidRect(rect, (item->itemState & ODS_SELECTED) ? SELECTED_FILL : UNSELECTED_FILL);
+    // Pictures and texts changed since the row was measured take their new
+    // sizes here; the row's height stays until the next measure of the row.
+    markup::Measure(record->m_element, rect.Width(), rect.Height());
     markup::Arrange(record->m_element, rect);
     markup::Render(record->m_element, dc);
 }

@@ -44,6 +44,27 @@ protected:
     CMarkupElement* m_root = nullptr;
 };
 
+// A measure at an unchanged size is kept, and any change below an element,
+// however deep, makes its next measure lay the tree out again.
+TEST_F(MarkupLayoutTest, AChangeDeepInTheTreeReachesTheRootsNextMeasure)
+{
+    CMarkupElement* root = LayOutText("<StackPanel Orientation='Horizontal'><Rectangle Width='10' Height='10'/>"
+                                      "<StackPanel><Border><TextBlock Text='a'/></Border></StackPanel></StackPanel>",
+                                      500, 100);
+    ASSERT_NE(root, nullptr);
+    const CSize before = markup::Measure(root, 500, 100);
+    EXPECT_EQ(markup::Measure(root, 500, 100), before);
+
+    markup::SetText(At(root, {1, 0, 0}), "a much longer line of text");
+    const CSize longer = markup::Measure(root, 500, 100);
+    EXPECT_GT(longer.cx, before.cx + 50);
+    markup::SetHeight(At(root, {0}), 60);
+    EXPECT_EQ(markup::Measure(root, 500, 100).cy, 60);
+    markup::SetWidth(At(root, {0}), 110);
+    EXPECT_EQ(markup::Measure(root, 500, 100).cx, longer.cx + 100);
+    EXPECT_EQ(markup::Measure(root, 40, 100).cx, 40) << "another available size is measured anew";
+}
+
 TEST_F(MarkupLayoutTest, MessageBoxGridIsCentredOverTheFrameAndClippedToIt)
 {
     CMarkupElement* root = LayOutCorpus("message-box", 400, 220);

@@ -161,6 +161,26 @@ TEST_F(CMarkupListCtrlTest, ResizingMeasuresEveryRowAgain)
     EXPECT_EQ(list.GetItemHeight(0), ROW_HEIGHT);
 }
 
+// A picture or a text changed in a row's tree after the row was measured
+// shows at its own size at the next paint, without a resize.
+TEST_F(CMarkupListCtrlTest, TreesChangedAfterInsertionAreLaidOutAgainWhenPainted)
+{
+    const std::string small = m_pictures.Write("row/small.png", 10, 10, qRgb(0, 200, 0));
+    const std::string large = m_pictures.Write("row/large.png", 30, 30, qRgb(0, 0, 220));
+    CCountingList& list = MakeList(0);
+    ASSERT_EQ(list.AddMarkupItem("<StackPanel Orientation='Horizontal' Height='" + std::to_string(ROW_HEIGHT) +
+                                 "'><Image VerticalAlignment='Top' Source='" + small +
+                                 "'/><TextBlock Text='a'/></StackPanel>"),
+              0);
+    ASSERT_EQ(Surface().pixel(5, 5), qRgb(0, 200, 0));
+    CMarkupElement* row = list.GetItemRecord(0)->m_element;
+    markup::SetSource(markup::VisualChild(row, 0), large);
+    list.Invalidate();
+    const QImage image = Surface();
+    EXPECT_EQ(image.pixel(25, 25), qRgb(0, 0, 220)) << "the new picture at its own size";
+    EXPECT_EQ(list.GetItemHeight(0), ROW_HEIGHT) << "the row keeps its height";
+}
+
 TEST_F(CMarkupListCtrlTest, TheFrameKeepsAThinBarAndWithPagesAPagingStrip)
 {
     for (const int pages : {0, 1, 2}) {
