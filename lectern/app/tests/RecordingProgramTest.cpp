@@ -5,6 +5,8 @@
 #include "lectern/app/CourseSettingDlg.h"
 #include "lectern/app/LecternApp.h"
 #include "lectern/app/LecternDlg.h"
+#include "lectern/core/CourseLibraryFile.h"
+#include "lectern/core/LecternGlobals.h"
 
 #include "framework/system/RemoteWindow.h"
 #include "framework/window/MessageBoxLog.h"
@@ -132,12 +134,16 @@ protected:
     }
 
     std::string Boxes() const { return m_tree.PathOf("boxes.txt"); }
+    // The program's log files (not glog's links to them, which would repeat
+    // every line).
     std::string Log() const
     {
         std::string text;
         std::error_code ignored;
-        for (const auto& entry : fs::directory_iterator(m_tree.PathOf("home/.local/share/Tavro/log"), ignored))
-            text += ReadFileText(entry.path().string());
+        for (const auto& entry : fs::directory_iterator(m_tree.PathOf("home/.local/share/Tavro/log"), ignored)) {
+            if (fs::is_regular_file(fs::symlink_status(entry.path(), ignored)))
+                text += ReadFileText(entry.path().string());
+        }
         return text;
     }
     CXScreen Screen() const { return CXScreen(m_display); }
@@ -168,12 +174,16 @@ protected:
     // chapter's name when the dialog asks for one) and starts.
     void PrepareRecording(const std::string& title, const std::string& chapter)
     {
+        // The button shows once the camera's preview runs: clicked again
+        // until the dialog comes.
         const CXScreen::Place main = Screen().PlaceOf(Screen().WindowId(CLecternDlg::CAPTION));
-        ASSERT_EQ(Xdotool({"mousemove", "--sync", std::to_string(main.x + 298), std::to_string(main.y + 448)}), 0);
-        ASSERT_EQ(Xdotool({"click", "1"}), 0);
         std::string id;
-        ASSERT_TRUE(WaitFor([&] { return !(id = Screen().WindowId(CCourseSettingDlg::CAPTION)).empty(); }, 10s))
-            << "the record button opened no \"准备录制\"";
+        for (int attempt = 0; attempt < 6 && id.empty(); ++attempt) {
+            ASSERT_EQ(Xdotool({"mousemove", "--sync", std::to_string(main.x + 298), std::to_string(main.y + 448)}), 0);
+            ASSERT_EQ(Xdotool({"click", "1"}), 0);
+            WaitFor([&] { return !(id = Screen().WindowId(CCourseSettingDlg::CAPTION)).empty(); }, 5s);
+        }
+        ASSERT_FALSE(id.empty()) << "the record button opened no \"准备录制\"";
         ASSERT_TRUE(WaitFor([&] { return Screen().PlaceOf(id).viewable; }, 10s));
         ASSERT_EQ(Xdotool({"windowfocus", "--sync", id}), 0);
         auto replaceWith = [&](const std::string& text) {
@@ -216,6 +226,60 @@ protected:
             << ReadFileText(Boxes());
     }
 
+    // courses.xml as "<style> <name> <path>: <chapter> <path>, ..." lines.
+    std::string LibraryText() const
+    {
+        CCourseLibraryFile::Load(m_tree.PathOf("home/.local/share/Tavro/"));
+        std::string text;
+        for (int style : {0, 1}) {
+            for (const auto& course : style == 0 ? g_SingCourseList : g_MultiCourseList) {
+                text += std::to_string(style) + " " + course->Name + " " + course->Path + ":";
+                for (std::size_t i = 0; i < course->Chapters.size(); ++i)
+                    text +=
+                        std::string(i == 0 ? " " : ", ") + course->Chapters[i]->Name + " " + course->Chapters[i]->Path;
+                text += "\n";
+            }
+        }
+        FreeCourseLists();
+        return text;
+    }
+
+    // The time of day, in seconds, of the program's first log line holding
+    // text after the from-th such line; -1 when there is none.
+    double LogTime(const std::string& text, int from = 0) const
+    {
+        std::istringstream lines(Log());
+        int seen = 0;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find(text) == std::string::npos || seen++ < from)
+                continue;
+            // "I20261217 22:14:32.244422 ..."
+            const std::size_t space = line.find(' ');
+            if (space == std::string::npos || line.size() < space + 16)
+                return -1;
+            const std::string clock = line.substr(space + 1, 15);
+            return std::stoi(clock.substr(0, 2)) * 3600.0 + std::stoi(clock.substr(3, 2)) * 60.0 +
+                   std::stod(clock.substr(6));
+        }
+        return -1;
+    }
+
+    // The log's lines about the recording, with their times.
+    std::string RecordingLines() const
+    {
+        std::istringstream lines(Log());
+        std::string found;
+        for (std::string line; std::getline(lines, line);) {
+            for (const char* word : {"Record", "Start Rec", "HotKey", "SIZE", "recorder", "Screen", "countdown"}) {
+                if (line.find(word) != std::string::npos) {
+                    found += line + "\n";
+                    break;
+                }
+            }
+        }
+        return found;
+    }
+
     void Key(const std::string& key) const { ASSERT_EQ(Xdotool({"key", key}), 0); }
 
     void Close(CTestChildProcess& lectern)
@@ -240,23 +304,22 @@ TEST_F(RecordingProgramTest, ALectureWithAPauseBecomesAChapterOfTheLibrary)
     Start(lectern);
     PrepareRecording("e2e课程", "");
     WaitForRecording(1);
-    const auto started = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(3s);
     SaveScreenshot("lectern-recording-bar.png");
     std::this_thread::sleep_for(3s);
     Key("F9");
-    ASSERT_TRUE(WaitFor([&] { return Log().find("CLecternDlg::RecordPause") != std::string::npos; }, 5s));
-    const auto paused = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitFor([&] { return LogTime("CLecternDlg::RecordPause") > 0; }, 5s));
     std::this_thread::sleep_for(3s);
     Key("F9");
-    ASSERT_TRUE(WaitFor([&] { return Log().find("CLecternDlg::RecordResume") != std::string::npos; }, 5s));
-    const auto resumed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitFor([&] { return LogTime("CLecternDlg::RecordResume") > 0; }, 5s));
     std::this_thread::sleep_for(4s);
     Key("F10");
-    const auto stopped = std::chrono::steady_clock::now();
     ASSERT_TRUE(WaitFor([&] { return ReadFileText(Boxes()).find(COMPLETED) != std::string::npos; }, 20s))
         << ReadFileText(Boxes());
-    const double recorded = std::chrono::duration<double>((paused - started) + (stopped - resumed)).count();
+    // The recorded time as the program saw the keys (the test's own clock
+    // also counts how late it noticed the start).
+    const double recorded = (LogTime("CLecternDlg::RecordPause") - LogTime("Start Rec and Start Hook: 1")) +
+                            (LogTime("CLecternDlg::RecordStop") - LogTime("CLecternDlg::RecordResume"));
 
     const std::string course = m_save + "单章节/e2e课程/";
     const std::string data = course + "001/Flarebox/Data/";
@@ -269,7 +332,7 @@ TEST_F(RecordingProgramTest, ALectureWithAPauseBecomesAChapterOfTheLibrary)
     EXPECT_EQ(ProbeValue(screen, "r_frame_rate"), "5/1");
     EXPECT_NEAR(Seconds(ProbeValue(screen, "start_time")), 0.0, 0.001);
     const double screenSeconds = Seconds(ProbeValue(screen, "duration"));
-    EXPECT_NEAR(screenSeconds, recorded, 0.6) << "the pause is cut out";
+    EXPECT_NEAR(screenSeconds, recorded, 0.6) << "the pause is cut out\n" << RecordingLines();
     const auto [moov, mdat] = AtomOffsets(data + "screen.mp4");
     EXPECT_GE(moov, 0);
     EXPECT_LT(moov, mdat) << "the index comes first";
@@ -302,11 +365,7 @@ TEST_F(RecordingProgramTest, ALectureWithAPauseBecomesAChapterOfTheLibrary)
 
     Close(lectern);
     EXPECT_EQ(ReadFileText(Boxes()), std::string(COMPLETED) + "退出\t是否退出铭学？\n");
-    pugi::xml_document library;
-    ASSERT_TRUE(library.load_file(m_tree.PathOf("home/.local/share/Tavro/courses.xml").c_str()));
-    const std::string courses = ReadFileText(m_tree.PathOf("home/.local/share/Tavro/courses.xml"));
-    EXPECT_THAT(courses, HasSubstr("e2e课程"));
-    EXPECT_THAT(courses, HasSubstr(course + "001"));
+    EXPECT_EQ(LibraryText(), "0 e2e课程 " + course.substr(0, course.size() - 1) + ": 第一讲 " + course + "001\n");
 }
 
 TEST_F(RecordingProgramTest, TwoRecordingsIntoAMultiChapterCourseGiveChapters001And002)
@@ -331,9 +390,8 @@ TEST_F(RecordingProgramTest, TwoRecordingsIntoAMultiChapterCourseGiveChapters001
     EXPECT_THAT(navigate, HasSubstr("开篇"));
     EXPECT_THAT(navigate, HasSubstr("续篇"));
     Close(lectern);
-    const std::string courses = ReadFileText(m_tree.PathOf("home/.local/share/Tavro/courses.xml"));
-    EXPECT_THAT(courses, HasSubstr(course + "001"));
-    EXPECT_THAT(courses, HasSubstr(course + "002"));
+    EXPECT_EQ(LibraryText(), "1 多章e2e " + course.substr(0, course.size() - 1) + ": 开篇 " + course + "001, 续篇 " +
+                                 course + "002\n");
 }
 
 } // namespace
