@@ -11,6 +11,7 @@
 #include "lectern/core/CourseFolderPlanner.h"
 #include "lectern/core/LecternGlobals.h"
 #include "lectern/core/LecternMessages.h"
+#include "lectern/core/RecordingState.h"
 #include "lectern/core/ViewerProgram.h"
 
 #include "lectern/publishing/EndpointSettings.h"
@@ -146,6 +147,7 @@ CLecternDlg::CLecternDlg(CWnd* parent) : CDialogEx(IDD, parent), m_strExeDir(g_E
 {
     if (const std::optional<std::string> temp = CPrivateTempFolder::Get())
         m_strTempDir = *temp + "/";
+    MakeRecordingParts();
 }
 
 CLecternDlg::~CLecternDlg()
@@ -204,6 +206,7 @@ BOOL CLecternDlg::OnInitDialog()
     DeclareRemoteMessages(*m_endpoint);
     if (!m_endpoint->Listen())
         LOG(WARNING) << "Other programs cannot reach the main window (its caption is taken or no socket).";
+    CreatePPTReceiver();
 
     // 4. Device notices; without them the media dialog's retry still finds devices.
     LOG(INFO) << "Register USB Device Message";
@@ -1049,6 +1052,23 @@ LRESULT CLecternDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return OnCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
     case WM_CHECK_COURSE_PATH:
         return OnCheckCoursePath();
+    case WM_SIZE: {
+        const LRESULT result = CDialogEx::WindowProc(message, wParam, lParam);
+        OnSize(wParam);
+        return result;
+    }
+    case WM_START_RECORD:
+        return OnStartRecord();
+    case WM_DOCK_DLG_BTN_CLICK:
+        return OnDockDlgBtnClick(wParam);
+    case WM_FOREGROUND_CHANGED:
+        return OnForegroundWindowChanged(wParam);
+    case WM_HOTKEY:
+        OnHotKey(static_cast<int>(wParam));
+        break;
+    case WM_SCREEN_RECORDER_FAILED:
+        m_sequence->OnCaptureFailed();
+        return 0;
     case WM_COMMAND:
         if (const UINT command = LOWORD(wParam); command >= ID_MENU_SETTINGS && command <= ID_MENU_MULTI_CHAPTER) {
             OnSettingMenuCommand(command);
@@ -1148,8 +1168,9 @@ int CLecternDlg::ClearUpAll()
 
 void CLecternDlg::StopRecorders()
 {
-    // The recording itself is stopped by the recording's own path once it
-    // exists; the preview stops in every case.
+    // A running or paused recording is finished (both files, the package);
+    // the preview stops in every case.
+    m_sequence->StopForClose();
     if (m_recorder.IsCreated())
         m_recorder.StopPreview();
 }
@@ -1186,8 +1207,9 @@ void CLecternDlg::DeleteOldLogs()
 void CLecternDlg::OnShowCourseSetting()
 {
     // A second request while the dialog is open (the record button pressed
-    // again, a script) is dropped.
-    if (m_bCourseSettingOpen)
+    // again, a script) is dropped, and so is one during a recording, whose
+    // course the dialog would rename.
+    if (m_bCourseSettingOpen || g_state != RS_IDLE)
         return;
     m_bCourseSettingOpen = true;
     CCourseSettingDlg dialog;
@@ -1196,12 +1218,15 @@ void CLecternDlg::OnShowCourseSetting()
     const INT_PTR result = dialog.DoModal();
     m_bCourseSettingOpen = false;
     LOG(INFO) << "Course setting ended with " << result;
+    if (result == IDOK)
+        m_sequence->OnCourseSettingAccepted();
 }
 
 void CLecternDlg::OnDestroy()
 {
     // Nobody may reach a window that is going away.
     m_endpoint.reset();
+    m_pPPTRecvDlg.reset();
     if (m_deviceMonitor && m_receiver)
         m_deviceMonitor->Unregister(*m_receiver);
     m_deviceMonitor.reset();

@@ -7,7 +7,11 @@
 #include "lectern/app/CourseListView.h"
 #include "lectern/app/DockDlg.h"
 #include "lectern/app/FreshInstallMarker.h"
+#include "lectern/app/LecternRecordingHost.h"
 #include "lectern/app/MediaSettingDlg.h"
+#include "lectern/app/PPTRecvDlg.h"
+#include "lectern/app/RecordingSequence.h"
+#include "lectern/app/SlideMessageHandler.h"
 #include "lectern/app/Tapedeckctrl1.h"
 #include "lectern/controls/CommonButton.h"
 #include "lectern/controls/MarkupStatic.h"
@@ -52,6 +56,8 @@ struct COPYDATASTRUCT;
 // never close it.
 class CLecternDlg : public CDialogEx, public ICourseListHost
 {
+    friend class CLecternRecordingHost;
+
 public:
     static constexpr UINT IDD = 102;
     static constexpr const char* CAPTION = " 铭 学 ";
@@ -165,6 +171,22 @@ public:
 
     void OnClose();
     int ClearUpAll();
+
+    // The recording (the sequence itself is CRecordingSequence).
+    LRESULT OnStartRecord();
+    int RecordStart();
+    int RecordPause();
+    int RecordResume();
+    void OnHotKey(int id);
+    LRESULT OnDockDlgBtnClick(WPARAM code);
+    // Takes over the heap caption text; 0, or -1 for the main window itself.
+    LRESULT OnForegroundWindowChanged(WPARAM text);
+    void OnSize(WPARAM type);
+    // A slide-show message of the presentation add-in (UTF-8 text).
+    void ReceivePPTMessage(const std::string& text);
+    void SendSlideToRecorder(const std::string& title, const std::string& thumb);
+    CRecordingSequence& RecordingSequence() { return *m_sequence; }
+    CPPTRecvDlg* PPTReceiver() const { return m_pPPTRecvDlg.get(); }
 
     // The login dialog, run modally with this window as parent; it sets
     // m_strUserName on success and returns IDOK. Null until it exists.
@@ -290,6 +312,9 @@ private:
     // own messages that they never may.
     void DeclareRemoteMessages(CWindowEndpoint& endpoint) const;
     void OnDestroy();
+    // The recording's parts (LecternDlgRecording.cpp).
+    void MakeRecordingParts();
+    void CreatePPTReceiver();
     void OnFirstRunTimer();
     void OnPaint();
     BOOL OnEraseBkgnd(CDC* dc);
@@ -342,4 +367,10 @@ private:
     bool m_bAfterInitDone = false;
     bool m_bCleanedUp = false;
     bool m_bCourseSettingOpen = false;
+    // The recording: the main window's side, the sequence, the add-in's
+    // messages and their hidden receiver.
+    std::unique_ptr<CLecternRecordingHost> m_recordingHost;
+    std::unique_ptr<CRecordingSequence> m_sequence;
+    std::unique_ptr<CSlideMessageHandler> m_slideMessages;
+    std::unique_ptr<CPPTRecvDlg> m_pPPTRecvDlg;
 };

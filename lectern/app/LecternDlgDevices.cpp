@@ -346,10 +346,7 @@ long CLecternDlg::ReadAudioLevel()
 
 int CLecternDlg::RecordStop(int error)
 {
-    // The recording sequence takes this over; until then there is no
-    // recording to stop.
-    LOG(INFO) << "CLecternDlg::RecordStop(" << error << ")";
-    return 1;
+    return m_sequence->RecordStop(error);
 }
 
 void CLecternDlg::CheckMediaStatus(BOOL prompt)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lectern/app/IRecorderControl.h"
+
 #include "framework/com/ComControlHost.h"
 #include "framework/com/ComPtr.h"
 #include "framework/window/WindowTypes.h"
@@ -17,14 +19,14 @@ class CWnd;
 // (0 success); while the control could not be created every call fails
 // (-1) and GetLastErrorText says "recorder control not available". Used on
 // the GUI thread only.
-class CTapedeckctrl1
+class CTapedeckctrl1 : public IRecorderControl
 {
 public:
     static constexpr const char* NOT_AVAILABLE = "recorder control not available";
     static constexpr int REGISTRATION_WAIT_MS = 15000;
 
     CTapedeckctrl1();
-    ~CTapedeckctrl1();
+    ~CTapedeckctrl1() override;
     CTapedeckctrl1(const CTapedeckctrl1&) = delete;
     CTapedeckctrl1& operator=(const CTapedeckctrl1&) = delete;
 
@@ -47,13 +49,13 @@ public:
 
     long StartPreview();
     long StopPreview();
-    long StartRecord();
-    long StopRecord();
-    std::string GetLastErrorText();
+    long StartRecord() override;
+    long StopRecord() override;
+    std::string GetLastErrorText() override;
     void SetDevices(const std::string& camera, const std::string& microphone);
-    void SetOutputFile(const std::string& path);
-    long PauseRecord();
-    long ResumeRecord();
+    void SetOutputFile(const std::string& path) override;
+    long PauseRecord() override;
+    long ResumeRecord() override;
     long GetAudioLevel();
 
 private:

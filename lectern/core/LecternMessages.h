@@ -20,6 +20,8 @@ constexpr UINT WM_OPEN_SIGNUP_BTN = 0x409;
 constexpr UINT WM_OPEN_LOGOUT_BTN = 0x40A;
 // Foreground watcher -> main dialog; a heap caption text the receiver frees; 0.
 constexpr UINT WM_FOREGROUND_CHANGED = 0x40C;
+// Screen recorder listener (capture thread) -> main dialog; the failure code; 0.
+constexpr UINT WM_SCREEN_RECORDER_FAILED = 0x40E;
 // Main dialog -> itself after its initialisation; 0, 0.
 constexpr UINT WM_AFTER_INIT = 0x40D;
 // Skinned combo box -> its parent on a right-button release over its drop

@@ -4,6 +4,7 @@
 #include "lectern/recording/FrameTimeline.h"
 #include "lectern/recording/IRecorderClock.h"
 #include "lectern/recording/IRecorderListener.h"
+#include "lectern/recording/IScreenRecording.h"
 #include "lectern/recording/IScreenThumbnailer.h"
 #include "lectern/recording/PresentationXml.h"
 #include "lectern/recording/RecordingClock.h"
@@ -24,7 +25,7 @@
 // operation is called on the owner's (GUI) thread. Pauses are cut out of the
 // video's timeline. On Stop the encoder is drained, the file finished and its
 // index moved to the front.
-class CScreenRecorder
+class CScreenRecorder : public IScreenRecording
 {
 public:
     enum State
@@ -51,30 +52,30 @@ public:
     CScreenRecorder();
     explicit CScreenRecorder(Environment environment);
     // Stops a running recording so the file stays playable.
-    ~CScreenRecorder();
+    ~CScreenRecorder() override;
     CScreenRecorder(const CScreenRecorder&) = delete;
     CScreenRecorder& operator=(const CScreenRecorder&) = delete;
 
     // x11grab on the primary monitor of $DISPLAY at the recorder's frame rate.
     static CaptureSource PrimaryScreenSource();
 
-    void SetOutputFile(const std::string& path);
-    void SetImageDir(const std::string& folder);
-    void SetTitle(const std::string& title) { m_strTitle = title; }
-    void SetSlideIdBase(const std::string& base) { m_strSlideIdBase = base; }
+    void SetOutputFile(const std::string& path) override;
+    void SetImageDir(const std::string& folder) override;
+    void SetTitle(const std::string& title) override { m_strTitle = title; }
+    void SetSlideIdBase(const std::string& base) override { m_strSlideIdBase = base; }
 
     // 0 started; 1 failure (empty output or slide-id base, capture or encoder
     // set-up failed, presentation template unreadable); 2 already running.
-    int Start();
+    int Start() override;
     // 0 paused; 2 not recording.
-    int Pause();
+    int Pause() override;
     // 0 recording again; 2 not paused.
-    int Resume();
+    int Resume() override;
     // 0 stopped and files finished; 2 idle.
-    int Stop();
+    int Stop() override;
 
     // See CPresentationXml::AddPresentationSlides: 0, 3 or 4.
-    int AddPresentationSlides(const SlideEntry& entry);
+    int AddPresentationSlides(const SlideEntry& entry) override;
 
     int State() const { return m_nState; }
     const std::string& OutputFile() const { return m_strOutputFile; }

@@ -3,6 +3,7 @@
 #include "lectern/controls/MarkupListCtrl.h"
 #include "lectern/core/LecternGlobals.h"
 #include "lectern/core/LecternMessages.h"
+#include "lectern/core/RecordingState.h"
 #include "lectern/publishing/FileCipher.h"
 #include "lectern/publishing/LoginPassPhrase.h"
 #include "lectern/publishing/TavroYunApi.h"
@@ -641,6 +642,38 @@ TEST_F(LecternDlgTest, ANewCourseGoesFirstIntoTheLibraryOfTheCurrentStyleAndItsL
     }
     g_SingCourseList.clear();
     g_MultiCourseList.clear();
+}
+
+// The countdown ends but the screen cannot be recorded (no X server here):
+// the box, only the chapter folder deleted, the bar closed, the window
+// restored, nothing saved.
+TEST_F(LecternDlgTest, AFailedStartDeletesTheChapterClosesTheBarAndRestoresTheWindow)
+{
+    g_SavePath = m_tree.PathOf("save") + "/";
+    g_SingCourseDir = g_SavePath + "单章节/课程";
+    g_SingChapterDir = g_SingCourseDir + "/001";
+    g_SingChapterName = "第一讲";
+    fs::create_directories(g_SingChapterDir + "/Flarebox/Data");
+    CTestLecternDlg dialog;
+    Open(dialog);
+    m_answerer->m_asked.clear();
+    g_state = RS_COUNTDOWN;
+    dialog.ShowWindow(SW_MINIMIZE);
+    EXPECT_TRUE(dialog.IsIconic());
+    EXPECT_NE(dialog.m_pDockDlg, nullptr) << "the minimise in the countdown makes the bar";
+    const std::size_t before = dialog.m_journal.size();
+    dialog.SendMessage(WM_START_RECORD, 0, 0);
+    EXPECT_THAT(m_answerer->m_asked, ElementsAre("出错|无法开始录课，请稍后重试"));
+    EXPECT_FALSE(fs::exists(g_SingChapterDir));
+    EXPECT_TRUE(fs::is_directory(g_SingCourseDir));
+    EXPECT_EQ(g_state, RS_IDLE);
+    EXPECT_FALSE(dialog.IsIconic());
+    EXPECT_EQ(dialog.m_pDockDlg, nullptr);
+    EXPECT_EQ(dialog.m_bRecording, 0);
+    EXPECT_EQ(After(dialog.m_journal, before), std::vector<std::string>{}) << "nothing saved";
+    dialog.DestroyWindow();
+    g_state = RS_IDLE;
+    ResetSettings();
 }
 
 } // namespace

@@ -1,0 +1,117 @@
+// The recording side of the main window: the sequence's parts, the
+// messages that drive it and the presentation add-in's messages.
+
+#include "lectern/app/LecternDlg.h"
+#include "lectern/core/LecternGlobals.h"
+#include "lectern/core/LecternMessages.h"
+
+#include "framework/system/HeapText.h"
+#include "framework/system/PrivateTempFolder.h"
+
+#include <glog/logging.h>
+
+#include <ctime>
+
+namespace {
+
+// The chapter folder of the current style, without a trailing separator.
+std::string CurrentChapterFolder()
+{
+    std::string folder = g_Style == 1 ? g_MultiChapterDir : g_SingChapterDir;
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
+std::string LocalTimeHHMMSS()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16] = {};
+    std::strftime(text, sizeof text, "%H%M%S", &local);
+    return text;
+}
+
+} // namespace
+
+void CLecternDlg::MakeRecordingParts()
+{
+    m_recordingHost = std::make_unique<CLecternRecordingHost>(*this);
+    CLecternRecordingHost& host = *m_recordingHost;
+    m_sequence = std::make_unique<CRecordingSequence>(
+        CRecordingSequence::Ports{[&host] { return host.MakeScreenRecorder(); }, m_recorder, host, host, host, host,
+                                  host},
+        CRecordingSequence::Flags{m_bRecording, m_bPresentationRunning, m_nElapsedSeconds}, CAPTION);
+    const std::optional<std::string> pictures = CPrivateTempFolder::GetSubFolder("tavroppt");
+    m_slideMessages = std::make_unique<CSlideMessageHandler>(CSlideMessageHandler::Context{
+        m_bRecording, m_bPresentationRunning, [] { return CurrentChapterFolder(); }, pictures.value_or(""),
+        [] { return LocalTimeHHMMSS(); },
+        [this](const std::string& title, const std::string& thumb) { SendSlideToRecorder(title, thumb); }});
+}
+
+void CLecternDlg::CreatePPTReceiver()
+{
+    if (m_receiver)
+        m_receiver->SetPayloadDeleter(WM_FOREGROUND_CHANGED, FreeHeapText);
+    m_pPPTRecvDlg = std::make_unique<CPPTRecvDlg>([this](const std::string& text) { ReceivePPTMessage(text); });
+    if (!m_pPPTRecvDlg->CreateReceiver()) {
+        LOG(WARNING) << "The presentation add-in's receiver cannot be made.";
+        m_pPPTRecvDlg.reset();
+    }
+}
+
+LRESULT CLecternDlg::OnStartRecord()
+{
+    m_sequence->OnStartRecord();
+    return 0;
+}
+
+int CLecternDlg::RecordStart()
+{
+    return m_sequence->RecordStart();
+}
+
+int CLecternDlg::RecordPause()
+{
+    return m_sequence->RecordPause();
+}
+
+int CLecternDlg::RecordResume()
+{
+    return m_sequence->RecordResume();
+}
+
+void CLecternDlg::OnHotKey(int id)
+{
+    m_sequence->OnHotKey(id);
+}
+
+LRESULT CLecternDlg::OnDockDlgBtnClick(WPARAM code)
+{
+    m_sequence->OnDockDlgBtnClick(static_cast<int>(code));
+    return 0;
+}
+
+LRESULT CLecternDlg::OnForegroundWindowChanged(WPARAM text)
+{
+    const std::unique_ptr<std::string> caption = TakeHeapText(text);
+    return m_sequence->OnForegroundWindowChanged(caption ? *caption : std::string());
+}
+
+void CLecternDlg::OnSize(WPARAM type)
+{
+    m_sequence->OnSize(type);
+}
+
+void CLecternDlg::ReceivePPTMessage(const std::string& text)
+{
+    m_slideMessages->Receive(text);
+}
+
+void CLecternDlg::SendSlideToRecorder(const std::string& title, const std::string& thumb)
+{
+    const std::string clean = CRecordingSequence::CleanTitle(title, std::string::npos);
+    LOG(INFO) << "PPT Title: " << clean;
+    m_sequence->AddSlide(SlideEntry{clean, thumb});
+}

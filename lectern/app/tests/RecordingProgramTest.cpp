@@ -1,0 +1,397 @@
+// A whole recording in the running program, driven as a teacher drives it:
+// the record button, the course's title, the countdown, F9 twice and F10
+// from the desktop, with the virtual camera and microphone, on an X server
+// of the test's own.
+#include "lectern/app/CourseSettingDlg.h"
+#include "lectern/app/LecternApp.h"
+#include "lectern/app/LecternDlg.h"
+#include "lectern/core/CourseLibraryFile.h"
+#include "lectern/core/LecternGlobals.h"
+
+#include "framework/system/RemoteWindow.h"
+#include "framework/window/MessageBoxLog.h"
+
+#include "tests/support/PrivateXServer.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempTree.h"
+#include "tests/support/TestChildProcess.h"
+#include "tests/support/TestProcess.h"
+#include "tests/support/WaitFor.h"
+#include "tests/support/XScreen.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::HasSubstr;
+
+constexpr int SCREEN_WIDTH = 1366;
+constexpr int SCREEN_HEIGHT = 768;
+
+// One value of an ffprobe report ("key=value" lines).
+std::string ProbeValue(const std::string& report, const std::string& key)
+{
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(key + "=", 0) == 0)
+            return line.substr(key.size() + 1);
+    }
+    return {};
+}
+
+std::string Probe(const std::string& file, const std::string& stream)
+{
+    std::string report;
+    RunProgram({"ffprobe", "-v", "error", "-select_streams", stream, "-show_entries",
+                "stream=codec_name,pix_fmt,width,height,r_frame_rate,start_time:format=duration", "-of",
+                "default=noprint_wrappers=1", file},
+               &report);
+    return report;
+}
+
+double Seconds(const std::string& text)
+{
+    return text.empty() ? -1.0 : std::stod(text);
+}
+
+// Where the top-level atoms moov and mdat start in an MP4 file.
+std::pair<long, long> AtomOffsets(const std::string& file)
+{
+    const std::string data = ReadFileText(file);
+    long moov = -1;
+    long mdat = -1;
+    for (std::size_t at = 0; at + 8 <= data.size();) {
+        const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(data[at + i]); };
+        std::uint64_t size = (std::uint64_t(byte(0)) << 24) | (byte(1) << 16) | (byte(2) << 8) | byte(3);
+        const std::string type = data.substr(at + 4, 4);
+        if (size == 1 && at + 16 <= data.size()) {
+            size = 0;
+            for (int i = 8; i < 16; ++i)
+                size = (size << 8) | byte(static_cast<std::size_t>(i));
+        }
+        if (type == "moov")
+            moov = static_cast<long>(at);
+        if (type == "mdat")
+            mdat = static_cast<long>(at);
+        if (size < 8)
+            break;
+        at += size;
+    }
+    return {moov, mdat};
+}
+
+class RecordingProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_tree.MakeFolder("home/.local/share/Tavro");
+        m_tree.MakeFolder("run");
+        ::chmod(m_tree.PathOf("run").c_str(), 0700);
+        ASSERT_TRUE(m_server.Start(24, {}, SCREEN_WIDTH, SCREEN_HEIGHT));
+        m_display = m_server.Display();
+        m_displayVariable = std::make_unique<CScopedEnv>("DISPLAY", m_display);
+        m_save = m_tree.PathOf("courses") + "/";
+        m_tree.WriteFile("home/.local/share/Tavro/config.xml",
+                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config><course><SingCourse><SavePath>" + m_save +
+                             "</SavePath><TeacherName>张老师</TeacherName></SingCourse><MultiCourse>"
+                             "<SavePath>" +
+                             m_save +
+                             "</SavePath></MultiCourse><Style>0</Style></course><media><VideoDev>Virtual "
+                             "Camera</VideoDev><AudioDev>Virtual Microphone</AudioDev></media></config>\n");
+    }
+
+    std::vector<std::string> Environment() const
+    {
+        const char* path = std::getenv("PATH");
+        return {"HOME=" + m_tree.PathOf("home"),
+                "XDG_DATA_HOME=" + m_tree.PathOf("home/.local/share"),
+                "XDG_RUNTIME_DIR=" + m_tree.PathOf("run"),
+                "TMPDIR=" + m_tree.PathOf("run"),
+                "PATH=" + std::string(path != nullptr ? path : "/usr/bin:/bin"),
+                "LC_ALL=C.UTF-8",
+                "QT_QPA_PLATFORM=xcb",
+                "DISPLAY=" + m_display,
+                "TAVRO_FAKE_CAPTURE=1",
+                std::string(CMessageBoxLog::VARIABLE) + "=" + Boxes(),
+                "TAVRO_STATISTICS=http://127.0.0.1:9",
+                "TAVRO_UPDATE_SITE=http://127.0.0.1:9"};
+    }
+
+    std::string Boxes() const { return m_tree.PathOf("boxes.txt"); }
+    // The program's log files (not glog's links to them, which would repeat
+    // every line).
+    std::string Log() const
+    {
+        std::string text;
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(m_tree.PathOf("home/.local/share/Tavro/log"), ignored)) {
+            if (fs::is_regular_file(fs::symlink_status(entry.path(), ignored)))
+                text += ReadFileText(entry.path().string());
+        }
+        return text;
+    }
+    CXScreen Screen() const { return CXScreen(m_display); }
+    int Xdotool(std::vector<std::string> arguments) const
+    {
+        arguments.insert(arguments.begin(), "xdotool");
+        return Screen().Run(arguments);
+    }
+    void SaveScreenshot(const std::string& name) const
+    {
+        if (const char* folder = std::getenv("TAVRO_SCREENSHOT_DIR")) {
+            fs::create_directories(folder);
+            Screen().Save(std::string(folder) + "/" + name);
+        }
+    }
+    static bool MainWindowIsThere() { return CRemoteWindow::FindWindow(CLecternDlg::CAPTION).has_value(); }
+
+    // Starts the program and waits for its recorder control and record button.
+    void Start(CTestChildProcess& lectern)
+    {
+        ASSERT_TRUE(lectern.Start({LECTERN_PROGRAM}, Environment()));
+        ASSERT_TRUE(WaitFor([this] { return Screen().HasWindow(CLecternDlg::CAPTION); }, 20s));
+        ASSERT_TRUE(
+            WaitFor([this] { return Log().find("The recorder control is hosted.") != std::string::npos; }, 30s));
+    }
+
+    // Clicks the record button, fills in "准备录制" (the title pasted, the
+    // chapter's name when the dialog asks for one) and starts.
+    void PrepareRecording(const std::string& title, const std::string& chapter)
+    {
+        // The button shows once the camera's preview runs: clicked again
+        // until the dialog comes.
+        const CXScreen::Place main = Screen().PlaceOf(Screen().WindowId(CLecternDlg::CAPTION));
+        std::string id;
+        for (int attempt = 0; attempt < 6 && id.empty(); ++attempt) {
+            ASSERT_EQ(Xdotool({"mousemove", "--sync", std::to_string(main.x + 298), std::to_string(main.y + 448)}), 0);
+            ASSERT_EQ(Xdotool({"click", "1"}), 0);
+            WaitFor([&] { return !(id = Screen().WindowId(CCourseSettingDlg::CAPTION)).empty(); }, 5s);
+        }
+        ASSERT_FALSE(id.empty()) << "the record button opened no \"准备录制\"";
+        ASSERT_TRUE(WaitFor([&] { return Screen().PlaceOf(id).viewable; }, 10s));
+        ASSERT_EQ(Xdotool({"windowfocus", "--sync", id}), 0);
+        auto replaceWith = [&](const std::string& text) {
+            ASSERT_EQ(Xdotool({"key", "--delay", "20", "End"}), 0);
+            for (int i = 0; i < 12; ++i)
+                ASSERT_EQ(Xdotool({"key", "BackSpace"}), 0);
+            m_tree.WriteFile("paste.txt", text);
+            ASSERT_EQ(RunProgram({"xclip", "-display", m_display, "-selection", "clipboard", "-i",
+                                  m_tree.PathOf("paste.txt")}),
+                      0);
+            ASSERT_EQ(Xdotool({"key", "--delay", "20", "ctrl+v"}), 0);
+        };
+        replaceWith(title);
+        if (!chapter.empty()) {
+            const CXScreen::Place dialog = Screen().PlaceOf(id);
+            // The chapter's edit is the second row (144, 125)-(384, 140).
+            ASSERT_EQ(Xdotool({"mousemove", "--sync", std::to_string(dialog.x + 200), std::to_string(dialog.y + 132)}),
+                      0);
+            ASSERT_EQ(Xdotool({"click", "1"}), 0);
+            replaceWith(chapter);
+        }
+        ASSERT_EQ(Xdotool({"key", "Return"}), 0);
+        ASSERT_TRUE(WaitFor([&] { return !Screen().HasWindow(CCourseSettingDlg::CAPTION); }, 10s))
+            << ReadFileText(Boxes());
+    }
+
+    // Waits for the countdown's end and the recording's start.
+    void WaitForRecording(int recordings)
+    {
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const std::string log = Log();
+                int found = 0;
+                for (std::size_t at = log.find("Start Rec and Start Hook: 1"); at != std::string::npos;
+                     at = log.find("Start Rec and Start Hook: 1", at + 1))
+                    ++found;
+                return found == recordings;
+            },
+            20s))
+            << ReadFileText(Boxes());
+    }
+
+    // courses.xml as "<style> <name> <path>: <chapter> <path>, ..." lines.
+    std::string LibraryText() const
+    {
+        CCourseLibraryFile::Load(m_tree.PathOf("home/.local/share/Tavro/"));
+        std::string text;
+        for (int style : {0, 1}) {
+            for (const auto& course : style == 0 ? g_SingCourseList : g_MultiCourseList) {
+                text += std::to_string(style) + " " + course->Name + " " + course->Path + ":";
+                for (std::size_t i = 0; i < course->Chapters.size(); ++i)
+                    text +=
+                        std::string(i == 0 ? " " : ", ") + course->Chapters[i]->Name + " " + course->Chapters[i]->Path;
+                text += "\n";
+            }
+        }
+        FreeCourseLists();
+        return text;
+    }
+
+    // The time of day, in seconds, of the program's first log line holding
+    // text after the from-th such line; -1 when there is none.
+    double LogTime(const std::string& text, int from = 0) const
+    {
+        std::istringstream lines(Log());
+        int seen = 0;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find(text) == std::string::npos || seen++ < from)
+                continue;
+            // "I20261217 22:14:32.244422 ..."
+            const std::size_t space = line.find(' ');
+            if (space == std::string::npos || line.size() < space + 16)
+                return -1;
+            const std::string clock = line.substr(space + 1, 15);
+            return std::stoi(clock.substr(0, 2)) * 3600.0 + std::stoi(clock.substr(3, 2)) * 60.0 +
+                   std::stod(clock.substr(6));
+        }
+        return -1;
+    }
+
+    // The log's lines about the recording, with their times.
+    std::string RecordingLines() const
+    {
+        std::istringstream lines(Log());
+        std::string found;
+        for (std::string line; std::getline(lines, line);) {
+            for (const char* word : {"Record", "Start Rec", "HotKey", "SIZE", "recorder", "Screen", "countdown"}) {
+                if (line.find(word) != std::string::npos) {
+                    found += line + "\n";
+                    break;
+                }
+            }
+        }
+        return found;
+    }
+
+    void Key(const std::string& key) const { ASSERT_EQ(Xdotool({"key", key}), 0); }
+
+    void Close(CTestChildProcess& lectern)
+    {
+        ASSERT_EQ(CRemoteWindow(CLecternDlg::CAPTION).PostMessage(WM_CLOSE, 0, 0), EIpcResult::Ok);
+        EXPECT_EQ(lectern.Wait(30s), CLecternApp::EXIT_NORMAL);
+    }
+
+    CTempTree m_tree;
+    CPrivateXServer m_server;
+    std::string m_display;
+    std::unique_ptr<CScopedEnv> m_displayVariable;
+    std::string m_save;
+};
+
+constexpr const char* COMPLETED = "铭学\t本次录制已完成\n";
+
+TEST_F(RecordingProgramTest, ALectureWithAPauseBecomesAChapterOfTheLibrary)
+{
+    ASSERT_FALSE(MainWindowIsThere()) << "another recorder of this user is running";
+    CTestChildProcess lectern;
+    Start(lectern);
+    PrepareRecording("e2e课程", "");
+    WaitForRecording(1);
+    std::this_thread::sleep_for(3s);
+    SaveScreenshot("lectern-recording-bar.png");
+    std::this_thread::sleep_for(3s);
+    Key("F9");
+    ASSERT_TRUE(WaitFor([&] { return LogTime("CLecternDlg::RecordPause") > 0; }, 5s));
+    std::this_thread::sleep_for(3s);
+    Key("F9");
+    ASSERT_TRUE(WaitFor([&] { return LogTime("CLecternDlg::RecordResume") > 0; }, 5s));
+    std::this_thread::sleep_for(4s);
+    Key("F10");
+    ASSERT_TRUE(WaitFor([&] { return ReadFileText(Boxes()).find(COMPLETED) != std::string::npos; }, 20s))
+        << ReadFileText(Boxes());
+    // The recorded time as the program saw the keys (the test's own clock
+    // also counts how late it noticed the start).
+    const double recorded = (LogTime("CLecternDlg::RecordPause") - LogTime("Start Rec and Start Hook: 1")) +
+                            (LogTime("CLecternDlg::RecordStop") - LogTime("CLecternDlg::RecordResume"));
+
+    const std::string course = m_save + "单章节/e2e课程/";
+    const std::string data = course + "001/Flarebox/Data/";
+    // The screen.
+    const std::string screen = Probe(data + "screen.mp4", "v:0");
+    EXPECT_EQ(ProbeValue(screen, "codec_name"), "h264") << screen;
+    EXPECT_EQ(ProbeValue(screen, "pix_fmt"), "yuv420p");
+    EXPECT_EQ(ProbeValue(screen, "width"), std::to_string(SCREEN_WIDTH & ~1));
+    EXPECT_EQ(ProbeValue(screen, "height"), std::to_string(SCREEN_HEIGHT & ~1));
+    EXPECT_EQ(ProbeValue(screen, "r_frame_rate"), "5/1");
+    EXPECT_NEAR(Seconds(ProbeValue(screen, "start_time")), 0.0, 0.001);
+    const double screenSeconds = Seconds(ProbeValue(screen, "duration"));
+    EXPECT_NEAR(screenSeconds, recorded, 0.6) << "the pause is cut out\n" << RecordingLines();
+    const auto [moov, mdat] = AtomOffsets(data + "screen.mp4");
+    EXPECT_GE(moov, 0);
+    EXPECT_LT(moov, mdat) << "the index comes first";
+    EXPECT_FALSE(fs::exists(data + "screen.mp4.tmp"));
+    std::string decodeErrors;
+    EXPECT_EQ(RunProgram({"ffmpeg", "-v", "error", "-i", data + "screen.mp4", "-f", "null", "-"}, &decodeErrors), 0);
+    EXPECT_EQ(decodeErrors, "");
+    // The camera and the microphone.
+    const std::string camera = Probe(data + "video.mp4", "v:0");
+    EXPECT_EQ(ProbeValue(camera, "codec_name"), "h264") << camera;
+    EXPECT_EQ(ProbeValue(camera, "pix_fmt"), "yuv420p");
+    EXPECT_EQ(ProbeValue(Probe(data + "video.mp4", "a:0"), "codec_name"), "aac");
+    EXPECT_NEAR(Seconds(ProbeValue(camera, "duration")), screenSeconds, 0.6);
+    // The presentation.
+    pugi::xml_document presentation;
+    ASSERT_TRUE(presentation.load_file((data + "tavroPresentation.xml").c_str()));
+    const std::string xml = ReadFileText(data + "tavroPresentation.xml");
+    EXPECT_THAT(xml, HasSubstr("教师屏幕"));
+    EXPECT_THAT(xml, HasSubstr("Images/screen_1.jpg"));
+    EXPECT_THAT(xml, HasSubstr("001_1_1"));
+    EXPECT_THAT(xml, HasSubstr("第一讲"));
+    const std::string picture = Probe(course + "001/Flarebox/Images/screen_1.jpg", "v:0");
+    EXPECT_EQ(ProbeValue(picture, "width"), "200");
+    EXPECT_EQ(ProbeValue(picture, "height"), "150");
+    // The package.
+    EXPECT_TRUE(fs::is_regular_file(course + "index.htm"));
+    EXPECT_THAT(ReadFileText(course + "navigate/navigate.xml"), HasSubstr("001"));
+    EXPECT_THAT(ReadFileText(course + "imsmanifest.xml"), HasSubstr("001"));
+    SaveScreenshot("lectern-after-recording.png");
+
+    Close(lectern);
+    EXPECT_EQ(ReadFileText(Boxes()), std::string(COMPLETED) + "退出\t是否退出铭学？\n");
+    EXPECT_EQ(LibraryText(), "0 e2e课程 " + course.substr(0, course.size() - 1) + ": 第一讲 " + course + "001\n");
+}
+
+TEST_F(RecordingProgramTest, TwoRecordingsIntoAMultiChapterCourseGiveChapters001And002)
+{
+    ASSERT_FALSE(MainWindowIsThere()) << "another recorder of this user is running";
+    CTestChildProcess lectern;
+    Start(lectern);
+    // The settings menu's command "录制多章节".
+    ASSERT_EQ(CRemoteWindow(CLecternDlg::CAPTION).PostMessage(0x111, 4869, 0), EIpcResult::Ok);
+    ASSERT_TRUE(WaitFor([&] { return Log().find("Setting menu clicked: 4869") != std::string::npos; }, 10s));
+    for (int recording = 1; recording <= 2; ++recording) {
+        SCOPED_TRACE(recording);
+        PrepareRecording("多章e2e", recording == 1 ? "开篇" : "续篇");
+        WaitForRecording(recording);
+        std::this_thread::sleep_for(3s);
+        Key("F10");
+        const std::string expected = recording == 1 ? std::string(COMPLETED) : std::string(COMPLETED) + COMPLETED;
+        ASSERT_TRUE(WaitFor([&] { return ReadFileText(Boxes()) == expected; }, 20s)) << ReadFileText(Boxes());
+    }
+    const std::string course = m_save + "多章节/多章e2e/";
+    const std::string navigate = ReadFileText(course + "navigate/navigate.xml");
+    EXPECT_THAT(navigate, HasSubstr("开篇"));
+    EXPECT_THAT(navigate, HasSubstr("续篇"));
+    Close(lectern);
+    EXPECT_EQ(LibraryText(), "1 多章e2e " + course.substr(0, course.size() - 1) + ": 开篇 " + course + "001, 续篇 " +
+                                 course + "002\n");
+}
+
+} // namespace
