@@ -77,6 +77,9 @@ INT_PTR CMessageBoxDlg::DoModal()
 BOOL CMessageBoxDlg::OnInitDialog()
 {
     CDialogEx::OnInitDialog();
+    // The caption is drawn in the box's own strip; as the window's title it
+    // names the box to the desktop (task switchers, tests).
+    SetWindowText(m_strCaption);
     SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     BuildLayout();
     return TRUE;

@@ -12,6 +12,11 @@
 // (the course's parent folder), the course folder's name, the course name,
 // the chapters in order ({folder, title}), the first chapter's slides
 // ({title, seconds}), the media length and a folder for screenshots.
+// Optional, for a recording instead of the built sample: screenSize and
+// cameraSize ([width, height]; 960x540 and 320x240), pictureWidths (the
+// slide pictures' widths; every entry but the last 200), seekSeconds (where
+// "#0_<seconds>" starts the chapter; 125) and clickSeconds (the slide the
+// tests click; 70).
 // Exits 0 when every check passed.
 
 import { chromium } from "playwright-core";
@@ -23,6 +28,13 @@ import os from "node:os";
 import path from "node:path";
 
 const sample = JSON.parse(fs.readFileSync(process.argv[2], "utf8"));
+const screenSize = sample.screenSize || [960, 540];
+const cameraSize = sample.cameraSize || [320, 240];
+const pictureWidths = sample.pictureWidths || Array(sample.slides.length - 1).fill(200);
+const seekSeconds = sample.seekSeconds ?? 125;
+const clickSeconds = sample.clickSeconds ?? 70;
+// The entry shown at a time: the last one that starts at or before it.
+const slideAt = (seconds) => sample.slides.filter((slide) => slide.seconds <= seconds).pop();
 const STEP_TIMEOUT_MS = 20000;
 
 const CONTENT_TYPES = {
@@ -169,8 +181,8 @@ try {
         await page.waitForFunction(() => ["screen", "camera"].every((id) => document.getElementById(id).readyState >= 2));
         const screen = await media(page, "screen");
         const camera = await media(page, "camera");
-        assert.deepEqual([screen.width, screen.height, screen.error], [960, 540, 0]);
-        assert.deepEqual([camera.width, camera.height, camera.error], [320, 240, 0]);
+        assert.deepEqual([screen.width, screen.height, screen.error], [...screenSize, 0]);
+        assert.deepEqual([camera.width, camera.height, camera.error], [...cameraSize, 0]);
         near(screen.duration, sample.mediaSeconds, 1, "screen duration");
         await page.waitForSelector(".slide");
         const slides = await page.$$eval(".slide", (items) => items.map((item) => ({
@@ -181,28 +193,28 @@ try {
         assert.equal(await page.textContent("#title"), sample.chapters[0].title);
         await page.waitForFunction(() => [...document.querySelectorAll(".slide-thumb img")].every((img) => img.complete));
         const pictures = await page.$$eval(".slide-thumb img", (images) => images.map((img) => img.naturalWidth));
-        assert.deepEqual(pictures, Array(sample.slides.length - 1).fill(200), "every picture but the last entry's loads");
+        assert.deepEqual(pictures, pictureWidths, "the slide pictures load");
         const chapterChoices = await page.$$eval("#chapterSelect option", (options) => options.map((option) => option.value));
         assert.deepEqual(chapterChoices, sample.chapters.map((chapter) => chapter.folder));
     });
 
-    await check("#0_125 starts the chapter at 125 s, the camera with it", async () => {
-        await page.goto(`${playerUrl}#0_125`);
-        await page.waitForFunction(() => {
+    await check(`#0_${seekSeconds} starts the chapter at ${seekSeconds} s, the camera with it`, async () => {
+        await page.goto(`${playerUrl}#0_${seekSeconds}`);
+        await page.waitForFunction((seconds) => {
             const screen = document.getElementById("screen");
-            return screen.readyState >= 2 && screen.currentTime >= 124.5;
-        });
+            return screen.readyState >= 2 && screen.currentTime >= seconds - 0.5;
+        }, seekSeconds);
         const screen = await media(page, "screen");
-        near(screen.time, 125, 2, "screen time");
+        near(screen.time, seekSeconds, 2, "screen time");
         await page.waitForFunction(() => document.getElementById("camera").readyState >= 1);
         const { camera, screen: screenNow } = await bothMedia(page);
         near(camera.time, screenNow.time, 0.6, "camera follows");
         const active = await page.$eval(".slide.active .slide-title", (title) => title.textContent);
-        assert.equal(active, sample.slides.find((slide) => slide.seconds === 125).title);
+        assert.equal(active, slideAt(seekSeconds).title);
     });
 
     await check("a click on a slide seeks the screen to its time and plays both in step", async () => {
-        const target = sample.slides.find((slide) => slide.seconds === 70);
+        const target = sample.slides.find((slide) => slide.seconds === clickSeconds);
         await page.click(`.slide[data-seconds="${target.seconds}"]`);
         await page.waitForFunction((seconds) => {
             const screen = document.getElementById("screen");
@@ -238,8 +250,9 @@ try {
         const titles = await phone.$$eval(".slide-title", (items) => items.map((item) => item.textContent));
         assert.deepEqual(titles, sample.slides.map((slide) => slide.title));
         await phone.waitForFunction(() => document.getElementById("screen").readyState >= 1);
-        await phone.click(`.slide[data-seconds="70"]`);
-        await phone.waitForFunction(() => Math.abs(document.getElementById("screen").currentTime - 70) < 3);
+        await phone.click(`.slide[data-seconds="${clickSeconds}"]`);
+        await phone.waitForFunction(
+            (seconds) => Math.abs(document.getElementById("screen").currentTime - seconds) < 3, clickSeconds);
         await phone.screenshot({ path: path.join(sample.screenshots, "phone.png") });
         await phone.close();
     });

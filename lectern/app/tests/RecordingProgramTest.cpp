@@ -27,6 +27,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -67,6 +68,18 @@ std::string Probe(const std::string& file, const std::string& stream)
 double Seconds(const std::string& text)
 {
     return text.empty() ? -1.0 : std::stod(text);
+}
+
+// "HH:MM:SS" as seconds; -1 when it is not that.
+int ClockSeconds(const std::string& text)
+{
+    int hours = 0;
+    int minutes = 0;
+    int seconds = 0;
+    char end = 0;
+    if (std::sscanf(text.c_str(), "%d:%d:%d%c", &hours, &minutes, &seconds, &end) != 3)
+        return -1;
+    return hours * 3600 + minutes * 60 + seconds;
 }
 
 // Where the top-level atoms moov and mdat start in an MP4 file.
@@ -116,10 +129,11 @@ protected:
                              "Camera</VideoDev><AudioDev>Virtual Microphone</AudioDev></media></config>\n");
     }
 
-    std::vector<std::string> Environment() const
+    // With boxLog the message boxes are answered into Boxes() instead of shown.
+    std::vector<std::string> Environment(bool boxLog = true) const
     {
         const char* path = std::getenv("PATH");
-        return {"HOME=" + m_tree.PathOf("home"),
+        std::vector<std::string> environment = {"HOME=" + m_tree.PathOf("home"),
                 "XDG_DATA_HOME=" + m_tree.PathOf("home/.local/share"),
                 "XDG_RUNTIME_DIR=" + m_tree.PathOf("run"),
                 "TMPDIR=" + m_tree.PathOf("run"),
@@ -128,9 +142,11 @@ protected:
                 "QT_QPA_PLATFORM=xcb",
                 "DISPLAY=" + m_display,
                 "TAVRO_FAKE_CAPTURE=1",
-                std::string(CMessageBoxLog::VARIABLE) + "=" + Boxes(),
                 "TAVRO_STATISTICS=http://127.0.0.1:9",
                 "TAVRO_UPDATE_SITE=http://127.0.0.1:9"};
+        if (boxLog)
+            environment.push_back(std::string(CMessageBoxLog::VARIABLE) + "=" + Boxes());
+        return environment;
     }
 
     std::string Boxes() const { return m_tree.PathOf("boxes.txt"); }
@@ -162,9 +178,9 @@ protected:
     static bool MainWindowIsThere() { return CRemoteWindow::FindWindow(CLecternDlg::CAPTION).has_value(); }
 
     // Starts the program and waits for its recorder control and record button.
-    void Start(CTestChildProcess& lectern)
+    void Start(CTestChildProcess& lectern, bool boxLog = true)
     {
-        ASSERT_TRUE(lectern.Start({LECTERN_PROGRAM}, Environment()));
+        ASSERT_TRUE(lectern.Start({LECTERN_PROGRAM}, Environment(boxLog)));
         ASSERT_TRUE(WaitFor([this] { return Screen().HasWindow(CLecternDlg::CAPTION); }, 20s));
         ASSERT_TRUE(
             WaitFor([this] { return Log().find("The recorder control is hosted.") != std::string::npos; }, 30s));
@@ -282,6 +298,72 @@ protected:
 
     void Key(const std::string& key) const { ASSERT_EQ(Xdotool({"key", key}), 0); }
 
+    // Waits for the shown message box named caption, saves the screen under
+    // screenshot (when given) and answers the box with Enter.
+    void AnswerBox(const std::string& caption, const std::string& screenshot)
+    {
+        std::string id;
+        ASSERT_TRUE(WaitFor([&] { return !(id = Screen().WindowId(caption)).empty() && Screen().PlaceOf(id).viewable; },
+                            20s))
+            << "no box \"" << caption << "\"";
+        std::this_thread::sleep_for(300ms);
+        if (!screenshot.empty())
+            SaveScreenshot(screenshot);
+        ASSERT_EQ(Xdotool({"windowfocus", "--sync", id}), 0);
+        Key("Return");
+        ASSERT_TRUE(WaitFor([&] { return !Screen().HasWindow(caption); }, 10s)) << "the box stayed";
+    }
+
+    // Starts the single-chapter course's own viewer as the recorder starts
+    // it (its browser opener replaced by a stub that notes the address) and
+    // runs the course player's browser checks against it with a sample that
+    // describes this recording: one entry "教师屏幕" at 0 with its picture.
+    void PlayInBrowser(const std::string& name, const std::string& chapter, double seconds,
+                       const std::pair<std::string, std::string>& cameraSize)
+    {
+        const std::string root = m_save + "单章节";
+        const std::string course = root + "/" + name;
+        const std::string opened = m_tree.PathOf("opened.txt");
+        m_tree.WriteFile("opener.sh", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + opened + "\"\n");
+        ::chmod(m_tree.PathOf("opener.sh").c_str(), 0700);
+        CTestChildProcess viewer;
+        ASSERT_TRUE(viewer.Start({course + "/Leafer", course + "/index.htm"},
+                                 CTestChildProcess::EnvironmentWith(
+                                     {"HOME=" + m_tree.PathOf("home"), "XDG_DATA_HOME=" + m_tree.PathOf("viewer-data"),
+                                      "XDG_RUNTIME_DIR=" + m_tree.PathOf("run"), "DISPLAY=",
+                                      "TAVRO_OPENER=" + m_tree.PathOf("opener.sh")}),
+                                 m_tree.PathOf("viewer.log")));
+        std::string origin;
+        WaitFor(
+            [&] {
+                origin = ReadFileText(opened);
+                return !origin.empty();
+            },
+            20s);
+        origin = origin.substr(0, origin.find('\n'));
+        ASSERT_EQ(origin.rfind("http://127.0.0.1:", 0), 0u) << "the viewer opened no address: " << origin;
+
+        const char* shots = std::getenv("TAVRO_SCREENSHOT_DIR");
+        const std::string screenshots = shots != nullptr ? std::string(shots) + "/recorded-course" : m_tree.PathOf("shots");
+        fs::create_directories(screenshots);
+        const std::string sample = m_tree.PathOf("sample.json");
+        m_tree.WriteFile("sample.json",
+                         "{\"root\":\"" + root + "\",\"courseFolder\":\"" + name + "\",\"courseName\":\"" + name +
+                             "\",\"chapters\":[{\"folder\":\"001\",\"title\":\"" + chapter +
+                             "\"}],\"slides\":[{\"title\":\"教师屏幕\",\"seconds\":0}],\"mediaSeconds\":" +
+                             std::to_string(seconds) + ",\"screenSize\":[" + std::to_string(SCREEN_WIDTH & ~1) + "," +
+                             std::to_string(SCREEN_HEIGHT & ~1) + "],\"cameraSize\":[" + cameraSize.first + "," +
+                             cameraSize.second +
+                             "],\"pictureWidths\":[200],\"seekSeconds\":" + std::to_string(static_cast<int>(seconds / 2)) +
+                             ",\"clickSeconds\":0,\"screenshots\":\"" + screenshots + "\"}");
+        const std::string output = m_tree.PathOf("browser.log");
+        const int code = CTestChildProcess::Run({"node", std::string(TAVRO_SOURCE_DIR) + "/tests/e2e/course-player.mjs",
+                                                 sample, origin},
+                                                output, 240s, {"TAVRO_E2E_PROFILE_PARENT=" + m_tree.Root()});
+        EXPECT_EQ(code, 0) << "the browser checks failed:\n" << ReadFileText(output);
+        viewer.Stop();
+    }
+
     void Close(CTestChildProcess& lectern)
     {
         ASSERT_EQ(CRemoteWindow(CLecternDlg::CAPTION).PostMessage(WM_CLOSE, 0, 0), EIpcResult::Ok);
@@ -357,11 +439,17 @@ TEST_F(RecordingProgramTest, ALectureWithAPauseBecomesAChapterOfTheLibrary)
     const std::string picture = Probe(course + "001/Flarebox/Images/screen_1.jpg", "v:0");
     EXPECT_EQ(ProbeValue(picture, "width"), "200");
     EXPECT_EQ(ProbeValue(picture, "height"), "150");
+    const int totalTime =
+        ClockSeconds(presentation.select_node("/presentation/properties/totaltime").node().text().as_string());
+    EXPECT_NEAR(totalTime, screenSeconds, 1.0) << "totaltime is the recording's length";
     // The package.
     EXPECT_TRUE(fs::is_regular_file(course + "index.htm"));
     EXPECT_THAT(ReadFileText(course + "navigate/navigate.xml"), HasSubstr("001"));
     EXPECT_THAT(ReadFileText(course + "imsmanifest.xml"), HasSubstr("001"));
     SaveScreenshot("lectern-after-recording.png");
+
+    // The course plays in a browser, served by its own viewer.
+    PlayInBrowser("e2e课程", "第一讲", screenSeconds, {ProbeValue(camera, "width"), ProbeValue(camera, "height")});
 
     Close(lectern);
     EXPECT_EQ(ReadFileText(Boxes()), std::string(COMPLETED) + "退出\t是否退出铭学？\n");
@@ -371,8 +459,9 @@ TEST_F(RecordingProgramTest, ALectureWithAPauseBecomesAChapterOfTheLibrary)
 TEST_F(RecordingProgramTest, TwoRecordingsIntoAMultiChapterCourseGiveChapters001And002)
 {
     ASSERT_FALSE(MainWindowIsThere()) << "another recorder of this user is running";
+    // The boxes are shown here, as a teacher sees them, and answered with Enter.
     CTestChildProcess lectern;
-    Start(lectern);
+    Start(lectern, false);
     // The settings menu's command "录制多章节".
     ASSERT_EQ(CRemoteWindow(CLecternDlg::CAPTION).PostMessage(0x111, 4869, 0), EIpcResult::Ok);
     ASSERT_TRUE(WaitFor([&] { return Log().find("Setting menu clicked: 4869") != std::string::npos; }, 10s));
@@ -382,14 +471,17 @@ TEST_F(RecordingProgramTest, TwoRecordingsIntoAMultiChapterCourseGiveChapters001
         WaitForRecording(recording);
         std::this_thread::sleep_for(3s);
         Key("F10");
-        const std::string expected = recording == 1 ? std::string(COMPLETED) : std::string(COMPLETED) + COMPLETED;
-        ASSERT_TRUE(WaitFor([&] { return ReadFileText(Boxes()) == expected; }, 20s)) << ReadFileText(Boxes());
+        AnswerBox("铭学", recording == 1 ? "lectern-recording-completed.png" : "");
+        ASSERT_TRUE(WaitFor([&] { return LogTime("CLecternDlg::RecordStop", recording - 1) > 0; }, 5s));
     }
     const std::string course = m_save + "多章节/多章e2e/";
     const std::string navigate = ReadFileText(course + "navigate/navigate.xml");
     EXPECT_THAT(navigate, HasSubstr("开篇"));
     EXPECT_THAT(navigate, HasSubstr("续篇"));
-    Close(lectern);
+    ASSERT_EQ(CRemoteWindow(CLecternDlg::CAPTION).PostMessage(WM_CLOSE, 0, 0), EIpcResult::Ok);
+    AnswerBox("退出", "");
+    EXPECT_EQ(lectern.Wait(30s), CLecternApp::EXIT_NORMAL);
+    EXPECT_FALSE(fs::exists(Boxes())) << "no box was answered without being shown";
     EXPECT_EQ(LibraryText(), "1 多章e2e " + course.substr(0, course.size() - 1) + ": 开篇 " + course + "001, 续篇 " +
                                  course + "002\n");
 }
