@@ -1,5 +1,6 @@
 #include "framework/window/InputRouter.h"
 
+#include "framework/window/HorizontalWheel.h"
 #include "framework/window/WindowManager.h"
 #include "framework/window/WindowWidget.h"
 #include "framework/window/Wnd.h"
@@ -165,6 +166,16 @@ void CInputRouter::HandleMouse(const SMouseInput& input)
 
 void CInputRouter::HandleWheel(const SWheelInput& input)
 {
+    DeliverWheel(input, WM_MOUSEWHEEL);
+}
+
+void CInputRouter::HandleHorizontalWheel(const SWheelInput& input)
+{
+    DeliverWheel(input, WM_MOUSEHWHEEL);
+}
+
+void CInputRouter::DeliverWheel(const SWheelInput& input, UINT message)
+{
     const QPoint global(input.screen.x, input.screen.y);
     m_cursor = global;
     HWND target = m_capture != nullptr ? m_capture : WindowFromPoint(global);
@@ -176,7 +187,7 @@ void CInputRouter::HandleWheel(const SWheelInput& input)
         return;
     }
     MSG msg{target,
-            WM_MOUSEWHEEL,
+            message,
             MAKEWPARAM(static_cast<int>(KeyState(input.buttons, input.modifiers)), input.delta),
             MAKELPARAM(global.x(), global.y()),
             {global.x(), global.y()}};

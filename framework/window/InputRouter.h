@@ -31,6 +31,9 @@ public:
 
     void HandleMouse(const SMouseInput& input);
     void HandleWheel(const SWheelInput& input);
+    // The same for a horizontal wheel (input.delta is the sideways amount):
+    // WM_MOUSEHWHEEL.
+    void HandleHorizontalWheel(const SWheelInput& input);
     // Translates a key for the given window; false when the window is gone.
     bool HandleKey(HWND target, const SKeyInput& input);
     // Sends one WM_CHAR per character of committed text (input methods).
@@ -84,6 +87,7 @@ private:
     CInputRouter();
     HWND Descend(CWindowWidget* widget, const QPoint& global, LRESULT* hit);
     void DeliverMouse(HWND target, LRESULT hit, UINT clientMessage, WPARAM keys, const QPoint& global);
+    void DeliverWheel(const SWheelInput& input, UINT message);
     void UpdateTracking(HWND target, bool client, const QPoint& global);
     void OnHoverTimeout();
     void ClosePopupsOutside(HWND target);

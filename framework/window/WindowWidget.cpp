@@ -698,10 +698,17 @@ bool CWindowWidget::event(QEvent* event)
         router.HandleMouse(MouseInputFrom(*static_cast<QMouseEvent*>(event)));
         event->accept();
         return true;
-    case QEvent::Wheel:
-        router.HandleWheel(WheelInputFrom(*static_cast<QWheelEvent*>(event)));
+    case QEvent::Wheel: {
+        const auto& wheel = *static_cast<QWheelEvent*>(event);
+        router.HandleWheel(WheelInputFrom(wheel));
+        if (wheel.angleDelta().x() != 0) {
+            SWheelInput sideways = WheelInputFrom(wheel);
+            sideways.delta = wheel.angleDelta().x();
+            router.HandleHorizontalWheel(sideways);
+        }
         event->accept();
         return true;
+    }
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         const HWND focus = router.GetFocus();

@@ -1,5 +1,6 @@
 #include "framework/window/Wnd.h"
 
+#include "framework/window/HorizontalWheel.h"
 #include "framework/window/InputRouter.h"
 #include "framework/window/StartShowState.h"
 #include "framework/window/WindowManager.h"
@@ -423,6 +424,7 @@ LRESULT CWnd::ClassWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
         // Unhandled wheel turns go to the parent.
         if (CWnd* parent = GetParent()) {
             return parent->SendMessage(message, wParam, lParam);

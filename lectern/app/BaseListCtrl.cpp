@@ -1,7 +1,7 @@
 #include "lectern/app/BaseListCtrl.h"
 
+#include "lectern/app/CourseListActions.h"
 #include "lectern/app/CourseListHost.h"
-#include "lectern/app/ListItemAction.h"
 #include "lectern/controls/ListItemData.h"
 #include "lectern/controls/MessageBoxDlg.h"
 #include "lectern/controls/SkinImageSource.h"
@@ -10,13 +10,10 @@
 #include "lectern/core/LecternGlobals.h"
 #include "lectern/core/LecternMessages.h"
 #include "lectern/core/PackageWriter.h"
-#include "lectern/core/ViewerProgram.h"
 #include "lectern/publishing/LogCollect.h"
 
 #include "framework/system/AsciiText.h"
-#include "framework/system/Process.h"
 #include "framework/system/TimeText.h"
-#include "framework/window/PostedRecord.h"
 #include "markup/Markup.h"
 
 #include <glog/logging.h>
@@ -86,11 +83,10 @@ SStatusLook LookOf(const CourseInfo& course)
     case 1:
         return {"", "取消发布", "v_publish_ico1.png"};
     case 2:
-        return {"publish_fail_ico.png", republish, "v_publish_ico1.png"};
-    case 3:
-        return {"publish_done_ico.png", "分享", "v_share_ico1.png"};
     case 4:
-        return {"publish_refresh_ico.png", republish, "v_publish_ico1.png"};
+        return {CCourseListActions::StateIconOf(course.Status), republish, "v_publish_ico1.png"};
+    case 3:
+        return {CCourseListActions::StateIconOf(course.Status), "分享", "v_share_ico1.png"};
     default:
         return {"", "发布", "v_publish_ico1.png"};
     }
@@ -113,8 +109,6 @@ CMarkupElement* PanelPart(CMarkupElement* root, int panel, int part)
 {
     return Child(Child(Child(root, ACTION_STRIP), panel), part);
 }
-
-const char* const UPLOAD_ICONS[] = {"", "publish_done_ico.png", "publish_fail_ico.png", "publish_refresh_ico.png"};
 
 } // namespace
 
@@ -264,7 +258,7 @@ int CBaseListCtrl::FindCourseByPath(const std::string& path) const
 
 std::string CBaseListCtrl::ImageSource(const std::string& file) const
 {
-    return "file://" + g_ExeDir + "/images/" + file;
+    return CCourseListActions::ImageSource(file);
 }
 
 // ---------------------------------------------------------------- styles
@@ -414,9 +408,10 @@ void CBaseListCtrl::SetUploadIconState(int row, int icon)
 {
     LOG(INFO) << "CBaseListCtrl::SetUploadIconState";
     CMarkupElement* state = Child(Child(RowElement(row), TITLE_ROW), STATE_ICON);
-    if (state == nullptr || icon < 0 || icon >= static_cast<int>(std::size(UPLOAD_ICONS)))
+    const char* file = CCourseListActions::UploadIcon(icon);
+    if (state == nullptr || file == nullptr)
         return;
-    markup::SetSource(state, ImageSource(UPLOAD_ICONS[icon]));
+    markup::SetSource(state, ImageSource(file));
     Relayout(row);
 }
 
@@ -702,31 +697,13 @@ void CBaseListCtrl::OnExpandedRowClick(int row, const CPoint& point)
 void CBaseListCtrl::Cut(int row, const CourseInfo& course)
 {
     AddUsageEvent("videoCut", course.Name);
-    CWnd* parent = GetParent();
-    if (parent == nullptr)
-        return;
-    auto action = std::make_unique<ListItemAction>();
-    action->courseIndex = row;
-    action->chapterIndex = -1;
-    action->action = ListItemAction::CUT;
-    PostRecord(parent->m_hWnd, WM_LIST_ITEM_BTN_CLICKED, std::move(action));
+    CCourseListActions::PostCut(GetParent(), row, -1);
 }
 
 void CBaseListCtrl::Watch(const CourseInfo& course)
 {
     AddUsageEvent("videoCut", course.Name);
-    if (!CViewerProgram::IsRunnableIn(course.Path)) {
-        CMessageBoxDlg box(CViewerProgram::MISSING_CAPTION, CViewerProgram::MISSING_TEXT, CMessageBoxDlg::LAYOUT_OK, 3,
-                           "", "", GetParent());
-        box.DoModal();
-        return;
-    }
-    ProcessStartInfo start;
-    start.Program = CViewerProgram::PathIn(course.Path);
-    start.Arguments = {course.Path + "/001/Flarebox/index.html"};
-    start.Show = EShowWindow::Hidden;
-    if (!CProcess::StartDetached(start))
-        LOG(ERROR) << "The viewer cannot be started: " << start.Program;
+    CCourseListActions::StartViewer(course.Path, course.Path + "/001/Flarebox/index.html", GetParent());
 }
 
 void CBaseListCtrl::AddUsageEvent(const std::string& name, const std::string& description)

@@ -2,6 +2,8 @@
 
 #include <string>
 
+class CCourseFileSystem;
+
 // What the course lists ask of the window that holds them: deleting a
 // single-chapter course (folder, record and row), renaming a course folder
 // (showing the reason when it cannot), and writing the settings and the
@@ -15,4 +17,6 @@ public:
     virtual bool ModifyCourseDirectory(const std::string& oldPath, const std::string& newPath) = 0;
     // config.xml, then courses.xml.
     virtual void SaveLibrary() = 0;
+    // The file operations through which course and chapter folders go.
+    virtual CCourseFileSystem& CourseFiles() = 0;
 };

@@ -30,6 +30,9 @@ public:
     // finds nothing and ignores the others.
     // The index of the course whose folder is exactly path, or -1.
     virtual int FindCourseByPath(const std::string& path) const;
+    // The row of the course at index, or -1 (in the single-chapter list the
+    // row is the index).
+    virtual int RowOfCourse(int index) const;
     // The publish captions and icons of a row (status 0 to 3).
     virtual void SetPublishState(int row, int status);
     // The row's small state icon: 0 none, 1 published, 2 failed, 3 changed.
@@ -37,7 +40,3 @@ public:
     // Deletes one row.
     virtual void RemoveRow(int row);
 };
-
-// The list the main window holds until the course lists are built: an empty
-// markup list box with an empty upload queue.
-std::unique_ptr<ICourseListView> MakeEmptyCourseListView();

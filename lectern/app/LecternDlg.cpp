@@ -5,6 +5,7 @@
 #include "lectern/app/CourseSettingDlg.h"
 #include "lectern/app/LecternApp.h"
 #include "lectern/app/ListItemAction.h"
+#include "lectern/app/MulChapterListCtrl.h"
 #include "lectern/app/ShadowDlg.h"
 #include "lectern/controls/MessageBoxDlg.h"
 #include "lectern/controls/SkinMenu.h"
@@ -37,6 +38,7 @@
 #include <glog/logging.h>
 #include <json/json.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -269,7 +271,9 @@ bool CLecternDlg::StartDeviceMonitor()
 
 std::unique_ptr<ICourseListView> CLecternDlg::MakeCourseList()
 {
-    return MakeEmptyCourseListView();
+    auto list = std::make_unique<CMulChapterListCtrl>();
+    list->SetHost(this);
+    return list;
 }
 
 std::unique_ptr<ICourseListView> CLecternDlg::MakeSingleCourseList()
@@ -862,12 +866,32 @@ LRESULT CLecternDlg::OnCopyData(const COPYDATASTRUCT* data)
     const std::size_t slash = chapterFolder.rfind('/');
     const std::string coursePath = slash == std::string::npos ? std::string() : chapterFolder.substr(0, slash);
     const int index = coursePath.empty() ? -1 : m_listSingle->FindCourseByPath(coursePath);
-    if (index < 0 || index >= static_cast<int>(g_SingCourseList.size())) {
-        LOG(ERROR) << PATH_MISMATCH_TEXT;
+    if (index >= 0 && index < static_cast<int>(g_SingCourseList.size())) {
+        MarkCourseChanged(*g_SingCourseList[static_cast<std::size_t>(index)], *m_listSingle, index);
         return 0;
     }
-    MarkCourseChanged(*g_SingCourseList[static_cast<std::size_t>(index)], *m_listSingle, index);
+    MarkMultiChapterChanged(coursePath, chapterFolder);
     return 0;
+}
+
+void CLecternDlg::MarkMultiChapterChanged(const std::string& coursePath, const std::string& chapterFolder)
+{
+    const int index = coursePath.empty() ? -1 : m_listMulti->FindCourseByPath(coursePath);
+    if (index < 0 || index >= static_cast<int>(g_MultiCourseList.size())) {
+        LOG(ERROR) << PATH_MISMATCH_TEXT;
+        return;
+    }
+    CourseInfo& course = *g_MultiCourseList[static_cast<std::size_t>(index)];
+    const bool hasChapter = std::any_of(course.Chapters.begin(), course.Chapters.end(),
+                                        [&](const auto& chapter) { return chapter->Path == chapterFolder; });
+    if (!hasChapter) {
+        LOG(ERROR) << "裁剪：课程位置寻找错误";
+        return;
+    }
+    const int row = m_listMulti->RowOfCourse(index);
+    if (row < 0)
+        return;
+    MarkCourseChanged(course, *m_listMulti, row);
 }
 
 void CLecternDlg::MarkCourseChanged(CourseInfo& course, ICourseListView& list, int row)

@@ -168,6 +168,7 @@ public:
     void SaveLibrary() override;
     // The file operations of delete and rename (tests replace them).
     void SetCourseFileSystem(std::shared_ptr<CCourseFileSystem> files) { m_courseFiles = std::move(files); }
+    CCourseFileSystem& CourseFiles() override { return *m_courseFiles; }
 
     void OnClose();
     int ClearUpAll();
@@ -353,6 +354,8 @@ private:
     void CutChapter(int courseIndex, int chapterIndex);
     void ShareCourse(int courseIndex);
     void MarkCourseChanged(CourseInfo& course, ICourseListView& list, int row);
+    // The second half of the editor's report: a chapter of a multi-chapter course.
+    void MarkMultiChapterChanged(const std::string& coursePath, const std::string& chapterFolder);
     bool IsDeletableCourseFolder(const std::string& path) const;
     void ShowCourseMessage(const std::string& caption, const std::string& text);
 

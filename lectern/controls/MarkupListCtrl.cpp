@@ -51,6 +51,11 @@ int CMarkupListCtrl::AddMarkupItem(const std::string& markup)
 
 int CMarkupListCtrl::AddMarkupItem(std::unique_ptr<ListItemData> data)
 {
+    return InsertMarkupItem(-1, std::move(data));
+}
+
+int CMarkupListCtrl::InsertMarkupItem(int index, std::unique_ptr<ListItemData> data)
+{
     if (data == nullptr || GetSafeHwnd() == nullptr) {
         return LB_ERR;
     }
@@ -61,12 +66,14 @@ int CMarkupListCtrl::AddMarkupItem(std::unique_ptr<ListItemData> data)
         return LB_ERR;
     }
     ListItemData* record = data.release();
-    const int index = AddItem(reinterpret_cast<ULONG_PTR>(record));
-    if (index < 0) {
+    // A list without strings takes the value as the row's item data.
+    const int row = static_cast<int>(SendMessage(LB_INSERTSTRING, static_cast<WPARAM>(index),
+                                                 static_cast<LPARAM>(reinterpret_cast<ULONG_PTR>(record))));
+    if (row < 0) {
         markup::Release(record->m_element);
         delete record;
     }
-    return index;
+    return row;
 }
 
 ListItemData* CMarkupListCtrl::GetItemRecord(int index) const

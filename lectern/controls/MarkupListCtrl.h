@@ -46,6 +46,9 @@ public:
     // index, or LB_ERR when the markup does not parse.
     int AddMarkupItem(const std::string& markup);
     int AddMarkupItem(std::unique_ptr<ListItemData> data);
+    // The same, the new row put at index (the rows from index on move down);
+    // -1 appends.
+    int InsertMarkupItem(int index, std::unique_ptr<ListItemData> data);
     ListItemData* GetItemRecord(int index) const;
 
     void DrawItem(DRAWITEMSTRUCT* item) override;

@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -53,9 +54,51 @@ bool StatEntry(const std::string& path, struct stat& status, bool followLink)
     return false;
 }
 
-// Walks the files an upload of folder sends: regular files only, clip-editor
-// backup folders left out. visit gets each file's path and status and
-// returns false to end the walk.
+bool AllDigits(std::string_view text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool EndsWith(std::string_view text, std::string_view suffix)
+{
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+// All digits, then one of the suffixes the clip editor gives a chapter's
+// copies while it saves or restores an edit.
+bool IsChapterCopyName(std::string_view name)
+{
+    for (std::string_view suffix : {"_backup", "_backup.tmp", ".restore.tmp", ".old"}) {
+        if (EndsWith(name, suffix) && AllDigits(name.substr(0, name.size() - suffix.size())))
+            return true;
+    }
+    return false;
+}
+
+// prefix, digits, ".mp4": a piece the clip editor cuts before it joins them.
+bool IsCutPieceName(std::string_view name, std::string_view prefix)
+{
+    static constexpr std::string_view EXTENSION = ".mp4";
+    if (name.size() <= prefix.size() + EXTENSION.size() || name.substr(0, prefix.size()) != prefix ||
+        !EndsWith(name, EXTENSION))
+        return false;
+    return AllDigits(name.substr(prefix.size(), name.size() - prefix.size() - EXTENSION.size()));
+}
+
+// "." + name + "." + six letters or digits: what mkstemp makes of an atomic
+// write's pattern.
+bool IsAtomicWriteTemporary(std::string_view name)
+{
+    static constexpr std::size_t RANDOM = 6;
+    if (name.size() < RANDOM + 3 || name.front() != '.' || name[name.size() - RANDOM - 1] != '.')
+        return false;
+    return std::all_of(name.end() - RANDOM, name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+// Walks the files an upload of folder sends: regular files only, what
+// CUploadTask::IsLeftOut names left out. visit gets each file's path and
+// status and returns false to end the walk.
 template <typename Visit>
 void WalkUploadFiles(const std::string& folder, const std::function<bool()>& keepGoing, Visit visit)
 {
@@ -66,7 +109,11 @@ void WalkUploadFiles(const std::string& folder, const std::function<bool()>& kee
     while (keepGoing() && walker.Next(&isFolder, path, enter)) {
         enter = true;
         if (isFolder) {
-            enter = !CUploadTask::IsBackupFolderName(CPath::LastComponent(path));
+            enter = !CUploadTask::IsLeftOut(path, true);
+            continue;
+        }
+        if (CUploadTask::IsLeftOut(path, false)) {
+            LOG(INFO) << "Skipped (left behind by an edit or a write): " << path;
             continue;
         }
         struct stat status
@@ -603,6 +650,20 @@ bool CUploadTask::IsBackupFolderName(const std::string& name)
     if (name.size() <= SUFFIX.size() || name.compare(name.size() - SUFFIX.size(), SUFFIX.size(), SUFFIX) != 0)
         return false;
     return std::all_of(name.begin(), name.end() - SUFFIX.size(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool CUploadTask::IsLeftOut(const std::string& path, bool isFolder)
+{
+    std::string name = CPath::LastComponent(path);
+    if (isFolder)
+        return IsChapterCopyName(name);
+    if (IsAtomicWriteTemporary(name))
+        return true;
+    std::string parent = CPath::Parent(path);
+    if (CPath::LastComponent(parent) != "Data" || CPath::LastComponent(CPath::Parent(parent)) != "Flarebox")
+        return false;
+    return IsCutPieceName(name, "screen_") || IsCutPieceName(name, "ppt_") || EndsWith(name, ".joining.mp4") ||
+           EndsWith(name, ".tmp");
 }
 
 std::uint64_t CUploadTask::GetPathSize(const std::string& path)

@@ -91,9 +91,18 @@ public:
 
     // The bytes an upload of path sends: a regular file's size, or the sum
     // over the regular files of a folder tree as the upload walks it
-    // (symbolic links, other special files and clip-editor backup folders
-    // left out); 0 otherwise.
+    // (symbolic links, other special files and what IsLeftOut names left
+    // out); 0 otherwise.
     static std::uint64_t GetPathSize(const std::string& path);
+
+    // True for an entry of a course folder that is never published: the
+    // clip editor's backup and save/restore copies of a chapter (folders of
+    // all digits, then "_backup", "_backup.tmp", ".restore.tmp" or ".old"),
+    // its cut pieces and joins and the recorder's unfinished files directly
+    // inside a Flarebox/Data folder, and the temporaries an interrupted
+    // atomic write leaves anywhere (".<name>.XXXXXX"). path is the entry's
+    // path; only its last three components are looked at.
+    static bool IsLeftOut(const std::string& path, bool isFolder);
 
     // True for the name of a folder in which the clip editor keeps the
     // original of an edited chapter (all digits, then "_backup").

@@ -1,11 +1,14 @@
 #include "framework/window/Button.h"
+#include "framework/window/HorizontalWheel.h"
 #include "framework/window/InputRouter.h"
 #include "framework/window/MovingMessage.h"
 #include "framework/window/Static.h"
 #include "framework/window/tests/GuiTestSupport.h"
 #include "framework/window/tests/ProbeWnd.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QWheelEvent>
 #include <QWidget>
 
 namespace {
@@ -426,6 +429,26 @@ TEST_F(CMouseTest, ATransparentWindowPassesEveryMouseMessageToTheWindowBeneath)
         }
         cover.DestroyWindow();
     }
+}
+
+// A sideways turn reaches the window under the cursor as WM_MOUSEHWHEEL with
+// its amount; left to the default procedure it goes on to the parent.
+TEST_F(CMouseTest, ASidewaysWheelTurnIsItsOwnMessage)
+{
+    CProbeWnd child({WM_MOUSEWHEEL, WM_MOUSEHWHEEL});
+    CProbeWnd parent({WM_MOUSEWHEEL, WM_MOUSEHWHEEL});
+    ASSERT_TRUE(parent.CreateChild(m_top, 10, 60, 200, 100, 3));
+    ASSERT_TRUE(child.CreateChild(parent, 10, 10, 100, 50, 4));
+    const QPoint at = ScreenPoint(child, 20, 20);
+    QWheelEvent wheel(QPointF(20, 20), QPointF(at), QPoint(), QPoint(-120, 0), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(child.GetWidget(), &wheel);
+    EXPECT_EQ(child.Messages(), std::vector<UINT>{WM_MOUSEHWHEEL});
+    EXPECT_EQ(parent.Messages(), std::vector<UINT>{WM_MOUSEHWHEEL});
+    ASSERT_TRUE(child.Last(WM_MOUSEHWHEEL));
+    EXPECT_EQ(static_cast<short>(HIWORD(child.Last(WM_MOUSEHWHEEL)->wParam)), -120);
+    child.DestroyWindow();
+    parent.DestroyWindow();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "lectern/app/BaseListCtrl.h"
 #include "lectern/app/LecternDlg.h"
 #include "lectern/app/ListItemAction.h"
+#include "lectern/app/tests/CourseListTestSupport.h"
 #include "lectern/core/CourseLibraryFile.h"
 #include "lectern/core/LecternGlobals.h"
 #include "lectern/core/LecternMessages.h"
@@ -80,34 +81,6 @@ std::string ExpectedRow(const std::string& name, const std::string& stateIcon, c
            "</StackPanel></StackPanel>";
 }
 
-// The file name an image element shows ("" for a bare folder).
-std::string Source(CMarkupElement* image)
-{
-    if (image == nullptr)
-        return "<none>";
-    const std::string dump = image->Dump(false);
-    const std::size_t at = dump.find(" src=");
-    if (at == std::string::npos)
-        return "";
-    const std::size_t end = dump.find_first_of(" \n", at + 5);
-    return dump.substr(at + 5, end == std::string::npos ? std::string::npos : end - at - 5);
-}
-
-CMarkupElement* At(CMarkupElement* element, std::initializer_list<int> path)
-{
-    for (int index : path) {
-        if (element == nullptr)
-            return nullptr;
-        element = markup::VisualChild(element, index);
-    }
-    return element;
-}
-
-std::string Text(CMarkupElement* element)
-{
-    return element == nullptr ? "<none>" : element->PlainText();
-}
-
 std::vector<std::string> Events()
 {
     std::vector<std::string> events;
@@ -115,77 +88,6 @@ std::vector<std::string> Events()
         events.push_back(event.eventName + "|" + event.eventDesc);
     return events;
 }
-
-bool Exists(const std::string& path)
-{
-    struct stat info
-    {
-    };
-    return ::lstat(path.c_str(), &info) == 0;
-}
-
-std::string ReadAll(const std::string& path)
-{
-    return Exists(path) ? ReadFileText(path) : std::string();
-}
-
-class CScriptedAnswerer final : public IMessageBoxAnswerer
-{
-public:
-    int Answer(const MessageBoxQuestion& question) override
-    {
-        m_asked.push_back(question.caption + "|" + question.text);
-        if (m_answers.empty())
-            return IDOK;
-        const int answer = m_answers.front();
-        m_answers.pop_front();
-        return answer;
-    }
-    std::vector<std::string> m_asked;
-    std::deque<int> m_answers;
-};
-
-// Fails the chosen operations, as a folder in use would.
-class CFailingFiles final : public CCourseFileSystem
-{
-public:
-    bool DeletePath(const std::string& path) override
-    {
-        m_calls.push_back("delete " + path);
-        return !m_failDelete && CCourseFileSystem::DeletePath(path);
-    }
-    bool RenameNoReplace(const std::string& from, const std::string& to) override
-    {
-        m_calls.push_back("rename " + from);
-        return !m_failRename && CCourseFileSystem::RenameNoReplace(from, to);
-    }
-    bool m_failDelete = false;
-    bool m_failRename = false;
-    std::vector<std::string> m_calls;
-};
-
-// The main window without its start-up services; it saves the settings and
-// the library into the test's data folder.
-class CCourseTestDlg final : public CLecternDlg
-{
-public:
-    int CheckForUpdate() override { return 0; }
-    std::string m_dataFolder;
-    int m_saves = 0;
-
-protected:
-    bool StartDeviceMonitor() override { return false; }
-    void CreateComponentControls() override {}
-    // The list's tests have no devices: the media settings a start without
-    // them opens would wait modally.
-    void OnAfterInitDeviceSteps() override {}
-    void SaveSettings() override
-    {
-        ++m_saves;
-        CSettingsFile::Save(m_dataFolder);
-        CCourseLibraryFile::Save(m_dataFolder);
-    }
-};
 
 class CourseListTest : public CGuiTest
 {

@@ -2,6 +2,7 @@
 #include "lectern/publishing/UploadTask.h"
 
 #include "lectern/core/DigestText.h"
+#include "lectern/publishing/tests/LeftOutCases.h"
 #include "tests/support/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +131,17 @@ TEST(UploadTaskSizeTest, PathSizeCountsWhatTheUploadSends)
     const std::uint64_t LARGE = (5ull << 30) + 3;
     ASSERT_EQ(truncate(tree.PathOf("Math/001/a.bin").c_str(), static_cast<off_t>(LARGE)), 0);
     EXPECT_EQ(CUploadTask::GetPathSize(tree.PathOf("Math")), LARGE + 24);
+}
+
+// Each case alone in a course folder: the walk counts its bytes only when
+// the upload sends it.
+TEST(UploadTaskSizeTest, LeftOversOfEditsAndWritesAreNotCounted)
+{
+    for (const LeftOutCase& c : LEFT_OUT_CASES) {
+        CTempTree tree;
+        tree.WriteFile(std::string("Course/") + c.path, c.path);
+        EXPECT_EQ(CUploadTask::GetPathSize(tree.PathOf("Course")), c.sent ? std::string(c.path).size() : 0u) << c.path;
+    }
 }
 
 TEST(UploadTaskSizeTest, BackupFolderNames)

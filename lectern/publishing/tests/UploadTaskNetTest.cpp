@@ -5,6 +5,7 @@
 #include "lectern/core/DigestText.h"
 #include "lectern/publishing/LogCollect.h"
 #include "lectern/publishing/tests/CloudTestData.h"
+#include "lectern/publishing/tests/LeftOutCases.h"
 #include "tests/support/TempTree.h"
 #include "tools/cloudstub/CloudStubProcess.h"
 
@@ -752,6 +753,36 @@ TEST_F(UploadTaskNetTest, TheWalkSkipsLinksSpecialFilesAndBackupFolders)
     }
     EXPECT_EQ(offered, std::vector<std::string>{"Walk/001/a.bin"});
     EXPECT_EQ(Stored("Walk/001/a.bin"), "lesson");
+}
+
+// The clip editor's and the writers' leftovers stay home; their look-alikes
+// go up, and the size the progress is measured against is what was sent.
+TEST_F(UploadTaskNetTest, TheWalkSkipsWhatEditsAndWritesLeaveBehind)
+{
+    std::vector<std::string> sent;
+    std::uint64_t sentBytes = 0;
+    for (const LeftOutCase& c : LEFT_OUT_CASES) {
+        m_tree.WriteFile(std::string("Left/") + c.path, c.path);
+        if (c.sent) {
+            sent.push_back(std::string("Left/") + c.path);
+            sentBytes += std::string(c.path).size();
+        }
+    }
+    EXPECT_EQ(CUploadTask::GetPathSize(m_tree.PathOf("Left")), sentBytes);
+
+    ASSERT_EQ(RunToEnd(m_tree.PathOf("Left"), "Left", Options()), TS_FINISHED);
+    std::vector<std::string> offered;
+    for (const SeenRequest& request : Requests()) {
+        if (request.endpoint == "uploadwithhash")
+            offered.push_back(request.path);
+    }
+    std::sort(offered.begin(), offered.end());
+    std::sort(sent.begin(), sent.end());
+    EXPECT_EQ(offered, sent);
+    for (const LeftOutCase& c : LEFT_OUT_CASES) {
+        if (c.sent)
+            EXPECT_EQ(Stored(std::string("Left/") + c.path), c.path);
+    }
 }
 
 // The lists hand the task a course folder as they hold it, without a

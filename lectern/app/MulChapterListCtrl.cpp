@@ -1,0 +1,1002 @@
+#include "lectern/app/MulChapterListCtrl.h"
+
+#include "lectern/app/CourseFileSystem.h"
+#include "lectern/app/CourseListActions.h"
+#include "lectern/app/CourseListHost.h"
+#include "lectern/controls/ListItemData.h"
+#include "lectern/controls/MessageBoxDlg.h"
+#include "lectern/controls/SkinMenu.h"
+#include "lectern/core/CourseFolderPlanner.h"
+#include "lectern/core/LecternGlobals.h"
+#include "lectern/core/LecternMessages.h"
+#include "lectern/core/PackageWriter.h"
+
+#include "framework/system/Path.h"
+#include "framework/window/HorizontalWheel.h"
+#include "markup/Markup.h"
+
+#include <glog/logging.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+using EArea = CMulChapterListCtrl::EArea;
+
+constexpr COLORREF PAINT_FILL = 0xEAEAEA;
+
+// Child positions in a course row's tree.
+constexpr int COURSE_VIDEO = 0;
+constexpr int COURSE_STATE = 1;
+constexpr int COURSE_NAME = 2;
+constexpr int COURSE_WATCH = 3;
+constexpr int COURSE_PUBLISH = 4;
+constexpr int COURSE_ARROW = 5;
+constexpr int COURSE_LINE = 6;
+// ... and in a chapter row's.
+constexpr int CHAPTER_ROUND = 0;
+constexpr int CHAPTER_NUMBER = 1;
+constexpr int CHAPTER_NAME = 2;
+constexpr int CHAPTER_CUT = 3;
+constexpr int CHAPTER_WATCH = 4;
+
+// The hot spots' columns and rows in row coordinates.
+constexpr int SPOT_TOP = 11;
+constexpr int SPOT_BOTTOM = 29;
+constexpr int FIRST_SPOT_LEFT = 218;
+constexpr int SECOND_SPOT_LEFT = 248;
+constexpr int THIRD_SPOT_LEFT = 274;
+constexpr int SPOT_WIDTH = 18;
+
+// The rename editor, from the top of the row in the list's coordinates.
+constexpr int EDIT_LEFT = 35;
+constexpr int EDIT_TOP = 10;
+constexpr int EDIT_WIDTH = 245;
+constexpr int EDIT_HEIGHT = 20;
+
+constexpr const char* DELETE_TEXT_HEAD = "确认删除 <Run Foreground='#51ACBE'>";
+constexpr const char* DELETE_TEXT_TAIL = "</Run> 吗？<LineBreak/>此操作不可恢复";
+constexpr const char* DELETE_FAILED_CAPTION = "铭学";
+constexpr const char* DELETE_FAILED_TEXT = "部分文件未能删除，可能被占用<LineBreak/>请稍后重试或手动删除";
+constexpr const char* RENAME_FAILED_CAPTION = "出错";
+constexpr const char* RENAME_FAILED_TEXT = "课程重命名失败，请重新修改";
+
+CMarkupElement* Child(CMarkupElement* element, int index)
+{
+    return element == nullptr ? nullptr : markup::VisualChild(element, index);
+}
+
+bool InSpot(const CPoint& point, int left)
+{
+    return point.x >= left && point.x <= left + SPOT_WIDTH && point.y >= SPOT_TOP && point.y <= SPOT_BOTTOM;
+}
+
+bool AllDigits(const std::string& text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool IsRealFolder(const std::string& path)
+{
+    struct stat info
+    {
+    };
+    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The C library's text for errno, "No Error" when it is 0.
+std::string LastErrorMessage(int error)
+{
+    return error == 0 ? std::string("No Error") : std::string(std::strerror(error));
+}
+
+void ShowBox(const char* caption, const std::string& text, CWnd* parent)
+{
+    CMessageBoxDlg box(caption, text, CMessageBoxDlg::LAYOUT_OK, 3, "", "", parent);
+    box.DoModal();
+}
+
+} // namespace
+
+CMulChapterListCtrl::CMulChapterListCtrl() = default;
+
+CMulChapterListCtrl::~CMulChapterListCtrl()
+{
+    LOG(INFO) << "CMulChapterListCtrl::~CMulChapterListCtrl";
+    DestroyWindow();
+}
+
+// ------------------------------------------------------------------ rows
+
+std::string CMulChapterListCtrl::GenerateListItemString(const CourseInfo& course, const std::string& exeDir)
+{
+    const std::string images = "file://" + markup::MarkupEscape(exeDir) + "/images/";
+    const int lineWidth = static_cast<int>(course.UploadPercent * 3);
+    std::string text;
+    text.reserve(1536);
+    text += "<StackPanel Background='#eaeaea' Height='40' Width='300' Orientation='Horizontal'>";
+    text += "<Image Width='20' Height='20' HorizontalAlignment='left' Margin='9,0,9,0' Source='" + images +
+            "video_ico1.png'/>";
+    text += "<Image Width='10' Height='10' HorizontalAlignment='left' Margin='-20,10,0,0' Source='" + images +
+            CCourseListActions::StateIconOf(course.Status) + "'/>";
+    text += "<TextBlock FontSize='14' Width='180' Foreground='#454545' TextAlignment='Left' "
+            "TextTrimming='CharacterEllipsis' VerticalAlignment='Center'>" +
+            markup::MarkupEscape(course.Name) + "</TextBlock>";
+    text += "<Image Width='18' Height='18' HorizontalAlignment='left' Margin='0,0,0,0' Source='" + images + "'/>";
+    text += "<Image Width='18' Height='18' HorizontalAlignment='left' Margin='12,0,0,0' Source='" + images + "'/>";
+    text += "<Image Width='18' Height='18' HorizontalAlignment='left' Margin='8,0,0,0' Source='" + images +
+            "arr_ico1.png'/>";
+    text += "<StackPanel Background='#96E700' Height='2' Width='" + std::to_string(lineWidth) +
+            "' Margin='-292,38,0,0' HorizontalAlignment='left'/></StackPanel>";
+    return text;
+}
+
+std::string CMulChapterListCtrl::GenerateListSubItemString(const ChapterInfo& chapter, int number,
+                                                           const std::string& exeDir)
+{
+    const std::string images = "file://" + markup::MarkupEscape(exeDir) + "/images/";
+    std::string text;
+    text.reserve(1024);
+    text += "<StackPanel Background='#F5F5F5' Height='40' Width='300' Orientation='Horizontal'>";
+    text += "<Image Width='20' Height='20' HorizontalAlignment='left' Margin='37,0,0,0' Source='" + images +
+            "sub_round1.png'/>";
+    text += "<TextBlock FontSize='12' Width='20' Foreground='#454545' Margin='-20,0,0,0' TextAlignment='center' "
+            "TextTrimming='CharacterEllipsis' VerticalAlignment='Center'>" +
+            std::to_string(number) + "</TextBlock>";
+    text += "<TextBlock FontSize='14' Width='152' Foreground='#454545' Margin='9,0,0,0'TextAlignment='Left' "
+            "TextTrimming='CharacterEllipsis' VerticalAlignment='Center'>" +
+            markup::MarkupEscape(chapter.Name) + "</TextBlock>";
+    text += "<Image Width='18' Height='18' HorizontalAlignment='left' Margin='0,0,0,0'Source='" + images + "'/>";
+    text += "<Image Width='18' Height='18' HorizontalAlignment='left' Margin='12,0,34,0'Source='" + images +
+            "'/></StackPanel>";
+    return text;
+}
+
+int CMulChapterListCtrl::RowStateOf(const CourseInfo& course)
+{
+    return course.Status == 1 || course.Status == 3 ? course.Status : 0;
+}
+
+void CMulChapterListCtrl::Empty()
+{
+    if (GetSafeHwnd() != nullptr)
+        ResetContent();
+    m_hoverRow = -1;
+    m_selectedRow = -1;
+}
+
+void CMulChapterListCtrl::SetCoursesListEx()
+{
+    m_courses.clear();
+    for (const auto& course : g_MultiCourseList)
+        m_courses.push_back(course.get());
+    const int rows = GetRowsPerPage();
+    const int count = static_cast<int>(m_courses.size());
+    SetPageCount(rows <= 0 ? 0 : (count + rows - 1) / rows);
+    m_hoverRow = -1;
+    m_selectedRow = -1;
+}
+
+void CMulChapterListCtrl::MakeList()
+{
+    if (GetSafeHwnd() == nullptr)
+        return;
+    ResetContent();
+    m_hoverRow = -1;
+    m_selectedRow = -1;
+    for (std::size_t i = 0; i < m_courses.size(); ++i)
+        ListItemAdd(*m_courses[i], static_cast<int>(i));
+    if (!m_courses.empty() && (GetStyle() & WS_VSCROLL)) {
+        ModifyStyleEx(0, WS_EX_LEFTSCROLLBAR);
+        DrawScrollBar();
+    }
+    if (GetPageCount() <= 1)
+        PageEdit().ShowWindow(SW_HIDE);
+}
+
+int CMulChapterListCtrl::ListItemAdd(CourseInfo& course, int index)
+{
+    auto data = std::make_unique<ListItemData>();
+    data->m_markup = GenerateListItemString(course, g_ExeDir);
+    data->m_courseIndex = index;
+    data->m_chapterIndex = -1;
+    data->m_state = RowStateOf(course);
+    course.Publishing = data->m_state;
+    const int row = AddMarkupItem(std::move(data));
+    if (row >= 0 && course.Expanded)
+        ListSubItemAdd(course, index, row);
+    return row;
+}
+
+void CMulChapterListCtrl::ListSubItemAdd(const CourseInfo& course, int index, int row)
+{
+    for (std::size_t i = 0; i < course.Chapters.size(); ++i) {
+        const int chapter = static_cast<int>(i);
+        auto data = std::make_unique<ListItemData>();
+        data->m_markup = GenerateListSubItemString(*course.Chapters[i], chapter + 1, g_ExeDir);
+        data->m_courseIndex = index;
+        data->m_chapterIndex = chapter;
+        data->m_state = course.Publishing;
+        InsertMarkupItem(row + 1 + chapter, std::move(data));
+    }
+}
+
+void CMulChapterListCtrl::RemoveRow(int row)
+{
+    if (row < 0 || row >= GetCount())
+        return;
+    DeleteString(row);
+    m_hoverRow = -1;
+    m_selectedRow = -1;
+}
+
+const ListItemData* CMulChapterListCtrl::RowRecord(int row) const
+{
+    if (GetSafeHwnd() == nullptr || row < 0 || row >= GetCount())
+        return nullptr;
+    return GetItemRecord(row);
+}
+
+CMarkupElement* CMulChapterListCtrl::RowElement(int row) const
+{
+    const ListItemData* record = RowRecord(row);
+    return record == nullptr ? nullptr : record->m_element;
+}
+
+CourseInfo* CMulChapterListCtrl::CourseOf(const ListItemData& record) const
+{
+    const int index = record.m_courseIndex;
+    return index >= 0 && index < static_cast<int>(m_courses.size()) ? m_courses[static_cast<std::size_t>(index)]
+                                                                    : nullptr;
+}
+
+ChapterInfo* CMulChapterListCtrl::ChapterOf(const ListItemData& record) const
+{
+    CourseInfo* course = CourseOf(record);
+    const int index = record.m_chapterIndex;
+    if (course == nullptr || index < 0 || index >= static_cast<int>(course->Chapters.size()))
+        return nullptr;
+    return course->Chapters[static_cast<std::size_t>(index)].get();
+}
+
+int CMulChapterListCtrl::FindCourseByPath(const std::string& path) const
+{
+    for (std::size_t i = 0; i < m_courses.size(); ++i) {
+        if (m_courses[i]->Path == path)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+CourseInfo* CMulChapterListCtrl::GetCourseByPath(const std::string& path) const
+{
+    const int index = FindCourseByPath(path);
+    return index < 0 ? nullptr : m_courses[static_cast<std::size_t>(index)];
+}
+
+int CMulChapterListCtrl::GetCourseRowIndex(int n) const
+{
+    if (n < 0 || n >= static_cast<int>(m_courses.size()) || GetSafeHwnd() == nullptr)
+        return -1;
+    const int count = GetCount();
+    for (int row = 0; row < count; ++row) {
+        const ListItemData* record = GetItemRecord(row);
+        if (record == nullptr) {
+            LOG(ERROR) << "计算列表位置时出界";
+            return -1;
+        }
+        if (record->m_courseIndex == n && record->m_chapterIndex == -1)
+            return row;
+    }
+    return -1;
+}
+
+// ---------------------------------------------------------------- styles
+
+const CMulChapterListCtrl::SRowStyle* CMulChapterListCtrl::CourseStyleOf(COLORREF key)
+{
+    static const SRowStyle STYLES[] = {
+        {COURSE_NORMAL_KEY, 0x444444, 0, "video_ico1.png", "arr_ico1.png"},
+        {HOVER_KEY, 0xBCAA4F, 0, "video_ico2.png", "arr_ico2.png"},
+        {SELECTED_KEY, 0xFDF9F8, 0, "video_ico3.png", "arr_ico3.png"},
+    };
+    for (const SRowStyle& style : STYLES) {
+        if (style.background == key)
+            return &style;
+    }
+    return nullptr;
+}
+
+const CMulChapterListCtrl::SRowStyle* CMulChapterListCtrl::ChapterStyleOf(COLORREF key)
+{
+    static const SRowStyle STYLES[] = {
+        {CHAPTER_NORMAL_KEY, 0x444444, 0x000000, "sub_round1.png", nullptr},
+        {HOVER_KEY, 0xBCAA4F, 0xFFFFFF, "sub_round2.png", nullptr},
+    };
+    for (const SRowStyle& style : STYLES) {
+        if (style.background == key)
+            return &style;
+    }
+    return nullptr;
+}
+
+void CMulChapterListCtrl::SetItemColor(int row, COLORREF key)
+{
+    const ListItemData* record = RowRecord(row);
+    CMarkupElement* root = record == nullptr ? nullptr : record->m_element;
+    if (root == nullptr)
+        return;
+    const bool busy = record->m_state == 1;
+    if (record->m_chapterIndex == -1) {
+        const SRowStyle* style = CourseStyleOf(key);
+        if (style == nullptr)
+            return;
+        const char* watch = "";
+        const char* publish = "";
+        if (key == SELECTED_KEY) {
+            watch = busy ? "v_watch_ico3.png" : "v_watch_ico4.png";
+            publish = busy ? "cancel_white.png" : record->m_state == 3 ? "v_share_ico3.png" : "v_publish_ico3.png";
+        } else if (key == HOVER_KEY) {
+            watch = busy ? "v_watch_ico3.png" : "v_watch_ico2.png";
+            publish = busy ? "cancel_blue.png" : record->m_state == 3 ? "v_share_ico2.png" : "v_publish_ico2.png";
+        }
+        markup::SetBackground(root, style->background);
+        if (CMarkupElement* video = Child(root, COURSE_VIDEO))
+            markup::SetSource(video, CCourseListActions::ImageSource(style->roundIcon));
+        if (CMarkupElement* name = Child(root, COURSE_NAME))
+            markup::SetForeground(name, style->name);
+        SetCourseImages(root, watch, publish);
+        if (CMarkupElement* arrow = Child(root, COURSE_ARROW))
+            markup::SetSource(arrow, CCourseListActions::ImageSource(style->arrowIcon));
+    } else {
+        const SRowStyle* style = ChapterStyleOf(key);
+        if (style == nullptr)
+            return;
+        const char* watch = "";
+        const char* cut = "";
+        if (key == HOVER_KEY) {
+            watch = busy ? "v_watch_ico3.png" : "v_watch_ico2.png";
+            cut = busy ? "v_cut_ico3.png" : "v_cut_ico2.png";
+        }
+        markup::SetBackground(root, style->background);
+        if (CMarkupElement* round = Child(root, CHAPTER_ROUND))
+            markup::SetSource(round, CCourseListActions::ImageSource(style->roundIcon));
+        if (CMarkupElement* number = Child(root, CHAPTER_NUMBER))
+            markup::SetForeground(number, style->number);
+        if (CMarkupElement* name = Child(root, CHAPTER_NAME))
+            markup::SetForeground(name, style->name);
+        if (CMarkupElement* image = Child(root, CHAPTER_CUT))
+            markup::SetSource(image, CCourseListActions::ImageSource(cut));
+        if (CMarkupElement* image = Child(root, CHAPTER_WATCH))
+            markup::SetSource(image, CCourseListActions::ImageSource(watch));
+    }
+    if (key == SELECTED_KEY)
+        m_selectedRow = row;
+    else if (key == HOVER_KEY)
+        m_hoverRow = row;
+    Invalidate();
+}
+
+void CMulChapterListCtrl::SetNormalColor(int row)
+{
+    const ListItemData* record = RowRecord(row);
+    if (record != nullptr)
+        SetItemColor(row, record->m_chapterIndex == -1 ? COURSE_NORMAL_KEY : CHAPTER_NORMAL_KEY);
+}
+
+void CMulChapterListCtrl::SetCourseImages(CMarkupElement* root, const char* watch, const char* publish)
+{
+    if (CMarkupElement* image = Child(root, COURSE_WATCH))
+        markup::SetSource(image, CCourseListActions::ImageSource(watch));
+    if (CMarkupElement* image = Child(root, COURSE_PUBLISH))
+        markup::SetSource(image, CCourseListActions::ImageSource(publish));
+}
+
+void CMulChapterListCtrl::SetReNameState(int row)
+{
+    LOG(INFO) << "CMulChapterListCtrl::SetReNameState";
+    const ListItemData* record = RowRecord(row);
+    if (record == nullptr)
+        return;
+    if (record->m_chapterIndex != -1) {
+        SetItemColor(row, HOVER_KEY);
+        return;
+    }
+    if (CMarkupElement* arrow = Child(record->m_element, COURSE_ARROW))
+        markup::SetSource(arrow, CCourseListActions::ImageSource(""));
+    Invalidate();
+}
+
+// ------------------------------------------------- publish state of a row
+
+void CMulChapterListCtrl::SetPublishState(int row, int status)
+{
+    LOG(INFO) << "CMulChapterListCtrl::SetPublishState";
+    ListItemData* record = GetSafeHwnd() == nullptr || row < 0 || row >= GetCount() ? nullptr : GetItemRecord(row);
+    if (record == nullptr || record->m_element == nullptr || record->m_chapterIndex != -1)
+        return;
+    static const std::pair<const char*, const char*> IMAGES[] = {
+        {"v_watch_ico4.png", "v_publish_ico3.png"},
+        {"v_watch_ico3.png", "cancel_white.png"},
+        {"", ""},
+        {"v_watch_ico2.png", "v_share_ico2.png"},
+    };
+    if (status < 0 || status >= static_cast<int>(std::size(IMAGES)))
+        return;
+    record->m_state = status;
+    SetCourseImages(record->m_element, IMAGES[status].first, IMAGES[status].second);
+    const CourseInfo* course = CourseOf(*record);
+    if (course != nullptr && course->Expanded) {
+        for (std::size_t i = 0; i < course->Chapters.size(); ++i) {
+            const int chapterRow = row + 1 + static_cast<int>(i);
+            ListItemData* chapter = chapterRow < GetCount() ? GetItemRecord(chapterRow) : nullptr;
+            if (chapter == nullptr || chapter->m_courseIndex != record->m_courseIndex ||
+                chapter->m_chapterIndex != static_cast<int>(i)) {
+                LOG(ERROR) << "修改状态的逻辑位置计算错误";
+                break;
+            }
+            chapter->m_state = status;
+        }
+    }
+    Invalidate();
+}
+
+void CMulChapterListCtrl::SetUploadIconState(int row, int icon)
+{
+    LOG(INFO) << "CMulChapterListCtrl::SetUploadIconState";
+    const ListItemData* record = RowRecord(row);
+    const char* file = CCourseListActions::UploadIcon(icon);
+    if (record == nullptr || file == nullptr)
+        return;
+    if (record->m_chapterIndex != -1) {
+        LOG(ERROR) << "位置计算错误";
+        return;
+    }
+    if (CMarkupElement* state = Child(record->m_element, COURSE_STATE))
+        markup::SetSource(state, CCourseListActions::ImageSource(file));
+    Invalidate();
+}
+
+// ------------------------------------------------------------ messages
+
+BOOL CMulChapterListCtrl::PreTranslateMessage(MSG* msg)
+{
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN && m_renaming &&
+        (msg->hwnd == m_hWnd || (m_edit.GetSafeHwnd() != nullptr && msg->hwnd == m_edit.m_hWnd)))
+        CommitFromKeyOrClick();
+    return CMarkupListCtrl::PreTranslateMessage(msg);
+}
+
+LRESULT CMulChapterListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const CPoint point(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+    switch (message) {
+    case WM_CREATE:
+        return OnCreate(wParam, lParam);
+    case WM_PAINT:
+        OnPaint();
+        return 0;
+    case WM_MOUSEMOVE:
+        OnMouseMove(wParam, point);
+        return 0;
+    case WM_MOUSELEAVE:
+        OnMouseLeave();
+        return 0;
+    case WM_LBUTTONDOWN:
+        OnLButtonDown(point);
+        return 0;
+    case WM_RBUTTONDOWN:
+        CMarkupListCtrl::WindowProc(message, wParam, lParam);
+        OnRButtonDown(point);
+        return 0;
+    case WM_LBUTTONDBLCLK:
+    case WM_MOUSEHOVER:
+        return Default();
+    case WM_KEYDOWN:
+        CMarkupListCtrl::WindowProc(message, wParam, lParam);
+        OnKeyDown(wParam);
+        return 0;
+    case WM_MOUSEHWHEEL:
+        EndRename();
+        break;
+    case WM_COMMAND:
+        if (const UINT id = LOWORD(wParam); id >= ID_MENU_RENAME_COURSE && id <= ID_MENU_DELETE_CHAPTER) {
+            OnMenuItemClicked(id);
+            return 0;
+        }
+        break;
+    default:
+        if (message == WM_RENAME_ENTER)
+            return 0;
+        break;
+    }
+    return CMarkupListCtrl::WindowProc(message, wParam, lParam);
+}
+
+LRESULT CMulChapterListCtrl::OnCreate(WPARAM wParam, LPARAM lParam)
+{
+    if (CMarkupListCtrl::WindowProc(WM_CREATE, wParam, lParam) == -1)
+        return -1;
+    SetRowsPerPage(ROWS_PER_PAGE);
+    SetCurrentPage(0);
+    if (m_edit.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, IDC_RENAME_EDIT)) {
+        m_edit.ShowWindow(SW_HIDE);
+        m_edit.LimitText(static_cast<int>(MAX_NAME_BYTES));
+        if (m_editFont.CreatePixelFont(20, "微软雅黑", FW_NORMAL))
+            m_edit.SetFont(&m_editFont);
+    }
+    return 0;
+}
+
+void CMulChapterListCtrl::OnPaint()
+{
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    dc.FillSolidRect(client, PAINT_FILL);
+    const int count = GetCount();
+    const int selected = GetCurSel();
+    int y = 0;
+    for (int row = std::max(0, GetTopIndex()); row < count && y < client.Height(); ++row) {
+        const int height = GetItemHeight(row);
+        DRAWITEMSTRUCT item{};
+        item.CtlType = ODT_LISTBOX;
+        item.CtlID = GetDlgCtrlID();
+        item.itemID = static_cast<UINT>(row);
+        item.itemAction = ODA_DRAWENTIRE;
+        item.itemState = row == selected ? ODS_SELECTED : 0;
+        item.hwndItem = m_hWnd;
+        item.hDC = &dc;
+        item.rcItem = CRect(0, y, client.Width(), y + height);
+        item.itemData = GetItemData(row);
+        // The engine takes changed pictures and texts at its layout.
+        if (CMarkupElement* root = RowElement(row))
+            markup::Measure(root, client.Width(), height);
+        CDCStateGuard guard(dc);
+        dc.IntersectClipRect(item.rcItem);
+        DrawItem(&item);
+        y += height;
+    }
+}
+
+// --------------------------------------------------------------- pointer
+
+CMulChapterListCtrl::EArea CMulChapterListCtrl::HitArea(const CPoint& inRow, bool courseRow)
+{
+    if (InSpot(inRow, FIRST_SPOT_LEFT))
+        return courseRow ? EArea::Watch : EArea::Cut;
+    if (InSpot(inRow, SECOND_SPOT_LEFT))
+        return courseRow ? EArea::Publish : EArea::Watch;
+    if (courseRow && InSpot(inRow, THIRD_SPOT_LEFT))
+        return EArea::Arrow;
+    return EArea::None;
+}
+
+int CMulChapterListCtrl::RowAt(int y) const
+{
+    return y < 0 ? -1 : GetTopIndex() + y / ROW_HEIGHT;
+}
+
+CPoint CMulChapterListCtrl::PointInRow(const CPoint& point) const
+{
+    return CPoint(point.x, point.y % ROW_HEIGHT);
+}
+
+void CMulChapterListCtrl::OnMouseMove(WPARAM keys, const CPoint& point)
+{
+    if (m_renaming)
+        return;
+    CMarkupListCtrl::WindowProc(WM_MOUSEMOVE, keys, MAKELPARAM(point.x, point.y));
+    if ((keys & MK_LBUTTON) || GetCount() == 0)
+        return;
+    const int row = RowAt(point.y);
+    if (row < 0 || row >= GetCount()) {
+        SetNormalColor(m_hoverRow);
+        SetNormalColor(m_selectedRow);
+        m_hoverRow = -1;
+        m_selectedRow = -1;
+        return;
+    }
+    if (row != m_selectedRow && row != m_hoverRow) {
+        SetNormalColor(m_selectedRow);
+        SetNormalColor(m_hoverRow);
+        m_selectedRow = -1;
+        m_hoverRow = -1;
+        SetItemColor(row, HOVER_KEY);
+    }
+    const ListItemData* record = RowRecord(row);
+    if (record == nullptr)
+        return;
+    const bool courseRow = record->m_chapterIndex == -1;
+    const bool busy = record->m_state == 1;
+    bool hand = false;
+    switch (HitArea(PointInRow(point), courseRow)) {
+    case EArea::Watch:
+    case EArea::Cut:
+        hand = !busy;
+        break;
+    case EArea::Publish:
+        hand = true;
+        break;
+    case EArea::Arrow:
+        hand = !m_renaming;
+        break;
+    case EArea::None:
+        break;
+    }
+    if (hand)
+        ::SetCursor(::LoadCursor(nullptr, IDC_HAND));
+    TRACKMOUSEEVENT track{};
+    track.dwFlags = TME_LEAVE | TME_HOVER;
+    track.hwndTrack = m_hWnd;
+    track.dwHoverTime = 0;
+    ::TrackMouseEvent(&track);
+}
+
+void CMulChapterListCtrl::OnMouseLeave()
+{
+    if (m_hoverRow == -1 && m_selectedRow == -1)
+        return;
+    if (m_menuOpen) {
+        m_menuOpen = false;
+        return;
+    }
+    SetNormalColor(m_hoverRow);
+    SetNormalColor(m_selectedRow);
+    m_hoverRow = -1;
+    m_selectedRow = -1;
+}
+
+void CMulChapterListCtrl::OnLButtonDown(const CPoint& point)
+{
+    CMarkupListCtrl::WindowProc(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(point.x, point.y));
+    SetFocus();
+    const int row = RowAt(point.y);
+    if (row != m_selectedRow && m_renaming)
+        CommitFromKeyOrClick();
+    if (row < 0 || row >= GetCount() || (row == m_selectedRow && m_renaming))
+        return;
+    const ListItemData* record = RowRecord(row);
+    if (record == nullptr)
+        return;
+    const bool courseRow = record->m_chapterIndex == -1;
+    const EArea area = HitArea(PointInRow(point), courseRow);
+    if (courseRow)
+        OnCourseRowClick(row, *record, area);
+    else
+        OnChapterRowClick(*record, area);
+}
+
+void CMulChapterListCtrl::OnCourseRowClick(int row, const ListItemData& record, EArea area)
+{
+    SetItemColor(row, SELECTED_KEY);
+    CourseInfo* course = CourseOf(record);
+    if (course == nullptr)
+        return;
+    switch (area) {
+    case EArea::Watch:
+        if (record.m_state != 1)
+            CCourseListActions::StartViewer(course->Path, course->Path + "/index.htm", GetParent());
+        break;
+    case EArea::Arrow:
+        if (!m_renaming)
+            ToggleChapters(row, *course);
+        break;
+    case EArea::Publish: // publishing comes with the upload queue
+    case EArea::Cut:
+    case EArea::None:
+        break;
+    }
+}
+
+void CMulChapterListCtrl::OnChapterRowClick(const ListItemData& record, EArea area)
+{
+    const CourseInfo* course = CourseOf(record);
+    const ChapterInfo* chapter = ChapterOf(record);
+    if (course == nullptr || chapter == nullptr || record.m_state == 1)
+        return;
+    if (area == EArea::Cut)
+        CCourseListActions::PostCut(GetParent(), record.m_courseIndex, record.m_chapterIndex);
+    else if (area == EArea::Watch)
+        CCourseListActions::StartViewer(course->Path, chapter->Path + "/Flarebox/index.html", GetParent());
+}
+
+void CMulChapterListCtrl::ToggleChapters(int row, CourseInfo& course)
+{
+    const int index = RowRecord(row)->m_courseIndex;
+    if (course.Expanded) {
+        for (int chapterRow = row + static_cast<int>(course.Chapters.size()); chapterRow > row; --chapterRow) {
+            const ListItemData* record = RowRecord(chapterRow);
+            if (record != nullptr && record->m_courseIndex == index && record->m_chapterIndex != -1)
+                DeleteString(chapterRow);
+        }
+        course.Expanded = false;
+    } else {
+        ListSubItemAdd(course, index, row);
+        course.Expanded = true;
+    }
+    m_hoverRow = m_hoverRow > row ? -1 : m_hoverRow;
+    Invalidate();
+}
+
+void CMulChapterListCtrl::OnKeyDown(WPARAM key)
+{
+    if (GetStyle() & WS_VSCROLL)
+        DrawScrollBar();
+    if (key == VK_RETURN)
+        PostMessage(WM_RENAME_ENTER, 0, 0);
+    if (key == VK_UP || key == VK_DOWN) {
+        SetItemColor(GetCurSel(), HOVER_KEY);
+        DrawScrollBar();
+    }
+}
+
+// ----------------------------------------------------- menu, rename, delete
+
+void CMulChapterListCtrl::OnRButtonDown(const CPoint& point)
+{
+    const int row = RowAt(point.y);
+    const ListItemData* record = RowRecord(row);
+    const CourseInfo* course = record == nullptr ? nullptr : CourseOf(*record);
+    if (course == nullptr)
+        return;
+    m_clickPoint = point;
+    m_menuOpen = true;
+    LOG(INFO) << "Build menu.";
+    const bool courseRow = record->m_chapterIndex == -1;
+    const UINT renameId = courseRow ? ID_MENU_RENAME_COURSE : ID_MENU_RENAME_CHAPTER;
+    const UINT deleteId = courseRow ? ID_MENU_DELETE_COURSE : ID_MENU_DELETE_CHAPTER;
+    const std::string images = g_ExeDir + "/images/";
+    try {
+        CSkinMenu menu;
+        if (!menu.CreatePopupMenu())
+            return;
+        menu.m_normalTextColour = 0x4C4945;
+        menu.m_selectedTextColour = 0x4C4945;
+        menu.m_disabledTextColour = 0xCCCCCC;
+        menu.m_itemHeight = 40;
+        menu.AppendItem(renameId, "重命名", images + "edit.png", images + "edit_hover.png", images + "edit_graye.png");
+        menu.AppendItem(deleteId, "删除", images + "delete.png", images + "delete_hover.png",
+                        images + "delete_graye.png");
+        if (course->Status == 1) {
+            menu.EnableMenuItem(renameId, MF_BYCOMMAND | MF_GRAYED);
+            menu.EnableMenuItem(deleteId, MF_BYCOMMAND | MF_GRAYED);
+        }
+        CRect window;
+        GetWindowRect(&window);
+        menu.TrackPopupMenu(TPM_RIGHTBUTTON, window.left + point.x, window.top + point.y, this);
+    } catch (const char* error) {
+        LOG(ERROR) << "The context menu cannot be made: " << error;
+    }
+    SetItemColor(row, HOVER_KEY);
+}
+
+void CMulChapterListCtrl::OnMenuItemClicked(UINT id)
+{
+    LOG(INFO) << "CMulChapterListCtrl::OnMenuItemClicked";
+    const int row = RowAt(m_clickPoint.y);
+    const ListItemData* record = RowRecord(row);
+    CourseInfo* course = record == nullptr ? nullptr : CourseOf(*record);
+    if (course == nullptr)
+        return;
+    // Nothing is changed while the course goes up (its entries are greyed).
+    if (course->Status == 1)
+        return;
+    const ChapterInfo* chapter = ChapterOf(*record);
+    switch (id) {
+    case ID_MENU_RENAME_COURSE:
+        if (const int courseRow = GetCourseRowIndex(record->m_courseIndex); courseRow >= 0) {
+            SetReNameState(courseRow);
+            BeginRename(row, course->Name);
+        }
+        break;
+    case ID_MENU_DELETE_COURSE:
+        ConfirmDelete(row, course->Name, false);
+        break;
+    case ID_MENU_RENAME_CHAPTER:
+        if (chapter != nullptr) {
+            SetReNameState(row);
+            BeginRename(row, chapter->Name);
+        }
+        break;
+    case ID_MENU_DELETE_CHAPTER:
+        if (chapter != nullptr)
+            ConfirmDelete(row, chapter->Name, true);
+        break;
+    default:
+        break;
+    }
+}
+
+void CMulChapterListCtrl::BeginRename(int row, const std::string& name)
+{
+    CRect list;
+    GetWindowRect(&list);
+    ScreenToClient(&list);
+    const int top = (m_clickPoint.y / ROW_HEIGHT) * ROW_HEIGHT;
+    m_edit.MoveWindow(list.left + EDIT_LEFT, list.top + top + EDIT_TOP, EDIT_WIDTH, EDIT_HEIGHT);
+    m_edit.ShowWindow(SW_SHOW);
+    m_edit.SetWindowText(name);
+    m_edit.SetFocus();
+    m_editRow = row;
+    m_renaming = true;
+    Invalidate();
+}
+
+void CMulChapterListCtrl::ConfirmDelete(int row, const std::string& name, bool chapter)
+{
+    const std::string text = DELETE_TEXT_HEAD + markup::MarkupEscape(name) + DELETE_TEXT_TAIL;
+    CMessageBoxDlg box("提示", text, CMessageBoxDlg::LAYOUT_OK_CANCEL, 1, "删除", "取消", nullptr);
+    if (box.DoModal() != IDOK)
+        return;
+    const ListItemData* record = RowRecord(row);
+    CourseInfo* course = record == nullptr ? nullptr : CourseOf(*record);
+    const ChapterInfo* info = record == nullptr ? nullptr : ChapterOf(*record);
+    if (course == nullptr || (chapter && info == nullptr))
+        return;
+    if (!chapter) {
+        if (MulDeleteCourse(row) && m_host != nullptr)
+            m_host->SaveLibrary();
+    } else {
+        const std::string chapterName = info->Name;
+        const std::string chapterFolder = info->Path;
+        if (MulDeleteCourse(row)) {
+            CPackageWriter::subCourseDeleteXML(*course, chapterName, chapterFolder);
+            if (m_host != nullptr)
+                m_host->SaveLibrary();
+        }
+    }
+    Invalidate();
+}
+
+void CMulChapterListCtrl::CommitFromKeyOrClick()
+{
+    const int row = m_editRow;
+    ItemRename();
+    SetNormalColor(row);
+    SetNormalColor(m_selectedRow);
+}
+
+void CMulChapterListCtrl::EndRename()
+{
+    m_renaming = false;
+    m_editRow = -1;
+    if (m_edit.GetSafeHwnd() != nullptr)
+        m_edit.ShowWindow(SW_HIDE);
+}
+
+void CMulChapterListCtrl::ItemRename()
+{
+    LOG(INFO) << "CMulChapterListCtrl::ItemRename";
+    m_renaming = false;
+    const ListItemData* record = RowRecord(m_editRow);
+    if (record == nullptr || record->m_element == nullptr) {
+        EndRename();
+        return;
+    }
+    const std::string newName = CCourseListActions::CleanName(m_edit.GetWindowText(), MAX_NAME_BYTES);
+    CourseInfo* course = CourseOf(*record);
+    ChapterInfo* chapter = ChapterOf(*record);
+    if (newName.empty() || course == nullptr || (record->m_chapterIndex != -1 && chapter == nullptr)) {
+        EndRename();
+        return;
+    }
+    const std::string oldName = chapter != nullptr ? chapter->Name : course->Name;
+    if (newName == oldName) {
+        EndRename();
+        return;
+    }
+    if (!CCourseFolderPlanner::IsValidFolderName(newName)) {
+        EndRename();
+        ShowBox(RENAME_FAILED_CAPTION, RENAME_FAILED_TEXT, GetParent());
+        return;
+    }
+    CMarkupElement* nameText = Child(record->m_element, chapter != nullptr ? CHAPTER_NAME : COURSE_NAME);
+    const bool renamed =
+        chapter != nullptr ? RenameChapter(*course, *chapter, newName) : RenameCourse(*course, newName);
+    if (renamed && nameText != nullptr)
+        markup::SetText(nameText, newName);
+    EndRename();
+    Invalidate();
+}
+
+bool CMulChapterListCtrl::RenameCourse(CourseInfo& course, const std::string& newName)
+{
+    const std::string oldFolder = course.Path;
+    const std::string newFolder = CPath::Parent(oldFolder) + "/" + newName;
+    if (m_host == nullptr || !m_host->ModifyCourseDirectory(oldFolder, newFolder))
+        return false;
+    course.Name = newName;
+    course.Path = newFolder;
+    // Chapters keep their own folder names under the renamed folder.
+    for (const auto& chapter : course.Chapters)
+        chapter->Path = newFolder + "/" + CPath::LastComponent(chapter->Path);
+    m_host->SaveLibrary();
+    CPackageWriter::MultiCreateChapterXML(course.Name, course.Path);
+    return true;
+}
+
+bool CMulChapterListCtrl::RenameChapter(CourseInfo& course, ChapterInfo& chapter, const std::string& newName)
+{
+    const std::string oldName = chapter.Name;
+    chapter.Name = newName;
+    if (m_host != nullptr)
+        m_host->SaveLibrary();
+    CPackageWriter::SubCourseRenameXML(course, newName, oldName, chapter.Path);
+    return true;
+}
+
+bool CMulChapterListCtrl::DeleteFolder(const std::string& path, const char* what)
+{
+    errno = 0;
+    if (m_host != nullptr && m_host->CourseFiles().DeletePath(path))
+        return true;
+    LOG(ERROR) << what << LastErrorMessage(errno) << " (" << path << ")";
+    ShowBox(DELETE_FAILED_CAPTION, DELETE_FAILED_TEXT, GetParent());
+    return false;
+}
+
+void CMulChapterListCtrl::RemoveCourseRecord(const CourseInfo* course)
+{
+    Empty();
+    m_courses.clear();
+    const auto found = std::find_if(g_MultiCourseList.begin(), g_MultiCourseList.end(),
+                                    [course](const auto& record) { return record.get() == course; });
+    if (found != g_MultiCourseList.end())
+        g_MultiCourseList.erase(found);
+    SetCoursesListEx();
+    MakeList();
+}
+
+bool CMulChapterListCtrl::MulDeleteCourse(int row)
+{
+    LOG(INFO) << "CMulChapterListCtrl::MulDeleteCourse";
+    const ListItemData* record = RowRecord(row);
+    CourseInfo* course = record == nullptr ? nullptr : CourseOf(*record);
+    if (course == nullptr)
+        return false;
+    if (record->m_chapterIndex == -1) {
+        // Only a real folder inside a "多章节" folder, the layout of every
+        // multi-chapter course: a damaged library cannot name another folder.
+        const bool inLayout = IsRealFolder(course->Path) &&
+                              CPath::LastComponent(CPath::Parent(course->Path)) == CCourseFolderPlanner::MULTI_FOLDER;
+        if (!inLayout) {
+            errno = 0;
+            LOG(ERROR) << "Delete course: not a course folder (" << course->Path << ")";
+            ShowBox(DELETE_FAILED_CAPTION, DELETE_FAILED_TEXT, GetParent());
+            return false;
+        }
+        if (!DeleteFolder(course->Path, "Delete course: "))
+            return false;
+        RemoveCourseRecord(course);
+        return true;
+    }
+    const int chapterIndex = record->m_chapterIndex;
+    const ChapterInfo* chapter = ChapterOf(*record);
+    if (chapter == nullptr)
+        return false;
+    // A chapter folder is all digits, directly inside the course folder.
+    if (!AllDigits(CPath::LastComponent(chapter->Path)) || CPath::Parent(chapter->Path) != course->Path) {
+        LOG(ERROR) << "Delete chapter: not a chapter folder (" << chapter->Path << ")";
+        ShowBox(DELETE_FAILED_CAPTION, DELETE_FAILED_TEXT, GetParent());
+        return false;
+    }
+    if (!DeleteFolder(chapter->Path, "Delete chapter: "))
+        return false;
+    if (course->Chapters.size() > 1) {
+        course->Chapters.erase(course->Chapters.begin() + chapterIndex);
+        MakeList();
+        return true;
+    }
+    // The only chapter: the course leaves the list and the library, its
+    // folder stays on disk; the library is saved so that the course does not
+    // come back without chapters after a crash.
+    RemoveCourseRecord(course);
+    if (m_host != nullptr)
+        m_host->SaveLibrary();
+    return false;
+}
