@@ -534,33 +534,7 @@ LRESULT CMulChapterListCtrl::OnCreate(WPARAM wParam, LPARAM lParam)
 
 void CMulChapterListCtrl::OnPaint()
 {
-    CPaintDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    dc.FillSolidRect(client, PAINT_FILL);
-    const int count = GetCount();
-    const int selected = GetCurSel();
-    int y = 0;
-    for (int row = std::max(0, GetTopIndex()); row < count && y < client.Height(); ++row) {
-        const int height = GetItemHeight(row);
-        DRAWITEMSTRUCT item{};
-        item.CtlType = ODT_LISTBOX;
-        item.CtlID = GetDlgCtrlID();
-        item.itemID = static_cast<UINT>(row);
-        item.itemAction = ODA_DRAWENTIRE;
-        item.itemState = row == selected ? ODS_SELECTED : 0;
-        item.hwndItem = m_hWnd;
-        item.hDC = &dc;
-        item.rcItem = CRect(0, y, client.Width(), y + height);
-        item.itemData = GetItemData(row);
-        // The engine takes changed pictures and texts at its layout.
-        if (CMarkupElement* root = RowElement(row))
-            markup::Measure(root, client.Width(), height);
-        CDCStateGuard guard(dc);
-        dc.IntersectClipRect(item.rcItem);
-        DrawItem(&item);
-        y += height;
-    }
+    PaintRowsOver(PAINT_FILL);
 }
 
 // --------------------------------------------------------------- pointer

@@ -5,6 +5,7 @@
 #include "lectern/core/LecternGlobals.h"
 #include "lectern/core/LecternMessages.h"
 
+#include "framework/gfx/DC.h"
 #include "framework/gfx/Font.h"
 #include "framework/system/Path.h"
 #include "markup/Markup.h"
@@ -99,6 +100,34 @@ void CMarkupListCtrl::DrawItem(DRAWITEMSTRUCT* item)
     markup::Measure(record->m_element, rect.Width(), rect.Height());
     markup::Arrange(record->m_element, rect);
     markup::Render(record->m_element, dc);
+}
+
+void CMarkupListCtrl::PaintRowsOver(COLORREF background)
+{
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    dc.FillSolidRect(client, background);
+    const int count = GetCount();
+    const int selected = GetCurSel();
+    int y = 0;
+    for (int row = std::max(0, GetTopIndex()); row < count && y < client.Height(); ++row) {
+        const int height = GetItemHeight(row);
+        DRAWITEMSTRUCT item{};
+        item.CtlType = ODT_LISTBOX;
+        item.CtlID = GetDlgCtrlID();
+        item.itemID = static_cast<UINT>(row);
+        item.itemAction = ODA_DRAWENTIRE;
+        item.itemState = row == selected ? ODS_SELECTED : 0;
+        item.hwndItem = m_hWnd;
+        item.hDC = &dc;
+        item.rcItem = CRect(0, y, client.Width(), y + height);
+        item.itemData = GetItemData(row);
+        CDCStateGuard guard(dc);
+        dc.IntersectClipRect(item.rcItem);
+        DrawItem(&item);
+        y += height;
+    }
 }
 
 void CMarkupListCtrl::MeasureItem(MEASUREITEMSTRUCT* item)

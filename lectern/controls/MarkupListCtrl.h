@@ -88,6 +88,10 @@ public:
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // A WM_PAINT that fills the client area with background and draws the
+    // visible rows through DrawItem, each clipped to its rectangle: for
+    // lists whose rows leave room the fill shows through.
+    void PaintRowsOver(COLORREF background);
 
 private:
     struct SBar

@@ -134,16 +134,16 @@ protected:
     {
         const char* path = std::getenv("PATH");
         std::vector<std::string> environment = {"HOME=" + m_tree.PathOf("home"),
-                "XDG_DATA_HOME=" + m_tree.PathOf("home/.local/share"),
-                "XDG_RUNTIME_DIR=" + m_tree.PathOf("run"),
-                "TMPDIR=" + m_tree.PathOf("run"),
-                "PATH=" + std::string(path != nullptr ? path : "/usr/bin:/bin"),
-                "LC_ALL=C.UTF-8",
-                "QT_QPA_PLATFORM=xcb",
-                "DISPLAY=" + m_display,
-                "TAVRO_FAKE_CAPTURE=1",
-                "TAVRO_STATISTICS=http://127.0.0.1:9",
-                "TAVRO_UPDATE_SITE=http://127.0.0.1:9"};
+                                                "XDG_DATA_HOME=" + m_tree.PathOf("home/.local/share"),
+                                                "XDG_RUNTIME_DIR=" + m_tree.PathOf("run"),
+                                                "TMPDIR=" + m_tree.PathOf("run"),
+                                                "PATH=" + std::string(path != nullptr ? path : "/usr/bin:/bin"),
+                                                "LC_ALL=C.UTF-8",
+                                                "QT_QPA_PLATFORM=xcb",
+                                                "DISPLAY=" + m_display,
+                                                "TAVRO_FAKE_CAPTURE=1",
+                                                "TAVRO_STATISTICS=http://127.0.0.1:9",
+                                                "TAVRO_UPDATE_SITE=http://127.0.0.1:9"};
         if (boxLog)
             environment.push_back(std::string(CMessageBoxLog::VARIABLE) + "=" + Boxes());
         return environment;
@@ -303,8 +303,8 @@ protected:
     void AnswerBox(const std::string& caption, const std::string& screenshot)
     {
         std::string id;
-        ASSERT_TRUE(WaitFor([&] { return !(id = Screen().WindowId(caption)).empty() && Screen().PlaceOf(id).viewable; },
-                            20s))
+        ASSERT_TRUE(
+            WaitFor([&] { return !(id = Screen().WindowId(caption)).empty() && Screen().PlaceOf(id).viewable; }, 20s))
             << "no box \"" << caption << "\"";
         std::this_thread::sleep_for(300ms);
         if (!screenshot.empty())
@@ -327,12 +327,12 @@ protected:
         m_tree.WriteFile("opener.sh", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + opened + "\"\n");
         ::chmod(m_tree.PathOf("opener.sh").c_str(), 0700);
         CTestChildProcess viewer;
-        ASSERT_TRUE(viewer.Start({course + "/Leafer", course + "/index.htm"},
-                                 CTestChildProcess::EnvironmentWith(
-                                     {"HOME=" + m_tree.PathOf("home"), "XDG_DATA_HOME=" + m_tree.PathOf("viewer-data"),
-                                      "XDG_RUNTIME_DIR=" + m_tree.PathOf("run"), "DISPLAY=",
-                                      "TAVRO_OPENER=" + m_tree.PathOf("opener.sh")}),
-                                 m_tree.PathOf("viewer.log")));
+        ASSERT_TRUE(viewer.Start(
+            {course + "/Leafer", course + "/index.htm"},
+            CTestChildProcess::EnvironmentWith(
+                {"HOME=" + m_tree.PathOf("home"), "XDG_DATA_HOME=" + m_tree.PathOf("viewer-data"),
+                 "XDG_RUNTIME_DIR=" + m_tree.PathOf("run"), "DISPLAY=", "TAVRO_OPENER=" + m_tree.PathOf("opener.sh")}),
+            m_tree.PathOf("viewer.log")));
         std::string origin;
         WaitFor(
             [&] {
@@ -344,22 +344,23 @@ protected:
         ASSERT_EQ(origin.rfind("http://127.0.0.1:", 0), 0u) << "the viewer opened no address: " << origin;
 
         const char* shots = std::getenv("TAVRO_SCREENSHOT_DIR");
-        const std::string screenshots = shots != nullptr ? std::string(shots) + "/recorded-course" : m_tree.PathOf("shots");
+        const std::string screenshots =
+            shots != nullptr ? std::string(shots) + "/recorded-course" : m_tree.PathOf("shots");
         fs::create_directories(screenshots);
         const std::string sample = m_tree.PathOf("sample.json");
-        m_tree.WriteFile("sample.json",
-                         "{\"root\":\"" + root + "\",\"courseFolder\":\"" + name + "\",\"courseName\":\"" + name +
-                             "\",\"chapters\":[{\"folder\":\"001\",\"title\":\"" + chapter +
-                             "\"}],\"slides\":[{\"title\":\"教师屏幕\",\"seconds\":0}],\"mediaSeconds\":" +
-                             std::to_string(seconds) + ",\"screenSize\":[" + std::to_string(SCREEN_WIDTH & ~1) + "," +
-                             std::to_string(SCREEN_HEIGHT & ~1) + "],\"cameraSize\":[" + cameraSize.first + "," +
-                             cameraSize.second +
-                             "],\"pictureWidths\":[200],\"seekSeconds\":" + std::to_string(static_cast<int>(seconds / 2)) +
-                             ",\"clickSeconds\":0,\"screenshots\":\"" + screenshots + "\"}");
+        m_tree.WriteFile(
+            "sample.json",
+            "{\"root\":\"" + root + "\",\"courseFolder\":\"" + name + "\",\"courseName\":\"" + name +
+                "\",\"chapters\":[{\"folder\":\"001\",\"title\":\"" + chapter +
+                "\"}],\"slides\":[{\"title\":\"教师屏幕\",\"seconds\":0}],\"mediaSeconds\":" + std::to_string(seconds) +
+                ",\"screenSize\":[" + std::to_string(SCREEN_WIDTH & ~1) + "," + std::to_string(SCREEN_HEIGHT & ~1) +
+                "],\"cameraSize\":[" + cameraSize.first + "," + cameraSize.second +
+                "],\"pictureWidths\":[200],\"seekSeconds\":" + std::to_string(static_cast<int>(seconds / 2)) +
+                ",\"clickSeconds\":0,\"screenshots\":\"" + screenshots + "\"}");
         const std::string output = m_tree.PathOf("browser.log");
-        const int code = CTestChildProcess::Run({"node", std::string(TAVRO_SOURCE_DIR) + "/tests/e2e/course-player.mjs",
-                                                 sample, origin},
-                                                output, 240s, {"TAVRO_E2E_PROFILE_PARENT=" + m_tree.Root()});
+        const int code = CTestChildProcess::Run(
+            {"node", std::string(TAVRO_SOURCE_DIR) + "/tests/e2e/course-player.mjs", sample, origin}, output, 240s,
+            {"TAVRO_E2E_PROFILE_PARENT=" + m_tree.Root()});
         EXPECT_EQ(code, 0) << "the browser checks failed:\n" << ReadFileText(output);
         viewer.Stop();
     }
