@@ -342,9 +342,18 @@ void CDisplayer::Layout()
     m_window->GetClientRect(&client);
     m_view = CDisplayerLayout::ViewRect(m_attached, client, frame.cx, frame.cy, m_keepAspect);
     if (!m_scaleToFit) {
-        // The pages are the visible part of the frame.
+        // The pages are the visible part of the frame. A view narrowed to the
+        // frame's aspect may need a bar the window did not: then the client
+        // area changes once more.
         SetScrollBar(SB_HORZ, frame.cx, m_view.Width());
         SetScrollBar(SB_VERT, frame.cy, m_view.Height());
+        CRect settled;
+        m_window->GetClientRect(&settled);
+        if (settled != client) {
+            m_view = CDisplayerLayout::ViewRect(m_attached, settled, frame.cx, frame.cy, m_keepAspect);
+            SetScrollBar(SB_HORZ, frame.cx, m_view.Width());
+            SetScrollBar(SB_VERT, frame.cy, m_view.Height());
+        }
     }
     m_window->Invalidate(FALSE);
     m_inLayout = false;
