@@ -1205,11 +1205,7 @@ int CWnd::SetScrollInfo(int bar, const SCROLLINFO* info, BOOL redraw)
         const bool scrolls = CScrollBarGeometry::Scrolls(state);
         const bool keep = (info->fMask & SIF_DISABLENOSCROLL) != 0;
         widget->SetScrollBarDisabled(bar, !scrolls);
-        if (scrolls || !keep) {
-            ShowScrollBar(bar, scrolls);
-        } else {
-            ShowScrollBar(bar, TRUE);
-        }
+        ShowScrollBar(bar, scrolls || keep);
         if (redraw && IsWindow(m_hWnd)) {
             widget->Invalidate(QRegion(), false, true);
         }
