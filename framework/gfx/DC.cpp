@@ -138,8 +138,15 @@ int CDC::GetDeviceCaps(int index) const
     case LOGPIXELSX:
     case LOGPIXELSY:
         return CFontMapper::LOGICAL_DPI;
-    case BITSPIXEL:
-        return 32;
+    case BITSPIXEL: {
+        // A memory DC has its bitmap's depth; a window's DC the screen's
+        // (the X server's root depth on xcb).
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (m_selectedBitmap != nullptr || screen == nullptr) {
+            return 32;
+        }
+        return screen->depth();
+    }
     case HORZRES:
     case VERTRES: {
         const QScreen* screen = QGuiApplication::primaryScreen();

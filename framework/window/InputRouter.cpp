@@ -115,6 +115,15 @@ void CInputRouter::HandleMouse(const SMouseInput& input)
         NotifyObservers(EInputNotice::ButtonPress);
     }
 
+    if (m_scrollTracker.IsActive()) {
+        if (action == EMouseAction::Move) {
+            m_scrollTracker.Move(global);
+        } else if (action == EMouseAction::Release && input.button == EMouseButton::Left) {
+            m_scrollTracker.Release();
+        }
+        return;
+    }
+
     if (m_drag.hwnd != nullptr) {
         CWindowWidget* dragged = Manager().Find(m_drag.hwnd);
         if (dragged == nullptr || action == EMouseAction::Release) {
@@ -307,7 +316,7 @@ bool CInputRouter::TrackMouseEvent(TRACKMOUSEEVENT* track)
 
 void CInputRouter::HandleLeaveTopLevel(HWND topLevelHandle)
 {
-    if (m_capture != nullptr || m_drag.hwnd != nullptr) {
+    if (m_capture != nullptr || m_drag.hwnd != nullptr || m_scrollTracker.IsActive()) {
         return;
     }
     const CWindowWidget* topLevel = Manager().Find(topLevelHandle);
@@ -329,6 +338,12 @@ void CInputRouter::HandleLeaveTopLevel(HWND topLevelHandle)
     if (under != nullptr && under->window() == topLevel) {
         m_mouseWindow = nullptr;
     }
+}
+
+bool CInputRouter::BeginScrollBarTracking(HWND hwnd, int bar, const QPoint& globalPoint)
+{
+    m_cursor = globalPoint;
+    return m_scrollTracker.Begin(hwnd, bar, globalPoint);
 }
 
 void CInputRouter::BeginCaptionDrag(HWND topLevel, const QPoint& globalPoint)
@@ -622,6 +637,7 @@ void CInputRouter::WindowDestroyed(HWND hwnd)
     if (m_drag.hwnd == hwnd) {
         m_drag = {};
     }
+    m_scrollTracker.Forget(hwnd);
     UnregisterPopup(hwnd);
     RemoveInputObserver(hwnd);
     m_zOrder.erase(std::remove(m_zOrder.begin(), m_zOrder.end(), hwnd), m_zOrder.end());

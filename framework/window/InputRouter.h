@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/window/InputRecord.h"
+#include "framework/window/ScrollBarTracker.h"
 #include "framework/window/WindowTypes.h"
 
 #include <QPoint>
@@ -55,6 +56,11 @@ public:
     void OnFocusOut(HWND hwnd, bool windowDeactivated);
     bool TrackMouseEvent(TRACKMOUSEEVENT* track);
     void BeginCaptionDrag(HWND topLevel, const QPoint& globalPoint);
+    // A press on a drawn scroll bar (screen point): the tracker takes every
+    // mouse message until the left button comes up. False when the press
+    // hits nothing that scrolls.
+    bool BeginScrollBarTracking(HWND hwnd, int bar, const QPoint& globalPoint);
+    const CScrollBarTracker& ScrollTracker() const { return m_scrollTracker; }
 
     // Hit testing.
     HWND WindowFromPoint(const QPoint& global, LRESULT* hit = nullptr);
@@ -118,6 +124,7 @@ private:
     Tracking m_tracking;
     QTimer m_hoverTimer;
     CaptionDrag m_drag;
+    CScrollBarTracker m_scrollTracker;
     std::vector<HWND> m_zOrder; // top-level windows, topmost first
     struct Popup
     {

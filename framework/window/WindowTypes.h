@@ -118,6 +118,7 @@ constexpr DWORD LWA_ALPHA = 0x00000002;
 // The metrics the windows' pixel figures assume.
 constexpr int CAPTION_HEIGHT_PX = 22;
 constexpr int VSCROLL_WIDTH_PX = 17;
+constexpr int HSCROLL_HEIGHT_PX = 17;
 constexpr int HOVER_RECT_PX = 4;
 constexpr int HOVER_TIME_MS = 400;
 constexpr int WHEEL_SCROLL_LINES = 3;

@@ -763,8 +763,41 @@ void CWindowWidget::paintEvent(QPaintEvent* event)
     }
 }
 
+WPARAM CWindowWidget::SizingEdge(const QRect& before, const QRect& after)
+{
+    const bool left = after.left() != before.left();
+    const bool right = !left && after.width() != before.width();
+    const bool top = after.top() != before.top();
+    const bool bottom = !top && after.height() != before.height();
+    if (top) {
+        return left ? WMSZ_TOPLEFT : (right ? WMSZ_TOPRIGHT : WMSZ_TOP);
+    }
+    if (bottom) {
+        return left ? WMSZ_BOTTOMLEFT : (right ? WMSZ_BOTTOMRIGHT : WMSZ_BOTTOM);
+    }
+    return left ? WMSZ_LEFT : WMSZ_RIGHT;
+}
+
 void CWindowWidget::resizeEvent(QResizeEvent* /*event*/)
 {
+    if (isWindow() && m_created && !m_destroying && !m_placing && !m_surface.isNull() && m_surface.size() != size()) {
+        // The window manager resized the window: WM_SIZING may change the
+        // rectangle before the window takes it.
+        const QRect before(m_placedAt, m_surface.size());
+        const QRect proposed(pos(), size());
+        RECT rect{proposed.left(), proposed.top(), proposed.left() + proposed.width(),
+                  proposed.top() + proposed.height()};
+        const HWND hwnd = m_hwnd;
+        Manager().Send(hwnd, WM_SIZING, SizingEdge(before, proposed), reinterpret_cast<LPARAM>(&rect));
+        if (Manager().Find(hwnd) != this) {
+            return;
+        }
+        const QRect wanted(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+        if (wanted != proposed) {
+            ApplyGeometry(wanted);
+            return;
+        }
+    }
     // A window manager may resize a top-level window: follow it.
     if (m_surface.size() != size()) {
         ResizeSurface(size());

@@ -68,8 +68,16 @@ public:
     void SetWindowEnabled(bool enabled) { m_enabled = enabled; }
     bool WantsDoubleClicks() const { return m_wantsDoubleClicks; }
     void SetWantsDoubleClicks(bool wants) { m_wantsDoubleClicks = wants; }
-    const SCROLLINFO& VerticalScroll() const { return m_vScroll; }
-    void SetVerticalScroll(const SCROLLINFO& state) { m_vScroll = state; }
+    // Scroll state of SB_HORZ and SB_VERT.
+    const SCROLLINFO& Scroll(int bar) const { return m_scroll[bar == SB_HORZ ? 0 : 1]; }
+    void SetScroll(int bar, const SCROLLINFO& state) { m_scroll[bar == SB_HORZ ? 0 : 1] = state; }
+    // Whether the layer draws the window's scroll bars and answers clicks on
+    // them (CWnd::UseStandardScrollBars); a disabled bar is drawn without a
+    // thumb and takes no clicks.
+    bool HasStandardScrollBars() const { return m_standardScrollBars; }
+    void SetStandardScrollBars(bool standard) { m_standardScrollBars = standard; }
+    bool IsScrollBarDisabled(int bar) const { return m_scrollDisabled[bar == SB_HORZ ? 0 : 1]; }
+    void SetScrollBarDisabled(int bar, bool disabled) { m_scrollDisabled[bar == SB_HORZ ? 0 : 1] = disabled; }
     // Shows the cursor over the window; returns the one shown before.
     HCURSOR SetWindowCursor(HCURSOR cursor);
     // The colour WM_ERASEBKGND fills with by default, when it has one.
@@ -161,6 +169,8 @@ protected:
 
 private:
     static bool IsNonActivating(const QWidget* topLevel);
+    // The WMSZ_* edge a resize from before to after drags.
+    static WPARAM SizingEdge(const QRect& before, const QRect& after);
     void OnWindowActivated();
     void ResizeSurface(const QSize& size);
     void ApplyColourKeyMask();
@@ -178,7 +188,9 @@ private:
     const CFont* m_font = nullptr;
     HCURSOR m_cursor = nullptr;
     bool m_wantsDoubleClicks = false;
-    SCROLLINFO m_vScroll;
+    SCROLLINFO m_scroll[2];
+    bool m_standardScrollBars = false;
+    bool m_scrollDisabled[2] = {false, false};
     bool m_created = false;
     bool m_destroying = false;
     bool m_enabled = true;

@@ -2,6 +2,7 @@
 
 #include "framework/window/HorizontalWheel.h"
 #include "framework/window/InputRouter.h"
+#include "framework/window/StandardScrollBars.h"
 #include "framework/window/StartShowState.h"
 #include "framework/window/WindowManager.h"
 #include "framework/window/WindowWidget.h"
@@ -346,6 +347,9 @@ LRESULT CWnd::ClassWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
                 r.right -= VSCROLL_WIDTH_PX;
             }
         }
+        if (widget->Style() & WS_HSCROLL) {
+            r.bottom -= HSCROLL_HEIGHT_PX;
+        }
         return 0;
     }
     case WM_NCHITTEST: {
@@ -356,14 +360,10 @@ LRESULT CWnd::ClassWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (!widget->rect().contains(local)) {
             return HTNOWHERE;
         }
-        if (widget->Style() & WS_VSCROLL) {
-            const QRect client = widget->ClientRect();
-            const QRect bar =
-                (widget->ExStyle() & WS_EX_LEFTSCROLLBAR)
-                    ? QRect(client.left() - VSCROLL_WIDTH_PX, client.top(), VSCROLL_WIDTH_PX, client.height())
-                    : QRect(client.right() + 1, client.top(), VSCROLL_WIDTH_PX, client.height());
-            if (bar.contains(local)) {
-                return HTVSCROLL;
+        for (const auto& [bar, code] : {std::pair{SB_VERT, HTVSCROLL}, std::pair{SB_HORZ, HTHSCROLL}}) {
+            const std::optional<CRect> rect = CStandardScrollBars::BarRect(*widget, bar);
+            if (rect && rect->PtInRect(CPoint(local.x(), local.y()))) {
+                return code;
             }
         }
         return (widget->Style() & WS_BORDER) ? HTBORDER : HTNOWHERE;
@@ -373,6 +373,10 @@ LRESULT CWnd::ClassWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             CWindowDC dc(this);
             CBrush frame(RGB(130, 135, 144));
             dc.FrameRect(CRect(0, 0, widget->width(), widget->height()), &frame);
+        }
+        if (widget->HasStandardScrollBars()) {
+            CWindowDC dc(this);
+            CStandardScrollBars::Paint(*widget, dc);
         }
         return 0;
     }
@@ -416,7 +420,14 @@ LRESULT CWnd::ClassWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case WM_NCLBUTTONDOWN:
-        if (static_cast<LRESULT>(wParam) == HTCAPTION) {
+    case WM_NCLBUTTONDBLCLK:
+        if (widget->HasStandardScrollBars() &&
+            (static_cast<LRESULT>(wParam) == HTVSCROLL || static_cast<LRESULT>(wParam) == HTHSCROLL)) {
+            Router().BeginScrollBarTracking(m_hWnd, static_cast<LRESULT>(wParam) == HTVSCROLL ? SB_VERT : SB_HORZ,
+                                            QPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+            return 0;
+        }
+        if (message == WM_NCLBUTTONDOWN && static_cast<LRESULT>(wParam) == HTCAPTION) {
             CWnd* top = GetTopLevelParent();
             if (top != nullptr) {
                 Router().BeginCaptionDrag(top->m_hWnd, QPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
@@ -1120,13 +1131,37 @@ BOOL CWnd::KillTimer(UINT_PTR id)
     return widget != nullptr && widget->StopTimer(id);
 }
 
+namespace {
+
+bool IsScrollBar(int bar)
+{
+    return bar == SB_HORZ || bar == SB_VERT;
+}
+
+DWORD ScrollStyle(int bar)
+{
+    return bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL;
+}
+
+} // namespace
+
+void CWnd::UseStandardScrollBars()
+{
+    CWindowWidget* widget = Widget();
+    if (widget == nullptr || widget->HasStandardScrollBars()) {
+        return;
+    }
+    widget->SetStandardScrollBars(true);
+    widget->Invalidate(QRegion(), false, true);
+}
+
 BOOL CWnd::GetScrollInfo(int bar, SCROLLINFO* info, UINT mask) const
 {
     const CWindowWidget* widget = Widget();
-    if (widget == nullptr || info == nullptr || bar != SB_VERT) {
+    if (widget == nullptr || info == nullptr || !IsScrollBar(bar)) {
         return FALSE;
     }
-    const SCROLLINFO& state = widget->VerticalScroll();
+    const SCROLLINFO& state = widget->Scroll(bar);
     if (mask & SIF_RANGE) {
         info->nMin = state.nMin;
         info->nMax = state.nMax;
@@ -1144,13 +1179,13 @@ BOOL CWnd::GetScrollInfo(int bar, SCROLLINFO* info, UINT mask) const
     return TRUE;
 }
 
-BOOL CWnd::SetScrollInfo(int bar, const SCROLLINFO* info, BOOL /*redraw*/)
+int CWnd::SetScrollInfo(int bar, const SCROLLINFO* info, BOOL redraw)
 {
     CWindowWidget* widget = Widget();
-    if (widget == nullptr || info == nullptr || bar != SB_VERT) {
-        return FALSE;
+    if (widget == nullptr || info == nullptr || !IsScrollBar(bar)) {
+        return 0;
     }
-    SCROLLINFO state = widget->VerticalScroll();
+    SCROLLINFO state = widget->Scroll(bar);
     if (info->fMask & SIF_RANGE) {
         state.nMin = info->nMin;
         state.nMax = std::max(info->nMin, info->nMax);
@@ -1161,10 +1196,22 @@ BOOL CWnd::SetScrollInfo(int bar, const SCROLLINFO* info, BOOL /*redraw*/)
     if (info->fMask & SIF_POS) {
         state.nPos = info->nPos;
     }
-    const int highest = std::max(state.nMin, state.nMax - std::max(0, static_cast<int>(state.nPage)) + 1);
-    state.nPos = std::clamp(state.nPos, state.nMin, highest);
-    state.nTrackPos = state.nPos;
-    widget->SetVerticalScroll(state);
+    state.nPos = std::clamp(state.nPos, state.nMin, CScrollBarGeometry::HighestPosition(state));
+    if (Router().ScrollTracker().PressedPart(m_hWnd, bar) != EScrollBarPart::Thumb) {
+        state.nTrackPos = state.nPos;
+    }
+    widget->SetScroll(bar, state);
+    if (widget->HasStandardScrollBars()) {
+        // A bar with nothing to scroll hides, or with SIF_DISABLENOSCROLL
+        // stays, disabled.
+        const bool scrolls = CScrollBarGeometry::Scrolls(state);
+        const bool keep = (info->fMask & SIF_DISABLENOSCROLL) != 0;
+        widget->SetScrollBarDisabled(bar, !scrolls);
+        ShowScrollBar(bar, scrolls || keep);
+        if (redraw && IsWindow(m_hWnd)) {
+            widget->Invalidate(QRegion(), false, true);
+        }
+    }
     return state.nPos;
 }
 
@@ -1172,6 +1219,50 @@ int CWnd::GetScrollPos(int bar) const
 {
     SCROLLINFO info;
     return GetScrollInfo(bar, &info, SIF_POS) ? info.nPos : 0;
+}
+
+int CWnd::SetScrollPos(int bar, int position, BOOL redraw)
+{
+    const int previous = GetScrollPos(bar);
+    SCROLLINFO info;
+    info.fMask = SIF_POS;
+    info.nPos = position;
+    SetScrollInfo(bar, &info, redraw);
+    return previous;
+}
+
+BOOL CWnd::GetScrollRange(int bar, int* minimum, int* maximum) const
+{
+    SCROLLINFO info;
+    if (minimum == nullptr || maximum == nullptr || !GetScrollInfo(bar, &info, SIF_RANGE)) {
+        return FALSE;
+    }
+    *minimum = info.nMin;
+    *maximum = info.nMax;
+    return TRUE;
+}
+
+BOOL CWnd::SetScrollRange(int bar, int minimum, int maximum, BOOL redraw)
+{
+    SCROLLINFO info;
+    info.fMask = SIF_RANGE;
+    info.nMin = minimum;
+    info.nMax = maximum;
+    return IsScrollBar(bar) && Widget() != nullptr ? (SetScrollInfo(bar, &info, redraw), TRUE) : FALSE;
+}
+
+BOOL CWnd::ShowScrollBar(int bar, BOOL show)
+{
+    CWindowWidget* widget = Widget();
+    if (widget == nullptr || !(IsScrollBar(bar) || bar == SB_BOTH)) {
+        return FALSE;
+    }
+    const DWORD styles = bar == SB_BOTH ? (WS_HSCROLL | WS_VSCROLL) : ScrollStyle(bar);
+    const DWORD wanted = show ? styles : 0;
+    if ((widget->Style() & styles) != wanted) {
+        ModifyStyle(styles & ~wanted, wanted, SWP_FRAMECHANGED);
+    }
+    return TRUE;
 }
 
 const QImage& CWnd::GetSurface() const
@@ -1304,6 +1395,8 @@ int GetSystemMetrics(int index)
         return ScreenGeometry().height();
     case SM_CXVSCROLL:
         return VSCROLL_WIDTH_PX;
+    case SM_CYHSCROLL:
+        return HSCROLL_HEIGHT_PX;
     case SM_CYCAPTION:
         return CAPTION_HEIGHT_PX;
     case SM_CXMOUSEHOVER:

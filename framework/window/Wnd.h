@@ -144,10 +144,25 @@ public:
     UINT_PTR SetTimer(UINT_PTR id, UINT elapseMs);
     BOOL KillTimer(UINT_PTR id);
 
-    // Scroll state without a drawn system bar.
+    // Scroll state of SB_HORZ and SB_VERT. By default the layer only keeps
+    // it (WS_HSCROLL and WS_VSCROLL reserve their room, the window draws the
+    // bars); after UseStandardScrollBars it draws the bars, sends
+    // WM_HSCROLL/WM_VSCROLL for clicks and drags on them (ScrollBarTracker.h),
+    // and SetScrollInfo shows a bar when its range is larger than its page and
+    // hides it otherwise (with SIF_DISABLENOSCROLL it stays, disabled); showing
+    // or hiding changes the client area and sends WM_SIZE. The position is kept
+    // within nMin and nMax - nPage + 1.
+    void UseStandardScrollBars();
     BOOL GetScrollInfo(int bar, SCROLLINFO* info, UINT mask = SIF_ALL) const;
-    BOOL SetScrollInfo(int bar, const SCROLLINFO* info, BOOL redraw = TRUE);
+    // Returns the new position.
+    int SetScrollInfo(int bar, const SCROLLINFO* info, BOOL redraw = TRUE);
     int GetScrollPos(int bar) const;
+    // Returns the previous position.
+    int SetScrollPos(int bar, int position, BOOL redraw = TRUE);
+    BOOL GetScrollRange(int bar, int* minimum, int* maximum) const;
+    BOOL SetScrollRange(int bar, int minimum, int maximum, BOOL redraw = TRUE);
+    // Adds or removes WS_HSCROLL / WS_VSCROLL (SB_BOTH: both) and recalculates the client area.
+    BOOL ShowScrollBar(int bar, BOOL show = TRUE);
 
     // The retained surface (whole window) and the window as it appears with
     // its children composited over it. For tests and layered updates.

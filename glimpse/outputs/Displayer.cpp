@@ -8,6 +8,7 @@
 #include "glimpse/outputs/DisplayerLayout.h"
 #include "glimpse/outputs/TCPSource.h"
 
+#include "framework/com/ComRuntime.h"
 #include "framework/gfx/Bitmap.h"
 #include "framework/gfx/DC.h"
 #include "framework/gfx/Font.h"
@@ -20,6 +21,9 @@
 namespace {
 
 constexpr const char* WINDOW_FAILED = "创建显示窗口失败";
+constexpr const char* DISPLAY_FAILED = "创建显示失败";
+// A palette display (8 bits a pixel or fewer) cannot show the stream.
+constexpr int LOWEST_DEPTH = 9;
 constexpr const char* WINDOW_CAPTION = "预览窗口";
 constexpr const char* WAITING_TEXT = "请耐心等候.......";
 constexpr std::uint32_t WAITING_COLOUR = 0xFF396DA5; // RGB(0x39, 0x6D, 0xA5)
@@ -27,10 +31,22 @@ constexpr COLORREF WAITING_TEXT_COLOUR = RGB(0x00, 0x00, 0x40);
 constexpr UINT PREVIEW_CHILD_ID = 1;
 constexpr std::uint32_t BITMAP_FLAG_HELD = 0x2;
 constexpr std::uint32_t CURSOR_TRANSPARENT_AND = 0x00FFFFFF;
+// Pictures 2 to 5, in the order of CDisplayer::m_pictures.
+constexpr const char* PICTURE_FILES[4] = {"scale_fit.png", "scale_actual.png", "aspect_free.png", "aspect_keep.png"};
+
+// The pictures lie in images/Glimpse beside the library that holds this code.
+std::string PictureFolder()
+{
+    const std::string module = CComRuntime::ModulePathOf(reinterpret_cast<const void*>(&PictureFolder));
+    const std::size_t slash = module.rfind('/');
+    return (slash == std::string::npos ? std::string(".") : module.substr(0, slash)) + "/images/Glimpse/";
+}
 
 } // namespace
 
-CDisplayer::CDisplayer(bool attached, CWnd* controlWindow) : m_attached(attached), m_controlWindow(controlWindow)
+CDisplayer::CDisplayer(bool attached, CWnd* controlWindow, std::string pictureFolder)
+    : m_attached(attached), m_controlWindow(controlWindow),
+      m_pictureFolder(pictureFolder.empty() ? PictureFolder() : std::move(pictureFolder))
 {
     m_kind = RENDER_KIND_DISPLAYER;
 }
@@ -53,6 +69,11 @@ int CDisplayer::Init()
     }
     if (!CreateWindowFor()) {
         SetLastError(WINDOW_FAILED);
+        return 0;
+    }
+    if (CClientDC(m_window.get()).GetDeviceCaps(BITSPIXEL) < LOWEST_DEPTH || !CreateButtons()) {
+        Close();
+        SetLastError(DISPLAY_FAILED);
         return 0;
     }
     m_running.store(1);
@@ -79,15 +100,30 @@ bool CDisplayer::CreateWindowFor()
     }
     if (!created)
         return false;
+    window->UseStandardScrollBars();
     m_window = std::move(window);
     m_hwnd.store(m_window->GetSafeHwnd());
     return true;
+}
+
+bool CDisplayer::CreateButtons()
+{
+    for (std::size_t i = 0; i < std::size(m_pictures); ++i)
+        m_pictures[i].Load(m_pictureFolder + PICTURE_FILES[i]);
+    constexpr DWORD style = WS_CHILD | WS_VISIBLE | BS_OWNERDRAW;
+    return m_modeButton.Create("", style, CRect(0, 0, BUTTON_SIZE, BUTTON_SIZE), m_window.get(), ID_CHANGE_MODE) &&
+           m_aspectButton.Create("", style, CRect(BUTTON_SIZE + 1, 0, 2 * BUTTON_SIZE + 1, BUTTON_SIZE), m_window.get(),
+                                 ID_CHANGE_ASPECT);
 }
 
 void CDisplayer::Close()
 {
     m_running.store(0);
     m_hwnd.store(nullptr);
+    for (CButton* button : {&m_modeButton, &m_aspectButton}) {
+        if (button->GetSafeHwnd() != nullptr)
+            button->DestroyWindow();
+    }
     if (m_window) {
         if (m_window->GetSafeHwnd() != nullptr)
             m_window->DestroyWindow();
@@ -288,8 +324,10 @@ void CDisplayer::SetKeepAspect(bool keep)
 
 void CDisplayer::Layout()
 {
-    if (!m_window || m_window->GetSafeHwnd() == nullptr)
+    if (!m_window || m_window->GetSafeHwnd() == nullptr || m_inLayout)
         return;
+    // Showing or hiding a scroll bar sends WM_SIZE again: this pass sees it through.
+    m_inLayout = true;
     if (m_attached && m_controlWindow != nullptr && m_controlWindow->GetSafeHwnd() != nullptr) {
         CRect control;
         m_controlWindow->GetClientRect(&control);
@@ -298,11 +336,147 @@ void CDisplayer::Layout()
         if (own.Width() != control.Width() || own.Height() != control.Height())
             m_window->MoveWindow(control, TRUE);
     }
+    const CSize frame = FrameSize();
+    UpdateScrollBars(frame);
     CRect client;
     m_window->GetClientRect(&client);
-    const CSize frame = FrameSize();
     m_view = CDisplayerLayout::ViewRect(m_attached, client, frame.cx, frame.cy, m_keepAspect);
+    if (!m_scaleToFit) {
+        // The pages are the visible part of the frame. A view narrowed to the
+        // frame's aspect may need a bar the window did not: then the client
+        // area changes once more.
+        SetScrollBar(SB_HORZ, frame.cx, m_view.Width());
+        SetScrollBar(SB_VERT, frame.cy, m_view.Height());
+        CRect settled;
+        m_window->GetClientRect(&settled);
+        if (settled != client) {
+            m_view = CDisplayerLayout::ViewRect(m_attached, settled, frame.cx, frame.cy, m_keepAspect);
+            SetScrollBar(SB_HORZ, frame.cx, m_view.Width());
+            SetScrollBar(SB_VERT, frame.cy, m_view.Height());
+        }
+    }
     m_window->Invalidate(FALSE);
+    m_inLayout = false;
+}
+
+void CDisplayer::UpdateScrollBars(const CSize& frame)
+{
+    CRect window;
+    m_window->GetWindowRect(&window);
+    const int bar = GetSystemMetrics(SM_CXVSCROLL);
+    bool horizontal = false;
+    bool vertical = false;
+    if (!m_scaleToFit) {
+        // One bar takes room from the other direction: settle both.
+        for (int pass = 0; pass < 2; ++pass) {
+            horizontal = frame.cx > window.Width() - (vertical ? bar : 0);
+            vertical = frame.cy > window.Height() - (horizontal ? bar : 0);
+        }
+    }
+    SetScrollBar(SB_HORZ, horizontal ? frame.cx : 0, window.Width() - (vertical ? bar : 0));
+    SetScrollBar(SB_VERT, vertical ? frame.cy : 0, window.Height() - (horizontal ? bar : 0));
+}
+
+void CDisplayer::SetScrollBar(int bar, int range, int page)
+{
+    SCROLLINFO info;
+    info.fMask = SIF_RANGE | SIF_PAGE;
+    info.nMin = 0;
+    info.nMax = std::max(0, range - 1);
+    info.nPage = static_cast<UINT>(std::clamp(page, 0, std::max(range, 0)));
+    m_window->SetScrollInfo(bar, &info, TRUE);
+}
+
+CPoint CDisplayer::ScrollPosition() const
+{
+    if (m_scaleToFit || !m_window || m_window->GetSafeHwnd() == nullptr)
+        return CPoint(0, 0);
+    return CPoint(m_window->GetScrollPos(SB_HORZ), m_window->GetScrollPos(SB_VERT));
+}
+
+void CDisplayer::OnScroll(int bar, int code)
+{
+    SCROLLINFO info;
+    if (!m_window->GetScrollInfo(bar, &info))
+        return;
+    const int page = static_cast<int>(info.nPage);
+    const int highest = std::max(0, info.nMax + 1 - page);
+    int position = info.nPos;
+    switch (code) {
+    case SB_LINEUP:
+        position -= SCROLL_LINE_PX;
+        break;
+    case SB_LINEDOWN:
+        position += SCROLL_LINE_PX;
+        break;
+    case SB_PAGEUP:
+        position -= page / 4;
+        break;
+    case SB_PAGEDOWN:
+        position += page / 4;
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        position = info.nTrackPos;
+        break;
+    case SB_TOP:
+        position = 0;
+        break;
+    case SB_BOTTOM:
+        position = highest;
+        break;
+    default:
+        return;
+    }
+    position = std::clamp(position, 0, highest);
+    if (position == info.nPos)
+        return;
+    m_window->SetScrollPos(bar, position);
+    m_window->Invalidate(FALSE);
+}
+
+void CDisplayer::OnSizing(WPARAM edge, RECT* rect)
+{
+    if (m_attached || rect == nullptr)
+        return;
+    const CSize frame = FrameSize();
+    CDisplayerLayout::CapSizing(edge, *rect, frame.cx, frame.cy);
+}
+
+void CDisplayer::OnCommand(UINT id)
+{
+    if (id == ID_CHANGE_MODE)
+        m_scaleToFit = !m_scaleToFit;
+    else if (id == ID_CHANGE_ASPECT)
+        m_keepAspect = !m_keepAspect;
+    else
+        return;
+    m_window->PostMessage(WM_SIZE, 0, 0);
+    m_modeButton.Invalidate(FALSE);
+    m_aspectButton.Invalidate(FALSE);
+}
+
+const CImage& CDisplayer::ButtonPicture(UINT id) const
+{
+    if (id == ID_CHANGE_MODE)
+        return m_pictures[m_scaleToFit ? 0 : 1];
+    return m_pictures[m_keepAspect ? 3 : 2];
+}
+
+void CDisplayer::DrawButton(const DRAWITEMSTRUCT& item)
+{
+    if (item.hDC == nullptr)
+        return;
+    const CRect box(item.rcItem);
+    const CImage& picture = ButtonPicture(item.CtlID);
+    if (picture.IsNull()) {
+        item.hDC->FillSolidRect(box, RGB(0xC0, 0xC0, 0xC0));
+        return;
+    }
+    CRect target = box;
+    if (item.itemState & ODS_SELECTED)
+        target.OffsetRect(1, 1);
+    item.hDC->DrawImage(picture, target);
 }
 
 void CDisplayer::Place()
@@ -344,11 +518,12 @@ void CDisplayer::Paint(CDC& dc)
     CDC memory;
     memory.CreateCompatibleDC(&dc);
     memory.SelectObject(&picture);
+    const CPoint scroll = ScrollPosition();
     if (m_scaleToFit)
         dc.StretchBlt(view.left, view.top, view.Width(), view.Height(), &memory, 0, 0, frameWidth, frameHeight);
     else
-        dc.BitBlt(view.left, view.top, std::min(view.Width(), frameWidth), std::min(view.Height(), frameHeight),
-                  &memory, 0, 0);
+        dc.BitBlt(view.left, view.top, std::min(view.Width(), frameWidth - scroll.x),
+                  std::min(view.Height(), frameHeight - scroll.y), &memory, scroll.x, scroll.y);
     if (waiting) {
         CFont font;
         font.CreatePixelFont(std::max(12, view.Height() / 24), "SimSun");
@@ -392,6 +567,10 @@ void CDisplayer::PaintCursor(CDC& dc, const CRect& view, int frameWidth, int fra
         y = static_cast<int>(static_cast<std::int64_t>(y) * view.Height() / frameHeight);
         width = std::max(1, static_cast<int>(static_cast<std::int64_t>(width) * view.Width() / frameWidth));
         height = std::max(1, static_cast<int>(static_cast<std::int64_t>(height) * view.Height() / frameHeight));
+    } else {
+        const CPoint scroll = ScrollPosition();
+        x -= scroll.x;
+        y -= scroll.y;
     }
     dc.AlphaBlend(view.left + x, view.top + y, width, height, &memory, 0, 0, icon.Width(), icon.Height(), 255);
 }
@@ -399,7 +578,8 @@ void CDisplayer::PaintCursor(CDC& dc, const CRect& view, int frameWidth, int fra
 SPreviewView CDisplayer::PreviewView() const
 {
     const CSize frame = FrameSize();
-    return SPreviewView{m_scaleToFit, 0, 0, m_view.Width(), m_view.Height(), frame.cx, frame.cy};
+    const CPoint scroll = ScrollPosition();
+    return SPreviewView{m_scaleToFit, scroll.x, scroll.y, m_view.Width(), m_view.Height(), frame.cx, frame.cy};
 }
 
 void CDisplayer::SendToSource(const std::vector<std::uint8_t>& message)

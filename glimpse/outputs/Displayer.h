@@ -7,12 +7,15 @@
 #include "glimpse/outputs/PreviewInput.h"
 
 #include "framework/gfx/GfxTypes.h"
+#include "framework/gfx/Image.h"
+#include "framework/window/Button.h"
 
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 class CDC;
@@ -46,8 +49,16 @@ public:
     static constexpr int MAX_CURSOR_SIDE = 256;
     static constexpr std::size_t MAX_CACHED_CURSORS = 64;
     static constexpr std::size_t MAX_HELD_RECORDS = 64;
+    // The two buttons in the window's top left corner.
+    static constexpr UINT ID_CHANGE_MODE = 201;   // scale to fit / 1:1
+    static constexpr UINT ID_CHANGE_ASPECT = 202; // keep the frame's aspect or not
+    static constexpr int BUTTON_SIZE = 16;
+    // Scrolling in 1:1 mode: a line is 2 pixels, a page a quarter of the visible part.
+    static constexpr int SCROLL_LINE_PX = 2;
 
-    CDisplayer(bool attached, CWnd* controlWindow);
+    // The button pictures come from pictureFolder, by default images/Glimpse/
+    // beside the library that holds this code.
+    CDisplayer(bool attached, CWnd* controlWindow, std::string pictureFolder = {});
     ~CDisplayer() override;
 
     int Init() override;
@@ -58,12 +69,20 @@ public:
     // GUI thread.
     void SetScaleToFit(bool scale);
     void SetKeepAspect(bool keep);
+    bool ScalesToFit() const { return m_scaleToFit; }
+    bool KeepsAspect() const { return m_keepAspect; }
     CRect ViewRect() const { return m_view; }
+    // The part of the frame shown at the view's top left corner (1:1 mode).
+    CPoint ScrollPosition() const;
     void Paint(CDC& dc);
     void Layout();
     void Place();
     void OnMouse(UINT message, WPARAM wParam, LPARAM lParam);
     void OnKey();
+    void OnScroll(int bar, int code);
+    void OnSizing(WPARAM edge, RECT* rect);
+    void OnCommand(UINT id);
+    void DrawButton(const DRAWITEMSTRUCT& item);
     CWnd* Window() { return m_window.get(); }
 
     // Any thread, for diagnostics and tests.
@@ -80,6 +99,11 @@ private:
     };
 
     bool CreateWindowFor();
+    bool CreateButtons();
+    // Shows the bars a 1:1 view smaller than the frame needs, hides them otherwise.
+    void UpdateScrollBars(const CSize& frame);
+    void SetScrollBar(int bar, int range, int page);
+    const CImage& ButtonPicture(UINT id) const;
     void ResizeFrame(int width, int height);
     void DecodeBitmap(std::span<const std::uint8_t> record);
     void UpdateCursor(std::span<const std::uint8_t> record);
@@ -96,6 +120,12 @@ private:
     bool m_scaleToFit = true;
     bool m_keepAspect = true;
     CRect m_view;
+    bool m_inLayout = false;
+    CButton m_modeButton;
+    CButton m_aspectButton;
+    // Pictures 2 (scaling to fit), 3 (1:1), 4 (not keeping the aspect), 5 (keeping it).
+    CImage m_pictures[4];
+    const std::string m_pictureFolder;
 
     CFrameCodec m_codec; // the producing thread's
     mutable std::mutex m_frameLock;

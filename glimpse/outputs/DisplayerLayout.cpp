@@ -22,3 +22,21 @@ CRect CDisplayerLayout::ViewRect(bool attached, const CRect& client, int frameWi
     const int top = client.top + (client.Height() - height) / 2;
     return CRect(left, top, left + width, top + height);
 }
+
+void CDisplayerLayout::CapSizing(WPARAM edge, RECT& window, int frameWidth, int frameHeight)
+{
+    const bool left = edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT;
+    const bool top = edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT;
+    if (frameWidth > 0 && window.right - window.left > frameWidth) {
+        if (left)
+            window.left = window.right - frameWidth;
+        else
+            window.right = window.left + frameWidth;
+    }
+    if (frameHeight > 0 && window.bottom - window.top > frameHeight) {
+        if (top)
+            window.top = window.bottom - frameHeight;
+        else
+            window.bottom = window.top + frameHeight;
+    }
+}

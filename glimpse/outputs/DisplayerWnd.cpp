@@ -15,6 +15,25 @@ LRESULT CDisplayerWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SIZE:
         m_displayer.Layout();
         return 0;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        m_displayer.OnScroll(message == WM_HSCROLL ? SB_HORZ : SB_VERT, LOWORD(wParam));
+        return 0;
+    case WM_SIZING:
+        m_displayer.OnSizing(wParam, reinterpret_cast<RECT*>(lParam));
+        return TRUE;
+    case WM_COMMAND:
+        if (HIWORD(wParam) == BN_CLICKED) {
+            m_displayer.OnCommand(LOWORD(wParam));
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    case WM_DRAWITEM:
+        if (lParam != 0) {
+            m_displayer.DrawButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+            return TRUE;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
     case WM_DISPLAYER_REPAINT:
         Invalidate(FALSE);
         return 0;

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -75,6 +76,33 @@ TEST_F(CTopLevelTest, TopmostAndOwnedWindowsStayAbove)
     const HWND ownedHandle = owned.m_hWnd;
     owner.DestroyWindow();
     EXPECT_FALSE(IsWindow(ownedHandle));
+}
+
+TEST_F(CTopLevelTest, AResizeByTheWindowManagerPassesWmSizingWhichMayChangeIt)
+{
+    CProbeWnd wnd({WM_SIZING, WM_SIZE});
+    // The handler holds the window at most 150 pixels wide.
+    wnd.m_handler = [](CProbeWnd&, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+        if (message != WM_SIZING) {
+            return std::nullopt;
+        }
+        auto* rect = reinterpret_cast<RECT*>(lParam);
+        rect->right = std::min(rect->right, rect->left + 150);
+        return TRUE;
+    };
+    ASSERT_TRUE(wnd.CreateTop(40, 30, 100, 80));
+    // A move by the program is no resize by the user.
+    wnd.MoveWindow(40, 30, 120, 80);
+    EXPECT_EQ(wnd.Count(WM_SIZING), 0);
+
+    // The window manager's resize (the platform resizes the widget).
+    wnd.GetWidget()->resize(300, 90);
+    ASSERT_TRUE(PumpUntil([&] { return wnd.Count(WM_SIZING) > 0; }));
+    EXPECT_EQ(wnd.Last(WM_SIZING)->wParam, WMSZ_BOTTOMRIGHT);
+    CRect rect;
+    wnd.GetWindowRect(&rect);
+    EXPECT_EQ(rect, CRect(40, 30, 190, 120));
+    EXPECT_EQ(wnd.Last(WM_SIZE)->lParam, MAKELPARAM(150, 90));
 }
 
 TEST_F(CTopLevelTest, CentringSplitsTheSpareRoomEvenly)

@@ -24,6 +24,8 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr PixelFormat SCREEN_32{32, 24, 1, 1, 255, 255, 255, 16, 8, 0};
+// The build renders the button pictures here.
+const std::string PICTURES = TAVRO_BIN_DIR "/images/Glimpse/";
 
 std::uint32_t ScreenPixel(int x, int y)
 {
@@ -98,7 +100,7 @@ protected:
     {
         m_control = std::make_unique<CProbeWnd>();
         ASSERT_TRUE(m_control->CreateTop(0, 0, width, height));
-        m_displayer = std::make_unique<CDisplayer>(true, m_control.get());
+        m_displayer = std::make_unique<CDisplayer>(true, m_control.get(), PICTURES);
         m_source.SetOwner(&m_owner);
         m_source.AddRender(m_displayer.get());
         ASSERT_EQ(m_displayer->Init(), 1);
@@ -245,6 +247,144 @@ TEST_F(DisplayerTest, OversizedFramesAndCursorsAreIgnored)
         m_source.DeliverRecord(CursorRecord(100 + id, 0, 2, 2, 0, 0, 0x123456));
     EXPECT_EQ(m_displayer->CachedCursorCount(), CDisplayer::MAX_CACHED_CURSORS);
     EXPECT_EQ(m_displayer->RefusedRecords(), 2u);
+}
+
+TEST_F(DisplayerTest, OneToOneScrollsAFrameLargerThanTheViewWithTheBars)
+{
+    MakeAttached(100, 80);
+    m_displayer->SetKeepAspect(false);
+    m_source.DeliverRecord(HextileRecord(320, 240));
+    PumpFor(30);
+    CWnd& window = *m_displayer->Window();
+    EXPECT_EQ(window.GetStyle() & (WS_HSCROLL | WS_VSCROLL), 0u) << "scaled to fit: no bars";
+
+    m_displayer->SetScaleToFit(false);
+    EXPECT_EQ(window.GetStyle() & (WS_HSCROLL | WS_VSCROLL), WS_HSCROLL | WS_VSCROLL);
+    ASSERT_EQ(m_displayer->ViewRect(), CRect(0, 0, 83, 63));
+    SCROLLINFO info;
+    ASSERT_TRUE(window.GetScrollInfo(SB_VERT, &info));
+    EXPECT_EQ(info.nMax, 239);
+    EXPECT_EQ(info.nPage, 63u);
+
+    struct Step
+    {
+        const char* name;
+        UINT message;
+        int code;
+        CPoint expected;
+    };
+    const Step steps[] = {
+        {"a page is a quarter of the visible part", WM_VSCROLL, SB_PAGEDOWN, CPoint(0, 15)},
+        {"a line is 2 pixels", WM_VSCROLL, SB_LINEDOWN, CPoint(0, 17)},
+        {"to the end", WM_HSCROLL, SB_BOTTOM, CPoint(320 - 83, 17)},
+        {"not beyond it", WM_HSCROLL, SB_LINEDOWN, CPoint(320 - 83, 17)},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        window.SendMessage(step.message, MAKEWPARAM(step.code, 0), 0);
+        EXPECT_EQ(m_displayer->ScrollPosition(), step.expected);
+    }
+    // A click on the vertical bar's lower arrow, through the window layer.
+    CRect rect;
+    window.GetWindowRect(&rect);
+    const QPoint arrow(rect.left + 83 + 8, rect.top + 63 - 5);
+    MousePress(window, arrow);
+    MouseRelease(window, arrow);
+    EXPECT_EQ(m_displayer->ScrollPosition(), CPoint(320 - 83, 19));
+
+    const QImage shown = Shown();
+    int wrong = 0;
+    for (int y = 0; y < 63; ++y) {
+        for (int x = 33; x < 83; ++x) { // right of the buttons
+            wrong += (shown.pixel(x, y) & 0xFFFFFF) != ScreenPixel(x + 320 - 83, y + 19) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+
+    m_displayer->SetScaleToFit(true);
+    EXPECT_EQ(window.GetStyle() & (WS_HSCROLL | WS_VSCROLL), 0u);
+    EXPECT_EQ(m_displayer->ViewRect(), CRect(0, 0, 100, 80));
+    EXPECT_EQ(m_displayer->ScrollPosition(), CPoint(0, 0));
+}
+
+TEST_F(DisplayerTest, TheButtonsShowTheirPicturesAndToggleModeAndAspect)
+{
+    MakeAttached(200, 150);
+    CWnd* mode = m_displayer->Window()->GetDlgItem(CDisplayer::ID_CHANGE_MODE);
+    CWnd* aspect = m_displayer->Window()->GetDlgItem(CDisplayer::ID_CHANGE_ASPECT);
+    ASSERT_NE(mode, nullptr);
+    ASSERT_NE(aspect, nullptr);
+    CRect rect;
+    aspect->GetWindowRect(&rect);
+    m_displayer->Window()->ScreenToClient(&rect);
+    EXPECT_EQ(rect, CRect(17, 0, 33, 16));
+
+    const auto showsPicture = [](CWnd* button, const char* file) {
+        const QImage picture =
+            QImage(QString::fromStdString(PICTURES + file)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        button->UpdateWindow();
+        const QImage& surface = button->GetSurface();
+        if (picture.isNull() || surface.size() != picture.size())
+            return false;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                if (surface.pixel(x, y) != picture.pixel(x, y))
+                    return false;
+            }
+        }
+        return true;
+    };
+    EXPECT_TRUE(showsPicture(mode, "scale_fit.png"));
+    EXPECT_TRUE(showsPicture(aspect, "aspect_keep.png"));
+
+    struct Click
+    {
+        CWnd* button;
+        bool scales;
+        bool keeps;
+        const char* modePicture;
+        const char* aspectPicture;
+    };
+    const Click clicks[] = {
+        {mode, false, true, "scale_actual.png", "aspect_keep.png"},
+        {aspect, false, false, "scale_actual.png", "aspect_free.png"},
+        {mode, true, false, "scale_fit.png", "aspect_free.png"},
+    };
+    for (const Click& click : clicks) {
+        MousePress(*click.button, ScreenPoint(*click.button, 8, 8));
+        MouseRelease(*click.button, ScreenPoint(*click.button, 8, 8));
+        PumpFor(30);
+        EXPECT_EQ(m_displayer->ScalesToFit(), click.scales);
+        EXPECT_EQ(m_displayer->KeepsAspect(), click.keeps);
+        EXPECT_TRUE(showsPicture(mode, click.modePicture)) << click.modePicture;
+        EXPECT_TRUE(showsPicture(aspect, click.aspectPicture)) << click.aspectPicture;
+    }
+    // Not keeping the aspect, the view fills the control's area.
+    EXPECT_EQ(m_displayer->ViewRect(), CRect(0, 0, 200, 150));
+}
+
+TEST(DisplayerLayoutTest, ResizingASeparateWindowStopsAtTheFrameSize)
+{
+    struct Case
+    {
+        const char* name;
+        WPARAM edge;
+        RECT proposed;
+        RECT expected;
+    };
+    const Case cases[] = {
+        {"right edge, too wide", WMSZ_RIGHT, {10, 10, 900, 500}, {10, 10, 810, 500}},
+        {"left edge, too wide", WMSZ_LEFT, {10, 10, 900, 500}, {100, 10, 900, 500}},
+        {"top left corner, both", WMSZ_TOPLEFT, {0, 0, 1000, 700}, {200, 100, 1000, 700}},
+        {"bottom edge, too high", WMSZ_BOTTOM, {0, 0, 500, 700}, {0, 0, 500, 600}},
+        {"within the frame", WMSZ_BOTTOMRIGHT, {5, 5, 405, 305}, {5, 5, 405, 305}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RECT rect = c.proposed;
+        CDisplayerLayout::CapSizing(c.edge, rect, 800, 600);
+        EXPECT_EQ(CRect(rect), CRect(c.expected));
+    }
 }
 
 } // namespace
