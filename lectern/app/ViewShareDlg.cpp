@@ -107,7 +107,10 @@ BOOL CViewShareDlg::OnInitDialog()
         m_btnClose.UpdateMarkup();
         m_btnClose.ShowWindow(SW_SHOW);
     }
-    return TRUE;
+    // No control takes the focus, so the dialog holds it itself: the bubbles
+    // show only while the program has the focus.
+    SetFocus();
+    return FALSE;
 }
 
 std::string CViewShareDlg::BuildFaceMarkup() const

@@ -148,6 +148,7 @@ TEST_F(CDialogTest, TabMovesTheFocusAmongTheTabStops)
     CEdit password;
     CEdit disabled;
     std::vector<HWND> focus;
+    HWND passwordHwnd = nullptr;
     CScriptedDialog dialog(TEMPLATE_PLAIN, nullptr, [&](CScriptedDialog& d) {
         const DWORD tab = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
         ASSERT_TRUE(combo.Create(tab | CBS_DROPDOWN | CBS_HASSTRINGS, CRect(10, 10, 150, 150), &d, 11));
@@ -156,6 +157,7 @@ TEST_F(CDialogTest, TabMovesTheFocusAmongTheTabStops)
         ASSERT_TRUE(password.Create(tab | ES_PASSWORD, CRect(10, 100, 150, 120), &d, 14));
         ASSERT_TRUE(disabled.Create(tab, CRect(10, 130, 150, 150), &d, 15));
         disabled.EnableWindow(FALSE);
+        passwordHwnd = password.m_hWnd;
         COMBOBOXINFO info;
         ASSERT_TRUE(combo.GetComboBoxInfo(&info));
         CWnd* comboEdit = CWnd::FromHandle(info.hwndItem);
@@ -174,9 +176,9 @@ TEST_F(CDialogTest, TabMovesTheFocusAmongTheTabStops)
     EXPECT_EQ(dialog.DoModal(), IDOK);
     ASSERT_EQ(focus.size(), 5u);
     const HWND comboEdit = focus[4];
-    EXPECT_EQ(focus[0], password.m_hWnd);
+    EXPECT_EQ(focus[0], passwordHwnd);
     EXPECT_EQ(focus[1], comboEdit) << "wraps round into the combo's edit part";
-    EXPECT_EQ(focus[2], password.m_hWnd);
+    EXPECT_EQ(focus[2], passwordHwnd);
     EXPECT_EQ(focus[3], comboEdit) << "Shift+Tab goes back";
 }
 

@@ -220,7 +220,14 @@ TEST_F(ViewShareDlgTest, TheQrCodeIsWrittenOnlyWhenMissing)
     EXPECT_EQ(qr, m_tree.PathOf("course/navigate/qrcode.bmp"));
     CSize bubble;
     CLogCapture log;
-    Run([&](CScriptedShareDlg& d) { bubble = d.GetWeChatButton()->GetTitleTip()->ContentSize(); });
+    bool bubbleShown = false;
+    Run([&](CScriptedShareDlg& d) {
+        CTitleTip* tip = d.GetWeChatButton()->GetTitleTip();
+        bubble = tip->ContentSize();
+        MouseMove(*d.GetWeChatButton(), ScreenPoint(*d.GetWeChatButton(), 15, 15));
+        bubbleShown = PumpUntil([&] { return tip->IsWindowVisible() != FALSE; }, 2000);
+    });
+    EXPECT_TRUE(bubbleShown) << "no bubble over the WeChat button";
     ASSERT_TRUE(std::filesystem::exists(qr));
     EXPECT_NE(log.Text().find("Generate QR Code: 0"), std::string::npos);
     // The bubble holds the picture inside its margins (8 + 8 across, 15 + 8 down).

@@ -10,6 +10,7 @@
 
 #include "tests/support/TempTree.h"
 #include "tests/support/TestProcess.h"
+#include "tests/support/XScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,12 @@ TEST_F(ViewShareDlgX11Test, ThePointerOverWeChatShowsTheQrCodeInItsBubble)
     dialog.m_pCourse = &course;
     ASSERT_TRUE(dialog.Create(CViewShareDlg::IDD, nullptr));
     dialog.ShowWindow(SW_SHOW);
-    PumpFor(300);
+    // Bubbles show only while the program has the focus.
+    const CXScreen screen = CXScreen::FromEnvironment();
+    std::string id;
+    ASSERT_TRUE(PumpUntil([&] { return !(id = screen.WindowId(CViewShareDlg::CAPTION)).empty(); }, 3000));
+    RunProgram({"xdotool", "windowfocus", "--sync", id});
+    ASSERT_TRUE(PumpUntil([] { return CWnd::GetFocus() != nullptr; }, 3000)) << "the dialog never got the focus";
 
     CCommonButton* weChat = dialog.GetWeChatButton();
     ASSERT_NE(weChat, nullptr);
