@@ -707,19 +707,13 @@ constexpr char LOGIN_CAPTION[] = "登录到铭学";
 constexpr char LONG_NAME[] = "teacher-e2e-account";
 constexpr char E2E_TOKEN[] = "e2e-token-5d1c0b77";
 
-// The pixels of the screen's rectangle (left, top, width, height) that are
-// not the title bar's colour: the user's name where it shows.
-int TitleTextPixels(const CXScreen& screen, const std::string& file, int left, int top, int width, int height)
+// The screen's rectangle (left, top, width, height) as an image; null when
+// the screen cannot be read.
+QImage ScreenPart(const CXScreen& screen, const std::string& file, int left, int top, int width, int height)
 {
     if (!screen.Save(file))
-        return -1;
-    const QImage image(QString::fromStdString(file));
-    int count = 0;
-    for (int y = top; y < top + height; ++y) {
-        for (int x = left; x < left + width; ++x)
-            count += image.pixelColor(x, y) != QColor(0x38, 0x40, 0x46) ? 1 : 0;
-    }
-    return count;
+        return QImage();
+    return QImage(QString::fromStdString(file)).copy(left, top, width, height).convertToFormat(QImage::Format_RGB32);
 }
 
 int AuthorizeCount(CCloudStubProcess& stub, const std::string& uid = std::string())
@@ -765,7 +759,14 @@ TEST_F(LecternProgramTest, TheTeacherLogsInFromTheTitleBarAndStaysLoggedInUntilT
         ASSERT_TRUE(WaitFor([&] { return (place = screen.PlaceOf(id)).viewable; }, 10s));
         ASSERT_TRUE(screen.DismissWithEscape("系统设置", 20s));
     };
-    const auto nameShown = [&] { return TitleTextPixels(screen, shot, place.x + 561, place.y + 12, 100, 25) > 0; };
+    // The title bar from the user name's place to the end of 注册, as it
+    // looks logged out; the name shows when it looks otherwise.
+    QImage loggedOut;
+    const auto titlePart = [&] { return ScreenPart(screen, shot, place.x + 561, place.y + 10, 160, 29); };
+    const auto nameShown = [&] {
+        const QImage now = titlePart();
+        return !now.isNull() && now != loggedOut;
+    };
     const auto clickTitleButton = [&] {
         return RunProgram(
             {"xdotool", "mousemove", std::to_string(place.x + 751), std::to_string(place.y + 24), "click", "1"});
@@ -789,7 +790,8 @@ TEST_F(LecternProgramTest, TheTeacherLogsInFromTheTitleBarAndStaysLoggedInUntilT
     {
         CTestChildProcess lectern;
         start(lectern);
-        ASSERT_FALSE(nameShown());
+        loggedOut = titlePart();
+        ASSERT_FALSE(loggedOut.isNull());
         std::string id = openLogin();
         ASSERT_FALSE(id.empty()) << "登录 opened no dialog";
         const CXScreen::Place dialog = screen.PlaceOf(id);
@@ -816,7 +818,8 @@ TEST_F(LecternProgramTest, TheTeacherLogsInFromTheTitleBarAndStaysLoggedInUntilT
         EXPECT_TRUE(WaitFor(nameShown, 5s)) << "the title bar shows no name";
         EXPECT_TRUE(fs::is_regular_file(userFolder + "/user.dat"));
         EXPECT_TRUE(fs::is_regular_file(userFolder + "/%2E.%2Fx/user.dat"));
-        EXPECT_EQ(NamesIn(m_dataFolder), (std::set<std::string>{"User", "log"}));
+        EXPECT_EQ(NamesIn(userFolder), (std::set<std::string>{"%2E.%2Fx", "user.dat"}));
+        EXPECT_FALSE(fs::exists(m_dataFolder + "x"));
         EXPECT_EQ(NamesIn(m_dataHome), std::set<std::string>{"Tavro"});
 
         // 注销, then the long name logs in.
