@@ -38,6 +38,8 @@ PACKAGES=(
   trayer
   # an outside SWF reader that the tests check written movies with
   python3-yaswfp
+  # decodes the QR codes the share dialog writes
+  zbar-tools
   # the browser test of the course package: Debian's browser and the runtime of its driver script
   chromium nodejs
   # the desktop's opener and the fonts the user interface maps its faces to

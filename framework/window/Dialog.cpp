@@ -3,6 +3,7 @@
 #include "framework/window/Button.h"
 #include "framework/window/ComboBox.h"
 #include "framework/window/Edit.h"
+#include "framework/window/InputRouter.h"
 #include "framework/window/ListBox.h"
 #include "framework/window/ProgressCtrl.h"
 #include "framework/window/Static.h"
@@ -205,8 +206,47 @@ void CDialog::OnCancel()
     EndDialog(IDCANCEL);
 }
 
+CWnd* CDialog::GetNextDlgTabItem(const CWnd* control, BOOL previous) const
+{
+    const CWindowWidget* widget = Widget();
+    if (widget == nullptr) {
+        return nullptr;
+    }
+    std::vector<CWnd*> children;
+    int current = -1;
+    for (QObject* object : widget->children()) {
+        auto* child = dynamic_cast<CWindowWidget*>(object);
+        CWnd* wnd = child == nullptr || child->isWindow() || child->IsDestroying() ? nullptr
+                                                                                   : CWnd::FromHandle(child->Handle());
+        if (wnd == nullptr) {
+            continue;
+        }
+        if (control != nullptr && (wnd == control || wnd->IsChild(control))) {
+            current = static_cast<int>(children.size());
+        }
+        children.push_back(wnd);
+    }
+    const int count = static_cast<int>(children.size());
+    for (int step = 1; step <= count; ++step) {
+        int index = 0;
+        if (current < 0) {
+            index = previous ? count - step : step - 1;
+        } else {
+            index = ((previous ? current - step : current + step) % count + count) % count;
+        }
+        CWnd* candidate = children[static_cast<std::size_t>(index)];
+        if ((candidate->GetStyle() & WS_TABSTOP) != 0 && candidate->IsWindowVisible() && candidate->IsWindowEnabled()) {
+            return candidate;
+        }
+    }
+    return nullptr;
+}
+
 BOOL CDialog::PreTranslateMessage(MSG* msg)
 {
+    if (msg != nullptr && msg->message == WM_KEYDOWN && msg->wParam == VK_TAB) {
+        return MoveFocusByTab(msg) ? TRUE : CWnd::PreTranslateMessage(msg);
+    }
     if (msg == nullptr || msg->message != WM_KEYDOWN || (msg->wParam != VK_RETURN && msg->wParam != VK_ESCAPE)) {
         return CWnd::PreTranslateMessage(msg);
     }
@@ -224,6 +264,41 @@ BOOL CDialog::PreTranslateMessage(MSG* msg)
     SendMessage(WM_COMMAND, MAKEWPARAM(id, static_cast<int>(BN_CLICKED)),
                 reinterpret_cast<LPARAM>(button == nullptr ? nullptr : button->m_hWnd));
     return TRUE;
+}
+
+bool CDialog::MoveFocusByTab(const MSG* msg)
+{
+    CWnd* target = CWnd::FromHandle(msg->hwnd);
+    if (target == nullptr || target->GetTopLevelParent() != this) {
+        return false;
+    }
+    if (msg->hwnd != m_hWnd && (::SendMessage(msg->hwnd, WM_GETDLGCODE, msg->wParam, 0) & DLGC_WANTALLKEYS)) {
+        return false;
+    }
+    const SKeyInput* key = CInputRouter::Instance().CurrentKey();
+    const bool previous = key != nullptr && key->modifiers.shift;
+    if (key != nullptr && (key->modifiers.control || key->modifiers.alt)) {
+        return false;
+    }
+    CWnd* next = GetNextDlgTabItem(target == this ? nullptr : target, previous ? TRUE : FALSE);
+    if (next == nullptr) {
+        return false;
+    }
+    // A combo box with an edit part takes the focus in its edit part.
+    COMBOBOXINFO info;
+    if (auto* combo = dynamic_cast<CComboBox*>(next);
+        combo != nullptr && combo->GetComboBoxInfo(&info) && info.hwndItem != nullptr) {
+        if (CWnd* edit = CWnd::FromHandle(info.hwndItem)) {
+            edit->SetFocus();
+            ::SendMessage(info.hwndItem, EM_SETSEL, 0, -1);
+            return true;
+        }
+    }
+    next->SetFocus();
+    if (dynamic_cast<CEdit*>(next) != nullptr) {
+        next->SendMessage(EM_SETSEL, 0, -1);
+    }
+    return true;
 }
 
 LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -24,6 +24,11 @@ public:
     BOOL Create(UINT templateId, CWnd* parent = nullptr);
     void EndDialog(int result);
     BOOL PreTranslateMessage(MSG* msg) override;
+    // The next (or previous) visible, enabled child with WS_TABSTOP after
+    // the child that is or holds control, in creation order and wrapping
+    // round; the first one when control is none of them. Null when there is
+    // no such child.
+    CWnd* GetNextDlgTabItem(const CWnd* control, BOOL previous = FALSE) const;
 
     virtual BOOL OnInitDialog();
     virtual void OnOK();
@@ -42,6 +47,9 @@ protected:
 
 private:
     BOOL CreateFromTemplate(CWnd* owner);
+    // Tab and Shift+Tab: the focus to the next or previous tab stop; false
+    // when the key is not the dialog's to take.
+    bool MoveFocusByTab(const MSG* msg);
     void CreateTemplateControls(const CDialogTemplate& dialogTemplate);
 
     QEventLoop* m_loop = nullptr;

@@ -2,6 +2,7 @@
 
 #include "lectern/app/ComponentRegistrar.h"
 #include "lectern/app/LecternDlg.h"
+#include "lectern/app/LoginDlg.h"
 #include "lectern/app/SplashWindow.h"
 
 #include "lectern/core/AppVersion.h"
@@ -209,6 +210,10 @@ void CLecternApp::RunMainWindow()
 {
     CLecternDlg::RegisterTemplate();
     CLecternDlg dialog;
+    dialog.SetLoginDialog([](CLecternDlg& owner) {
+        CLoginDlg login(owner);
+        return login.DoModal();
+    });
     m_pMainWnd = &dialog;
     dialog.DoModal();
     m_pMainWnd = nullptr;

@@ -7,6 +7,7 @@
 #include "lectern/app/ListItemAction.h"
 #include "lectern/app/MulChapterListCtrl.h"
 #include "lectern/app/ShadowDlg.h"
+#include "lectern/app/ViewShareDlg.h"
 #include "lectern/controls/MessageBoxDlg.h"
 #include "lectern/controls/SkinMenu.h"
 #include "lectern/core/CourseFolderPlanner.h"
@@ -817,12 +818,14 @@ void CLecternDlg::ShareCourse(int courseIndex)
     const CourseList& library = g_Style == 1 ? g_MultiCourseList : g_SingCourseList;
     if (courseIndex < 0 || courseIndex >= static_cast<int>(library.size()))
         return;
-    const CourseInfo& course = *library[static_cast<std::size_t>(courseIndex)];
+    CourseInfo& course = *library[static_cast<std::size_t>(courseIndex)];
     if (course.PublishURL.empty()) {
         ShowCourseMessage("错误", "无法获取发布链接");
         return;
     }
-    LOG(INFO) << "The share dialog comes with publishing; address " << course.PublishURL;
+    CViewShareDlg share(this);
+    share.m_pCourse = &course;
+    share.DoModal();
 }
 
 void CLecternDlg::CutChapter(int courseIndex, int chapterIndex)

@@ -5,5 +5,10 @@
 
 std::string CLoginPassPhrase::Build()
 {
-    return CMachineIdentity().BuildMachineId() + CEndpointSettings::Load().PassPhraseWord();
+    return Join(CMachineIdentity().BuildMachineId(), CEndpointSettings::Load().PassPhraseWord());
+}
+
+std::string CLoginPassPhrase::Join(const std::string& machineId, const std::string& word)
+{
+    return machineId + word;
 }

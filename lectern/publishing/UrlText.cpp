@@ -76,7 +76,9 @@ std::string SanitizeUtf8(std::string_view text, bool* hadInvalidBytes)
     return output;
 }
 
-std::string UrlEncodeUtf8(std::string_view text)
+namespace {
+
+std::string PercentEncodeUtf8(std::string_view text, bool blankAsPlus)
 {
     static const char DIGITS[] = "0123456789ABCDEF";
     std::string utf8 = SanitizeUtf8(text);
@@ -85,7 +87,7 @@ std::string UrlEncodeUtf8(std::string_view text)
     for (unsigned char c : utf8) {
         if (IsUnreserved(c)) {
             encoded.push_back(static_cast<char>(c));
-        } else if (c == ' ') {
+        } else if (c == ' ' && blankAsPlus) {
             encoded.push_back('+');
         } else {
             encoded.push_back('%');
@@ -94,6 +96,18 @@ std::string UrlEncodeUtf8(std::string_view text)
         }
     }
     return encoded;
+}
+
+} // namespace
+
+std::string UrlEncodeUtf8(std::string_view text)
+{
+    return PercentEncodeUtf8(text, true);
+}
+
+std::string UrlPercentEncodeUtf8(std::string_view text)
+{
+    return PercentEncodeUtf8(text, false);
 }
 
 std::string AnsiToUtf8(std::string_view bytes)

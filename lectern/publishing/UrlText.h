@@ -13,6 +13,11 @@
 // Bytes that are not valid UTF-8 are sent as U+FFFD, never as they are.
 std::string UrlEncodeUtf8(std::string_view text);
 
+// The same percent-encoding, but a space as "%20": for values inside URLs
+// that a browser opens, whose pages do not read "+" as a blank (the share
+// pages: "a b&c" gives "a%20b%26c").
+std::string UrlPercentEncodeUtf8(std::string_view text);
+
 // The text with every byte sequence that is not valid UTF-8 (stray
 // continuation bytes, truncated or overlong sequences, surrogates, values
 // above U+10FFFF) replaced by U+FFFD. Valid text comes back unchanged.

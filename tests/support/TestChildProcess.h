@@ -37,6 +37,9 @@ public:
     // Stops the program when it still runs.
     void Stop();
 
+    // The program's process id (-1 before it started).
+    pid_t Pid() const { return m_pid; }
+
     // The test's own environment followed by the NAME=value texts of extra
     // (which replaces an inherited text of the same name).
     static std::vector<std::string> EnvironmentWith(const std::vector<std::string>& extra);

@@ -1,5 +1,6 @@
 #include "framework/window/Dialog.h"
 #include "framework/window/ComboBox.h"
+#include "framework/window/Edit.h"
 #include "framework/window/tests/GuiTestSupport.h"
 #include "framework/window/tests/ProbeWnd.h"
 
@@ -134,6 +135,51 @@ TEST_F(CDialogTest, AnOpenComboBoxKeepsEscForItsList)
     });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_EQ(closedBeforeEnd, 1);
+}
+
+// Tab walks the tab stops in creation order, wrapping round and skipping
+// hidden, disabled and unmarked children; a combo box takes the focus in its
+// edit part; Shift+Tab walks back.
+TEST_F(CDialogTest, TabMovesTheFocusAmongTheTabStops)
+{
+    CComboBox combo;
+    CEdit skipped;
+    CEdit hidden;
+    CEdit password;
+    CEdit disabled;
+    std::vector<HWND> focus;
+    HWND passwordHwnd = nullptr;
+    CScriptedDialog dialog(TEMPLATE_PLAIN, nullptr, [&](CScriptedDialog& d) {
+        const DWORD tab = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+        ASSERT_TRUE(combo.Create(tab | CBS_DROPDOWN | CBS_HASSTRINGS, CRect(10, 10, 150, 150), &d, 11));
+        ASSERT_TRUE(skipped.Create(WS_CHILD | WS_VISIBLE, CRect(10, 40, 150, 60), &d, 12));
+        ASSERT_TRUE(hidden.Create(WS_CHILD | WS_TABSTOP, CRect(10, 70, 150, 90), &d, 13));
+        ASSERT_TRUE(password.Create(tab | ES_PASSWORD, CRect(10, 100, 150, 120), &d, 14));
+        ASSERT_TRUE(disabled.Create(tab, CRect(10, 130, 150, 150), &d, 15));
+        disabled.EnableWindow(FALSE);
+        passwordHwnd = password.m_hWnd;
+        COMBOBOXINFO info;
+        ASSERT_TRUE(combo.GetComboBoxInfo(&info));
+        CWnd* comboEdit = CWnd::FromHandle(info.hwndItem);
+        ASSERT_NE(comboEdit, nullptr);
+        comboEdit->SetFocus();
+        for (int i = 0; i < 3; ++i) {
+            PressKey(*CWnd::GetFocus(), Qt::Key_Tab);
+            focus.push_back(CWnd::GetFocus() == nullptr ? nullptr : CWnd::GetFocus()->m_hWnd);
+        }
+        QKeyEvent back(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCoreApplication::sendEvent(CWnd::GetFocus()->GetWidget(), &back);
+        focus.push_back(CWnd::GetFocus() == nullptr ? nullptr : CWnd::GetFocus()->m_hWnd);
+        focus.push_back(info.hwndItem);
+        d.EndDialog(IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    ASSERT_EQ(focus.size(), 5u);
+    const HWND comboEdit = focus[4];
+    EXPECT_EQ(focus[0], passwordHwnd);
+    EXPECT_EQ(focus[1], comboEdit) << "wraps round into the combo's edit part";
+    EXPECT_EQ(focus[2], passwordHwnd);
+    EXPECT_EQ(focus[3], comboEdit) << "Shift+Tab goes back";
 }
 
 TEST_F(CDialogTest, TemplatesAreSizedInDialogUnits)

@@ -5,6 +5,7 @@
 #include "lectern/app/CourseSettingDlg.h"
 #include "lectern/app/LecternApp.h"
 #include "lectern/app/LecternDlg.h"
+#include "lectern/app/LoginDlg.h"
 
 #include "lectern/core/AppVersion.h"
 #include "lectern/core/SavePathChooser.h"
@@ -32,6 +33,9 @@
 #include <gtest/gtest.h>
 
 #include <pugixml.hpp>
+
+#include <QColor>
+#include <QImage>
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -695,4 +699,198 @@ TEST_F(LecternProgramTest, TheCourseSettingDialogPreparesTheCourseFolderFromTheT
     EXPECT_EQ(std::string(single.child("CourseDir").text().as_string()), save + "单章节/e2e课程");
     EXPECT_EQ(std::string(single.child("ChapterDir").text().as_string()), course + "001");
     EXPECT_EQ(std::string(single.child("TeacherName").text().as_string()), "张老师");
+}
+
+namespace {
+
+constexpr char LOGIN_CAPTION[] = "登录到铭学";
+constexpr char LONG_NAME[] = "teacher-e2e-account";
+constexpr char E2E_TOKEN[] = "e2e-token-5d1c0b77";
+
+// The screen's rectangle (left, top, width, height) as an image; null when
+// the screen cannot be read.
+QImage ScreenPart(const CXScreen& screen, const std::string& file, int left, int top, int width, int height)
+{
+    if (!screen.Save(file))
+        return QImage();
+    return QImage(QString::fromStdString(file)).copy(left, top, width, height).convertToFormat(QImage::Format_RGB32);
+}
+
+int AuthorizeCount(CCloudStubProcess& stub, const std::string& uid = std::string())
+{
+    int count = 0;
+    for (const Json::Value& request : stub.RequestLog()) {
+        if (request["endpoint"].asString() == "authorize" && (uid.empty() || request["query"]["uid"].asString() == uid))
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+// The teacher logs in from the title bar, typing into the login dialog: blank
+// and wrong passwords are refused with their boxes, the right one logs in and
+// the title bar shows the name; the next start logs in by itself; 注销 logs
+// out for good, and the dialog still offers the names. With
+// TAVRO_SCREENSHOT_DIR set the dialog with its offered names is saved there.
+TEST_F(LecternProgramTest, TheTeacherLogsInFromTheTitleBarAndStaysLoggedInUntilTheLogout)
+{
+    ASSERT_FALSE(MainWindowIsThere()) << "another recorder of this user is running";
+    const CXScreen screen = CXScreen::FromEnvironment();
+    ASSERT_FALSE(screen.Display().empty()) << "needs the X server that test.sh starts";
+    CCloudStubProcess stub;
+    ASSERT_TRUE(stub.IsRunning());
+    ASSERT_TRUE(stub.AddAccount(LONG_NAME, "secret"));
+    ASSERT_TRUE(stub.AddAccount("../x", "secret"));
+    std::vector<std::string> environment = XcbEnvironment(screen.Display());
+    environment.push_back("TAVRO_CLOUD_API=" + stub.BaseUrl());
+    environment.push_back("TAVRO_ONLINE_PROBE=");
+    const char* screenshots = std::getenv("TAVRO_SCREENSHOT_DIR");
+    const std::string shot = m_tree.PathOf("screen.png");
+    const std::string userFolder = m_dataFolder + "User";
+
+    CXScreen::Place place;
+    // Starts the program and waits until its window is up and the media
+    // settings it opens without a camera are closed.
+    const auto start = [&](CTestChildProcess& lectern) {
+        ASSERT_TRUE(lectern.Start({LECTERN_PROGRAM}, environment));
+        std::string id;
+        ASSERT_TRUE(WaitFor([&] { return !(id = screen.WindowId(CLecternDlg::CAPTION)).empty(); }, 20s));
+        ASSERT_TRUE(WaitFor([&] { return (place = screen.PlaceOf(id)).viewable; }, 10s));
+        ASSERT_TRUE(screen.DismissWithEscape("系统设置", 20s));
+    };
+    // The title bar from the user name's place to the end of 注册, as it
+    // looks logged out; the name shows when it looks otherwise.
+    QImage loggedOut;
+    const auto titlePart = [&] { return ScreenPart(screen, shot, place.x + 561, place.y + 10, 160, 29); };
+    const auto nameShown = [&] {
+        const QImage now = titlePart();
+        return !now.isNull() && now != loggedOut;
+    };
+    const auto clickTitleButton = [&] {
+        return RunProgram(
+            {"xdotool", "mousemove", std::to_string(place.x + 751), std::to_string(place.y + 24), "click", "1"});
+    };
+    // Opens the login dialog with 登录; its window id.
+    const auto openLogin = [&] {
+        std::string id;
+        if (clickTitleButton() != 0 || !WaitFor([&] { return !(id = screen.WindowId(LOGIN_CAPTION)).empty(); }, 10s) ||
+            !WaitFor([&] { return screen.PlaceOf(id).viewable; }, 10s))
+            return std::string();
+        return id;
+    };
+    const auto boxesWith = [&](const std::string& line) {
+        return WaitFor([&] { return ReadFileText(BoxLogPath()).find(line) != std::string::npos; }, 10s);
+    };
+    const auto close = [&](CTestChildProcess& lectern) {
+        ASSERT_EQ(CRemoteWindow(CLecternDlg::CAPTION).PostMessage(WM_CLOSE, 0, 0), EIpcResult::Ok);
+        ASSERT_EQ(lectern.Wait(20s), CLecternApp::EXIT_NORMAL);
+    };
+
+    {
+        CTestChildProcess lectern;
+        start(lectern);
+        loggedOut = titlePart();
+        ASSERT_FALSE(loggedOut.isNull());
+        std::string id = openLogin();
+        ASSERT_FALSE(id.empty()) << "登录 opened no dialog";
+        const CXScreen::Place dialog = screen.PlaceOf(id);
+        const CXScreen::Place root = screen.Root();
+        const CPoint expected = CLoginDlg::Placement(CSize(root.width, root.height));
+        EXPECT_EQ(dialog.x, expected.x);
+        EXPECT_EQ(dialog.y, expected.y);
+        EXPECT_EQ(dialog.width, CLoginDlg::WIDTH);
+
+        // A name without a password: refused, nothing sent.
+        ASSERT_EQ(TypeInto(id, {"Tab", "Return"}, "../x"), "");
+        EXPECT_TRUE(boxesWith("错误\t用户名或密码不能为空\n")) << ReadFileText(BoxLogPath());
+        EXPECT_EQ(AuthorizeCount(stub), 0);
+        // A wrong password: refused after the request, nothing written.
+        ASSERT_EQ(TypeInto(id, {"Return"}, "wrong"), "");
+        EXPECT_TRUE(boxesWith("错误\t登录失败\n")) << ReadFileText(BoxLogPath());
+        EXPECT_EQ(AuthorizeCount(stub), 1);
+        EXPECT_FALSE(fs::exists(userFolder));
+        EXPECT_TRUE(screen.HasWindow(LOGIN_CAPTION));
+        // The right password (the wrong one was cleared): "../x" logs in, and
+        // its files stay inside User.
+        ASSERT_EQ(TypeInto(id, {"Return"}, "secret"), "");
+        ASSERT_TRUE(WaitFor([&] { return !screen.HasWindow(LOGIN_CAPTION); }, 10s)) << ReadFileText(BoxLogPath());
+        EXPECT_TRUE(WaitFor(nameShown, 5s)) << "the title bar shows no name";
+        EXPECT_TRUE(fs::is_regular_file(userFolder + "/user.dat"));
+        EXPECT_TRUE(fs::is_regular_file(userFolder + "/%2E.%2Fx/user.dat"));
+        EXPECT_EQ(NamesIn(userFolder), (std::set<std::string>{"%2E.%2Fx", "user.dat"}));
+        EXPECT_FALSE(fs::exists(m_dataFolder + "x"));
+        EXPECT_EQ(NamesIn(m_dataHome), std::set<std::string>{"Tavro"});
+
+        // 注销, then the long name logs in.
+        ASSERT_EQ(clickTitleButton(), 0);
+        EXPECT_TRUE(WaitFor([&] { return !nameShown(); }, 5s)) << "the name stayed after the logout";
+        EXPECT_FALSE(fs::exists(userFolder + "/user.dat"));
+        id = openLogin();
+        ASSERT_FALSE(id.empty());
+        ASSERT_EQ(TypeInto(id, {}, LONG_NAME), "");
+        ASSERT_EQ(TypeInto(id, {"Tab"}, ""), "");
+        ASSERT_EQ(TypeInto(id, {"Return"}, "secret"), "");
+        ASSERT_TRUE(WaitFor([&] { return !screen.HasWindow(LOGIN_CAPTION); }, 10s)) << ReadFileText(BoxLogPath());
+        EXPECT_TRUE(WaitFor(nameShown, 5s));
+        close(lectern);
+    }
+
+    // The next start logs in by itself, with no click.
+    ASSERT_TRUE(stub.ClearLog());
+    ASSERT_TRUE(
+        stub.AddFault("authorize", "reply", {{"status", "200"}}, std::string(R"({"token":")") + E2E_TOKEN + "\"}"));
+    {
+        CTestChildProcess lectern;
+        start(lectern);
+        EXPECT_EQ(AuthorizeCount(stub, LONG_NAME), 1);
+        EXPECT_TRUE(WaitFor(nameShown, 5s)) << "the saved login shows no name";
+        // 注销: logged out for good.
+        ASSERT_EQ(clickTitleButton(), 0);
+        EXPECT_TRUE(WaitFor([&] { return !nameShown(); }, 5s));
+        EXPECT_FALSE(fs::exists(userFolder + "/user.dat"));
+        close(lectern);
+    }
+
+    // The start after the logout stays logged out; the dialog offers both
+    // names (sorted), and the first of them logs in from the list.
+    ASSERT_TRUE(stub.ClearLog());
+    {
+        CTestChildProcess lectern;
+        start(lectern);
+        EXPECT_EQ(AuthorizeCount(stub), 0);
+        EXPECT_FALSE(nameShown());
+        const std::string id = openLogin();
+        ASSERT_FALSE(id.empty());
+        const CXScreen::Place dialog = screen.PlaceOf(id);
+        // The combo's arrow opens its list, a window of its own; then the
+        // first item under the field.
+        const auto shownWindows = [&] {
+            std::string found;
+            screen.Run({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(lectern.Pid()), ""}, &found);
+            return std::count(found.begin(), found.end(), '\n');
+        };
+        const auto before = shownWindows();
+        ASSERT_EQ(RunProgram({"xdotool", "mousemove", std::to_string(dialog.x + 143 + 250 - 12),
+                              std::to_string(dialog.y + 92), "click", "1"}),
+                  0);
+        EXPECT_TRUE(WaitFor([&] { return shownWindows() > before; }, 5s)) << "no list dropped";
+        if (screenshots != nullptr) {
+            fs::create_directories(screenshots);
+            EXPECT_TRUE(screen.Save(std::string(screenshots) + "/lectern-login-dialog.png"));
+        }
+        ASSERT_EQ(RunProgram({"xdotool", "mousemove", std::to_string(dialog.x + 200), std::to_string(dialog.y + 115),
+                              "click", "1"}),
+                  0);
+        ASSERT_EQ(TypeInto(id, {"Tab"}, ""), "");
+        ASSERT_EQ(TypeInto(id, {"Return"}, "secret"), "");
+        ASSERT_TRUE(WaitFor([&] { return !screen.HasWindow(LOGIN_CAPTION); }, 10s)) << ReadFileText(BoxLogPath());
+        EXPECT_EQ(AuthorizeCount(stub, "../x"), 1) << "the first offered name is \"../x\"";
+        close(lectern);
+    }
+
+    const std::string logs = LogText(LogFolder());
+    EXPECT_NE(logs.find("CLoginDlg::OnOKBtnClick"), std::string::npos);
+    EXPECT_EQ(logs.find("5ebe2294ecd0e0f08eab7690d2a6ee69"), std::string::npos) << "the digest was logged";
+    EXPECT_EQ(logs.find(E2E_TOKEN), std::string::npos) << "the token was logged";
 }

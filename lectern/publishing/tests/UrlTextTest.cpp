@@ -20,8 +20,15 @@ TEST(UrlTextTest, EncodesQueryValuesFromUtf8)
         {"·", "%C2%B7"},
         {"", ""},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(UrlEncodeUtf8(c.text), c.encoded) << c.text;
+        // The browser form differs only in the blank.
+        std::string browser = c.encoded;
+        for (std::size_t at = browser.find('+'); at != std::string::npos; at = browser.find('+', at + 3))
+            browser.replace(at, 1, "%20");
+        EXPECT_EQ(UrlPercentEncodeUtf8(c.text), browser) << c.text;
+    }
+    EXPECT_EQ(UrlPercentEncodeUtf8("a b\xFF"), "a%20b%EF%BF%BD");
 }
 
 TEST(UrlTextTest, InvalidUtf8IsReplacedNeverPassedThrough)
