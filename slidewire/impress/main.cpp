@@ -19,6 +19,7 @@
 
 #include <glog/logging.h>
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -33,6 +34,9 @@ constexpr int EXIT_USAGE = 2;
 int main(int argc, char** argv)
 {
     CEndSignals::Block();
+    // The UNO bridge writes to the office's pipe; an office that has gone
+    // must give a write error, not end the adapter.
+    std::signal(SIGPIPE, SIG_IGN);
     std::string error;
     const std::optional<std::string> presentation =
         CAdapterCommandLine::Presentation(std::vector<std::string>(argv + 1, argv + argc), &error);
