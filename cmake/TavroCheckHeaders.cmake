@@ -34,6 +34,11 @@ function(tavro_add_check_headers)
   endforeach()
   # Test and fuzz helpers are not public headers.
   list(FILTER headers EXCLUDE REGEX "(^|/)(tests|fuzz)/")
+  # Nor are the headers of optional parts the build left out.
+  get_property(unbuilt GLOBAL PROPERTY TAVRO_UNBUILT_HEADER_FOLDERS)
+  foreach(folder IN LISTS unbuilt)
+    list(FILTER headers EXCLUDE REGEX "^${folder}/")
+  endforeach()
   list(SORT headers)
 
   set(sources "")

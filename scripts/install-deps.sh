@@ -50,6 +50,14 @@ PACKAGES=(
   desktop-file-utils
 )
 
+# The slide-show adapter over the office's UNO API: the presentation program, its
+# SDK (cppumaker and the type libraries the adapter's headers are generated from)
+# and the UNO bridge of the tests' driver script. Installed without their
+# recommended packages, which would bring a Java runtime along.
+OFFICE_PACKAGES=(
+  libreoffice-impress libreoffice-dev python3-uno
+)
+
 # Peers of the benchmarks in bench/: the viewer runs beside nginx under wrk.
 BENCH_PACKAGES=(
   nginx-light wrk
@@ -68,10 +76,21 @@ case "${1:-}" in
   *) echo "usage: $0 [bench|fuzz]" >&2; exit 2 ;;
 esac
 
+is_installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
+}
+
 missing=()
 for package in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+  if ! is_installed "$package"; then
     missing+=("$package")
+  fi
+done
+
+missing_office=()
+for package in "${OFFICE_PACKAGES[@]}"; do
+  if ! is_installed "$package"; then
+    missing_office+=("$package")
   fi
 done
 
@@ -80,15 +99,21 @@ if ! command -v npm >/dev/null 2>&1; then
   missing+=(npm)
 fi
 
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
+if [ ${#missing[@]} -gt 0 ] || [ ${#missing_office[@]} -gt 0 ]; then
   SUDO=""
   if [ "$(id -u)" -ne 0 ]; then
     SUDO="sudo"
   fi
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -q
-  $SUDO apt-get install -y -q "${missing[@]}"
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    $SUDO apt-get install -y -q "${missing[@]}"
+  fi
+  if [ ${#missing_office[@]} -gt 0 ]; then
+    echo "Installing without recommended packages: ${missing_office[*]}"
+    $SUDO apt-get install -y -q --no-install-recommends "${missing_office[@]}"
+  fi
 fi
 
 # The browser test's driver (playwright-core, pinned in package-lock.json). It

@@ -111,7 +111,7 @@ HRESULT ShapeHasText(IShape* shape, MsoTriState* hasText)
 
 const std::vector<std::string>& CConnect::SlideShowHosts()
 {
-    static const std::vector<std::string> HOSTS = {"Microsoft PowerPoint"};
+    static const std::vector<std::string> HOSTS = {"Microsoft PowerPoint", "LibreOffice Impress"};
     return HOSTS;
 }
 

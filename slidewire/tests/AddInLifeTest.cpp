@@ -116,6 +116,19 @@ TEST(AddInLifeTest, AnotherHostGetsTheTimersAndTheMenuButNoSlideShowEvents)
     EXPECT_EQ(bed.App().Faults().Calls("Presentation.FullName"), 0);
 }
 
+TEST(AddInLifeTest, TheOfficeSuitesPresentationProgramIsASlideShowHostToo)
+{
+    for (const char* host : {"Microsoft PowerPoint", "LibreOffice Impress"}) {
+        SCOPED_TRACE(host);
+        CAddInTestBed bed;
+        bed.Model().Name = host;
+        ASSERT_TRUE(bed.Start());
+        EXPECT_EQ(bed.App().EventSinkCount(), 1u);
+        bed.App().BeginShow();
+        EXPECT_EQ(bed.App().Faults().Calls("Presentation.FullName"), 1);
+    }
+}
+
 TEST(AddInLifeTest, TheDispatchInterfaceAnswersByName)
 {
     CAddInTestBed bed;
