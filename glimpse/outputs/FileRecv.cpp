@@ -40,7 +40,7 @@ void CFileRecv::Body()
     if (!connection.IsValid())
         return;
     CActiveSocket active(*this, connection.Get());
-    if (Cancelled() || !ConnectWithin(connection.Get(), sender, m_settings.connectTimeout))
+    if (!ConnectWithin(connection.Get(), sender, m_settings.connectTimeout, StopFd()))
         return;
     std::uint8_t lengthBytes[4];
     if (!ReceiveExactly(connection.Get(), lengthBytes, StopFd(), m_settings.idleTimeout))

@@ -57,21 +57,22 @@ EWaitResult WaitReadable(int socket, int stopFd, std::chrono::milliseconds timeo
     }
 }
 
-bool ConnectWithin(int socket, const sockaddr_in& address, std::chrono::milliseconds timeout)
+bool ConnectWithin(int socket, const sockaddr_in& address, std::chrono::milliseconds timeout, int stopFd)
 {
     const int flags = ::fcntl(socket, F_GETFL);
     if (flags < 0 || ::fcntl(socket, F_SETFL, flags | O_NONBLOCK) != 0)
         return false;
     bool connected = ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     if (!connected && errno == EINPROGRESS) {
-        pollfd writable{socket, POLLOUT, 0};
+        pollfd fds[2] = {{socket, POLLOUT, 0}, {stopFd, POLLIN, 0}};
         int ready = 0;
         do {
-            ready = ::poll(&writable, 1, static_cast<int>(timeout.count()));
+            ready = ::poll(fds, stopFd >= 0 ? 2 : 1, static_cast<int>(timeout.count()));
         } while (ready < 0 && errno == EINTR);
         int error = 0;
         socklen_t size = sizeof error;
-        connected = ready == 1 && ::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+        connected = ready > 0 && fds[0].revents != 0 && (stopFd < 0 || fds[1].revents == 0) &&
+                    ::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
     }
     ::fcntl(socket, F_SETFL, flags);
     return connected;

@@ -31,8 +31,9 @@ enum class EWaitResult
 EWaitResult WaitReadable(int socket, int stopFd, std::chrono::milliseconds timeout);
 
 // Connects a blocking stream socket within timeout (the socket stays
-// blocking afterwards); false on refusal, error or time-out.
-bool ConnectWithin(int socket, const sockaddr_in& address, std::chrono::milliseconds timeout);
+// blocking afterwards); false on refusal, error, time-out or when the stop
+// descriptor (an eventfd, -1 for none) is set.
+bool ConnectWithin(int socket, const sockaddr_in& address, std::chrono::milliseconds timeout, int stopFd = -1);
 
 // Receives exactly bytes.size() bytes unless the peer closes, an error
 // occurs, the stop descriptor is set or no byte comes within idle.

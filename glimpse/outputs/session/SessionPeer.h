@@ -79,8 +79,8 @@ private:
     {
         CUniqueFd socket;
         std::uint32_t id = 0;
-        bool joined = false;
-        bool dropped = false;
+        bool joined = false;              // written by the I/O thread under m_lock
+        std::atomic<bool> dropped{false}; // set by any thread, acted on by the I/O thread
         // Under m_lock.
         std::deque<std::vector<std::uint8_t>> queue;
         std::size_t queuedBytes = 0;

@@ -13,7 +13,9 @@
 #include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 #include <memory>
 
@@ -138,6 +140,29 @@ TEST_F(FileTransferTest, ASenderThatEndsEarlyLeavesNoPartialFile)
     ASSERT_TRUE(WaitFor([&] { return next->Finished(); }, LIMIT));
     EXPECT_EQ(ReadBytes(m_folder.PathOf("next")), Text("next"));
     EXPECT_EQ(Completed(), std::vector<std::string>{m_folder.PathOf("next")});
+}
+
+TEST_F(FileTransferTest, AFileThatCannotBeWrittenWholeIsDeleted)
+{
+    CTestListener listener;
+    // A full disk, as a lowered file-size limit of the process.
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit lowered = saved;
+    lowered.rlim_cur = 64 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lowered), 0);
+    std::unique_ptr<CFileRecv> receiver = Receive("full", listener.Port());
+    std::optional<CTestSocket> peer = listener.Accept(LIMIT);
+    if (peer)
+        peer->Send(Announced(256 * 1024, Bytes(256 * 1024, 3)));
+    const bool finished = WaitFor([&] { return receiver->Finished(); }, LIMIT);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    ASSERT_TRUE(peer.has_value());
+    ASSERT_TRUE(finished);
+    EXPECT_FALSE(std::filesystem::exists(m_folder.PathOf("full")));
+    EXPECT_TRUE(Completed().empty());
 }
 
 TEST_F(FileTransferTest, DestroyingTransfersEndsTheirWaitsAndKeepsTheTurnGoing)
