@@ -67,7 +67,8 @@ CGlimpseCtrl::CGlimpseCtrl(CNodeFactory factory) : CComControl(DIID__DGlimpseEve
 CGlimpseCtrl::~CGlimpseCtrl()
 {
     CloseGraph();
-    // Transfers may still post through this control until they end.
+    // Transfers may still post through this control until they end: each
+    // one's destruction stops its waits, shuts its socket down and joins it.
     m_tasks.clear();
 }
 
@@ -288,12 +289,13 @@ void CGlimpseCtrl::AddOtherMethods()
                 [this](auto&) { return Fail(NO_TRANSFER_CHANNEL); });
     m_dispatch.AddMethod(DISPID_GLIMPSE_ADDFILETRANSFER, "AddFileTransfer", VT_I4, {VT_BSTR},
                          [this](std::vector<CVariant>& args, CVariant& result) {
-                             return AddTask(FileSendArgs{args[0].Text(), this}, result);
+                             return AddTask(FileSendArgs{args[0].Text(), this, &m_sendTurn}, result);
                          });
-    m_dispatch.AddMethod(DISPID_GLIMPSE_ADDFILERECV, "AddFileRecv", VT_I4, {VT_BSTR, VT_BSTR},
-                         [this](std::vector<CVariant>& args, CVariant& result) {
-                             return AddTask(FileReceiveArgs{args[0].Text(), args[1].Text(), this}, result);
-                         });
+    m_dispatch.AddMethod(
+        DISPID_GLIMPSE_ADDFILERECV, "AddFileRecv", VT_I4, {VT_BSTR, VT_BSTR},
+        [this](std::vector<CVariant>& args, CVariant& result) {
+            return AddTask(FileReceiveArgs{args[0].Text(), args[1].Text(), this, &m_receiveTurn}, result);
+        });
 }
 
 // -- Building the graph -----------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "glimpse/NodeFactory.h"
 #include "glimpse/core/GlimpseOwner.h"
+#include "glimpse/outputs/TransferTurn.h"
 
 #include "framework/com/ComControl.h"
 #include "framework/com/ComPtr.h"
@@ -123,6 +124,10 @@ private:
     // changed under m_captureSourceLock, which CaptureRect takes from any thread.
     CSource* m_captureSource = nullptr;
     mutable std::mutex m_captureSourceLock;
+    // The file transfers run one at a time in each direction, in start order;
+    // the turns outlive the transfers, which the destructor ends first.
+    CTransferTurn m_sendTurn;
+    CTransferTurn m_receiveTurn;
     std::vector<std::unique_ptr<IControlTask>> m_tasks;
     CComPtr<IPicture> m_picture;
     bool m_displayUseDDraw = true;

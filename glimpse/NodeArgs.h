@@ -5,6 +5,7 @@
 
 class CRender;
 class CSource;
+class CTransferTurn;
 class CWnd;
 class IControlTask;
 class IGlimpseOwner;
@@ -151,12 +152,14 @@ struct UdpRenderArgs
 };
 
 // File transfers, which run beside the graph on threads of their own and post
-// WM_GLIMPSE_FILETRANSFERDONE through the owner.
+// WM_GLIMPSE_FILETRANSFERDONE through the owner. Each direction of a control
+// has one turn, which the control owns and outlives its transfers.
 struct FileSendArgs
 {
     using Node = IControlTask;
     std::string filePath;
     IGlimpseOwner* owner = nullptr;
+    CTransferTurn* turn = nullptr;
 };
 
 struct FileReceiveArgs
@@ -165,4 +168,5 @@ struct FileReceiveArgs
     std::string filePath;
     std::string remoteIp;
     IGlimpseOwner* owner = nullptr;
+    CTransferTurn* turn = nullptr;
 };

@@ -8,13 +8,19 @@
 #include "glimpse/core/MonotonicClock.h"
 #include "glimpse/core/SizeTransformer.h"
 #include "glimpse/core/ThreadBuffer.h"
+#include "glimpse/outputs/DPlayRender.h"
+#include "glimpse/outputs/DPlaySource.h"
 #include "glimpse/outputs/Displayer.h"
 #include "glimpse/outputs/FileAppender.h"
+#include "glimpse/outputs/FileRecv.h"
 #include "glimpse/outputs/FileSource.h"
+#include "glimpse/outputs/FileTransfer.h"
 #include "glimpse/outputs/FileWriter.h"
 #include "glimpse/outputs/FlashMaker.h"
 #include "glimpse/outputs/TCPRender.h"
 #include "glimpse/outputs/TCPSource.h"
+#include "glimpse/outputs/UDPRender.h"
+#include "glimpse/outputs/UDPSource.h"
 #include "glimpse/outputs/XTestInjector.h"
 
 namespace {
@@ -54,6 +60,29 @@ CNodeFactory CNodeFactory::WithBuiltInNodes()
     factory.Set<TcpRenderArgs>([](const TcpRenderArgs& args) -> std::unique_ptr<CRender> {
         return std::make_unique<CTCPRender>(args.port, args.control, args.password, std::make_shared<CXTestInjector>(),
                                             CMonotonicClock::Instance(), &g_courseType);
+    });
+    factory.Set<UdpSourceArgs>([](const UdpSourceArgs& args) -> std::unique_ptr<CSource> {
+        return std::make_unique<CUDPSource>(args.multicast, args.ip, args.group, args.port, args.localIp);
+    });
+    factory.Set<UdpRenderArgs>([](const UdpRenderArgs& args) -> std::unique_ptr<CRender> {
+        return std::make_unique<CUDPRender>(args.multicast, args.group, args.port, args.ttl);
+    });
+    factory.Set<DirectPlaySourceArgs>([](const DirectPlaySourceArgs& args) -> std::unique_ptr<CSource> {
+        return std::make_unique<CDPlaySource>(args.ip, args.port);
+    });
+    // The session has no password: the argument is not used.
+    factory.Set<DirectPlayRenderArgs>([](const DirectPlayRenderArgs& args) -> std::unique_ptr<CRender> {
+        return std::make_unique<CDPlayRender>(args.port);
+    });
+    factory.Set<FileSendArgs>([](const FileSendArgs& args) -> std::unique_ptr<IControlTask> {
+        if (args.turn == nullptr)
+            return nullptr;
+        return std::make_unique<CFileTransfer>(args.filePath, *args.turn);
+    });
+    factory.Set<FileReceiveArgs>([](const FileReceiveArgs& args) -> std::unique_ptr<IControlTask> {
+        if (args.turn == nullptr)
+            return nullptr;
+        return std::make_unique<CFileRecv>(args.filePath, args.remoteIp, args.owner, *args.turn);
     });
     factory.Set<DisplayerArgs>([](const DisplayerArgs& args) -> std::unique_ptr<CRender> {
         return std::make_unique<CDisplayer>(args.attached, args.controlWindow);

@@ -22,10 +22,11 @@ public:
     template <typename Args>
     using Maker = std::function<std::unique_ptr<typename Args::Node>(const Args&)>;
 
-    // The nodes that exist so far: the live capture source (on the X11
-    // screen), the file and TCP sources, band limiter, thread buffer, size
-    // transformer, event handle, file writer and appender, the preview
-    // displayer and the TCP render (remote input through XTest).
+    // Every node: the live capture source (on the X11 screen), the file,
+    // TCP, UDP and session sources, band limiter, thread buffer, size
+    // transformer, event handle, file writer and appender, flash maker, the
+    // preview displayer, the TCP render (remote input through XTest), the
+    // UDP and session renders, and the file sender and receiver.
     static CNodeFactory WithBuiltInNodes();
 
     // Replaces the maker of the node kind that Args describes.

@@ -7,6 +7,7 @@
 #include "glimpse/core/StreamBuffer.h"
 #include "glimpse/core/StreamRecord.h"
 #include "glimpse/core/ViewerMessage.h"
+#include "glimpse/outputs/SocketIo.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -29,19 +30,6 @@ constexpr const char* CONTROL_REFUSED = "不允许远程控制";
 constexpr const char* NOT_INITIALISED = "没有初始化";
 constexpr const char* ALREADY_STARTED = "已经启动";
 constexpr int RECEIVE_BUFFER_SIZE = 0x20000;
-
-bool SendAll(int socket, std::span<const std::uint8_t> bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t sent = ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (sent < 0 && errno == EINTR)
-            continue;
-        if (sent <= 0)
-            return false;
-        bytes = bytes.subspan(static_cast<std::size_t>(sent));
-    }
-    return true;
-}
 
 } // namespace
 
@@ -283,16 +271,7 @@ void CTCPSource::DeliverRecord(std::span<const std::uint8_t> record)
         ++m_refusedRecords;
         return;
     }
-    std::vector<std::uint8_t> copy(record.begin(), record.end());
-    const std::uint32_t timeMs = view.Header().timeMs;
-    // A restarted server starts its times again: a time below the base
-    // becomes the new base instead of wrapping around.
-    if (!m_baseSet || timeMs < m_baseMs) {
-        m_baseSet = true;
-        m_baseMs = timeMs;
-    }
-    WriteLe32(copy.data(), 20, timeMs - m_baseMs);
-    Deliver(CStreamBuffer::Create(std::move(copy)));
+    Deliver(CStreamBuffer::Create(m_rebaser.RebasedCopy(view.Bytes())));
 }
 
 void CTCPSource::PostNetError()

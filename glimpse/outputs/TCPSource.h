@@ -2,6 +2,7 @@
 
 #include "glimpse/core/RecordFramer.h"
 #include "glimpse/core/Source.h"
+#include "glimpse/outputs/TimeRebaser.h"
 
 #include <atomic>
 #include <chrono>
@@ -80,8 +81,7 @@ private:
     std::thread m_thread;
 
     // The receive thread's.
-    bool m_baseSet = false; // kept across Close and Init
-    std::uint32_t m_baseMs = 0;
+    CTimeRebaser m_rebaser; // kept across Close and Init
     std::atomic<std::uint64_t> m_receivedRecords{0};
     std::atomic<std::uint64_t> m_refusedRecords{0};
 };

@@ -58,6 +58,10 @@ CNodeFactory ControlTestBed::TestFactory()
     factory.Set<UdpRenderArgs>([render](const UdpRenderArgs& args) { return render(args.port != 0); });
     factory.Set<FileWriterArgs>([render](const FileWriterArgs&) { return render(true); });
     factory.Set<DirectPlayRenderArgs>([render](const DirectPlayRenderArgs&) { return render(true); });
+    // The transfers open real sockets (their tests are glimpse_transfer_tests);
+    // here they stand for a kind of node without a maker.
+    factory.Set<FileSendArgs>({});
+    factory.Set<FileReceiveArgs>({});
     factory.Set<DisplayerArgs>([this](const DisplayerArgs& args) -> std::unique_ptr<CRender> {
         m_displayerArgs = args;
         auto made = std::make_unique<FakeDisplayer>(args.attached, args.controlWindow);

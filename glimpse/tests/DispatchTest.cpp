@@ -122,7 +122,7 @@ TEST_F(DispatchTest, RefusesWhatTheGraphCannotTake)
     EXPECT_EQ(CallI4("AddDisplayer", {B(false)}), 5);
 }
 
-TEST_F(DispatchTest, NodesOfLaterStepsAnswerNotImplemented)
+TEST_F(DispatchTest, AKindWithoutAMakerAnswersNotImplemented)
 {
     ASSERT_EQ(AddCapture(), 0);
     Call("AddFileTransfer", {S("/tmp/a.rec")}, E_NOTIMPL);

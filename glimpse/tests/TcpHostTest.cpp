@@ -49,23 +49,6 @@ std::pair<int, int> PointerPosition(const std::string& display)
     return position;
 }
 
-// Whether /proc/net/tcp has a listening socket on 0.0.0.0:port.
-bool ListensOnEveryInterface(std::uint16_t port)
-{
-    std::ifstream table("/proc/net/tcp");
-    char wanted[16];
-    std::snprintf(wanted, sizeof wanted, "00000000:%04X", port);
-    std::string line;
-    while (std::getline(table, line)) {
-        std::istringstream fields(line);
-        std::string slot, local, remote, state;
-        fields >> slot >> local >> remote >> state;
-        if (local == wanted && state == "0A")
-            return true;
-    }
-    return false;
-}
-
 class GlimpseTcpHostTest : public ::testing::Test
 {
 protected:

@@ -8,6 +8,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
 namespace {
 
 bool WaitReadable(int fd, std::chrono::steady_clock::time_point deadline)
@@ -158,4 +162,20 @@ std::optional<CTestSocket> CTestListener::Accept(std::chrono::milliseconds limit
     if (fd < 0)
         return std::nullopt;
     return CTestSocket(fd);
+}
+
+bool ListensOnEveryInterface(std::uint16_t port)
+{
+    std::ifstream table("/proc/net/tcp");
+    char wanted[16];
+    std::snprintf(wanted, sizeof wanted, "00000000:%04X", port);
+    std::string line;
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state;
+        fields >> slot >> local >> remote >> state;
+        if (local == wanted && state == "0A")
+            return true;
+    }
+    return false;
 }

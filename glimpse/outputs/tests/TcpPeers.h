@@ -55,3 +55,6 @@ private:
     int m_fd = -1;
     std::uint16_t m_port = 0;
 };
+
+// Whether /proc/net/tcp has a listening socket on 0.0.0.0:port.
+bool ListensOnEveryInterface(std::uint16_t port);
