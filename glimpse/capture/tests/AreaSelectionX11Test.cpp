@@ -20,8 +20,10 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QImage>
 
 #include <cstdlib>
 #include <cstring>
@@ -335,6 +337,13 @@ TEST_F(AreaSelectionX11Test, AHandleDragStopsAtTheMinimumAndAMoveOffTheScreenIsC
     // Made around the desktop's top left quarter.
     EXPECT_EQ(frame.InnerRect(), CRect(5, 5, SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2));
     SaveScreenshot("selection-area-frame.png");
+    // The band: a navy forward-diagonal hatch on white, black handles.
+    const QImage look = frame.RenderWindow();
+    EXPECT_EQ(look.pixelColor(16, 0), QColor(0, 0, 128));
+    EXPECT_EQ(look.pixelColor(17, 2), QColor(0, 0, 128));
+    EXPECT_EQ(look.pixelColor(17, 0), QColor(255, 255, 255));
+    EXPECT_EQ(look.pixelColor(2, 2), QColor(0, 0, 0)) << "handle 0";
+    EXPECT_EQ(look.pixelColor(look.width() - 3, look.height() / 2), QColor(0, 0, 0)) << "handle 3";
 
     // The bottom-right handle dragged far up and left: the area keeps 15 pixels.
     CRect window;
