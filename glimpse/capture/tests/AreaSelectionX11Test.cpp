@@ -340,7 +340,7 @@ TEST_F(AreaSelectionX11Test, AHandleDragStopsAtTheMinimumAndAMoveOffTheScreenIsC
     // The band: a navy forward-diagonal hatch on white, black handles.
     const QImage look = frame.RenderWindow();
     EXPECT_EQ(look.pixelColor(16, 0), QColor(0, 0, 128));
-    EXPECT_EQ(look.pixelColor(17, 2), QColor(0, 0, 128));
+    EXPECT_EQ(look.pixelColor(18, 2), QColor(0, 0, 128));
     EXPECT_EQ(look.pixelColor(17, 0), QColor(255, 255, 255));
     EXPECT_EQ(look.pixelColor(2, 2), QColor(0, 0, 0)) << "handle 0";
     EXPECT_EQ(look.pixelColor(look.width() - 3, look.height() / 2), QColor(0, 0, 0)) << "handle 3";
