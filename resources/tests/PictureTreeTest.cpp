@@ -261,7 +261,7 @@ TEST(PictureTreeTest, RendersOfTheManifestAreByteIdenticalToEachOtherAndToTheBui
     const QString first = QString::fromStdString(tree.PathOf("first"));
     const QString second = QString::fromStdString(tree.PathOf("second"));
     const std::set<QString> files = FilesUnder(first);
-    ASSERT_EQ(files.size(), RECORDER_PICTURES + EDITOR_PICTURES);
+    ASSERT_EQ(files.size(), RECORDER_PICTURES + EDITOR_PICTURES + GLIMPSE_PICTURES);
     EXPECT_EQ(FilesUnder(second), files);
     for (const QString& file : files) {
         const QByteArray bytes = Bytes(first + "/" + file);
