@@ -1,5 +1,7 @@
 #include "framework/gfx/Bitmap.h"
 
+#include "framework/gfx/Image.h"
+
 #include <cstring>
 
 bool CBitmap::CreateBitmap(int width, int height)
@@ -37,4 +39,11 @@ bool CBitmap::CreateFromRgb32(const std::uint8_t* pixels, int width, int height,
         }
     }
     return true;
+}
+
+bool CBitmap::LoadFromFile(const std::string& path)
+{
+    const CImage picture(path);
+    m_image = picture.Image();
+    return !m_image.isNull();
 }

@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include <cstdint>
+#include <string>
 
 // An ARGB bitmap (premultiplied alpha) a memory DC draws into. Fresh bitmaps
 // are fully transparent.
@@ -18,6 +19,9 @@ public:
     // overwritten in place. False (the bitmap left empty) for a size beyond
     // the limits, a pitch below width * 4 or no pixels.
     bool CreateFromRgb32(const std::uint8_t* pixels, int width, int height, int pitch);
+    // The pixels of a picture file (PNG, JPEG, BMP, through the path
+    // resolver), alpha kept; false (the bitmap left empty) when it does not load.
+    bool LoadFromFile(const std::string& path);
     void DeleteObject() { m_image = QImage(); }
     int Width() const { return m_image.width(); }
     int Height() const { return m_image.height(); }

@@ -8,6 +8,7 @@
 #include <QCursor>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -127,7 +128,10 @@ void CInputRouter::HandleMouse(const SMouseInput& input)
     if (m_drag.hwnd != nullptr) {
         CWindowWidget* dragged = Manager().Find(m_drag.hwnd);
         if (dragged == nullptr || action == EMouseAction::Release) {
-            m_drag = {};
+            const HWND ended = std::exchange(m_drag, {}).hwnd;
+            if (dragged != nullptr) {
+                Manager().Send(ended, WM_EXITSIZEMOVE, 0, 0);
+            }
             return;
         }
         if (action == EMouseAction::Move) {
@@ -612,7 +616,8 @@ void CInputRouter::ClosePopupsOutside(HWND target)
 
 HCURSOR CInputRouter::SetCursor(HCURSOR cursor)
 {
-    CWindowWidget* widget = Manager().Find(m_mouseWindow);
+    // A window that holds the capture keeps the pointer's shape wherever it goes.
+    CWindowWidget* widget = Manager().Find(m_capture != nullptr ? m_capture : m_mouseWindow);
     if (widget == nullptr) {
         return nullptr;
     }

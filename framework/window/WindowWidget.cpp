@@ -1,5 +1,7 @@
 #include "framework/window/WindowWidget.h"
 
+#include "framework/window/Cursor.h"
+
 #include "framework/gfx/DC.h"
 #include "framework/gfx/Rgn.h"
 #include "framework/window/InputRouter.h"
@@ -44,24 +46,6 @@ Qt::WindowFlags TopLevelFlags(DWORD style, DWORD exStyle)
     flags.setFlag(Qt::WindowDoesNotAcceptFocus, exStyle & WS_EX_NOACTIVATE);
     flags.setFlag(Qt::WindowTransparentForInput, exStyle & WS_EX_TRANSPARENT);
     return flags;
-}
-
-Qt::CursorShape CursorShapeFor(HCURSOR cursor)
-{
-    switch (static_cast<int>(reinterpret_cast<std::uintptr_t>(cursor))) {
-    case IDC_HAND:
-        return Qt::PointingHandCursor;
-    case IDC_IBEAM:
-        return Qt::IBeamCursor;
-    case IDC_WAIT:
-        return Qt::WaitCursor;
-    case IDC_CROSS:
-        return Qt::CrossCursor;
-    case IDC_SIZEALL:
-        return Qt::SizeAllCursor;
-    default:
-        return Qt::ArrowCursor;
-    }
 }
 
 // The virtual-key code of a Qt key (numeric keypad keys get the keypad codes).
@@ -299,7 +283,7 @@ void CWindowWidget::ApplyExStyleFlags(DWORD before)
 HCURSOR CWindowWidget::SetWindowCursor(HCURSOR cursor)
 {
     const HCURSOR previous = std::exchange(m_cursor, cursor);
-    setCursor(CursorShapeFor(cursor));
+    setCursor(CursorForHandle(cursor));
     return previous;
 }
 

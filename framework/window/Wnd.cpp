@@ -125,6 +125,15 @@ QWidget* CWnd::GetWidget() const
     return Widget();
 }
 
+std::uintptr_t CWnd::GetNativeWindowId() const
+{
+    const CWindowWidget* widget = Widget();
+    if (widget == nullptr || QGuiApplication::platformName() != QLatin1String("xcb")) {
+        return 0;
+    }
+    return static_cast<std::uintptr_t>(widget->window()->winId());
+}
+
 CWnd* CWnd::FromHandle(HWND hwnd)
 {
     return ObjectOf(WidgetOf(hwnd));
@@ -515,6 +524,41 @@ CWnd* CWnd::GetDlgItem(UINT id) const
         }
     }
     return nullptr;
+}
+
+std::vector<CWnd*> CWnd::GetChildren() const
+{
+    std::vector<CWnd*> children;
+    if (CWindowWidget* widget = Widget()) {
+        for (CWindowWidget* child : ChildWindowsOf(widget)) {
+            if (CWnd* object = child->Top()) {
+                children.push_back(object);
+            }
+        }
+    }
+    return children;
+}
+
+void CWnd::CheckRadioButton(UINT first, UINT last, UINT check)
+{
+    for (UINT id = first; id <= last; ++id) {
+        if (CWnd* button = GetDlgItem(id)) {
+            button->SendMessage(BM_SETCHECK, id == check ? BST_CHECKED : BST_UNCHECKED);
+        }
+    }
+}
+
+void CWnd::CheckDlgButton(UINT id, UINT state)
+{
+    if (CWnd* button = GetDlgItem(id)) {
+        button->SendMessage(BM_SETCHECK, state);
+    }
+}
+
+UINT CWnd::IsDlgButtonChecked(UINT id) const
+{
+    CWnd* button = GetDlgItem(id);
+    return button == nullptr ? 0 : static_cast<UINT>(button->SendMessage(BM_GETCHECK));
 }
 
 UINT CWnd::GetDlgCtrlID() const

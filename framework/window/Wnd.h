@@ -71,6 +71,13 @@ public:
     CWnd* GetOwner() const;
     CWnd* GetTopLevelParent() const;
     CWnd* GetDlgItem(UINT id) const;
+    // The child windows in the order they were made (the dialog's tab and group order).
+    std::vector<CWnd*> GetChildren() const;
+    // Radio buttons and check boxes of a dialog: checks check and clears the
+    // other buttons with ids from first to last; BM_GETCHECK of the button.
+    void CheckRadioButton(UINT first, UINT last, UINT check);
+    void CheckDlgButton(UINT id, UINT state);
+    UINT IsDlgButtonChecked(UINT id) const;
     UINT GetDlgCtrlID() const;
     void SetDlgCtrlID(UINT id);
     DWORD GetStyle() const;
@@ -168,6 +175,10 @@ public:
     // its children composited over it. For tests and layered updates.
     const QImage& GetSurface() const;
     QImage RenderWindow() const;
+    // The platform's id of the window's top-level window (the X window id on
+    // X11), 0 on a platform without one; lets code that reads the desktop
+    // through a connection of its own recognise the program's windows.
+    std::uintptr_t GetNativeWindowId() const;
     // The Qt widget behind the window: for framework code and its tests only.
     // Code above the layer uses the layer's own calls (styles, input observers, DCs).
     QWidget* GetWidget() const;

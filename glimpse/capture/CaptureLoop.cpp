@@ -156,14 +156,12 @@ void CCaptureLoop::SetUp()
 {
     const ScreenRect screen = m_surface.ScreenRectangle();
     ScreenRect rect = screen;
-    if (m_selection->Mode() == ECaptureMode::Window) {
-        const std::uint32_t window = m_selection->WindowHandle();
-        if (window == 0 || !m_backend->GetWindowRect(window, rect))
-            rect = m_selection->AreaRect();
-    } else {
-        // Only the window mode survives a new thread; an area is chosen again
-        // through the area frame.
-        m_selection->SetMode(ECaptureMode::FullScreen);
+    // Only the window mode survives a new thread; an area is chosen again
+    // through the area frame.
+    const SSelectionState selection = m_selection->BeginRun();
+    if (selection.mode == ECaptureMode::Window) {
+        if (selection.window == 0 || !m_backend->GetWindowRect(selection.window, rect))
+            rect = selection.area;
     }
     rect = Intersect(rect, screen);
     if (rect.IsEmpty())
@@ -258,10 +256,10 @@ void CCaptureLoop::OnMouse(const SPointerState& pointer)
     if (m_paused || !m_firstFrameDone || !moved ||
         (m_cursorSentOnce && ElapsedMs(now, m_lastCursorMs) < CURSOR_RECORD_SPACING_MS))
         return;
-    if (m_selection->Mode() == ECaptureMode::Window) {
+    if (const SSelectionState selection = m_selection->Snapshot(); selection.mode == ECaptureMode::Window) {
         ScreenRect rect;
         const ScreenRect current = m_surface.CaptureRect();
-        if (m_backend->GetWindowRect(m_selection->WindowHandle(), rect)) {
+        if (m_backend->GetWindowRect(selection.window, rect)) {
             rect = Intersect(rect, m_surface.ScreenRectangle());
             // The same size moved: follow it at once; a new size waits for
             // the next frame, which starts over with a key frame.
@@ -312,13 +310,14 @@ ScreenRect CCaptureLoop::WantedRect()
 {
     const ScreenRect screen = m_surface.ScreenRectangle();
     ScreenRect wanted = screen;
-    switch (m_selection->Mode()) {
+    const SSelectionState selection = m_selection->Snapshot();
+    switch (selection.mode) {
     case ECaptureMode::Window:
-        if (!m_backend->GetWindowRect(m_selection->WindowHandle(), wanted))
-            wanted = m_surface.CaptureRect().IsEmpty() ? m_selection->AreaRect() : m_surface.CaptureRect();
+        if (!m_backend->GetWindowRect(selection.window, wanted))
+            wanted = m_surface.CaptureRect().IsEmpty() ? selection.area : m_surface.CaptureRect();
         break;
     case ECaptureMode::Area:
-        wanted = m_selection->AreaRect();
+        wanted = selection.area;
         break;
     case ECaptureMode::FullScreen:
         break;

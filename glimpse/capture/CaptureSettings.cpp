@@ -69,8 +69,47 @@ int SCaptureParameters::TileSize() const
 }
 
 CCaptureSelection::CCaptureSelection(const SCaptureParameters& parameters)
-    : m_mode(parameters.Mode()), m_window(parameters.WindowHandle()), m_area(Pack(parameters.AreaRect()))
+    : m_state{parameters.Mode(), parameters.WindowHandle(), parameters.AreaRect()}
 {
+}
+
+SSelectionState CCaptureSelection::Snapshot() const
+{
+    std::lock_guard lock(m_lock);
+    return m_state;
+}
+
+SSelectionState CCaptureSelection::BeginRun()
+{
+    std::lock_guard lock(m_lock);
+    if (m_state.mode != ECaptureMode::Window)
+        m_state.mode = ECaptureMode::FullScreen;
+    return m_state;
+}
+
+void CCaptureSelection::SetMode(ECaptureMode mode)
+{
+    std::lock_guard lock(m_lock);
+    m_state.mode = mode;
+}
+
+void CCaptureSelection::SetWindowHandle(std::uint32_t window)
+{
+    std::lock_guard lock(m_lock);
+    m_state.window = window;
+}
+
+void CCaptureSelection::SetAreaRect(const ScreenRect& rect)
+{
+    std::lock_guard lock(m_lock);
+    m_state.area = rect;
+}
+
+void CCaptureSelection::SetModeAndArea(ECaptureMode mode, const ScreenRect& area)
+{
+    std::lock_guard lock(m_lock);
+    m_state.mode = mode;
+    m_state.area = area;
 }
 
 std::uint64_t CCaptureSelection::Pack(const ScreenRect& rect)

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 // What the capture records: the whole screen, an area of it or a window.
 enum class ECaptureMode : std::int32_t
@@ -46,20 +47,37 @@ struct SCaptureParameters
     int TileSize() const;
 };
 
-// The selection the capture thread follows, shared by the source, the area
-// and window pickers and every capture thread; the thread publishes the
-// rectangle it captures here.
+// What the capture follows: the mode, the window and the area (screen
+// coordinates), read and changed together.
+struct SSelectionState
+{
+    ECaptureMode mode = ECaptureMode::FullScreen;
+    std::uint32_t window = 0;
+    ScreenRect area;
+};
+
+// The selection the capture thread follows, shared by the source, the
+// selection dialog with its area frame and window picker, and every capture
+// thread. The mode, the window and the area are kept under one lock, so the
+// thread sees a choice whole; the thread publishes the rectangle it captures
+// here.
 class CCaptureSelection
 {
 public:
     explicit CCaptureSelection(const SCaptureParameters& parameters);
 
-    ECaptureMode Mode() const { return m_mode.load(); }
-    void SetMode(ECaptureMode mode) { m_mode.store(mode); }
-    std::uint32_t WindowHandle() const { return m_window.load(); }
-    void SetWindowHandle(std::uint32_t window) { m_window.store(window); }
-    ScreenRect AreaRect() const { return Unpack(m_area.load()); }
-    void SetAreaRect(const ScreenRect& rect) { m_area.store(Pack(rect)); }
+    SSelectionState Snapshot() const;
+    // At the start of a capture thread only the window mode survives; any
+    // other becomes the full screen. The state after that.
+    SSelectionState BeginRun();
+
+    ECaptureMode Mode() const { return Snapshot().mode; }
+    void SetMode(ECaptureMode mode);
+    std::uint32_t WindowHandle() const { return Snapshot().window; }
+    void SetWindowHandle(std::uint32_t window);
+    ScreenRect AreaRect() const { return Snapshot().area; }
+    void SetAreaRect(const ScreenRect& rect);
+    void SetModeAndArea(ECaptureMode mode, const ScreenRect& area);
 
     // The capture rectangle (left, top, width, height as 16-bit fields in one
     // atomic); empty while no capture thread runs.
@@ -70,8 +88,7 @@ private:
     static std::uint64_t Pack(const ScreenRect& rect);
     static ScreenRect Unpack(std::uint64_t value);
 
-    std::atomic<ECaptureMode> m_mode;
-    std::atomic<std::uint32_t> m_window;
-    std::atomic<std::uint64_t> m_area;
+    mutable std::mutex m_lock;
+    SSelectionState m_state;
     std::atomic<std::uint64_t> m_capture{0};
 };

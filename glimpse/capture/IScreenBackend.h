@@ -60,6 +60,15 @@ struct SForegroundWindow
     ScreenRect rect;
 };
 
+// The client window under the pointer: its X window id, its title in UTF-8
+// and the class name of its WM_CLASS.
+struct SPointedWindow
+{
+    std::uint32_t window = 0;
+    std::string title;
+    std::string className;
+};
+
 // The display under the capture: the pixels, the pointer, the foreground
 // window and display changes. One thread (the capture thread) uses it, from
 // Open to Close. The X11 implementation has a connection of its own; tests
@@ -98,6 +107,23 @@ public:
     // The rectangle of window (an X window id), frame included, in screen
     // coordinates; false when it cannot be read (the window is gone).
     virtual bool GetWindowRect(std::uint32_t window, ScreenRect& rect) = 0;
+
+    // The client window under the pointer: down the pointer's child chain
+    // from the root to the first window with WM_STATE (a window the window
+    // manager manages), or the root's child on that chain when none has it
+    // (no window manager). False over the bare root, or when it cannot be read.
+    virtual bool GetWindowUnderPointer(SPointedWindow& window)
+    {
+        (void)window;
+        return false;
+    }
+    // The title and class name of window (an X window id); false when it is gone.
+    virtual bool DescribeWindow(std::uint32_t window, SPointedWindow& described)
+    {
+        (void)window;
+        (void)described;
+        return false;
+    }
 
     // A descriptor that becomes readable when display events arrive (-1:
     // none); the capture's queue also waits on it.

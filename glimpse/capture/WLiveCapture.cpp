@@ -1,12 +1,19 @@
 #include "glimpse/capture/WLiveCapture.h"
 
+#include "glimpse/capture/AreaFrame.h"
 #include "glimpse/capture/CaptureLoop.h"
 #include "glimpse/capture/CaptureMessages.h"
 #include "glimpse/capture/CustomEvents.h"
+#include "glimpse/capture/SelectDialog.h"
 
 #include "glimpse/core/vncLog.h"
 
+#include "framework/window/GuiApplication.h"
 #include "framework/window/WindowTypes.h"
+
+#include <dlfcn.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -14,20 +21,76 @@ constexpr const char* TEXT_NOT_INITIALISED = "没有初始化";
 constexpr const char* TEXT_ALREADY_STARTED = "已经启动";
 constexpr const char* TEXT_ALREADY_INITIALISED = "已经初始化";
 
+// images/Glimpse beside the library (or program) this code is linked into.
+std::string DefaultPictureFolder()
+{
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<const void*>(&DefaultPictureFolder), &info) == 0 || info.dli_fname == nullptr)
+        return "images/Glimpse";
+    return (std::filesystem::path(info.dli_fname).parent_path() / "images" / "Glimpse").string();
+}
+
 } // namespace
 
 WLiveCapture::WLiveCapture(const SCaptureParameters& parameters, BackendMaker makeBackend, IClock& clock,
                            std::string titleLogFolder)
     : m_parameters(parameters), m_makeBackend(std::move(makeBackend)), m_clock(clock),
       m_selection(std::make_shared<CCaptureSelection>(parameters)),
-      m_events(std::make_shared<CCustomEvents>(clock, std::move(titleLogFolder)))
+      m_events(std::make_shared<CCustomEvents>(clock, std::move(titleLogFolder))),
+      m_pictureFolder(DefaultPictureFolder())
 {
 }
 
 WLiveCapture::~WLiveCapture()
 {
-    std::lock_guard lock(m_threadLock);
-    StopThread();
+    {
+        std::lock_guard lock(m_threadLock);
+        StopThread();
+    }
+    m_dialog.reset();
+    m_areaFrame.reset();
+}
+
+void WLiveCapture::ShowSelectDialog()
+{
+    if (!CGuiApplication::IsRunning())
+        return;
+    if (!m_dialog) {
+        auto dialog = std::make_unique<CSelectDialog>(*this);
+        if (!dialog->Make())
+            return;
+        m_dialog = std::move(dialog);
+    }
+    m_dialog->ShowWindow(SW_SHOW);
+    m_dialog->SetForegroundWindow();
+}
+
+CAreaFrame* WLiveCapture::AreaFrame()
+{
+    if (m_areaFrame || !CGuiApplication::IsRunning())
+        return m_areaFrame.get();
+    const SScreenInfo desktop = Desktop();
+    auto frame = std::make_unique<CAreaFrame>(m_selection, desktop);
+    const CRect inner(desktop.originX + CAreaFrame::BAND, desktop.originY + CAreaFrame::BAND,
+                      desktop.originX + desktop.width / 2, desktop.originY + desktop.height / 2);
+    if (!frame->Create(inner))
+        return nullptr;
+    m_areaFrame = std::move(frame);
+    return m_areaFrame.get();
+}
+
+SScreenInfo WLiveCapture::Desktop() const
+{
+    SScreenInfo info;
+    if (const std::shared_ptr<IScreenBackend> screen = m_makeBackend();
+        screen && screen->Open(info) == EScreenOpen::Opened) {
+        screen->Close();
+        return info;
+    }
+    info = {};
+    info.width = GetSystemMetrics(SM_CXSCREEN);
+    info.height = GetSystemMetrics(SM_CYSCREEN);
+    return info;
 }
 
 int WLiveCapture::Init()

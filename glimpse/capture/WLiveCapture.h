@@ -1,6 +1,7 @@
 #pragma once
 
 #include "glimpse/capture/CaptureSettings.h"
+#include "glimpse/capture/IScreenBackend.h"
 
 #include "glimpse/core/Source.h"
 
@@ -9,11 +10,14 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <thread>
 
+class CAreaFrame;
 class CCaptureLoop;
 class CCustomEvents;
+class CSelectDialog;
 class IClock;
 class IScreenBackend;
 
@@ -50,6 +54,9 @@ public:
     void FeedBack() override;
     void SetFeedBackChanged() override;
     void RequestKeyFrame() override;
+    // GUI thread: shows the area selection dialog, made at the first call
+    // (nothing without a running window application).
+    void ShowSelectDialog() override;
 
     // Any thread: the rectangle the capture thread records, empty while none runs.
     ScreenRect CaptureRect() const override;
@@ -61,6 +68,23 @@ public:
     bool ThreadPaused();
     // The running thread's sink queue, null while none runs.
     HWND Sink();
+
+    // The area selection (GUI thread). The dialog and the area frame are made
+    // when first needed, so a capture source needs no display until then.
+    CSelectDialog* SelectDialog() const { return m_dialog.get(); }
+    // The area frame, made hidden and editable at its first use around the
+    // desktop's top left quarter (from (5, 5)); null without windows.
+    CAreaFrame* AreaFrame();
+    CAreaFrame* ExistingAreaFrame() const { return m_areaFrame.get(); }
+    // The window picker's pictures: images/Glimpse beside the library unless set.
+    const std::string& PictureFolder() const { return m_pictureFolder; }
+    void SetPictureFolder(std::string folder) { m_pictureFolder = std::move(folder); }
+    // A screen connection of the kind the capture threads use, for the picker.
+    std::shared_ptr<IScreenBackend> MakeBackend() const { return m_makeBackend(); }
+    // The capture's screen (the primary monitor) among the window layer's
+    // coordinates; the window layer's screen size at the origin when the
+    // display cannot be opened.
+    SScreenInfo Desktop() const;
 
 private:
     void Reconcile();
@@ -79,4 +103,8 @@ private:
     std::thread m_thread;
     mutable std::mutex m_runLock; // m_run
     std::shared_ptr<CCaptureLoop> m_run;
+
+    std::string m_pictureFolder;
+    std::unique_ptr<CAreaFrame> m_areaFrame;
+    std::unique_ptr<CSelectDialog> m_dialog;
 };

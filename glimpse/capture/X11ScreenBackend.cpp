@@ -115,6 +115,7 @@ EScreenOpen CX11ScreenBackend::Open(SScreenInfo& info)
     WatchDisplayChanges();
     m_activeWindowAtom = Atom("_NET_ACTIVE_WINDOW");
     m_frameExtentsAtom = Atom("_NET_FRAME_EXTENTS");
+    m_wmStateAtom = Atom("WM_STATE");
     m_windowName = std::make_unique<CX11WindowName>(m_connection);
     xcb_flush(m_connection);
     return EScreenOpen::Opened;
@@ -541,6 +542,68 @@ bool CX11ScreenBackend::GetWindowRect(std::uint32_t window, ScreenRect& rect)
     if (m_connection == nullptr || window == XCB_NONE)
         return false;
     return WindowRect(window, rect);
+}
+
+bool CX11ScreenBackend::HasWmState(std::uint32_t window)
+{
+    XcbReply<xcb_get_property_reply_t> state(xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, window, m_wmStateAtom, XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
+        nullptr));
+    return state && state->type != XCB_ATOM_NONE;
+}
+
+std::string CX11ScreenBackend::ClassNameOf(std::uint32_t window)
+{
+    // WM_CLASS holds the instance name and the class name, each ended by NUL.
+    XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64), nullptr));
+    if (!reply || reply->format != 8)
+        return {};
+    const auto* bytes = static_cast<const char*>(xcb_get_property_value(reply.get()));
+    const std::string value(bytes, static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
+    const std::size_t end = value.find('\0');
+    if (end == std::string::npos)
+        return {};
+    const std::string className = value.substr(end + 1, value.find('\0', end + 1) - end - 1);
+    return CX11WindowName::LimitCharacters(className, CX11WindowName::MAX_CHARACTERS);
+}
+
+bool CX11ScreenBackend::GetWindowUnderPointer(SPointedWindow& found)
+{
+    if (m_connection == nullptr)
+        return false;
+    std::uint32_t window = m_root;
+    std::uint32_t topLevel = XCB_NONE;
+    std::uint32_t client = XCB_NONE;
+    // Bounded: a window tree is never deeper than this in practice.
+    for (int depth = 0; depth < 64 && client == XCB_NONE; ++depth) {
+        XcbReply<xcb_query_pointer_reply_t> pointer(
+            xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, window), nullptr));
+        if (!pointer || !pointer->same_screen || pointer->child == XCB_NONE)
+            break;
+        window = pointer->child;
+        if (topLevel == XCB_NONE)
+            topLevel = window;
+        if (HasWmState(window))
+            client = window;
+    }
+    if (client == XCB_NONE)
+        client = topLevel;
+    return client != XCB_NONE && DescribeWindow(client, found);
+}
+
+bool CX11ScreenBackend::DescribeWindow(std::uint32_t window, SPointedWindow& described)
+{
+    if (m_connection == nullptr || window == XCB_NONE)
+        return false;
+    XcbReply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr));
+    if (!attributes)
+        return false;
+    described.window = window;
+    described.title = m_windowName->Read(window);
+    described.className = ClassNameOf(window);
+    return true;
 }
 
 int CX11ScreenBackend::EventDescriptor() const

@@ -55,6 +55,8 @@ public:
     bool GetCursorImage(SCursorImage& image) override;
     bool GetForegroundWindow(SForegroundWindow& window) override;
     bool GetWindowRect(std::uint32_t window, ScreenRect& rect) override;
+    bool GetWindowUnderPointer(SPointedWindow& window) override;
+    bool DescribeWindow(std::uint32_t window, SPointedWindow& described) override;
     int EventDescriptor() const override;
     bool TakeDisplayChange() override;
 
@@ -81,6 +83,8 @@ private:
     std::uint32_t ActiveWindow();
     std::uint32_t TopLevelOf(std::uint32_t window);
     bool WindowRect(std::uint32_t window, ScreenRect& rect);
+    bool HasWmState(std::uint32_t window);
+    std::string ClassNameOf(std::uint32_t window);
     std::uint32_t Atom(const char* name);
 
     const EScreenReadPath m_path;
@@ -104,5 +108,6 @@ private:
     std::size_t m_shmSize = 0;
     std::uint32_t m_activeWindowAtom = 0;
     std::uint32_t m_frameExtentsAtom = 0;
+    std::uint32_t m_wmStateAtom = 0;
     std::unique_ptr<CX11WindowName> m_windowName;
 };

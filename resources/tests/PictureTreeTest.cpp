@@ -34,9 +34,12 @@ const std::string MANIFEST = TAVRO_SOURCE_DIR "/resources/images/manifest.json";
 const std::string FIXTURE = TAVRO_SOURCE_DIR "/resources/tests/fixtures/picture-paths.txt";
 // The clip editor's own pictures (those it shares with the recorder are in FIXTURE).
 const std::string EDITOR_FIXTURE = TAVRO_SOURCE_DIR "/resources/tests/fixtures/trimmer-picture-paths.txt";
+// The capture control's window picker.
+const std::string GLIMPSE_FIXTURE = TAVRO_SOURCE_DIR "/resources/tests/fixtures/glimpse-picture-paths.txt";
 // The recorder's pictures and the updater's (images/Upkeep/).
 constexpr std::size_t RECORDER_PICTURES = 125;
 constexpr std::size_t EDITOR_PICTURES = 64;
+constexpr std::size_t GLIMPSE_PICTURES = 4;
 
 struct SNamed
 {
@@ -63,12 +66,14 @@ std::vector<SNamed> NamedPictures(const std::string& fixture)
     return named;
 }
 
-// The pictures the programs open, as the two lists name them.
+// The pictures the programs open, as the three lists name them.
 std::vector<SNamed> NamedPictures()
 {
     std::vector<SNamed> named = NamedPictures(FIXTURE);
     const std::vector<SNamed> editor = NamedPictures(EDITOR_FIXTURE);
     named.insert(named.end(), editor.begin(), editor.end());
+    const std::vector<SNamed> glimpse = NamedPictures(GLIMPSE_FIXTURE);
+    named.insert(named.end(), glimpse.begin(), glimpse.end());
     return named;
 }
 
@@ -121,6 +126,7 @@ TEST(PictureTreeTest, EveryPictureTheProgramsOpenIsThereCaseExactWithItsSize)
 {
     ASSERT_EQ(NamedPictures(FIXTURE).size(), RECORDER_PICTURES);
     ASSERT_EQ(NamedPictures(EDITOR_FIXTURE).size(), EDITOR_PICTURES);
+    ASSERT_EQ(NamedPictures(GLIMPSE_FIXTURE).size(), GLIMPSE_PICTURES);
     const std::vector<SNamed> named = NamedPictures();
     for (const SNamed& picture : named) {
         SCOPED_TRACE(picture.path);
@@ -255,7 +261,7 @@ TEST(PictureTreeTest, RendersOfTheManifestAreByteIdenticalToEachOtherAndToTheBui
     const QString first = QString::fromStdString(tree.PathOf("first"));
     const QString second = QString::fromStdString(tree.PathOf("second"));
     const std::set<QString> files = FilesUnder(first);
-    ASSERT_EQ(files.size(), RECORDER_PICTURES + EDITOR_PICTURES);
+    ASSERT_EQ(files.size(), RECORDER_PICTURES + EDITOR_PICTURES + GLIMPSE_PICTURES);
     EXPECT_EQ(FilesUnder(second), files);
     for (const QString& file : files) {
         const QByteArray bytes = Bytes(first + "/" + file);

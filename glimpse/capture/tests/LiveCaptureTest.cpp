@@ -10,6 +10,7 @@
 
 #include "framework/system/flarebox/Flarebox.h"
 #include "framework/window/Wnd.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -331,6 +332,41 @@ TEST_F(LiveCaptureTest, CaptureRectangleByType)
         m_capture.reset();
         m_render.Close();
     }
+}
+
+// What the selection dialog's Apply hands over while the thread runs: the
+// next frames follow it. Without a window application no dialog or frame is
+// made (the source itself never needs a display).
+TEST_F(LiveCaptureTest, ARunningCaptureFollowsAnAppliedAreaAndTheFullScreenAgain)
+{
+    Make(Parameters());
+    m_capture->ShowSelectDialog();
+    EXPECT_EQ(m_capture->SelectDialog(), nullptr);
+    EXPECT_EQ(m_capture->AreaFrame(), nullptr);
+    Start();
+    NextFrame();
+    EXPECT_EQ(m_capture->CaptureRect(), (ScreenRect{0, 0, 200, 150}));
+
+    m_capture->Selection().SetModeAndArea(ECaptureMode::Area, {20, 30, 120, 90});
+    ASSERT_TRUE(WaitFor(
+        [this] {
+            m_clock.Advance(100);
+            return m_capture->CaptureRect() == ScreenRect{20, 30, 120, 90};
+        },
+        LIMIT));
+    m_capture->Selection().SetModeAndArea(ECaptureMode::FullScreen, {0, 0, 200, 150});
+    ASSERT_TRUE(WaitFor(
+        [this] {
+            m_clock.Advance(100);
+            return m_capture->CaptureRect() == ScreenRect{0, 0, 200, 150};
+        },
+        LIMIT));
+
+    // A new thread keeps only the window mode.
+    m_capture->Selection().SetModeAndArea(ECaptureMode::Area, {20, 30, 120, 90});
+    EXPECT_EQ(m_capture->Selection().BeginRun().mode, ECaptureMode::FullScreen);
+    m_capture->Selection().SetMode(ECaptureMode::Window);
+    EXPECT_EQ(m_capture->Selection().BeginRun().mode, ECaptureMode::Window);
 }
 
 TEST_F(LiveCaptureTest, WindowModeFollowsAWindowThatMovesAndResizes)

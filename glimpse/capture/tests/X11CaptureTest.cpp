@@ -454,6 +454,73 @@ TEST_F(X11SurfaceFixture, ActiveWindowTitleBecomesAnEventAndALogLine)
     EXPECT_EQ(ReadFileText(logPath), "<item time=\"61\">\xCA\xFD\xD1\xA7 &amp;&lt;&gt; \xBF\xCE\xBC\xFE</item>\n");
 }
 
+// The window picker's query: down the pointer's child chain to the window
+// with WM_STATE (the client inside a window manager's frame), else the
+// root's child on the chain (no window manager).
+TEST_F(X11SurfaceFixture, TheWindowUnderThePointerIsTheClientWithWmState)
+{
+    xcb_connection_t* connection = m_client->Connection();
+    const auto child = [connection](xcb_window_t parent, int x, int y, int width, int height) {
+        const xcb_window_t window = xcb_generate_id(connection);
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, parent, static_cast<std::int16_t>(x),
+                          static_cast<std::int16_t>(y), static_cast<std::uint16_t>(width),
+                          static_cast<std::uint16_t>(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0,
+                          nullptr);
+        xcb_map_window(connection, window);
+        return window;
+    };
+    // A managed window: a frame with the client inside, the client's own
+    // child under the pointer.
+    const xcb_window_t frame = m_client->MapWindow(10, 10, 150, 100);
+    const xcb_window_t client = child(frame, 5, 20, 140, 75);
+    const xcb_window_t button = child(client, 10, 10, 40, 20);
+    const std::uint32_t normalState[] = {1, 0};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, client, m_client->Atom("WM_STATE"),
+                        m_client->Atom("WM_STATE"), 32, 2, normalState);
+    const char wmClass[] = "lesson\0Lesson";
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, client, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                        sizeof wmClass, wmClass);
+    m_client->SetText(client, "_NET_WM_NAME", "课件");
+    // An unmanaged top-level window with a child.
+    const xcb_window_t bare = m_client->MapWindow(200, 10, 100, 100);
+    child(bare, 10, 10, 50, 50);
+    m_client->Sync();
+    ASSERT_NE(button, 0u);
+
+    CX11ScreenBackend backend;
+    SScreenInfo info;
+    ASSERT_EQ(backend.Open(info), EScreenOpen::Opened);
+    const auto pointAt = [this](int x, int y) {
+        xcb_warp_pointer(m_client->Connection(), XCB_NONE, m_client->Root(), 0, 0, 0, 0, static_cast<std::int16_t>(x),
+                         static_cast<std::int16_t>(y));
+        m_client->Sync();
+    };
+
+    SPointedWindow found;
+    pointAt(30, 45); // on the client's button
+    ASSERT_TRUE(backend.GetWindowUnderPointer(found));
+    EXPECT_EQ(found.window, client);
+    EXPECT_EQ(found.title, "课件");
+    EXPECT_EQ(found.className, "Lesson");
+
+    pointAt(220, 30); // on the bare window's child
+    ASSERT_TRUE(backend.GetWindowUnderPointer(found));
+    EXPECT_EQ(found.window, bare);
+    EXPECT_EQ(found.title, "");
+    EXPECT_EQ(found.className, "");
+
+    pointAt(310, 200); // the bare root
+    EXPECT_FALSE(backend.GetWindowUnderPointer(found));
+
+    SPointedWindow described;
+    EXPECT_TRUE(backend.DescribeWindow(client, described));
+    EXPECT_EQ(described.className, "Lesson");
+    xcb_destroy_window(connection, bare);
+    m_client->Sync();
+    EXPECT_FALSE(backend.DescribeWindow(bare, described)) << "a window that is gone";
+    backend.Close();
+}
+
 TEST_F(X11SurfaceFixture, ScreenSizeChangeArrivesAsDisplayChange)
 {
     ASSERT_TRUE(m_surface->Open({}));
