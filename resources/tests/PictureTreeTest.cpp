@@ -39,7 +39,7 @@ const std::string GLIMPSE_FIXTURE = TAVRO_SOURCE_DIR "/resources/tests/fixtures/
 // The recorder's pictures and the updater's (images/Upkeep/).
 constexpr std::size_t RECORDER_PICTURES = 125;
 constexpr std::size_t EDITOR_PICTURES = 64;
-constexpr std::size_t GLIMPSE_PICTURES = 4;
+constexpr std::size_t GLIMPSE_PICTURES = 8;
 
 struct SNamed
 {
