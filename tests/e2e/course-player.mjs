@@ -15,8 +15,9 @@
 // Optional, for a recording instead of the built sample: screenSize and
 // cameraSize ([width, height]; 960x540 and 320x240), pictureWidths (the
 // slide pictures' widths; every entry but the last 200), seekSeconds (where
-// "#0_<seconds>" starts the chapter; 125) and clickSeconds (the slide the
-// tests click; 70).
+// "#0_<seconds>" starts the chapter; 125), clickSeconds (the slide the
+// tests click; 70) and chapterChoices (the player's chapter menu; every
+// chapter's folder, none for a single-chapter course).
 // Exits 0 when every check passed.
 
 import { chromium } from "playwright-core";
@@ -33,6 +34,7 @@ const cameraSize = sample.cameraSize || [320, 240];
 const pictureWidths = sample.pictureWidths || Array(sample.slides.length - 1).fill(200);
 const seekSeconds = sample.seekSeconds ?? 125;
 const clickSeconds = sample.clickSeconds ?? 70;
+const chapterChoices = sample.chapterChoices || sample.chapters.map((chapter) => chapter.folder);
 // The entry shown at a time: the last one that starts at or before it.
 const slideAt = (seconds) => sample.slides.filter((slide) => slide.seconds <= seconds).pop();
 const STEP_TIMEOUT_MS = 20000;
@@ -194,8 +196,8 @@ try {
         await page.waitForFunction(() => [...document.querySelectorAll(".slide-thumb img")].every((img) => img.complete));
         const pictures = await page.$$eval(".slide-thumb img", (images) => images.map((img) => img.naturalWidth));
         assert.deepEqual(pictures, pictureWidths, "the slide pictures load");
-        const chapterChoices = await page.$$eval("#chapterSelect option", (options) => options.map((option) => option.value));
-        assert.deepEqual(chapterChoices, sample.chapters.map((chapter) => chapter.folder));
+        const choices = await page.$$eval("#chapterSelect option", (options) => options.map((option) => option.value));
+        assert.deepEqual(choices, chapterChoices);
     });
 
     await check(`#0_${seekSeconds} starts the chapter at ${seekSeconds} s, the camera with it`, async () => {

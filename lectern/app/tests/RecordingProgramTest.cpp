@@ -317,7 +317,8 @@ protected:
     // Starts the single-chapter course's own viewer as the recorder starts
     // it (its browser opener replaced by a stub that notes the address) and
     // runs the course player's browser checks against it with a sample that
-    // describes this recording: one entry "教师屏幕" at 0 with its picture.
+    // describes this recording: one entry "教师屏幕" at 0 with its picture, and
+    // no chapter menu (a single-chapter course's player has none).
     void PlayInBrowser(const std::string& name, const std::string& chapter, double seconds,
                        const std::pair<std::string, std::string>& cameraSize)
     {
@@ -356,7 +357,7 @@ protected:
                 ",\"screenSize\":[" + std::to_string(SCREEN_WIDTH & ~1) + "," + std::to_string(SCREEN_HEIGHT & ~1) +
                 "],\"cameraSize\":[" + cameraSize.first + "," + cameraSize.second +
                 "],\"pictureWidths\":[200],\"seekSeconds\":" + std::to_string(static_cast<int>(seconds / 2)) +
-                ",\"clickSeconds\":0,\"screenshots\":\"" + screenshots + "\"}");
+                ",\"clickSeconds\":0,\"chapterChoices\":[],\"screenshots\":\"" + screenshots + "\"}");
         const std::string output = m_tree.PathOf("browser.log");
         const int code = CTestChildProcess::Run(
             {"node", std::string(TAVRO_SOURCE_DIR) + "/tests/e2e/course-player.mjs", sample, origin}, output, 240s,
