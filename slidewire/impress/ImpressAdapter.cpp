@@ -2,13 +2,11 @@
 
 #include "framework/system/EndSignalWatcher.h"
 #include "framework/window/GuiApplication.h"
+#include "framework/window/Wnd.h"
 
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/presentation/XPresentation2.hpp>
 #include <com/sun/star/presentation/XPresentationSupplier.hpp>
-
-#include <QCoreApplication>
-#include <QObject>
 
 #include <glog/logging.h>
 
@@ -33,7 +31,7 @@ CImpressAdapter::~CImpressAdapter()
     if (m_listener.is())
         m_listener->Detach();
     m_host.reset();
-    m_loopContext.reset();
+    m_loopLink.reset();
 }
 
 int CImpressAdapter::Run()
@@ -44,7 +42,7 @@ int CImpressAdapter::Run()
         return EXIT_NO_OFFICE;
     }
     m_document = m_office.Document();
-    m_loopContext = std::make_unique<QObject>();
+    m_loopLink = std::make_unique<CMessageLink>(m_loopReceiver);
     m_application = CComPtr<CImpressApplication>::Adopt(
         new CImpressApplication(m_office.Context(), CImpressApplication::ReadVersion(m_office.Context())));
     m_application->SetDocument(m_document);
@@ -56,7 +54,7 @@ int CImpressAdapter::Run()
     CGuiApplication::SetQuitOnLastWindowClosed(false);
     m_endSignals = std::make_unique<CEndSignalWatcher>([this](int) { Finish(); });
     m_poll.Start(POLL_INTERVAL);
-    QCoreApplication::exec();
+    RunMessageLoop();
 
     if (m_showRunning)
         EndShow();
@@ -104,8 +102,7 @@ void CImpressAdapter::BeginShow(const uno::Reference<presentation::XSlideShowCon
     m_showRunning = true;
     m_controller = controller;
     m_lastSlide = 0;
-    m_listener =
-        new CSlideShowListener(m_loopContext.get(), {[this] { ReportSlideIfNew(); }, [this] { ReportBuild(); }});
+    m_listener = new CSlideShowListener(m_loopLink.get(), {[this] { ReportSlideIfNew(); }, [this] { ReportBuild(); }});
     try {
         m_controller->addSlideShowListener(uno::Reference<presentation::XSlideShowListener>(m_listener.get()));
     } catch (const uno::Exception&) {
@@ -172,5 +169,5 @@ void CImpressAdapter::LookForDocument()
 void CImpressAdapter::Finish()
 {
     m_poll.Stop();
-    QCoreApplication::exit(EXIT_OFFICE_ENDED);
+    PostQuitMessage(EXIT_OFFICE_ENDED);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/system/MessageLink.h"
+
 #include "framework/com/ComPtr.h"
 #include "framework/system/Timer.h"
 #include "slidewire/impress/ImpressAddInHost.h"
@@ -15,7 +17,6 @@
 #include <string>
 
 class CEndSignalWatcher;
-class QObject;
 
 // The presentation program the add-ins see, over the office: opens the
 // presentation in the office, loads the add-ins and turns the office's
@@ -59,7 +60,14 @@ private:
     CImpressOffice m_office;
     CComPtr<CImpressApplication> m_application;
     std::unique_ptr<CImpressAddInHost> m_host;
-    std::unique_ptr<QObject> m_loopContext;
+    // The loop thread's end of the office's callbacks; posts carry calls only.
+    class CLoopReceiver final : public IMessageReceiver
+    {
+    public:
+        LRESULT ReceiveMessage(UINT, WPARAM, LPARAM, EMessageDelivery) override { return 0; }
+    };
+    CLoopReceiver m_loopReceiver;
+    std::unique_ptr<CMessageLink> m_loopLink;
     rtl::Reference<CSlideShowListener> m_listener;
     css::uno::Reference<css::presentation::XSlideShowController> m_controller;
     css::uno::Reference<css::frame::XModel> m_document;

@@ -1,29 +1,28 @@
 #include "slidewire/impress/SlideShowListener.h"
 
+#include "framework/system/MessageLink.h"
+
 #include <com/sun/star/beans/NamedValue.hpp>
 #include <com/sun/star/presentation/EffectNodeType.hpp>
 
-#include <QMetaObject>
-#include <QObject>
-
 using namespace css;
 
-CSlideShowListener::CSlideShowListener(QObject* loopContext, Handlers handlers)
-    : m_loopContext(loopContext), m_handlers(std::move(handlers))
+CSlideShowListener::CSlideShowListener(const CMessageLink* loopLink, Handlers handlers)
+    : m_loopLink(loopLink), m_handlers(std::move(handlers))
 {
 }
 
 void CSlideShowListener::Detach()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_loopContext = nullptr;
+    m_loopLink = nullptr;
 }
 
 void CSlideShowListener::Post(const std::function<void()>& handler)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_loopContext != nullptr && handler)
-        QMetaObject::invokeMethod(m_loopContext, handler, Qt::QueuedConnection);
+    if (m_loopLink != nullptr && handler)
+        m_loopLink->PostCall([handler](IMessageReceiver&) { handler(); });
 }
 
 bool CSlideShowListener::IsClickedEffect(const uno::Reference<animations::XAnimationNode>& node)

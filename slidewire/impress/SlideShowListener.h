@@ -6,7 +6,7 @@
 #include <functional>
 #include <mutex>
 
-class QObject;
+class CMessageLink;
 
 // Listens to a running show's controller. The office calls it on the UNO
 // bridge's threads; it posts what it hears to the thread that owns the loop
@@ -22,7 +22,7 @@ public:
         std::function<void()> BuildRun;
     };
 
-    CSlideShowListener(QObject* loopContext, Handlers handlers);
+    CSlideShowListener(const CMessageLink* loopLink, Handlers handlers);
 
     // Called on the loop thread before the loop context is destroyed.
     void Detach();
@@ -49,6 +49,6 @@ private:
     void Post(const std::function<void()>& handler);
 
     std::mutex m_mutex;
-    QObject* m_loopContext; // guarded by m_mutex; null once detached
+    const CMessageLink* m_loopLink; // guarded by m_mutex; null once detached
     Handlers m_handlers;
 };
