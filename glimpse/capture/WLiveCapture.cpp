@@ -17,10 +17,6 @@
 
 namespace {
 
-constexpr const char* TEXT_NOT_INITIALISED = "没有初始化";
-constexpr const char* TEXT_ALREADY_STARTED = "已经启动";
-constexpr const char* TEXT_ALREADY_INITIALISED = "已经初始化";
-
 // images/Glimpse beside the library (or program) this code is linked into.
 std::string DefaultPictureFolder()
 {
@@ -95,24 +91,16 @@ SScreenInfo WLiveCapture::Desktop() const
 
 int WLiveCapture::Init()
 {
-    if ((State() & SOURCE_STATE_INITIALISED) != 0) {
-        SetLastError(TEXT_ALREADY_INITIALISED);
+    if (!CanInit())
         return 0;
-    }
     SetStateBits(SOURCE_STATE_INITIALISED);
     return 1;
 }
 
 int WLiveCapture::Start()
 {
-    if ((State() & SOURCE_STATE_INITIALISED) == 0) {
-        SetLastError(TEXT_NOT_INITIALISED);
+    if (!CanStart())
         return 0;
-    }
-    if ((State() & SOURCE_STATE_STARTED) != 0) {
-        SetLastError(TEXT_ALREADY_STARTED);
-        return 0;
-    }
     SetStateBits(SOURCE_STATE_STARTED);
     SetFeedBackChanged();
     return 1;

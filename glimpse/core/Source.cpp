@@ -137,3 +137,24 @@ void CSource::SetLastError(std::string_view text)
     if (IGlimpseOwner* owner = m_owner.load())
         owner->SetLastError(text);
 }
+
+bool CSource::CanInit()
+{
+    if ((State() & SOURCE_STATE_INITIALISED) == 0)
+        return true;
+    SetLastError("已经初始化");
+    return false;
+}
+
+bool CSource::CanStart()
+{
+    if ((State() & SOURCE_STATE_INITIALISED) == 0) {
+        SetLastError("没有初始化");
+        return false;
+    }
+    if ((State() & SOURCE_STATE_STARTED) != 0) {
+        SetLastError("已经启动");
+        return false;
+    }
+    return true;
+}

@@ -89,6 +89,12 @@ public:
     bool AnyRenderActive() const { return m_anyRenderActive.load(); }
 
 protected:
+    // Init's precondition: false, with the owner's last error "已经初始化",
+    // when the source is already initialised.
+    bool CanInit();
+    // Start's precondition: initialised ("没有初始化") and not started yet
+    // ("已经启动"); false with that error otherwise.
+    bool CanStart();
     void SetStateBits(std::uint16_t bits) { m_state.fetch_or(bits); }
     void ClearStateBits(std::uint16_t bits) { m_state.fetch_and(static_cast<std::uint16_t>(~bits)); }
 

@@ -10,12 +10,9 @@
 
 namespace {
 
-constexpr const char* ALREADY_INITIALISED = "已经初始化";
 constexpr const char* INIT_FAILED = "初始化DirectPlay失败";
 constexpr const char* ADDRESS_WRONG = "地址错误";
 constexpr const char* CONNECT_FAILED = "连接失败";
-constexpr const char* NOT_INITIALISED = "没有初始化";
-constexpr const char* ALREADY_STARTED = "已经启动";
 
 } // namespace
 
@@ -39,10 +36,8 @@ int CDPlaySource::Fail(const char* text)
 int CDPlaySource::Init()
 {
     std::lock_guard control(m_controlLock);
-    if ((State() & SOURCE_STATE_INITIALISED) != 0) {
-        SetLastError(ALREADY_INITIALISED);
+    if (!CanInit())
         return 0;
-    }
     if (!m_session.Initialize(this))
         return Fail(INIT_FAILED);
     in_addr address{};
@@ -57,14 +52,8 @@ int CDPlaySource::Init()
 int CDPlaySource::Start()
 {
     std::lock_guard control(m_controlLock);
-    if ((State() & SOURCE_STATE_INITIALISED) == 0) {
-        SetLastError(NOT_INITIALISED);
+    if (!CanStart())
         return 0;
-    }
-    if ((State() & SOURCE_STATE_STARTED) != 0) {
-        SetLastError(ALREADY_STARTED);
-        return 0;
-    }
     SendHello();
     SetStateBits(SOURCE_STATE_STARTED);
     return 1;

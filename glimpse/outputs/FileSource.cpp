@@ -18,11 +18,9 @@ namespace {
 
 constexpr std::size_t TIME_OFFSET = 20;
 
-const char* const TEXT_ALREADY_INITIALISED = "已经初始化";
 const char* const TEXT_CANNOT_OPEN = "无法打开文件";
 const char* const TEXT_INDEX_FAILED = "初始化关键帧失败";
 const char* const TEXT_NOT_INITIALISED = "没有初始化";
-const char* const TEXT_ALREADY_STARTED = "已经启动";
 const char* const TEXT_THREAD_FAILED = "创建线程失败";
 const char* const TEXT_ALREADY_PAUSED = "已经在暂停状态";
 const char* const TEXT_NOT_PAUSED = "不在暂停状态";
@@ -70,10 +68,8 @@ CFileSource::~CFileSource()
 int CFileSource::Init()
 {
     std::lock_guard lock(m_controlLock);
-    if (Initialised()) {
-        SetLastError(TEXT_ALREADY_INITIALISED);
+    if (!CanInit())
         return 0;
-    }
     // Playing only reads: a recording on a read-only medium plays too.
     m_file = std::fopen(m_path.c_str(), "rb");
     if (m_file == nullptr) {
@@ -99,14 +95,8 @@ int CFileSource::Init()
 int CFileSource::Start()
 {
     std::lock_guard lock(m_controlLock);
-    if (!Initialised()) {
-        SetLastError(TEXT_NOT_INITIALISED);
+    if (!CanStart())
         return 0;
-    }
-    if (Started()) {
-        SetLastError(TEXT_ALREADY_STARTED);
-        return 0;
-    }
     // The thread keeps its own share of the promise, which it fulfils while
     // this call may already be returning.
     auto ready = std::make_shared<std::promise<HWND>>();

@@ -20,15 +20,12 @@
 
 namespace {
 
-constexpr const char* ALREADY_INITIALISED = "已经初始化";
 constexpr const char* SOCKET_FAILED = "创建Socket 失败";
 constexpr const char* CONNECT_FAILED = "连接服务器失败";
 constexpr const char* REPLY_SIZE_WRONG = "服务器应答数据错误";
 constexpr const char* REPLY_WRONG = "无法接收到服务器应答错误";
 constexpr const char* PASSWORD_REFUSED = "密码错误";
 constexpr const char* CONTROL_REFUSED = "不允许远程控制";
-constexpr const char* NOT_INITIALISED = "没有初始化";
-constexpr const char* ALREADY_STARTED = "已经启动";
 constexpr int RECEIVE_BUFFER_SIZE = 0x20000;
 
 } // namespace
@@ -62,10 +59,8 @@ void CTCPSource::CloseSocket()
 int CTCPSource::Init()
 {
     std::lock_guard control(m_controlLock);
-    if ((State() & SOURCE_STATE_INITIALISED) != 0) {
-        SetLastError(ALREADY_INITIALISED);
+    if (!CanInit())
         return 0;
-    }
     const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (socket < 0) {
         SetLastError(SOCKET_FAILED);
@@ -140,14 +135,8 @@ bool CTCPSource::ReadReply(std::uint8_t* reply)
 int CTCPSource::Start()
 {
     std::lock_guard control(m_controlLock);
-    if ((State() & SOURCE_STATE_INITIALISED) == 0) {
-        SetLastError(NOT_INITIALISED);
+    if (!CanStart())
         return 0;
-    }
-    if ((State() & SOURCE_STATE_STARTED) != 0) {
-        SetLastError(ALREADY_STARTED);
-        return 0;
-    }
     m_stopping.store(false);
     try {
         m_thread = std::thread([this] { Run(); });

@@ -14,14 +14,11 @@
 
 namespace {
 
-constexpr const char* ALREADY_INITIALISED = "已经初始化";
 constexpr const char* SOCKET_FAILED = "创建Socket 失败";
 constexpr const char* BIND_FAILED = "Bind Fail";
 constexpr const char* JOIN_FAILED = "加入组播组失败";
 constexpr const char* CONNECT_FAILED = "连接失败";
 constexpr const char* NO_DATA = "无法接收到桌面数据";
-constexpr const char* NOT_INITIALISED = "没有初始化";
-constexpr const char* ALREADY_STARTED = "已经启动";
 constexpr const char* THREAD_FAILED = "创建线程失败";
 
 } // namespace
@@ -58,10 +55,8 @@ void CUDPSource::CloseSocket()
 int CUDPSource::Init()
 {
     std::lock_guard control(m_controlLock);
-    if ((State() & SOURCE_STATE_INITIALISED) != 0) {
-        SetLastError(ALREADY_INITIALISED);
+    if (!CanInit())
         return 0;
-    }
     m_buffer.assign(RECEIVE_BUFFER_SIZE, 0);
     {
         std::lock_guard socket(m_socketLock);
@@ -158,14 +153,8 @@ std::ptrdiff_t CUDPSource::ReceiveDatagram()
 int CUDPSource::Start()
 {
     std::lock_guard control(m_controlLock);
-    if ((State() & SOURCE_STATE_INITIALISED) == 0) {
-        SetLastError(NOT_INITIALISED);
+    if (!CanStart())
         return 0;
-    }
-    if ((State() & SOURCE_STATE_STARTED) != 0) {
-        SetLastError(ALREADY_STARTED);
-        return 0;
-    }
     try {
         m_thread = std::thread([this] { Run(); });
     } catch (const std::system_error&) {
