@@ -205,4 +205,74 @@ TEST_F(CourseListProgramTest, WatchCutReportAndABadRename)
     EXPECT_NE(Library().find("<Status>4</Status>"), std::string::npos);
 }
 
+// The multi-chapter style: a course expands into its chapters, and a
+// chapter's watch opens that chapter in the course's viewer.
+TEST_F(CourseListProgramTest, TheMultiChapterListExpandsACourseAndWatchesAChapter)
+{
+    ASSERT_FALSE(CRemoteWindow::FindWindow(CLecternDlg::CAPTION).has_value()) << "another recorder is running";
+    const CXScreen screen = CXScreen::FromEnvironment();
+    ASSERT_FALSE(screen.Display().empty()) << "needs the X server that test.sh starts";
+    const std::string name = "三角 函数";
+    const std::string course = m_tree.PathOf("save/多章节/") + name;
+    for (const char* chapter : {"001", "002", "003"})
+        m_tree.WriteFile("save/多章节/" + name + "/" + chapter + "/Flarebox/Data/tavroPresentation.xml",
+                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<presentation><properties><title><![CDATA[第" +
+                             std::string(chapter) + "讲]]></title></properties><slides/></presentation>\n");
+    const std::string stub = ReadFileText(m_course + "/Leafer");
+    m_tree.WriteFile("save/多章节/" + name + "/Leafer", stub);
+    ::chmod((course + "/Leafer").c_str(), 0755);
+    ResetSettings();
+    g_Style = 1;
+    g_SavePath = m_tree.PathOf("save/");
+    g_VideoDev = "camera";
+    auto info = std::make_unique<CourseInfo>();
+    info->Name = name;
+    info->Path = course;
+    for (const char* chapter : {"001", "002", "003"}) {
+        auto part = std::make_unique<ChapterInfo>();
+        part->Name = std::string("第") + chapter + "讲";
+        part->Path = course + "/" + chapter;
+        info->Chapters.push_back(std::move(part));
+    }
+    g_MultiCourseList.push_back(std::move(info));
+    ASSERT_TRUE(CSettingsFile::Save(m_dataFolder));
+    ASSERT_TRUE(CCourseLibraryFile::Save(m_dataFolder));
+    FreeCourseLists();
+    ResetSettings();
+
+    CTestChildProcess lectern;
+    ASSERT_TRUE(lectern.Start({LECTERN_PROGRAM}, Environment(screen.Display())));
+    std::string id;
+    ASSERT_TRUE(WaitFor([&] { return !(id = screen.WindowId(CLecternDlg::CAPTION)).empty(); }, 20s));
+    CXScreen::Place place;
+    ASSERT_TRUE(WaitFor([&] { return (place = screen.PlaceOf(id)).viewable; }, 10s));
+    m_left = place.x;
+    m_top = place.y;
+    ASSERT_TRUE(screen.DismissWithEscape("系统设置", 20s));
+
+    // A course comes up expanded: its three chapter rows, in their own
+    // grey, stand below it. Watch of the second chapter (248-266 of its row).
+    const std::string chapterGrey = ListPixel(screen, 5, 3 * 40 + 20);
+    const std::string empty = ListPixel(screen, 5, 4 * 40 + 20);
+    EXPECT_NE(chapterGrey, empty);
+    ClickList(257, 2 * 40 + 20);
+    const std::string watched = m_tree.PathOf("Leafer.args");
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(watched); }, 10s));
+    EXPECT_EQ(ReadFileText(watched), course + "/002/Flarebox/index.html\n");
+    if (const char* screenshots = std::getenv("TAVRO_SCREENSHOT_DIR")) {
+        fs::create_directories(screenshots);
+        ASSERT_EQ(RunProgram({"xdotool", "mousemove", std::to_string(m_left + 599 + 150),
+                              std::to_string(m_top + 81 + 2 * 40 + 20)}),
+                  0);
+        std::this_thread::sleep_for(300ms);
+        EXPECT_TRUE(screen.Save(std::string(screenshots) + "/multi-chapter-list-expanded.png"));
+    }
+    // The arrow of the course row collapses it.
+    ClickList(283, 20);
+    EXPECT_TRUE(WaitFor([&] { return ListPixel(screen, 5, 3 * 40 + 20) == empty; }, 10s)) << "not collapsed";
+
+    ASSERT_EQ(CRemoteWindow(CLecternDlg::CAPTION).PostMessage(WM_CLOSE, 0, 0), EIpcResult::Ok);
+    ASSERT_EQ(lectern.Wait(20s), CLecternApp::EXIT_NORMAL);
+}
+
 } // namespace
