@@ -11,9 +11,11 @@
 #include "lectern/core/LecternMessages.h"
 #include "lectern/core/PackageWriter.h"
 #include "lectern/publishing/LogCollect.h"
+#include "lectern/publishing/UploadProgress.h"
 
 #include "framework/system/AsciiText.h"
 #include "framework/system/TimeText.h"
+#include "framework/window/PostedRecord.h"
 #include "markup/Markup.h"
 
 #include <glog/logging.h>
@@ -472,6 +474,12 @@ LRESULT CBaseListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         break;
     default:
+        if (message == WM_UPLOAD_PROGRESS) {
+            m_publisher.OnUploadProgress(*TakeRecord<UploadProgress>(wParam));
+            return 0;
+        }
+        if (message == WM_UPLOAD_COMPLETE)
+            return m_publisher.OnUploadComplete(wParam);
         if (message == WM_LIST_RENAME_OK)
             return OnListOkBtn();
         if (message == WM_LIST_RENAME_CANCEL)
@@ -665,10 +673,19 @@ void CBaseListCtrl::OnExpandedRowClick(int row, const CPoint& point)
         if (!busy)
             ShowMoreMenu(row);
         break;
-    case EArea::Publish: // publishing comes with the upload queue
+    case EArea::Publish:
+        OnPublishAreaClick(row);
+        break;
     case EArea::None:
         break;
     }
+}
+
+void CBaseListCtrl::OnPublishAreaClick(int row)
+{
+    // The click may run dialogs; the record is read before.
+    const std::string name = CourseAt(row)->Name;
+    AddUsageEvent(m_publisher.OnPublishClick(row), name);
 }
 
 void CBaseListCtrl::Cut(int row, const CourseInfo& course)

@@ -2,6 +2,7 @@
 
 #include "lectern/app/CourseListView.h"
 #include "lectern/app/CourseRowGeometry.h"
+#include "lectern/app/PublishController.h"
 #include "lectern/controls/CommonButton.h"
 #include "lectern/controls/EditRename.h"
 #include "lectern/controls/MarkupListCtrl.h"
@@ -39,8 +40,12 @@ public:
     CBaseListCtrl();
     ~CBaseListCtrl() override;
 
-    // Who deletes and renames course folders and saves the library.
-    void SetHost(ICourseListHost* host) { m_host = host; }
+    // Who deletes and renames course folders, saves the library and logs in.
+    void SetHost(ICourseListHost* host)
+    {
+        m_host = host;
+        m_publisher.SetHost(host);
+    }
     // The width the arrow's hot spot is measured from (302 in the main window).
     void SetRowWidth(int width) { m_rowWidth = width; }
 
@@ -49,12 +54,20 @@ public:
     void TakeLibrary() override { SetCoursesListEx(); }
     void Rebuild() override { MakeList(); }
     void Empty() override;
-    bool IsUploadQueueEmpty() const override { return true; }
-    void LogOut() override {}
+    bool IsUploadQueueEmpty() const override { return m_publisher.IsUploadQueueEmpty(); }
+    void LogOut() override { m_publisher.LogOut(); }
+    void EndUploads() override { m_publisher.EndUploads(); }
     int FindCourseByPath(const std::string& path) const override;
+    // The row is the course index.
+    CourseInfo* CourseAt(int row) const override;
     void SetPublishState(int row, int status) override;
     void SetUploadIconState(int row, int icon) override;
+    // The row's percentage text and green line; clear empties both.
+    void SetUploadProgress(int row, bool clear, float percent) override;
     void RemoveRow(int row) override { ListItemRemove(row); }
+
+    // The upload queue of this list's courses.
+    CPublishController& Publisher() { return m_publisher; }
 
     // Takes a copy of the pointers of g_SingCourseList; rows stay as they are.
     void SetCoursesListEx();
@@ -70,9 +83,6 @@ public:
     void MeasureItem(MEASUREITEMSTRUCT* item) override;
     void PrevPage() override;
     void NextPage() override;
-
-    // The row's percentage text and green line; clear empties both.
-    void SetUploadProgress(int row, bool clear, float percent);
 
     const std::vector<CourseInfo*>& GetCoursesList() const { return m_courses; }
     static std::string GenerateListItemString(const CourseInfo& course, const std::string& exeDir);
@@ -109,6 +119,7 @@ private:
     void OnMouseLeave();
     void OnLButtonDown(const CPoint& point);
     void OnExpandedRowClick(int row, const CPoint& point);
+    void OnPublishAreaClick(int row);
     void OnKeyDown(WPARAM key);
     void ShowMoreMenu(int row);
     void OnMenuItemClicked(UINT id);
@@ -126,7 +137,6 @@ private:
     void Remeasure(int row, int height);
     void Relayout(int row);
     int OtherRowHeight() const;
-    CourseInfo* CourseAt(int row) const;
     std::string ImageSource(const std::string& file) const;
     static void AddUsageEvent(const std::string& name, const std::string& description);
     static const SRowStyle* StyleOf(COLORREF key);
@@ -144,4 +154,5 @@ private:
     CMarkupStatic m_backdrop;
     CCommonButton m_okButton;
     CCommonButton m_cancelButton;
+    CPublishController m_publisher{*this, {"CBaseListCtrl", false}};
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 class CWnd;
+struct CourseInfo;
 
 // What the main window needs of a course list (single-chapter or
 // multi-chapter): its window, taking the course library again, rebuilding
@@ -25,11 +26,16 @@ public:
     virtual bool IsUploadQueueEmpty() const = 0;
     // Stops the running upload and empties the queue.
     virtual void LogOut() = 0;
+    // Stops and deletes the upload tasks still running, waiting for their
+    // workers; the end of the program.
+    virtual void EndUploads() {}
 
     // Row operations of the lists that show courses; a list without rows
     // finds nothing and ignores the others.
     // The index of the course whose folder is exactly path, or -1.
     virtual int FindCourseByPath(const std::string& path) const;
+    // The list's record of the course at index, or null.
+    virtual CourseInfo* CourseAt(int index) const;
     // The row of the course at index, or -1 (in the single-chapter list the
     // row is the index).
     virtual int RowOfCourse(int index) const;
@@ -37,6 +43,8 @@ public:
     virtual void SetPublishState(int row, int status);
     // The row's small state icon: 0 none, 1 published, 2 failed, 3 changed.
     virtual void SetUploadIconState(int row, int icon);
+    // The row's upload percentage and green line; clear empties both.
+    virtual void SetUploadProgress(int row, bool clear, float percent);
     // Deletes one row.
     virtual void RemoveRow(int row);
 };

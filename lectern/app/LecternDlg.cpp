@@ -747,6 +747,18 @@ LRESULT CLecternDlg::OnOpenLogOutBtnClick()
     return 0;
 }
 
+bool CLecternDlg::IsLoggedIn() const
+{
+    return m_bLogin != 0 && m_pYunApi != nullptr && m_pYunApi->IsLogin();
+}
+
+void CLecternDlg::ForgetLogin()
+{
+    LOG(INFO) << "CLecternDlg::ForgetLogin";
+    ShowLoggedOutLook();
+    m_pYunApi.reset();
+}
+
 void CLecternDlg::ShowLoggedOutLook()
 {
     m_bLogin = 0;
@@ -818,7 +830,11 @@ void CLecternDlg::ShareCourse(int courseIndex)
     const CourseList& library = g_Style == 1 ? g_MultiCourseList : g_SingCourseList;
     if (courseIndex < 0 || courseIndex >= static_cast<int>(library.size()))
         return;
-    CourseInfo& course = *library[static_cast<std::size_t>(courseIndex)];
+    ShowShare(*library[static_cast<std::size_t>(courseIndex)]);
+}
+
+void CLecternDlg::ShowShare(CourseInfo& course)
+{
     if (course.PublishURL.empty()) {
         ShowCourseMessage("错误", "无法获取发布链接");
         return;
@@ -1186,6 +1202,14 @@ int CLecternDlg::ClearUpAll()
     // A failure inside one step does not stop the others.
     Guarded("the recorders", [this] { StopRecorders(); });
     Guarded("the settings", [this] { SaveSettings(); });
+    // Uploads whose end never arrived stop before their lists and the
+    // client go.
+    Guarded("the uploads", [this] {
+        for (ICourseListView* list : {m_listMulti.get(), m_listSingle.get()}) {
+            if (list != nullptr)
+                list->EndUploads();
+        }
+    });
     DeleteOwnedWindows();
     Guarded("the cloud client", [this] { ReleaseCloudClient(); });
     Guarded("the hotkeys", [this] { UnregisterHotKeys(); });

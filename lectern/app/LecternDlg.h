@@ -169,6 +169,11 @@ public:
     // The file operations of delete and rename (tests replace them).
     void SetCourseFileSystem(std::shared_ptr<CCourseFileSystem> files) { m_courseFiles = std::move(files); }
     CCourseFileSystem& CourseFiles() override { return *m_courseFiles; }
+    std::shared_ptr<CTavroYunApi> CloudClient() const override { return m_pYunApi; }
+    bool IsLoggedIn() const override;
+    int OpenLogin() override { return static_cast<int>(OnOpenLoginBtnClick()); }
+    void ForgetLogin() override;
+    void ShowShare(CourseInfo& course) override;
 
     void OnClose();
     int ClearUpAll();

@@ -10,9 +10,11 @@
 #include "lectern/core/LecternGlobals.h"
 #include "lectern/core/LecternMessages.h"
 #include "lectern/core/PackageWriter.h"
+#include "lectern/publishing/UploadProgress.h"
 
 #include "framework/system/Path.h"
 #include "framework/window/HorizontalWheel.h"
+#include "framework/window/PostedRecord.h"
 #include "markup/Markup.h"
 
 #include <glog/logging.h>
@@ -272,6 +274,12 @@ int CMulChapterListCtrl::FindCourseByPath(const std::string& path) const
     return -1;
 }
 
+CourseInfo* CMulChapterListCtrl::CourseAt(int index) const
+{
+    return index >= 0 && index < static_cast<int>(m_courses.size()) ? m_courses[static_cast<std::size_t>(index)]
+                                                                    : nullptr;
+}
+
 CourseInfo* CMulChapterListCtrl::GetCourseByPath(const std::string& path) const
 {
     const int index = FindCourseByPath(path);
@@ -461,6 +469,20 @@ void CMulChapterListCtrl::SetUploadIconState(int row, int icon)
     Invalidate();
 }
 
+void CMulChapterListCtrl::SetUploadProgress(int row, bool clear, float percent)
+{
+    const ListItemData* record = RowRecord(row);
+    if (record == nullptr)
+        return;
+    if (record->m_chapterIndex != -1) {
+        LOG(ERROR) << "位置计算错误";
+        return;
+    }
+    if (CMarkupElement* line = Child(record->m_element, COURSE_LINE))
+        markup::SetWidth(line, clear ? 0 : static_cast<int>(percent * 3));
+    Invalidate();
+}
+
 // ------------------------------------------------------------ messages
 
 BOOL CMulChapterListCtrl::PreTranslateMessage(MSG* msg)
@@ -512,6 +534,12 @@ LRESULT CMulChapterListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
     default:
         if (message == WM_RENAME_ENTER)
             return 0;
+        if (message == WM_UPLOAD_PROGRESS) {
+            m_publisher.OnUploadProgress(*TakeRecord<UploadProgress>(wParam));
+            return 0;
+        }
+        if (message == WM_UPLOAD_COMPLETE)
+            return m_publisher.OnUploadComplete(wParam);
         break;
     }
     return CMarkupListCtrl::WindowProc(message, wParam, lParam);
@@ -660,7 +688,10 @@ void CMulChapterListCtrl::OnCourseRowClick(int row, const ListItemData& record, 
         if (!m_renaming)
             ToggleChapters(row, *course);
         break;
-    case EArea::Publish: // publishing comes with the upload queue
+    case EArea::Publish:
+        // Runs dialogs and may rebuild the rows: nothing of the row is used after.
+        m_publisher.OnPublishClick(record.m_courseIndex);
+        break;
     case EArea::Cut:
     case EArea::None:
         break;

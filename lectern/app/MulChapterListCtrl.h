@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lectern/app/CourseListView.h"
+#include "lectern/app/PublishController.h"
 #include "lectern/controls/EditRename.h"
 #include "lectern/controls/MarkupListCtrl.h"
 #include "lectern/core/CourseInfo.h"
@@ -55,21 +56,33 @@ public:
     CMulChapterListCtrl();
     ~CMulChapterListCtrl() override;
 
-    // Who renames course folders, deletes folders and saves the library.
-    void SetHost(ICourseListHost* host) { m_host = host; }
+    // Who renames course folders, deletes folders, saves the library and
+    // logs in.
+    void SetHost(ICourseListHost* host)
+    {
+        m_host = host;
+        m_publisher.SetHost(host);
+    }
 
     // ICourseListView.
     CWnd* Window() override { return this; }
     void TakeLibrary() override { SetCoursesListEx(); }
     void Rebuild() override { MakeList(); }
     void Empty() override;
-    bool IsUploadQueueEmpty() const override { return true; }
-    void LogOut() override {}
+    bool IsUploadQueueEmpty() const override { return m_publisher.IsUploadQueueEmpty(); }
+    void LogOut() override { m_publisher.LogOut(); }
+    void EndUploads() override { m_publisher.EndUploads(); }
     int FindCourseByPath(const std::string& path) const override;
+    CourseInfo* CourseAt(int index) const override;
     int RowOfCourse(int index) const override { return GetCourseRowIndex(index); }
     void SetPublishState(int row, int status) override;
     void SetUploadIconState(int row, int icon) override;
+    // Only the green line of a course row: the row shows no percentage.
+    void SetUploadProgress(int row, bool clear, float percent) override;
     void RemoveRow(int row) override;
+
+    // The upload queue of this list's courses.
+    CPublishController& Publisher() { return m_publisher; }
 
     // The hot spot under a point of a row (row coordinates).
     static EArea HitArea(const CPoint& inRow, bool courseRow);
@@ -163,4 +176,5 @@ private:
     CPoint m_clickPoint{0, 0};
     CEditRename m_edit;
     CFont m_editFont;
+    CPublishController m_publisher{*this, {"CMulChapterListCtrl", true}};
 };

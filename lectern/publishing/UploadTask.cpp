@@ -235,7 +235,8 @@ void CUploadTask::upload_thread()
     m_state.store(finalState);
     IMessagePoster* owner = m_pOwner;
     // The receiver may delete this task as soon as the message is queued.
-    if (owner != nullptr && !owner->Post(WM_UPLOAD_COMPLETE, reinterpret_cast<WPARAM>(this), 0))
+    if (owner != nullptr &&
+        !owner->Post(WM_UPLOAD_COMPLETE, reinterpret_cast<WPARAM>(static_cast<IUploadTask*>(this)), 0))
         LOG(ERROR) << "WM_UPLOAD_COMPLETE could not be posted";
 }
 

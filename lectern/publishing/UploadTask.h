@@ -3,6 +3,7 @@
 #include "lectern/publishing/FileBlocks.h"
 #include "lectern/publishing/HttpTransport.h"
 #include "lectern/publishing/IMessagePoster.h"
+#include "lectern/publishing/IUploadTask.h"
 #include "lectern/publishing/UploadProgress.h"
 
 #include <atomic>
@@ -56,14 +57,15 @@ struct UploadTaskOptions
 //
 // The worker never touches a window: it reports through the poster with
 // WM_UPLOAD_PROGRESS (a heap UploadProgress the receiver frees) and, exactly
-// once per run and as its very last act, WM_UPLOAD_COMPLETE with the task.
+// once per run and as its very last act, WM_UPLOAD_COMPLETE with the task (as
+// an IUploadTask pointer).
 // NOTE: the receiver of WM_UPLOAD_COMPLETE may delete the task; the worker
 // touches nothing of it after posting.
 //
 // start, stop, State and the destructor belong to the owner's thread. The
 // texts (ShareUrl, Error) are written by the worker before it posts
 // WM_UPLOAD_COMPLETE and may be read once that message has arrived.
-class CUploadTask
+class CUploadTask : public IUploadTask
 {
 public:
     // The client is shared so that a worker still inside a request keeps it
@@ -72,21 +74,21 @@ public:
                 UploadTaskOptions options = {});
     // Stops a worker that still runs and waits for it (bounded: every request
     // and pause ends within a fraction of a second of a stop).
-    ~CUploadTask();
+    ~CUploadTask() override;
     CUploadTask(const CUploadTask&) = delete;
     CUploadTask& operator=(const CUploadTask&) = delete;
 
     // 1 when a worker was started or the task had already finished; 0 when
     // the client is missing or not logged in, or a worker already runs. A
     // failed task starts again from its first file.
-    int start();
+    int start() override;
     // Asks a running worker to stop; never waits. Returns 1.
-    int stop();
+    int stop() override;
 
-    int State() const { return m_state.load(); }
-    const std::string& ShareUrl() const { return m_strShareUrl; }
-    const std::string& Error() const { return m_strError; }
-    const std::string& LocalPath() const { return m_strLocalPath; }
+    int State() const override { return m_state.load(); }
+    const std::string& ShareUrl() const override { return m_strShareUrl; }
+    const std::string& Error() const override { return m_strError; }
+    const std::string& LocalPath() const override { return m_strLocalPath; }
     std::uint64_t TotalBytes() const { return m_nTotalBytes; }
 
     // The bytes an upload of path sends: a regular file's size, or the sum

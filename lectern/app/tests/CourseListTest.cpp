@@ -81,14 +81,6 @@ std::string ExpectedRow(const std::string& name, const std::string& stateIcon, c
            "</StackPanel></StackPanel>";
 }
 
-std::vector<std::string> Events()
-{
-    std::vector<std::string> events;
-    for (const LogEvent& event : CLogCollect::GetInstance().TakeEvents())
-        events.push_back(event.eventName + "|" + event.eventDesc);
-    return events;
-}
-
 class CourseListTest : public CGuiTest
 {
 protected:
@@ -106,7 +98,7 @@ protected:
         m_tree.MakeFolder("data");
         m_tree.MakeFolder("home");
         FreeCourseLists();
-        CLogCollect::GetInstance().TakeEvents();
+        TakeUsageEvents();
     }
     void TearDown() override
     {
@@ -304,7 +296,7 @@ TEST_F(CourseListTest, ClicksExpandOneRowAtATime)
     Click(list, 40, 2 * 40 + 88 + 30);
     EXPECT_EQ(list.ExpandedRow(), 2);
     EXPECT_EQ(list.GetCurSel(), 2);
-    EXPECT_THAT(Events(), IsEmpty()) << "no strip action ran";
+    EXPECT_THAT(TakeUsageEvents(), IsEmpty()) << "no strip action ran";
     EXPECT_TRUE(m_answerer->m_asked.empty());
 
     // Hover: another row takes the hover style, the expanded row never does.
@@ -353,7 +345,7 @@ TEST_F(CourseListTest, ActionIconsFollowThePointerAndStatusOneGreysTheStrip)
     for (int x : {40, 100, 240})
         Click(list, x, 1 * 40 + 60);
     PumpFor(50);
-    EXPECT_THAT(Events(), IsEmpty());
+    EXPECT_THAT(TakeUsageEvents(), IsEmpty());
     EXPECT_TRUE(m_answerer->m_asked.empty());
     EXPECT_EQ(CMenu::TrackingWindow(0), nullptr);
 }
@@ -390,7 +382,7 @@ TEST_F(CourseListTest, CutAndWatchStartTheirProgramsWithTheChapter)
     ASSERT_EQ(list.ExpandedRow(), 1);
     Click(list, 100, 40 + 60);
     EXPECT_THAT(m_answerer->m_asked, ElementsAre("警告|该课程不能预览! 未找到Leafer"));
-    EXPECT_THAT(Events(), ElementsAre("videoCut|" + name, "videoCut|" + name, "videoCut|无播放器"));
+    EXPECT_THAT(TakeUsageEvents(), ElementsAre("videoCut|" + name, "videoCut|" + name, "videoCut|无播放器"));
 }
 
 TEST_F(CourseListTest, TheMoreMenuOpensUnderTheRowAtTheListsEdge)
@@ -426,7 +418,7 @@ TEST_F(CourseListTest, TheMoreMenuOpensUnderTheRowAtTheListsEdge)
         EXPECT_EQ(menu.top, window.top + (c.row - c.top) * 40 + 88);
         EXPECT_THAT(ids, ElementsAre(4864u, 4865u));
     }
-    EXPECT_THAT(Events(), ElementsAre("more|课程0", "more|课程7"));
+    EXPECT_THAT(TakeUsageEvents(), ElementsAre("more|课程0", "more|课程7"));
 }
 
 TEST_F(CourseListTest, RenameMovesTheFolderChaptersPackageAndLibrary)
@@ -457,7 +449,7 @@ TEST_F(CourseListTest, RenameMovesTheFolderChaptersPackageAndLibrary)
     EXPECT_THAT(library, HasSubstr(CTextCodec::Utf8ToAnsi(folder + "/010")));
     EXPECT_THAT(library, Not(HasSubstr(CTextCodec::Utf8ToAnsi("旧名"))));
     EXPECT_TRUE(m_answerer->m_asked.empty());
-    EXPECT_THAT(Events(), ElementsAre("more|旧名", "rename|新 名"));
+    EXPECT_THAT(TakeUsageEvents(), ElementsAre("more|旧名", "rename|新 名"));
 }
 
 TEST_F(CourseListTest, RefusedRenamesChangeNothingOnDisk)
@@ -501,7 +493,7 @@ TEST_F(CourseListTest, RefusedRenamesChangeNothingOnDisk)
         m_dialog.reset();
         FreeCourseLists();
         fs::remove_all(g_SavePath);
-        Events();
+        TakeUsageEvents();
     }
 }
 
@@ -554,7 +546,7 @@ TEST_F(CourseListTest, DeleteAsksWithTheEscapedNameAndRemovesFolderAndRecord)
     const std::string library = ReadAll(m_tree.PathOf("data/courses.xml"));
     EXPECT_THAT(library, HasSubstr(CTextCodec::Utf8ToAnsi("保留")));
     EXPECT_THAT(library, Not(HasSubstr("A&amp;B")));
-    EXPECT_THAT(Events(), ElementsAre("more|A&B <c>", "more|A&B <c>", "delete|A&B <c>"));
+    EXPECT_THAT(TakeUsageEvents(), ElementsAre("more|A&B <c>", "more|A&B <c>", "delete|A&B <c>"));
 }
 
 TEST_F(CourseListTest, DeleteRefusesFoldersOutsideTheLayoutAndKeepsFailedCourses)

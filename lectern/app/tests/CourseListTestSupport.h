@@ -8,6 +8,7 @@
 #include "lectern/app/LecternDlg.h"
 #include "lectern/core/CourseLibraryFile.h"
 #include "lectern/core/SettingsFile.h"
+#include "lectern/publishing/LogCollect.h"
 
 #include "framework/window/MessageBox.h"
 #include "markup/Markup.h"
@@ -63,6 +64,15 @@ inline std::string ReadAll(const std::string& path)
     return Exists(path) ? ReadFileText(path) : std::string();
 }
 
+// The usage events queued since the last call, as "name|description".
+inline std::vector<std::string> TakeUsageEvents()
+{
+    std::vector<std::string> events;
+    for (const LogEvent& event : CLogCollect::GetInstance().TakeEvents())
+        events.push_back(event.eventName + "|" + event.eventDesc);
+    return events;
+}
+
 class CScriptedAnswerer final : public IMessageBoxAnswerer
 {
 public:
@@ -100,7 +110,7 @@ public:
 
 // The main window without its start-up services; it saves the settings and
 // the library into the test's data folder.
-class CCourseTestDlg final : public CLecternDlg
+class CCourseTestDlg : public CLecternDlg
 {
 public:
     int CheckForUpdate() override { return 0; }
