@@ -114,8 +114,8 @@ TEST_F(CMessageBoxAnswererTest, TheBoxLogAnswersTheListedCaptionsWithTheirSecond
         int answer;
     };
     const std::vector<Case> plain = {
-        {"退出", MB_YESNO, IDNO},   {"退出", MB_OKCANCEL, IDCANCEL}, {"退出", MB_OK, IDOK},
-        {"提示", MB_YESNO, IDYES},  {"提示", MB_OKCANCEL, IDOK},     {"发布", MB_OKCANCEL, IDOK},
+        {"退出", MB_YESNO, IDNO},  {"退出", MB_OKCANCEL, IDCANCEL}, {"退出", MB_OK, IDOK},
+        {"提示", MB_YESNO, IDYES}, {"提示", MB_OKCANCEL, IDOK},     {"发布", MB_OKCANCEL, IDOK},
     };
     for (const Case& c : plain)
         EXPECT_EQ(MessageBox(nullptr, "正文", c.caption, c.type), c.answer) << c.caption << " " << c.type;

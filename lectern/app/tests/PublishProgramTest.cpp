@@ -38,10 +38,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <set>
 #include <sstream>
 
@@ -334,9 +334,9 @@ protected:
     void ClickWindow(const std::string& id, int x, int y) const
     {
         const CXScreen::Place place = Screen().PlaceOf(id);
-        ASSERT_EQ(Xdotool({"mousemove", "--sync", std::to_string(place.x + x), std::to_string(place.y + y), "click",
-                           "1"}),
-                  0);
+        ASSERT_EQ(
+            Xdotool({"mousemove", "--sync", std::to_string(place.x + x), std::to_string(place.y + y), "click", "1"}),
+            0);
     }
 
     // Waits for a shown share dialog other than the one with id "before".
@@ -459,7 +459,10 @@ protected:
     }
 
     // Waits until a request is held open by the service (a stall).
-    bool RequestHeld() { return WaitFor([&] { return OpenConnectionsTo(m_stub.Port()) > 0; }, 20s); }
+    bool RequestHeld()
+    {
+        return WaitFor([&] { return OpenConnectionsTo(m_stub.Port()) > 0; }, 20s);
+    }
 
     CCloudStubProcess m_stub;
     CPrivateXServer m_server;
@@ -609,8 +612,8 @@ TEST_F(PublishProgramTest, TwoCoursesGoUpOneAfterTheOtherAndAreShared)
 // behind it still goes up.
 TEST_F(PublishProgramTest, AMissingCourseAndARefusedFileDoNotStopTheQueue)
 {
-    ASSERT_TRUE(CSavedLogins::ForThisMachine(m_dataFolder + "User")
-                    .Save(ACCOUNT, HashHex(PASSWORD), "2024-05-06 07:08:09"));
+    ASSERT_TRUE(
+        CSavedLogins::ForThisMachine(m_dataFolder + "User").Save(ACCOUNT, HashHex(PASSWORD), "2024-05-06 07:08:09"));
     ASSERT_NO_FATAL_FAILURE(StartLectern());
     ASSERT_TRUE(WaitFor(
         [&] {
@@ -630,7 +633,7 @@ TEST_F(PublishProgramTest, AMissingCourseAndARefusedFileDoNotStopTheQueue)
     ASSERT_TRUE(m_stub.AddFault("uploadwithhash", "stall", {{"seconds", "60"}}));
     ASSERT_TRUE(m_stub.AddFault("uploadwithblocks", "reply", {{"status", "400"}}));
     ClickPublish(3);
-    ASSERT_TRUE(RequestHeld());
+    ASSERT_TRUE(RequestHeld()) << "the refused course did not start";
     ASSERT_NO_FATAL_FAILURE(QueueCourse(4));
     ASSERT_TRUE(m_stub.ReleaseStalls());
     const std::string shared = WaitForShareDialog();
