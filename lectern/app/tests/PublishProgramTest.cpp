@@ -318,9 +318,12 @@ protected:
     void QueueCourse(int row)
     {
         ExpandRow(row);
+        // The screen grabs show the pointer: it waits outside the window.
+        ASSERT_EQ(Xdotool({"mousemove", "--sync", "1", "1"}), 0);
         const QImage before = PublishCaption(row);
         ASSERT_FALSE(before.isNull());
         ClickPublish(row);
+        ASSERT_EQ(Xdotool({"mousemove", "--sync", "1", "1"}), 0);
         ASSERT_TRUE(WaitFor(
             [&] {
                 const QImage now = PublishCaption(row);
