@@ -9,12 +9,19 @@
 // skinned boxes as the Enter key would answer them (IDOK), so a run never
 // waits for a click that cannot come. Every program of the suite installs it
 // the same way.
+//
+// A test that needs the other answer lists the boxes' captions in
+// TAVRO_MESSAGE_BOX_CANCEL, separated by "|": a box with one of those
+// captions is logged the same way and answered with its second button:
+// IDCANCEL for the skinned boxes (what Esc gives them) and for OK/Cancel,
+// IDNO for Yes/No; a plain box with only OK still gets IDOK.
 class CMessageBoxLog
 {
 public:
     static constexpr const char* VARIABLE = "TAVRO_MESSAGE_BOX_LOG";
+    static constexpr const char* CANCEL_VARIABLE = "TAVRO_MESSAGE_BOX_CANCEL";
 
     // Installs the logging presenter and answerer when the variable is set;
-    // returns whether it did.
+    // returns whether it did. Both variables are read here, once.
     static bool InstallFromEnvironment();
 };

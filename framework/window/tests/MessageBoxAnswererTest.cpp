@@ -97,6 +97,36 @@ TEST_F(CMessageBoxAnswererTest, TheBoxLogAnswersPlainAndSkinnedBoxesAndWritesOne
                                   "提示\t第2<LineBreak/>行\n");
 }
 
+// A test that needs the other answer names the boxes by caption: those get
+// their second button, every other box its first, and all are logged alike.
+TEST_F(CMessageBoxAnswererTest, TheBoxLogAnswersTheListedCaptionsWithTheirSecondButton)
+{
+    CTempTree tree;
+    const std::string path = tree.PathOf("boxes.txt");
+    CScopedEnv variable(CMessageBoxLog::VARIABLE, path);
+    CScopedEnv cancel(CMessageBoxLog::CANCEL_VARIABLE, "发布课程||退出");
+    ASSERT_TRUE(CMessageBoxLog::InstallFromEnvironment());
+
+    struct Case
+    {
+        std::string caption;
+        UINT type;
+        int answer;
+    };
+    const std::vector<Case> plain = {
+        {"退出", MB_YESNO, IDNO},  {"退出", MB_OKCANCEL, IDCANCEL}, {"退出", MB_OK, IDOK},
+        {"提示", MB_YESNO, IDYES}, {"提示", MB_OKCANCEL, IDOK},     {"发布", MB_OKCANCEL, IDOK},
+    };
+    for (const Case& c : plain)
+        EXPECT_EQ(MessageBox(nullptr, "正文", c.caption, c.type), c.answer) << c.caption << " " << c.type;
+    EXPECT_EQ(AskMessageBoxAnswerer({"发布课程", "上传失败", 1, 1, "重新上传", "取消上传"}), IDCANCEL);
+    EXPECT_EQ(AskMessageBoxAnswerer({"发布课程 ", "上传失败", 1, 1, "重新上传", "取消上传"}), IDOK)
+        << "only the exact caption is listed";
+    EXPECT_EQ(AskMessageBoxAnswerer({"", "空", 1, 1, "", ""}), IDOK) << "the empty piece names no box";
+    EXPECT_EQ(ReadFileText(path), "退出\t正文\n退出\t正文\n退出\t正文\n提示\t正文\n提示\t正文\n发布\t正文\n"
+                                  "发布课程\t上传失败\n发布课程 \t上传失败\n\t空\n");
+}
+
 // The standard box labels its buttons in the programs' language, and the
 // button pressed decides the answer.
 TEST_F(CMessageBoxAnswererTest, TheStandardBoxNamesItsButtonsInChineseAndAnswersWithThePressedOne)
