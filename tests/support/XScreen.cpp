@@ -70,12 +70,33 @@ std::string CXScreen::Pixel(int x, int y, const std::string& folder) const
 
 bool CXScreen::Save(const std::string& file) const
 {
+    return Grab(file, {});
+}
+
+bool CXScreen::SaveWithText(const std::string& file, const std::string& textFile) const
+{
+    if (textFile.find_first_of("':\\") != std::string::npos)
+        return false;
+    // Wide enough for a file path and a few fields at this size.
+    constexpr int COLUMN_WIDTH = 560;
+    constexpr int MARGIN = 16;
+    return Grab(file, "pad=iw+" + std::to_string(COLUMN_WIDTH) + ":ih:0:0:white,drawtext=font=WenQuanYi Micro Hei:" +
+                          "expansion=none:textfile='" + textFile + "':x=w-" + std::to_string(COLUMN_WIDTH - MARGIN) +
+                          ":y=" + std::to_string(MARGIN) + ":fontsize=16:fontcolor=black:line_spacing=8");
+}
+
+bool CXScreen::Grab(const std::string& file, const std::string& filters) const
+{
     const Place root = Root();
     if (root.width <= 0)
         return false;
     const std::string size = std::to_string(root.width) + "x" + std::to_string(root.height);
-    return Run({"ffmpeg", "-loglevel", "error", "-y", "-f", "x11grab", "-video_size", size, "-i", m_display + "+0,0",
-                "-frames:v", "1", file}) == 0;
+    std::vector<std::string> argv = {"ffmpeg",  "-loglevel",   "error", "-y", "-f",
+                                     "x11grab", "-video_size", size,    "-i", m_display + "+0,0"};
+    if (!filters.empty())
+        argv.insert(argv.end(), {"-vf", filters});
+    argv.insert(argv.end(), {"-frames:v", "1", file});
+    return Run(argv) == 0;
 }
 
 bool CXScreen::DismissWithEscape(const std::string& caption, std::chrono::milliseconds limit) const

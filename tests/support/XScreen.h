@@ -43,6 +43,12 @@ public:
     std::string Pixel(int x, int y, const std::string& folder) const;
     // The whole screen as an image file (PNG for a .png name).
     bool Save(const std::string& file) const;
+    // The whole screen with the UTF-8 lines of textFile in a white column
+    // beside it, as one image file: a picture of what a program showed with
+    // what it told another beside it. The face is the one the CJK fonts
+    // package installs, so Chinese texts read. textFile's path must not hold
+    // a quote, a colon or a backslash (the grabber's filter syntax).
+    bool SaveWithText(const std::string& file, const std::string& textFile) const;
 
     // Waits (up to limit) for the window named caption, gives it the focus and
     // presses Escape, then waits for it to go: how a test closes a dialog the
@@ -53,6 +59,8 @@ public:
     static int ReportField(const std::string& report, const std::string& field);
 
 private:
+    // One frame of the whole screen into file, through filters when given.
+    bool Grab(const std::string& file, const std::string& filters) const;
     Place PlaceFromReport(const std::vector<std::string>& xwininfo) const;
 
     std::string m_display;

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -36,6 +37,14 @@ using namespace std::chrono_literals;
 
 // Generous: the office starts slowly on a loaded machine.
 constexpr auto SHOW_LIMIT = 420s;
+
+// A point of the third slide's rectangle (impress_driver.py's
+// RECTANGLE_PLACE and RECTANGLE_COLOR, on a 16:9 slide 28000 wide) as the
+// show draws it on the 1024 x 768 screen: 1024 / 28000 pixels per 1/100 mm,
+// 96 pixels of border above. Left of the screen's centre, away from the
+// pointer.
+constexpr std::pair<int, int> RECTANGLE_POINT{366, 425};
+constexpr const char* RECTANGLE_COLOR = "#2060c0";
 
 // The texts the listener received so far (complete lines only), decoded.
 std::vector<std::string> ReceivedTexts(const std::string& listenerOutput)
@@ -113,13 +122,17 @@ protected:
         EXPECT_TRUE(adapter.Start({TAVRO_SLIDEWIRE_IMPRESS, presentation},
                                   CTestChildProcess::EnvironmentWith({"TAVRO_SOFFICE=" + m_tree.PathOf("soffice")}),
                                   m_tree.PathOf("adapter-" + mode + ".txt")));
+        // In a full show the driver keeps the show running after the pen's
+        // "&4" until this file exists, so that a screenshot finds the show
+        // and not the editing window the end brings back.
+        const std::string holdFile = m_tree.PathOf("hold-" + mode);
         CTestChildProcess driver;
         EXPECT_TRUE(driver.Start({TAVRO_UNO_PYTHON, DRIVER, "show", "tavro-" + std::to_string(::getuid()), presentation,
-                                  listenerOutput, mode},
+                                  listenerOutput, mode, holdFile},
                                  CTestChildProcess::EnvironmentWith({}), m_tree.PathOf("driver-" + mode + ".txt")));
 
         std::size_t seen = 0;
-        bool screenshotTaken = false;
+        bool released = false;
         const auto deadline = std::chrono::steady_clock::now() + SHOW_LIMIT;
         while (!run.AdapterExit && std::chrono::steady_clock::now() < deadline) {
             run.AdapterExit = adapter.Wait(5ms);
@@ -131,8 +144,11 @@ protected:
                     const QSize size = picture.format() == "jpeg" ? picture.size() : QSize(0, 0);
                     run.Pictures[index] = {size.width(), size.height()};
                 }
-                if (texts[seen].rfind("&4", 0) == 0 && !screenshotTaken)
-                    screenshotTaken = SaveScreenshot(listenerOutput);
+                if (texts[seen].rfind("&4", 0) == 0 && !released) {
+                    EXPECT_TRUE(SaveScreenshot(listenerOutput));
+                    m_tree.WriteFile("hold-" + mode, "");
+                    released = true;
+                }
             }
         }
         const std::optional<int> driverExit = driver.Wait(60s);
@@ -146,17 +162,33 @@ protected:
         return run;
     }
 
-    // With TAVRO_SCREENSHOT_DIR set, the screen of the show and the
-    // receiver's texts so far are kept there.
+    // With TAVRO_SCREENSHOT_DIR set, keeps there the screen of the running
+    // show with the receiver's texts so far beside it (impress-show.png) and
+    // those texts alone (impress-receiver.txt). Called while the show holds
+    // on its last slide: it waits until the screen shows the rectangle that
+    // slide's click effect brought up, so the picture is the show's own
+    // window, painted, and never the editing window under it.
     bool SaveScreenshot(const std::string& listenerOutput) const
     {
         const char* folder = std::getenv("TAVRO_SCREENSHOT_DIR");
         if (folder == nullptr)
             return true;
-        std::ofstream log(CPath::Join(folder, "impress-receiver.txt"));
-        for (const std::string& text : ReceivedTexts(listenerOutput))
-            log << text << '\n';
-        return CXScreen(m_screen.Display()).Save(CPath::Join(folder, "impress-show.png"));
+        const std::string logFile = CPath::Join(folder, "impress-receiver.txt");
+        {
+            std::ofstream log(logFile);
+            log << "ipc-send --listen \"" << SlideMessage::RECEIVER_CAPTION << "\" received:\n";
+            for (const std::string& text : ReceivedTexts(listenerOutput))
+                log << text << '\n';
+        }
+        const CXScreen screen(m_screen.Display());
+        const bool shown = WaitFor(
+            [&] {
+                return screen.Pixel(RECTANGLE_POINT.first, RECTANGLE_POINT.second, m_tree.PathOf("")) ==
+                       RECTANGLE_COLOR;
+            },
+            30s);
+        EXPECT_TRUE(shown) << "the show's window never showed the third slide's rectangle";
+        return screen.SaveWithText(CPath::Join(folder, "impress-show.png"), logFile) && shown;
     }
 
     std::string PictureFolder() const { return m_tree.PathOf("run/tavro/tavroppt"); }
@@ -205,8 +237,13 @@ TEST_F(ImpressShowTest, AShowInTheOfficeReachesTheReceiverWithTitlesPicturesPenA
         if (text.rfind("&4", 0) == 0)
             pointer = text;
     }
-    EXPECT_EQ(codes, "10303034"
+    // The third slide's click effect is one build, reported between its
+    // slide message and the pen's.
+    EXPECT_EQ(codes, "1030303"
+                     "6"
+                     "4"
                      "5");
+    EXPECT_EQ(std::count(run.Texts.begin(), run.Texts.end(), "&6"), 1);
     const std::vector<std::string> expected = {
         "&01｜｜第一课：认识幻灯片", "&31｜｜第一课：认识幻灯片", "&02｜｜概述", "&32｜｜概述",
         "&03｜｜幻灯片第3页",        "&33｜｜幻灯片第3页",
