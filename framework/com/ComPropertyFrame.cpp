@@ -124,11 +124,10 @@ CDialogTemplate FrameTemplate(const std::string& caption, SIZE pageSize)
     CDialogTemplate frame;
     frame.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT;
     frame.caption = caption;
-    frame.widthDlu = width * 4 / DIALOG_BASE_UNIT_X;
-    frame.heightDlu = height * 8 / DIALOG_BASE_UNIT_Y;
+    frame.SetSizeInPixels(width, height);
     auto toDlu = [](int x, int y, int w, int h) {
-        return RECT{x * 4 / DIALOG_BASE_UNIT_X, y * 8 / DIALOG_BASE_UNIT_Y, (x + w) * 4 / DIALOG_BASE_UNIT_X,
-                    (y + h) * 8 / DIALOG_BASE_UNIT_Y};
+        return RECT{CDialogTemplate::PixelsToDluX(x), CDialogTemplate::PixelsToDluY(y),
+                    CDialogTemplate::PixelsToDluX(x + w), CDialogTemplate::PixelsToDluY(y + h)};
     };
     int buttonsTop = height - MARGIN - BUTTON_HEIGHT;
     frame.controls.push_back(

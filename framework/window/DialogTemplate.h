@@ -35,6 +35,16 @@ struct CDialogTemplate
 
     static int DluToPixelsX(int dlu) { return dlu * DIALOG_BASE_UNIT_X / 4; }
     static int DluToPixelsY(int dlu) { return dlu * DIALOG_BASE_UNIT_Y / 8; }
+    // Pixels in whole dialog units, rounded down.
+    static int PixelsToDluX(int pixels) { return pixels * 4 / DIALOG_BASE_UNIT_X; }
+    static int PixelsToDluY(int pixels) { return pixels * 8 / DIALOG_BASE_UNIT_Y; }
+    // The size of a dialog laid out in pixels, in whole dialog units (rounded
+    // down: such dialogs give themselves their exact pixel size as they start).
+    void SetSizeInPixels(int width, int height)
+    {
+        widthDlu = PixelsToDluX(width);
+        heightDlu = PixelsToDluY(height);
+    }
 
     // Templates are registered once by id (the programs' resource ids).
     static void Register(UINT id, CDialogTemplate dialogTemplate);

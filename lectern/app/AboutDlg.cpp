@@ -45,8 +45,7 @@ void CAboutDlg::RegisterTemplate()
     // A popup with a system menu and neither caption bar nor border.
     CDialogTemplate dialogTemplate;
     dialogTemplate.style = WS_POPUP | WS_SYSMENU | DS_SETFONT;
-    dialogTemplate.widthDlu = WIDTH * 4 / 6;
-    dialogTemplate.heightDlu = HEIGHT * 8 / 13;
+    dialogTemplate.SetSizeInPixels(WIDTH, HEIGHT);
     dialogTemplate.caption = CAPTION;
     CDialogTemplate::Register(IDD, dialogTemplate);
 }

@@ -54,8 +54,7 @@ void CCountdownDlg::RegisterTemplate()
     // A popup with a system menu, no caption, no border and no controls.
     CDialogTemplate dialogTemplate;
     dialogTemplate.style = WS_POPUP | WS_SYSMENU;
-    dialogTemplate.widthDlu = WIDTH * 4 / 6;
-    dialogTemplate.heightDlu = HEIGHT * 8 / 13;
+    dialogTemplate.SetSizeInPixels(WIDTH, HEIGHT);
     CDialogTemplate::Register(IDD, dialogTemplate);
 }
 

@@ -47,8 +47,7 @@ void CCourseSettingDlg::RegisterTemplate()
     // A popup with a system menu and neither caption bar nor border.
     CDialogTemplate dialogTemplate;
     dialogTemplate.style = WS_POPUP | WS_SYSMENU | DS_SETFONT;
-    dialogTemplate.widthDlu = WIDTH * 4 / 6;
-    dialogTemplate.heightDlu = SINGLE_HEIGHT * 8 / 13;
+    dialogTemplate.SetSizeInPixels(WIDTH, SINGLE_HEIGHT);
     dialogTemplate.caption = CAPTION;
     CDialogTemplate::Register(IDD, dialogTemplate);
 }

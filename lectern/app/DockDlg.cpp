@@ -42,8 +42,7 @@ void CDockDlg::RegisterTemplate()
     // A popup without caption or border; sized at initialisation.
     CDialogTemplate dialogTemplate;
     dialogTemplate.style = WS_POPUP | WS_SYSMENU;
-    dialogTemplate.widthDlu = WIDTH * 4 / 6;
-    dialogTemplate.heightDlu = HEIGHT * 8 / 13;
+    dialogTemplate.SetSizeInPixels(WIDTH, HEIGHT);
     CDialogTemplate::Register(IDD, dialogTemplate);
 }
 

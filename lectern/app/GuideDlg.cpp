@@ -36,8 +36,7 @@ void CGuideDlg::RegisterTemplate()
     // A borderless popup; sized to 800 x 496 pixels at initialisation.
     CDialogTemplate dialogTemplate;
     dialogTemplate.style = WS_POPUP | DS_SETFONT;
-    dialogTemplate.widthDlu = WIDTH * 4 / 6;
-    dialogTemplate.heightDlu = HEIGHT * 8 / 13;
+    dialogTemplate.SetSizeInPixels(WIDTH, HEIGHT);
     CDialogTemplate::Register(IDD, dialogTemplate);
 }
 

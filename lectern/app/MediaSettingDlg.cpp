@@ -68,8 +68,7 @@ void CMediaSettingDlg::RegisterTemplate()
     // initialisation.
     CDialogTemplate dialogTemplate;
     dialogTemplate.style = WS_POPUP | WS_SYSMENU | DS_SETFONT;
-    dialogTemplate.widthDlu = WIDTH * 4 / 6;
-    dialogTemplate.heightDlu = HEIGHT * 8 / 13;
+    dialogTemplate.SetSizeInPixels(WIDTH, HEIGHT);
     dialogTemplate.caption = CAPTION;
     CDialogTemplate::Register(IDD, dialogTemplate);
 }

@@ -25,8 +25,7 @@ void CUpkeepDialog::RegisterTemplate(UINT templateId)
     // pixel size, which dialog units cannot always express.
     CDialogTemplate dialogTemplate;
     dialogTemplate.style = WS_POPUP | WS_SYSMENU;
-    dialogTemplate.widthDlu = m_widthPx * 4 / DIALOG_BASE_UNIT_X;
-    dialogTemplate.heightDlu = m_heightPx * 8 / DIALOG_BASE_UNIT_Y;
+    dialogTemplate.SetSizeInPixels(m_widthPx, m_heightPx);
     dialogTemplate.caption = m_caption;
     CDialogTemplate::Register(templateId, dialogTemplate);
 }

@@ -195,6 +195,16 @@ TEST_F(CDialogTest, TemplatesAreSizedInDialogUnits)
     EXPECT_EQ(dialog.m_clientAtInit, CRect(0, 0, 396, 208));
     CScriptedDialog missing(12345, nullptr, [](CScriptedDialog& d) { d.EndDialog(IDOK); });
     EXPECT_EQ(missing.DoModal(), -1);
+
+    // Pixel sizes round down to whole units: 396 x 208 is exact, 400 x 100
+    // becomes 266 x 61 units, that is 399 x 99 pixels.
+    CDialogTemplate pixels;
+    pixels.SetSizeInPixels(396, 208);
+    EXPECT_EQ(std::make_pair(pixels.widthDlu, pixels.heightDlu), std::make_pair(264, 128));
+    pixels.SetSizeInPixels(400, 100);
+    EXPECT_EQ(std::make_pair(pixels.widthDlu, pixels.heightDlu), std::make_pair(266, 61));
+    EXPECT_EQ(std::make_pair(CDialogTemplate::DluToPixelsX(266), CDialogTemplate::DluToPixelsY(61)),
+              std::make_pair(399, 99));
 }
 
 TEST_F(CDialogTest, TheOwnerIsDisabledWhileTheDialogRuns)
