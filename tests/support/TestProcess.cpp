@@ -49,3 +49,22 @@ int RunProgram(const std::vector<std::string>& argv, std::string* output)
         return -1;
     return WEXITSTATUS(status);
 }
+
+std::vector<std::string> ProgramEnvironment(const std::string& root, const std::string& display)
+{
+    const char* path = std::getenv("PATH");
+    std::vector<std::string> environment = {
+        "HOME=" + root + "/home",
+        "XDG_DATA_HOME=" + root + "/home/.local/share",
+        "XDG_RUNTIME_DIR=" + root + "/run",
+        "PATH=" + std::string(path != nullptr ? path : "/usr/bin:/bin"),
+        "LC_ALL=C.UTF-8",
+        "QT_QPA_PLATFORM=xcb",
+        "DISPLAY=" + display,
+    };
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+        if (const char* value = std::getenv(name))
+            environment.push_back(std::string(name) + "=" + value);
+    }
+    return environment;
+}

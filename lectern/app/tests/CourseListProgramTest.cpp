@@ -80,20 +80,15 @@ protected:
 
     std::vector<std::string> Environment(const std::string& display) const
     {
-        const char* path = std::getenv("PATH");
-        return {
-            "HOME=" + m_tree.PathOf("home"),
-            "XDG_DATA_HOME=" + m_tree.PathOf("home/.local/share"),
-            "XDG_RUNTIME_DIR=" + m_tree.PathOf("run"),
-            "PATH=" + std::string(path != nullptr ? path : "/usr/bin:/bin"),
-            "LC_ALL=C.UTF-8",
-            "QT_QPA_PLATFORM=xcb",
-            "DISPLAY=" + display,
-            std::string(CMessageBoxLog::VARIABLE) + "=" + m_tree.PathOf("boxes.txt"),
-            "TAVRO_STATISTICS=http://127.0.0.1:9",
-            "TAVRO_UPDATE_SITE=http://127.0.0.1:9",
-            "TAVRO_TRIMMER=" + m_tree.PathOf("Trimmer"),
-        };
+        std::vector<std::string> environment = ProgramEnvironment(m_tree.Root(), display);
+        environment.insert(environment.end(),
+                           {
+                               std::string(CMessageBoxLog::VARIABLE) + "=" + m_tree.PathOf("boxes.txt"),
+                               "TAVRO_STATISTICS=http://127.0.0.1:9",
+                               "TAVRO_UPDATE_SITE=http://127.0.0.1:9",
+                               "TAVRO_TRIMMER=" + m_tree.PathOf("Trimmer"),
+                           });
+        return environment;
     }
 
     // The colour of a point of the course list (its client coordinates).
@@ -118,6 +113,18 @@ protected:
 
     std::string Library() const { return ReadIfThere(m_dataFolder + "courses.xml"); }
 
+    // Starts the program and waits for its main window on the screen.
+    void StartLectern(CTestChildProcess& lectern, const CXScreen& screen)
+    {
+        ASSERT_TRUE(lectern.Start({LECTERN_PROGRAM}, Environment(screen.Display())));
+        std::string id;
+        ASSERT_TRUE(WaitFor([&] { return !(id = screen.WindowId(CLecternDlg::CAPTION)).empty(); }, 20s));
+        CXScreen::Place place;
+        ASSERT_TRUE(WaitFor([&] { return (place = screen.PlaceOf(id)).viewable; }, 10s));
+        m_left = place.x;
+        m_top = place.y;
+    }
+
     CTempTree m_tree;
     std::string m_dataFolder;
     std::string m_course;
@@ -135,13 +142,7 @@ TEST_F(CourseListProgramTest, WatchCutReportAndABadRename)
         fs::create_directories(screenshots);
 
     CTestChildProcess lectern;
-    ASSERT_TRUE(lectern.Start({LECTERN_PROGRAM}, Environment(screen.Display())));
-    std::string id;
-    ASSERT_TRUE(WaitFor([&] { return !(id = screen.WindowId(CLecternDlg::CAPTION)).empty(); }, 20s));
-    CXScreen::Place place;
-    ASSERT_TRUE(WaitFor([&] { return (place = screen.PlaceOf(id)).viewable; }, 10s));
-    m_left = place.x;
-    m_top = place.y;
+    ASSERT_NO_FATAL_FAILURE(StartLectern(lectern, screen));
     // No camera is chosen on a first start: the media settings open once the
     // window is up; Esc closes them.
     ASSERT_TRUE(screen.DismissWithEscape("系统设置", 20s));
@@ -241,13 +242,7 @@ TEST_F(CourseListProgramTest, TheMultiChapterListExpandsACourseAndWatchesAChapte
     ResetSettings();
 
     CTestChildProcess lectern;
-    ASSERT_TRUE(lectern.Start({LECTERN_PROGRAM}, Environment(screen.Display())));
-    std::string id;
-    ASSERT_TRUE(WaitFor([&] { return !(id = screen.WindowId(CLecternDlg::CAPTION)).empty(); }, 20s));
-    CXScreen::Place place;
-    ASSERT_TRUE(WaitFor([&] { return (place = screen.PlaceOf(id)).viewable; }, 10s));
-    m_left = place.x;
-    m_top = place.y;
+    ASSERT_NO_FATAL_FAILURE(StartLectern(lectern, screen));
     ASSERT_TRUE(screen.DismissWithEscape("系统设置", 20s));
 
     // A course comes up expanded: its three chapter rows, in their own

@@ -60,18 +60,15 @@ protected:
 
     std::vector<std::string> Environment() const
     {
-        const char* path = std::getenv("PATH");
-        return {"HOME=" + m_tree.PathOf("home"),
-                "XDG_DATA_HOME=" + m_tree.PathOf("home/.local/share"),
-                "XDG_RUNTIME_DIR=" + m_tree.PathOf("run"),
-                "PATH=" + std::string(path != nullptr ? path : "/usr/bin:/bin"),
-                "LC_ALL=C.UTF-8",
-                "QT_QPA_PLATFORM=xcb",
-                "DISPLAY=" + m_display,
-                "TAVRO_FAKE_CAPTURE=1",
-                std::string(CMessageBoxLog::VARIABLE) + "=" + m_tree.PathOf("boxes.txt"),
-                "TAVRO_STATISTICS=http://127.0.0.1:9",
-                "TAVRO_UPDATE_SITE=http://127.0.0.1:9"};
+        std::vector<std::string> environment = ProgramEnvironment(m_tree.Root(), m_display);
+        environment.insert(environment.end(),
+                           {
+                               "TAVRO_FAKE_CAPTURE=1",
+                               std::string(CMessageBoxLog::VARIABLE) + "=" + m_tree.PathOf("boxes.txt"),
+                               "TAVRO_STATISTICS=http://127.0.0.1:9",
+                               "TAVRO_UPDATE_SITE=http://127.0.0.1:9",
+                           });
+        return environment;
     }
 
     // The log of the run so far.

@@ -118,26 +118,15 @@ protected:
 
     std::vector<std::string> Environment() const
     {
-        const char* path = std::getenv("PATH");
-        std::vector<std::string> environment = {
-            "HOME=" + m_tree.PathOf("home"),
-            "XDG_DATA_HOME=" + m_tree.PathOf("home/.local/share"),
-            "XDG_RUNTIME_DIR=" + m_tree.PathOf("run"),
-            "PATH=" + std::string(path != nullptr ? path : "/usr/bin:/bin"),
-            "LC_ALL=C.UTF-8",
-            "QT_QPA_PLATFORM=xcb",
-            "DISPLAY=" + m_display,
-            std::string(CMessageBoxLog::VARIABLE) + "=" + BoxLog(),
-            // Every endpoint setting empty: no file, and the two the forms
-            // show given here.
-            "TAVRO_ENDPOINTS_FILE=" + m_tree.PathOf("no-endpoints.json"),
-            "TAVRO_MAKER_NAME=",
-            std::string("TAVRO_FEEDBACK_CONTACT=") + CONTACT,
-        };
-        for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
-            if (const char* value = std::getenv(name))
-                environment.insert(environment.begin(), std::string(name) + "=" + value);
-        }
+        std::vector<std::string> environment = ProgramEnvironment(m_tree.Root(), m_display);
+        environment.insert(environment.end(), {
+                                                  std::string(CMessageBoxLog::VARIABLE) + "=" + BoxLog(),
+                                                  // Every endpoint setting empty: no file, and the two the forms
+                                                  // show given here.
+                                                  "TAVRO_ENDPOINTS_FILE=" + m_tree.PathOf("no-endpoints.json"),
+                                                  "TAVRO_MAKER_NAME=",
+                                                  std::string("TAVRO_FEEDBACK_CONTACT=") + CONTACT,
+                                              });
         return environment;
     }
 

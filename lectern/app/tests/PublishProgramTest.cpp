@@ -210,30 +210,20 @@ protected:
 
     std::vector<std::string> Environment() const
     {
-        const char* path = std::getenv("PATH");
-        std::vector<std::string> environment = {
-            "HOME=" + m_tree.PathOf("home"),
-            "XDG_DATA_HOME=" + m_tree.PathOf("home/.local/share"),
-            "XDG_RUNTIME_DIR=" + m_tree.PathOf("run"),
-            "PATH=" + std::string(path != nullptr ? path : "/usr/bin:/bin"),
-            "LC_ALL=C.UTF-8",
-            "QT_QPA_PLATFORM=xcb",
-            "DISPLAY=" + m_server.Display(),
-            std::string(CMessageBoxLog::VARIABLE) + "=" + m_tree.PathOf("boxes.txt"),
-            // The failure box is answered with 取消上传.
-            std::string(CMessageBoxLog::CANCEL_VARIABLE) + "=发布课程",
-            "TAVRO_CLOUD_API=" + m_stub.BaseUrl(),
-            "TAVRO_SHARE_PAGE=" + m_stub.BaseUrl(),
-            "TAVRO_ONLINE_PROBE=",
-            "TAVRO_QQ_SHARE_HOST=" + std::string(QQ_HOST),
-            "TAVRO_OPENER=" + m_tree.PathOf("opener.sh"),
-            "TAVRO_STATISTICS=http://127.0.0.1:9",
-            "TAVRO_UPDATE_SITE=http://127.0.0.1:9",
-        };
-        for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
-            if (const char* value = std::getenv(name))
-                environment.push_back(std::string(name) + "=" + value);
-        }
+        std::vector<std::string> environment = ProgramEnvironment(m_tree.Root(), m_server.Display());
+        environment.insert(environment.end(),
+                           {
+                               std::string(CMessageBoxLog::VARIABLE) + "=" + m_tree.PathOf("boxes.txt"),
+                               // The failure box is answered with 取消上传.
+                               std::string(CMessageBoxLog::CANCEL_VARIABLE) + "=发布课程",
+                               "TAVRO_CLOUD_API=" + m_stub.BaseUrl(),
+                               "TAVRO_SHARE_PAGE=" + m_stub.BaseUrl(),
+                               "TAVRO_ONLINE_PROBE=",
+                               "TAVRO_QQ_SHARE_HOST=" + std::string(QQ_HOST),
+                               "TAVRO_OPENER=" + m_tree.PathOf("opener.sh"),
+                               "TAVRO_STATISTICS=http://127.0.0.1:9",
+                               "TAVRO_UPDATE_SITE=http://127.0.0.1:9",
+                           });
         return environment;
     }
 

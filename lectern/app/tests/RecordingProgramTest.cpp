@@ -132,18 +132,13 @@ protected:
     // With boxLog the message boxes are answered into Boxes() instead of shown.
     std::vector<std::string> Environment(bool boxLog = true) const
     {
-        const char* path = std::getenv("PATH");
-        std::vector<std::string> environment = {"HOME=" + m_tree.PathOf("home"),
-                                                "XDG_DATA_HOME=" + m_tree.PathOf("home/.local/share"),
-                                                "XDG_RUNTIME_DIR=" + m_tree.PathOf("run"),
-                                                "TMPDIR=" + m_tree.PathOf("run"),
-                                                "PATH=" + std::string(path != nullptr ? path : "/usr/bin:/bin"),
-                                                "LC_ALL=C.UTF-8",
-                                                "QT_QPA_PLATFORM=xcb",
-                                                "DISPLAY=" + m_display,
-                                                "TAVRO_FAKE_CAPTURE=1",
-                                                "TAVRO_STATISTICS=http://127.0.0.1:9",
-                                                "TAVRO_UPDATE_SITE=http://127.0.0.1:9"};
+        std::vector<std::string> environment = ProgramEnvironment(m_tree.Root(), m_display);
+        environment.insert(environment.end(), {
+                                                  "TMPDIR=" + m_tree.PathOf("run"),
+                                                  "TAVRO_FAKE_CAPTURE=1",
+                                                  "TAVRO_STATISTICS=http://127.0.0.1:9",
+                                                  "TAVRO_UPDATE_SITE=http://127.0.0.1:9",
+                                              });
         if (boxLog)
             environment.push_back(std::string(CMessageBoxLog::VARIABLE) + "=" + Boxes());
         return environment;

@@ -218,24 +218,12 @@ protected:
 
     std::vector<std::string> Environment() const
     {
-        const char* path = std::getenv("PATH");
-        std::vector<std::string> environment = {
-            "HOME=" + m_tree.PathOf("home"),
-            "XDG_DATA_HOME=" + m_tree.PathOf("home/.local/share"),
-            "XDG_RUNTIME_DIR=" + m_tree.PathOf("run"),
-            "PATH=" + std::string(path != nullptr ? path : "/usr/bin:/bin"),
-            "LC_ALL=C.UTF-8",
-            "DISPLAY=" + m_server.Display(),
-            "QT_QPA_PLATFORM=xcb",
-            "TAVRO_MESSAGE_BOX_LOG=" + m_tree.PathOf("boxes.txt"),
-            "TAVRO_STATISTICS=",
-            "TAVRO_LIBVLC_ARGS=--aout=dummy",
-        };
-        for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
-            if (const char* value = std::getenv(name)) {
-                environment.push_back(std::string(name) + "=" + value);
-            }
-        }
+        std::vector<std::string> environment = ProgramEnvironment(m_tree.Root(), m_server.Display());
+        environment.insert(environment.end(), {
+                                                  "TAVRO_MESSAGE_BOX_LOG=" + m_tree.PathOf("boxes.txt"),
+                                                  "TAVRO_STATISTICS=",
+                                                  "TAVRO_LIBVLC_ARGS=--aout=dummy",
+                                              });
         return environment;
     }
 
