@@ -11,11 +11,9 @@
 #include "lectern/core/LecternMessages.h"
 #include "lectern/core/PackageWriter.h"
 #include "lectern/publishing/LogCollect.h"
-#include "lectern/publishing/UploadProgress.h"
 
 #include "framework/system/AsciiText.h"
 #include "framework/system/TimeText.h"
-#include "framework/window/PostedRecord.h"
 #include "markup/Markup.h"
 
 #include <glog/logging.h>
@@ -114,7 +112,7 @@ CMarkupElement* PanelPart(CMarkupElement* root, int panel, int part)
 
 } // namespace
 
-CBaseListCtrl::CBaseListCtrl() = default;
+CBaseListCtrl::CBaseListCtrl() : CCourseListCtrl({"CBaseListCtrl", false}) {}
 
 CBaseListCtrl::~CBaseListCtrl()
 {
@@ -177,12 +175,7 @@ void CBaseListCtrl::Empty()
 
 void CBaseListCtrl::SetCoursesListEx()
 {
-    m_courses.clear();
-    for (const auto& course : g_SingCourseList)
-        m_courses.push_back(course.get());
-    const int rows = GetRowsPerPage();
-    const int count = static_cast<int>(m_courses.size());
-    SetPageCount(rows <= 0 ? 0 : (count + rows - 1) / rows);
+    TakeCourses(g_SingCourseList);
     m_hoverRow = -1;
     m_expandedRow = -1;
 }
@@ -242,20 +235,6 @@ CMarkupElement* CBaseListCtrl::RowElement(int row) const
         return nullptr;
     const ListItemData* record = GetItemRecord(row);
     return record == nullptr ? nullptr : record->m_element;
-}
-
-CourseInfo* CBaseListCtrl::CourseAt(int row) const
-{
-    return row >= 0 && row < static_cast<int>(m_courses.size()) ? m_courses[static_cast<std::size_t>(row)] : nullptr;
-}
-
-int CBaseListCtrl::FindCourseByPath(const std::string& path) const
-{
-    for (std::size_t i = 0; i < m_courses.size(); ++i) {
-        if (m_courses[i]->Path == path)
-            return static_cast<int>(i);
-    }
-    return -1;
 }
 
 std::string CBaseListCtrl::ImageSource(const std::string& file) const
@@ -474,19 +453,13 @@ LRESULT CBaseListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         break;
     default:
-        if (message == WM_UPLOAD_PROGRESS) {
-            m_publisher.OnUploadProgress(*TakeRecord<UploadProgress>(wParam));
-            return 0;
-        }
-        if (message == WM_UPLOAD_COMPLETE)
-            return m_publisher.OnUploadComplete(wParam);
         if (message == WM_LIST_RENAME_OK)
             return OnListOkBtn();
         if (message == WM_LIST_RENAME_CANCEL)
             return OnListCancelBtn();
         break;
     }
-    return CMarkupListCtrl::WindowProc(message, wParam, lParam);
+    return CCourseListCtrl::WindowProc(message, wParam, lParam);
 }
 
 LRESULT CBaseListCtrl::OnCreate(WPARAM wParam, LPARAM lParam)

@@ -1,11 +1,9 @@
 #pragma once
 
-#include "lectern/app/CourseListView.h"
+#include "lectern/app/CourseListCtrl.h"
 #include "lectern/app/CourseRowGeometry.h"
-#include "lectern/app/PublishController.h"
 #include "lectern/controls/CommonButton.h"
 #include "lectern/controls/EditRename.h"
-#include "lectern/controls/MarkupListCtrl.h"
 #include "lectern/controls/MarkupStatic.h"
 #include "lectern/core/CourseInfo.h"
 
@@ -25,7 +23,7 @@ struct ListItemData;
 // publish button, and 更多 with rename and delete. A rename edits the name in
 // place over the row and commits only with its OK button. Rows are addressed
 // by position: the row index is the course index.
-class CBaseListCtrl : public CMarkupListCtrl, public ICourseListView
+class CBaseListCtrl : public CCourseListCtrl
 {
 public:
     static constexpr UINT ID_MENU_RENAME = 4864;
@@ -40,34 +38,18 @@ public:
     CBaseListCtrl();
     ~CBaseListCtrl() override;
 
-    // Who deletes and renames course folders, saves the library and logs in.
-    void SetHost(ICourseListHost* host)
-    {
-        m_host = host;
-        m_publisher.SetHost(host);
-    }
     // The width the arrow's hot spot is measured from (302 in the main window).
     void SetRowWidth(int width) { m_rowWidth = width; }
 
-    // ICourseListView.
-    CWnd* Window() override { return this; }
+    // ICourseListView; the row is the course index.
     void TakeLibrary() override { SetCoursesListEx(); }
     void Rebuild() override { MakeList(); }
     void Empty() override;
-    bool IsUploadQueueEmpty() const override { return m_publisher.IsUploadQueueEmpty(); }
-    void LogOut() override { m_publisher.LogOut(); }
-    void EndUploads() override { m_publisher.EndUploads(); }
-    int FindCourseByPath(const std::string& path) const override;
-    // The row is the course index.
-    CourseInfo* CourseAt(int row) const override;
     void SetPublishState(int row, int status) override;
     void SetUploadIconState(int row, int icon) override;
     // The row's percentage text and green line; clear empties both.
     void SetUploadProgress(int row, bool clear, float percent) override;
     void RemoveRow(int row) override { ListItemRemove(row); }
-
-    // The upload queue of this list's courses.
-    CPublishController& Publisher() { return m_publisher; }
 
     // Takes a copy of the pointers of g_SingCourseList; rows stay as they are.
     void SetCoursesListEx();
@@ -84,7 +66,6 @@ public:
     void PrevPage() override;
     void NextPage() override;
 
-    const std::vector<CourseInfo*>& GetCoursesList() const { return m_courses; }
     static std::string GenerateListItemString(const CourseInfo& course, const std::string& exeDir);
 
     int HoverRow() const { return m_hoverRow; }
@@ -141,8 +122,6 @@ private:
     static void AddUsageEvent(const std::string& name, const std::string& description);
     static const SRowStyle* StyleOf(COLORREF key);
 
-    ICourseListHost* m_host = nullptr;
-    std::vector<CourseInfo*> m_courses;
     int m_rowWidth = 302;
     int m_hoverRow = -1;
     int m_expandedRow = -1;
@@ -154,5 +133,4 @@ private:
     CMarkupStatic m_backdrop;
     CCommonButton m_okButton;
     CCommonButton m_cancelButton;
-    CPublishController m_publisher{*this, {"CBaseListCtrl", false}};
 };

@@ -10,11 +10,9 @@
 #include "lectern/core/LecternGlobals.h"
 #include "lectern/core/LecternMessages.h"
 #include "lectern/core/PackageWriter.h"
-#include "lectern/publishing/UploadProgress.h"
 
 #include "framework/system/Path.h"
 #include "framework/window/HorizontalWheel.h"
-#include "framework/window/PostedRecord.h"
 #include "markup/Markup.h"
 
 #include <glog/logging.h>
@@ -104,7 +102,7 @@ void ShowBox(const char* caption, const std::string& text, CWnd* parent)
 
 } // namespace
 
-CMulChapterListCtrl::CMulChapterListCtrl() = default;
+CMulChapterListCtrl::CMulChapterListCtrl() : CCourseListCtrl({"CMulChapterListCtrl", true}) {}
 
 CMulChapterListCtrl::~CMulChapterListCtrl()
 {
@@ -173,12 +171,7 @@ void CMulChapterListCtrl::Empty()
 
 void CMulChapterListCtrl::SetCoursesListEx()
 {
-    m_courses.clear();
-    for (const auto& course : g_MultiCourseList)
-        m_courses.push_back(course.get());
-    const int rows = GetRowsPerPage();
-    const int count = static_cast<int>(m_courses.size());
-    SetPageCount(rows <= 0 ? 0 : (count + rows - 1) / rows);
+    TakeCourses(g_MultiCourseList);
     m_hoverRow = -1;
     m_selectedRow = -1;
 }
@@ -263,21 +256,6 @@ ChapterInfo* CMulChapterListCtrl::ChapterOf(const ListItemData& record) const
     if (course == nullptr || index < 0 || index >= static_cast<int>(course->Chapters.size()))
         return nullptr;
     return course->Chapters[static_cast<std::size_t>(index)].get();
-}
-
-int CMulChapterListCtrl::FindCourseByPath(const std::string& path) const
-{
-    for (std::size_t i = 0; i < m_courses.size(); ++i) {
-        if (m_courses[i]->Path == path)
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-
-CourseInfo* CMulChapterListCtrl::CourseAt(int index) const
-{
-    return index >= 0 && index < static_cast<int>(m_courses.size()) ? m_courses[static_cast<std::size_t>(index)]
-                                                                    : nullptr;
 }
 
 CourseInfo* CMulChapterListCtrl::GetCourseByPath(const std::string& path) const
@@ -534,15 +512,9 @@ LRESULT CMulChapterListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
     default:
         if (message == WM_RENAME_ENTER)
             return 0;
-        if (message == WM_UPLOAD_PROGRESS) {
-            m_publisher.OnUploadProgress(*TakeRecord<UploadProgress>(wParam));
-            return 0;
-        }
-        if (message == WM_UPLOAD_COMPLETE)
-            return m_publisher.OnUploadComplete(wParam);
         break;
     }
-    return CMarkupListCtrl::WindowProc(message, wParam, lParam);
+    return CCourseListCtrl::WindowProc(message, wParam, lParam);
 }
 
 LRESULT CMulChapterListCtrl::OnCreate(WPARAM wParam, LPARAM lParam)

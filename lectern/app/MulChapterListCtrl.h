@@ -1,9 +1,7 @@
 #pragma once
 
-#include "lectern/app/CourseListView.h"
-#include "lectern/app/PublishController.h"
+#include "lectern/app/CourseListCtrl.h"
 #include "lectern/controls/EditRename.h"
-#include "lectern/controls/MarkupListCtrl.h"
 #include "lectern/core/CourseInfo.h"
 
 #include "framework/gfx/Font.h"
@@ -26,7 +24,7 @@ struct ListItemData;
 // typed over the row and committed by Enter or a click on another row.
 // Rows are not course indexes: the rows' records name their course and
 // chapter.
-class CMulChapterListCtrl : public CMarkupListCtrl, public ICourseListView
+class CMulChapterListCtrl : public CCourseListCtrl
 {
 public:
     static constexpr UINT ID_MENU_RENAME_COURSE = 1025;
@@ -56,33 +54,16 @@ public:
     CMulChapterListCtrl();
     ~CMulChapterListCtrl() override;
 
-    // Who renames course folders, deletes folders, saves the library and
-    // logs in.
-    void SetHost(ICourseListHost* host)
-    {
-        m_host = host;
-        m_publisher.SetHost(host);
-    }
-
     // ICourseListView.
-    CWnd* Window() override { return this; }
     void TakeLibrary() override { SetCoursesListEx(); }
     void Rebuild() override { MakeList(); }
     void Empty() override;
-    bool IsUploadQueueEmpty() const override { return m_publisher.IsUploadQueueEmpty(); }
-    void LogOut() override { m_publisher.LogOut(); }
-    void EndUploads() override { m_publisher.EndUploads(); }
-    int FindCourseByPath(const std::string& path) const override;
-    CourseInfo* CourseAt(int index) const override;
     int RowOfCourse(int index) const override { return GetCourseRowIndex(index); }
     void SetPublishState(int row, int status) override;
     void SetUploadIconState(int row, int icon) override;
     // Only the green line of a course row: the row shows no percentage.
     void SetUploadProgress(int row, bool clear, float percent) override;
     void RemoveRow(int row) override;
-
-    // The upload queue of this list's courses.
-    CPublishController& Publisher() { return m_publisher; }
 
     // The hot spot under a point of a row (row coordinates).
     static EArea HitArea(const CPoint& inRow, bool courseRow);
@@ -109,7 +90,6 @@ public:
     // The row of course n, or -1 when n names no course of the list.
     int GetCourseRowIndex(int n) const;
     CourseInfo* GetCourseByPath(const std::string& path) const;
-    const std::vector<CourseInfo*>& GetCoursesList() const { return m_courses; }
 
     static std::string GenerateListItemString(const CourseInfo& course, const std::string& exeDir);
     static std::string GenerateListSubItemString(const ChapterInfo& chapter, int number, const std::string& exeDir);
@@ -166,8 +146,6 @@ private:
     static const SRowStyle* CourseStyleOf(COLORREF key);
     static const SRowStyle* ChapterStyleOf(COLORREF key);
 
-    ICourseListHost* m_host = nullptr;
-    std::vector<CourseInfo*> m_courses;
     int m_hoverRow = -1;
     int m_selectedRow = -1;
     bool m_renaming = false;
@@ -176,5 +154,4 @@ private:
     CPoint m_clickPoint{0, 0};
     CEditRename m_edit;
     CFont m_editFont;
-    CPublishController m_publisher{*this, {"CMulChapterListCtrl", true}};
 };

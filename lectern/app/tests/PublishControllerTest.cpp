@@ -606,14 +606,15 @@ TEST_F(PublishControllerTest, TheMultiChapterListPublishesFromItsCourseRow)
 
     m_tasks.Last().Progress(0.25);
     PumpFor(10);
-    EXPECT_EQ(LaidOutWidth(At(list.RowElement(row), {6})), 75);
+    // The multi-chapter list lays its rows out as it paints.
+    EXPECT_TRUE(PumpUntil([&] { return LaidOutWidth(At(list.RowElement(row), {6})) == 75; }));
     EXPECT_FLOAT_EQ(g_MultiCourseList[1]->UploadPercent, 25.0F);
 
     m_tasks.Last().Complete(TS_FINISHED, "http://share/cloud/y");
     ASSERT_TRUE(PumpUntil([&] { return m_tasks.made.size() == 2; }));
     EXPECT_EQ(g_MultiCourseList[1]->Status, 3);
     EXPECT_EQ(g_MultiCourseList[1]->Publishing, 0);
-    EXPECT_EQ(LaidOutWidth(At(list.RowElement(row), {6})), 0);
+    EXPECT_TRUE(PumpUntil([&] { return LaidOutWidth(At(list.RowElement(row), {6})) == 0; }));
     EXPECT_EQ(Source(At(list.RowElement(row), {4})), "v_share_ico2.png");
     EXPECT_THAT(Dlg().m_shared, ElementsAre("乙 http://share/cloud/y"));
     EXPECT_EQ(m_tasks.paths[1], g_MultiCourseList[0]->Path);
