@@ -668,7 +668,10 @@ TEST_F(LecternProgramTest, TheCourseSettingDialogPreparesTheCourseFolderFromTheT
     EXPECT_TRUE(WaitFor([&] { return ReadFileText(BoxLogPath()) == boxesAtStart + warning; }, 10s))
         << ReadFileText(BoxLogPath());
     EXPECT_FALSE(fs::exists(save)) << "a refused title created folders";
-    EXPECT_TRUE(screen.HasWindow(CCourseSettingDlg::CAPTION)) << "the dialog closed on a refused title";
+    // A window search can miss once while other windows come and go (xdotool gives up on a window that
+    // vanishes under it); a closed dialog would stay missing.
+    EXPECT_TRUE(WaitFor([&] { return screen.HasWindow(CCourseSettingDlg::CAPTION); }, 3s))
+        << "the dialog closed on a refused title";
 
     ASSERT_EQ(TypeInto(id, {"BackSpace", "BackSpace"}, ""), "");
     // Typed, the Chinese characters would need xdotool's keymap remapping,
