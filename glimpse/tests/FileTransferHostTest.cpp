@@ -104,6 +104,10 @@ protected:
     {
         if (std::getenv("DISPLAY") == nullptr)
             GTEST_SKIP() << "needs the X server test.sh starts";
+        // The transfer's port is fixed; a program of another test may hold it
+        // for a while as its ephemeral port.
+        ASSERT_TRUE(WaitFor([] { return !LocalPortInUse(TRANSFER_PORT); }, 60s))
+            << "another program holds port " << TRANSFER_PORT;
         m_environment = {std::string(CRegistry::LOCATION_VARIABLE) + "=" + m_tree.PathOf("registry.json")};
         ASSERT_EQ(CTestChildProcess::Run({BIN + "/regsvr", "/s", GLIMPSE_LIBRARY}, m_tree.PathOf("regsvr.txt"), 20s,
                                          m_environment),

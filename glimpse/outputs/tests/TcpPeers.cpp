@@ -179,3 +179,22 @@ bool ListensOnEveryInterface(std::uint16_t port)
     }
     return false;
 }
+
+bool LocalPortInUse(std::uint16_t port)
+{
+    char wanted[8];
+    std::snprintf(wanted, sizeof wanted, ":%04X", port);
+    for (const char* path : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        std::ifstream table(path);
+        std::string line;
+        while (std::getline(table, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state;
+            fields >> slot >> local >> remote >> state;
+            const bool onPort = local.size() > 5 && local.compare(local.size() - 5, 5, wanted) == 0;
+            if (onPort && state != "06")
+                return true;
+        }
+    }
+    return false;
+}

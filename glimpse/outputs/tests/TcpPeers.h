@@ -58,3 +58,7 @@ private:
 
 // Whether /proc/net/tcp has a listening socket on 0.0.0.0:port.
 bool ListensOnEveryInterface(std::uint16_t port);
+// Whether any TCP socket of the machine (IPv4 or IPv6) is bound to the local
+// port in a state that keeps a listener from binding it (anything but
+// TIME_WAIT): another program may hold a fixed port as its ephemeral one.
+bool LocalPortInUse(std::uint16_t port);
