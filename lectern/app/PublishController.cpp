@@ -168,11 +168,12 @@ int CPublishController::StartUpload()
     LOG(INFO) << Log("StartUpload");
     // A head whose task does not start is given up at once and the next one
     // tried, so that a queue never waits for a task that will not come.
+    int result = 0;
     while (!m_queue.empty() && m_running == nullptr) {
-        if (!StartHead())
-            return m_host == nullptr || m_host->CloudClient() == nullptr ? -1 : 0;
+        if (!StartHead() && (m_host == nullptr || m_host->CloudClient() == nullptr))
+            result = -1;
     }
-    return 0;
+    return result;
 }
 
 bool CPublishController::StartHead()

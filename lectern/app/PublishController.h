@@ -102,6 +102,8 @@ public:
 private:
     void Cancel(CourseInfo& course, int row);
     void Publish(CourseInfo& course, int row);
+    // Starts the head; false when it did not start, which gives it up and
+    // takes it out of the queue.
     bool StartHead();
     void GiveUpHead(const std::string& path, int publishState);
     void DropHead(const std::string& path);

@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -100,13 +101,15 @@ struct STaskLog
     std::vector<std::string> paths;
     int alive = 0;
     int nextStartResult = 1;
+    // The folders whose tasks do not start.
+    std::set<std::string> refused;
 
     CPublishController::TaskFactory Factory()
     {
         return
             [this](std::shared_ptr<CTavroYunApi>, const std::string& path, const std::string&, IMessagePoster* owner) {
                 auto task = std::make_unique<CFakeTask>(*this, path, owner);
-                task->m_startResult = nextStartResult;
+                task->m_startResult = refused.count(path) != 0 ? 0 : nextStartResult;
                 made.push_back(task.get());
                 paths.push_back(path);
                 return task;
@@ -506,6 +509,26 @@ TEST_F(PublishControllerTest, TasksThatCannotEndTheirCourseNeverBlockTheList)
     orphan.Complete(TS_FINISHED, "http://share/cloud/x");
     ASSERT_TRUE(PumpUntil([&] { return m_tasks.made.size() == 3; }));
     EXPECT_EQ(m_tasks.paths[2], g_SingCourseList[1]->Path);
+    EXPECT_EQ(m_tasks.alive, 1);
+}
+
+TEST_F(PublishControllerTest, AWaitingCourseWhoseTaskDoesNotStartLetsTheOneBehindItGoUp)
+{
+    AddCourse("a");
+    AddCourse("b");
+    AddCourse("c");
+    Open();
+    for (int row : {0, 1, 2})
+        ClickPublish(row);
+    m_tasks.refused.insert(g_SingCourseList[1]->Path);
+
+    m_tasks.Last().Complete(TS_FINISHED, "http://share/cloud/a");
+    ASSERT_TRUE(PumpUntil([&] { return m_tasks.made.size() == 3; }));
+    EXPECT_EQ(g_SingCourseList[1]->Status, 2);
+    EXPECT_EQ(Caption(1), "发布");
+    EXPECT_EQ(m_tasks.paths[2], g_SingCourseList[2]->Path);
+    EXPECT_TRUE(m_tasks.Last().m_started);
+    EXPECT_EQ(g_SingCourseList[2]->Status, 1);
     EXPECT_EQ(m_tasks.alive, 1);
 }
 
