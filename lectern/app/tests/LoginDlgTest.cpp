@@ -13,6 +13,7 @@
 #include "framework/system/DataFolder.h"
 #include "framework/window/MessageBox.h"
 #include "framework/window/tests/GuiTestSupport.h"
+#include "lectern/app/tests/ScriptedDialog.h"
 
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScopedEnv.h"
@@ -36,9 +37,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What DoModal gives when the test ended a dialog its script left open.
-constexpr int LEFT_OPEN = 100;
-
 constexpr char SECRET_DIGEST[] = "5ebe2294ecd0e0f08eab7690d2a6ee69"; // HashHex("secret")
 constexpr char BLANK_ERROR[] = "错误|用户名或密码不能为空";
 constexpr char FAILED_ERROR[] = "错误|登录失败";
@@ -54,30 +52,7 @@ public:
     std::vector<std::string> m_asked;
 };
 
-// A login dialog whose test acts once it is up, inside its modal loop.
-class CScriptedLoginDlg : public CLoginDlg
-{
-public:
-    using Script = std::function<void(CScriptedLoginDlg&)>;
-    CScriptedLoginDlg(CLecternDlg& main, Script script) : CLoginDlg(main), m_script(std::move(script)) {}
-    BOOL OnInitDialog() override
-    {
-        const BOOL result = CLoginDlg::OnInitDialog();
-        QTimer::singleShot(0, [this] {
-            m_script(*this);
-            // A script that leaves the dialog open has seen all it wanted.
-            if (GetSafeHwnd() != nullptr && IsWindowVisible()) {
-                m_stillOpen = true;
-                EndDialog(LEFT_OPEN);
-            }
-        });
-        return result;
-    }
-    bool m_stillOpen = false;
-
-private:
-    Script m_script;
-};
+using CScriptedLoginDlg = CScriptedDialogOf<CLoginDlg>;
 
 void PressKey(CWnd& wnd, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
@@ -133,7 +108,7 @@ protected:
     // Runs the dialog over a main window that is not shown.
     INT_PTR Run(CLecternDlg& main, const CScriptedLoginDlg::Script& script, bool* stillOpen = nullptr)
     {
-        CScriptedLoginDlg dialog(main, script);
+        CScriptedLoginDlg dialog(script, main);
         const INT_PTR result = dialog.DoModal();
         if (stillOpen != nullptr)
             *stillOpen = dialog.m_stillOpen;
@@ -168,10 +143,10 @@ TEST_F(LoginDlgTest, TheOkHandlerChecksTheInputAndLogsInOnlyWithTheRightPassword
         std::string savedAs; // the user folder written, empty for none
     };
     const Case cases[] = {
-        {"empty name", "", "secret", false, LEFT_OPEN, {BLANK_ERROR}, 0, ""},
-        {"blank name", "   ", "secret", true, LEFT_OPEN, {BLANK_ERROR}, 0, ""},
-        {"empty password", "teacher", "", false, LEFT_OPEN, {BLANK_ERROR}, 0, ""},
-        {"wrong password", "teacher", "Secret", false, LEFT_OPEN, {FAILED_ERROR}, 1, ""},
+        {"empty name", "", "secret", false, SCRIPT_LEFT_OPEN, {BLANK_ERROR}, 0, ""},
+        {"blank name", "   ", "secret", true, SCRIPT_LEFT_OPEN, {BLANK_ERROR}, 0, ""},
+        {"empty password", "teacher", "", false, SCRIPT_LEFT_OPEN, {BLANK_ERROR}, 0, ""},
+        {"wrong password", "teacher", "Secret", false, SCRIPT_LEFT_OPEN, {FAILED_ERROR}, 1, ""},
         {"blanks around the name", "  teacher\t", "secret", false, IDOK, {}, 1, "teacher"},
         {"Enter logs in", "teacher", "secret", true, IDOK, {}, 1, "teacher"},
         {"a password of blanks", "blank", "   ", true, IDOK, {}, 1, "blank"},

@@ -6,6 +6,7 @@
 #include "lectern/core/QrBitmap.h"
 
 #include "framework/window/tests/GuiTestSupport.h"
+#include "lectern/app/tests/ScriptedDialog.h"
 
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScopedEnv.h"
@@ -33,33 +34,9 @@
 
 namespace {
 
-// What DoModal gives when the test ended a dialog its script left open.
-constexpr int LEFT_OPEN = 100;
-
 constexpr char ADDRESS[] = "https://cloud.example.org/cloud/course_1";
 
-class CScriptedShareDlg : public CViewShareDlg
-{
-public:
-    using Script = std::function<void(CScriptedShareDlg&)>;
-    explicit CScriptedShareDlg(Script script) : m_script(std::move(script)) {}
-    BOOL OnInitDialog() override
-    {
-        const BOOL result = CViewShareDlg::OnInitDialog();
-        QTimer::singleShot(0, [this] {
-            m_script(*this);
-            if (GetSafeHwnd() != nullptr && IsWindowVisible()) {
-                m_stillOpen = true;
-                EndDialog(LEFT_OPEN);
-            }
-        });
-        return result;
-    }
-    bool m_stillOpen = false;
-
-private:
-    Script m_script;
-};
+using CScriptedShareDlg = CScriptedDialogOf<CViewShareDlg>;
 
 void PressKey(CWnd& wnd, int key)
 {
