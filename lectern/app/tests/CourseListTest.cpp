@@ -81,33 +81,24 @@ std::string ExpectedRow(const std::string& name, const std::string& stateIcon, c
            "</StackPanel></StackPanel>";
 }
 
-class CourseListTest : public CGuiTest
+class CourseListTest : public CCourseListFixture
 {
 protected:
     void SetUp() override
     {
-        CGuiTest::SetUp();
-        CLecternDlg::RegisterTemplate();
-        m_previous = SetMessageBoxAnswerer(m_answerer);
+        CCourseListFixture::SetUp();
         g_Style = 0;
         g_VideoDev = "camera";
         g_AudioDev.clear();
         // The save folder sits itself in a folder named as the course
         // layout's, so that only the save-folder rule keeps it from deletion.
         g_SavePath = m_tree.PathOf("单章节/save/");
-        m_tree.MakeFolder("data");
-        m_tree.MakeFolder("home");
-        FreeCourseLists();
-        TakeUsageEvents();
     }
     void TearDown() override
     {
         m_dialog.reset();
-        FreeCourseLists();
-        g_SavePath.clear();
         g_VideoDev.clear();
-        SetMessageBoxAnswerer(m_previous);
-        CGuiTest::TearDown();
+        CCourseListFixture::TearDown();
     }
 
     std::string CourseFolder(const std::string& name) const { return g_SavePath + "单章节/" + name; }
@@ -206,15 +197,6 @@ protected:
         return Dlg().SendMessage(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
     }
 
-    CTempTree m_tree;
-    CScopedEnv m_data{"XDG_DATA_HOME", m_tree.PathOf("xdg")};
-    CScopedEnv m_home{"HOME", m_tree.PathOf("home")};
-    CScopedEnv m_display{"DISPLAY"};
-    bool m_displayUnset = ::unsetenv("DISPLAY") == 0;
-    CScopedEnv m_noCloud{"TAVRO_CLOUD_API", ""};
-    CScopedEnv m_noUpdate{"TAVRO_UPDATE_SITE", ""};
-    std::shared_ptr<CScriptedAnswerer> m_answerer = std::make_shared<CScriptedAnswerer>();
-    std::shared_ptr<IMessageBoxAnswerer> m_previous;
     std::unique_ptr<CCourseTestDlg> m_dialog;
 };
 

@@ -7,19 +7,24 @@
 #include "lectern/app/CourseFileSystem.h"
 #include "lectern/app/LecternDlg.h"
 #include "lectern/core/CourseLibraryFile.h"
+#include "lectern/core/LecternGlobals.h"
 #include "lectern/core/SettingsFile.h"
 #include "lectern/publishing/LogCollect.h"
 
 #include "framework/window/MessageBox.h"
+#include "framework/window/tests/GuiTestSupport.h"
 #include "markup/Markup.h"
 #include "markup/MarkupElement.h"
 
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempTree.h"
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <deque>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -129,4 +134,41 @@ protected:
         CSettingsFile::Save(m_dataFolder);
         CCourseLibraryFile::Save(m_dataFolder);
     }
+};
+
+// What the course lists' tests share: the main window's template, a test
+// tree with the data and home folders, no display (the main window's hotkeys
+// stay off the shared test server), no cloud service and no update check,
+// scripted message boxes, an empty library and no usage events. Fixtures
+// delete their main window before TearDown.
+class CCourseListFixture : public CGuiTest
+{
+protected:
+    void SetUp() override
+    {
+        CGuiTest::SetUp();
+        CLecternDlg::RegisterTemplate();
+        m_previous = SetMessageBoxAnswerer(m_answerer);
+        m_tree.MakeFolder("data");
+        m_tree.MakeFolder("home");
+        FreeCourseLists();
+        TakeUsageEvents();
+    }
+    void TearDown() override
+    {
+        FreeCourseLists();
+        g_SavePath.clear();
+        SetMessageBoxAnswerer(m_previous);
+        CGuiTest::TearDown();
+    }
+
+    CTempTree m_tree;
+    CScopedEnv m_data{"XDG_DATA_HOME", m_tree.PathOf("xdg")};
+    CScopedEnv m_home{"HOME", m_tree.PathOf("home")};
+    CScopedEnv m_display{"DISPLAY"};
+    bool m_displayUnset = ::unsetenv("DISPLAY") == 0;
+    CScopedEnv m_noCloud{"TAVRO_CLOUD_API", ""};
+    CScopedEnv m_noUpdate{"TAVRO_UPDATE_SITE", ""};
+    std::shared_ptr<CScriptedAnswerer> m_answerer = std::make_shared<CScriptedAnswerer>();
+    std::shared_ptr<IMessageBoxAnswerer> m_previous;
 };

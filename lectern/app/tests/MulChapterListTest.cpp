@@ -41,31 +41,23 @@ std::string ChapterNumber(int n)
     return text;
 }
 
-class MulChapterListTest : public CGuiTest
+class MulChapterListTest : public CCourseListFixture
 {
 protected:
     void SetUp() override
     {
-        CGuiTest::SetUp();
-        CLecternDlg::RegisterTemplate();
-        m_previous = SetMessageBoxAnswerer(m_answerer);
+        CCourseListFixture::SetUp();
         g_Style = 1;
         g_VideoDev = "camera";
         g_AudioDev.clear();
         g_SavePath = m_tree.PathOf("save/");
-        m_tree.MakeFolder("data");
-        m_tree.MakeFolder("home");
-        FreeCourseLists();
     }
     void TearDown() override
     {
         m_dialog.reset();
-        FreeCourseLists();
-        g_SavePath.clear();
         g_VideoDev.clear();
         g_Style = 0;
-        SetMessageBoxAnswerer(m_previous);
-        CGuiTest::TearDown();
+        CCourseListFixture::TearDown();
     }
 
     std::string CourseFolder(const std::string& name) const { return g_SavePath + "多章节/" + name; }
@@ -200,15 +192,6 @@ protected:
         return rows;
     }
 
-    CTempTree m_tree;
-    CScopedEnv m_data{"XDG_DATA_HOME", m_tree.PathOf("xdg")};
-    CScopedEnv m_home{"HOME", m_tree.PathOf("home")};
-    CScopedEnv m_display{"DISPLAY"};
-    bool m_displayUnset = ::unsetenv("DISPLAY") == 0;
-    CScopedEnv m_noCloud{"TAVRO_CLOUD_API", ""};
-    CScopedEnv m_noUpdate{"TAVRO_UPDATE_SITE", ""};
-    std::shared_ptr<CScriptedAnswerer> m_answerer = std::make_shared<CScriptedAnswerer>();
-    std::shared_ptr<IMessageBoxAnswerer> m_previous;
     std::unique_ptr<CCourseTestDlg> m_dialog;
 };
 

@@ -166,31 +166,23 @@ public:
     std::vector<std::string> m_shared;
 };
 
-class PublishControllerTest : public CGuiTest
+class PublishControllerTest : public CCourseListFixture
 {
 protected:
     void SetUp() override
     {
-        CGuiTest::SetUp();
-        CLecternDlg::RegisterTemplate();
-        m_previous = SetMessageBoxAnswerer(m_answerer);
+        CCourseListFixture::SetUp();
         g_Style = 0;
         g_state = RS_IDLE;
         g_TeacherName = "张老师";
         g_SavePath = m_tree.PathOf("save/");
-        m_tree.MakeFolder("data");
-        FreeCourseLists();
-        TakeUsageEvents();
     }
     void TearDown() override
     {
         m_dialog.reset();
-        FreeCourseLists();
-        g_SavePath.clear();
         g_TeacherName.clear();
         g_state = RS_IDLE;
-        SetMessageBoxAnswerer(m_previous);
-        CGuiTest::TearDown();
+        CCourseListFixture::TearDown();
     }
 
     // A course folder with one chapter; single-chapter unless multi.
@@ -274,14 +266,6 @@ protected:
     }
     std::string StoredLibrary() { return ReadAll(m_tree.PathOf("data/courses.xml")); }
 
-    CTempTree m_tree;
-    CScopedEnv m_data{"XDG_DATA_HOME", m_tree.PathOf("xdg")};
-    CScopedEnv m_display{"DISPLAY"};
-    bool m_displayUnset = ::unsetenv("DISPLAY") == 0;
-    CScopedEnv m_noCloud{"TAVRO_CLOUD_API", ""};
-    CScopedEnv m_noUpdate{"TAVRO_UPDATE_SITE", ""};
-    std::shared_ptr<CScriptedAnswerer> m_answerer = std::make_shared<CScriptedAnswerer>();
-    std::shared_ptr<IMessageBoxAnswerer> m_previous;
     STaskLog m_tasks;
     std::unique_ptr<CPublishTestDlg> m_dialog;
 };
