@@ -22,6 +22,9 @@ export XDG_DATA_HOME="$test_home/data"
 export XDG_CONFIG_HOME="$test_home/config"
 export XDG_RUNTIME_DIR="$test_home/run"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+# Window messages of the tests' programs stay among themselves: a recorder or
+# clip editor the user runs on the same account is never reached.
+export TAVRO_IPC_NAMESPACE="test-$$-$(date +%s%N)"
 
 ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" "$@"
 

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <poll.h>
 #include <thread>
@@ -33,7 +34,21 @@ constexpr auto CONNECT_RETRY_PAUSE = std::chrono::milliseconds(5);
 
 std::string CIpcSocket::NameFor(const std::string& caption, uid_t uid)
 {
-    return "tavro/" + std::to_string(uid) + "/" + Sha1Hex(caption);
+    return NameFor(caption, uid, NamespaceFromEnvironment());
+}
+
+std::string CIpcSocket::NameFor(const std::string& caption, uid_t uid, const std::string& space)
+{
+    std::string name = "tavro/" + std::to_string(uid) + "/";
+    if (!space.empty())
+        name += Sha1Hex(space) + "/";
+    return name + Sha1Hex(caption);
+}
+
+std::string CIpcSocket::NamespaceFromEnvironment()
+{
+    const char* space = std::getenv(NAMESPACE_VARIABLE);
+    return space != nullptr ? std::string(space) : std::string();
 }
 
 CIpcSocket::Address CIpcSocket::AddressFor(const std::string& caption, uid_t uid)

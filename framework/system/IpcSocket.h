@@ -33,8 +33,17 @@ public:
         Failed,
     };
 
-    // The abstract name of caption for user uid, e.g. "tavro/1000/3f2a...".
+    // Programs started with this variable set find and listen only among
+    // programs started with the same value: test runs set a private one so
+    // they never reach, nor are reached by, the user's own running copies.
+    static constexpr const char* NAMESPACE_VARIABLE = "TAVRO_IPC_NAMESPACE";
+
+    // The abstract name of caption for user uid in the namespace of this
+    // process's environment, e.g. "tavro/1000/3f2a..." when none is set and
+    // "tavro/1000/<SHA-1 of the namespace>/3f2a..." otherwise.
     static std::string NameFor(const std::string& caption, uid_t uid);
+    static std::string NameFor(const std::string& caption, uid_t uid, const std::string& space);
+    static std::string NamespaceFromEnvironment();
     static Address AddressFor(const std::string& caption, uid_t uid);
 
     // Connects to the window of caption owned by this user. On Connected the

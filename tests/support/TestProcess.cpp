@@ -62,7 +62,7 @@ std::vector<std::string> ProgramEnvironment(const std::string& root, const std::
         "QT_QPA_PLATFORM=xcb",
         "DISPLAY=" + display,
     };
-    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TAVRO_IPC_NAMESPACE"}) {
         if (const char* value = std::getenv(name))
             environment.push_back(std::string(name) + "=" + value);
     }

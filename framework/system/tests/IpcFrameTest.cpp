@@ -57,7 +57,17 @@ TEST(IpcFrameTest, SocketNamesDependOnUserAndExactCaption)
     EXPECT_NE(CIpcSocket::NameFor(" 铭 学 ", 1000), CIpcSocket::NameFor("铭 学", 1000));
     EXPECT_NE(CIpcSocket::NameFor(" 铭 学 ", 1000), CIpcSocket::NameFor(" 铭 学 ", 1001));
     // SHA-1 of the UTF-8 bytes of "abc".
-    EXPECT_EQ(CIpcSocket::NameFor("abc", 7), "tavro/7/a9993e364706816aba3e25717850c26c9cd0d89d");
+    EXPECT_EQ(CIpcSocket::NameFor("abc", 7, ""), "tavro/7/a9993e364706816aba3e25717850c26c9cd0d89d");
+}
+
+TEST(IpcFrameTest, ANamespaceSeparatesTheSameCaption)
+{
+    const std::string plain = CIpcSocket::NameFor(" 铭 学 ", 1000, "");
+    const std::string tests = CIpcSocket::NameFor(" 铭 学 ", 1000, "test-run-1");
+    EXPECT_NE(plain, tests);
+    EXPECT_NE(tests, CIpcSocket::NameFor(" 铭 学 ", 1000, "test-run-2"));
+    EXPECT_EQ(tests.rfind("tavro/1000/", 0), 0u);
+    EXPECT_LT(tests.size() + 1, sizeof(sockaddr_un::sun_path));
 }
 
 } // namespace
