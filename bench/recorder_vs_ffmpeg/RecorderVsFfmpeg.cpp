@@ -2,6 +2,7 @@
 // line, both capturing the same paced test picture for the same time with the
 // same encoder settings. Prints CPU seconds (user + system) of each and the
 // ratio recorder / ffmpeg.
+#include "lectern/recording/FragmentedMp4.h"
 #include "lectern/recording/ScreenRecorder.h"
 
 #include <algorithm>
@@ -67,7 +68,8 @@ Cost RecordWithFfmpeg(const std::string& folder)
     const std::string output = folder + "/ffmpeg.mp4";
     // The recorder's settings: 5 fps, gop 5, 400 kbit/s, q 10..30, qdiff 4,
     // qcompress 0.6, no B-frames, a key frame every whole second, bicubic
-    // conversion to yuv420p, encoder threads chosen by the encoder (its default).
+    // conversion to yuv420p, encoder threads chosen by the encoder (its default),
+    // the encoder's delay limited as the recorder limits it for crash safety.
     std::vector<std::string> args = {"ffmpeg",
                                      "-nostdin",
                                      "-v",
@@ -101,6 +103,8 @@ Cost RecordWithFfmpeg(const std::string& folder)
                                      "0.6",
                                      "-threads",
                                      "0",
+                                     "-x264-params",
+                                     CFragmentedMp4::LowDelayX264Params(CVideoOutput::FRAMES_PER_SECOND),
                                      "-force_key_frames",
                                      "expr:gte(t,n_forced)",
                                      output};

@@ -3,6 +3,7 @@
 // and microphone (a 48 kHz sine) for the same time with the same encoder
 // settings. Prints CPU seconds (user + system) of each and the ratio
 // recorder / ffmpeg.
+#include "lectern/recording/FragmentedMp4.h"
 #include "tapedeck/capture/ITapedeckListener.h"
 #include "tapedeck/capture/TapedeckRecorder.h"
 
@@ -69,7 +70,8 @@ double RecordWithFfmpeg(const std::string& folder)
 {
     // The recorder's settings: libx264 veryfast (CRF 23) in yuv420p, gop 15,
     // no B-frames, an IDR picture at every whole second; AAC-LC 96 kbit/s at
-    // 48 kHz; the index in front.
+    // 48 kHz; the index in front; the encoder's delay limited as the
+    // recorder limits it for crash safety.
     std::vector<std::string> args = {"ffmpeg",
                                      "-nostdin",
                                      "-v",
@@ -97,6 +99,8 @@ double RecordWithFfmpeg(const std::string& folder)
                                      "0",
                                      "-forced-idr",
                                      "1",
+                                     "-x264-params",
+                                     CFragmentedMp4::LowDelayX264Params(15),
                                      "-force_key_frames",
                                      "expr:gte(t,n_forced)",
                                      "-c:a",

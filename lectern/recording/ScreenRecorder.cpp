@@ -1,6 +1,6 @@
 #include "lectern/recording/ScreenRecorder.h"
 
-#include "lectern/recording/FastStart.h"
+#include "lectern/recording/FragmentedMp4.h"
 #include "lectern/recording/SystemRecorderClock.h"
 #include "lectern/recording/X11PrimaryScreen.h"
 #include "lectern/recording/X11ScreenThumbnailer.h"
@@ -390,11 +390,11 @@ void CScreenRecorder::FinishFiles()
     }
     FreeSession();
 
-    if (fast_start(m_strOutputFile, m_strTempFile) == 0) {
-        if (std::remove(m_strTempFile.c_str()) != 0)
-            LOG(ERROR) << "Delete file: [" << m_strTempFile << "] failed. " << std::strerror(errno);
+    const CFragmentedMp4::Result finished = CFragmentedMp4::Finish(m_strTempFile, m_strOutputFile);
+    if (finished.status != CFragmentedMp4::EFinish::Failed)
         return;
-    }
+    LOG(ERROR) << "Finishing the screen recording failed: " << finished.error;
+    // The fragmented file still plays; it takes the finished name.
     if (!MoveWithoutOverwrite(m_strTempFile, m_strOutputFile))
         LOG(ERROR) << "Rename file: [" << m_strTempFile << "] failed. " << std::strerror(errno);
 }

@@ -1,5 +1,7 @@
 #include "lectern/recording/VideoOutput.h"
 
+#include "lectern/recording/FragmentedMp4.h"
+
 #include <glog/logging.h>
 
 extern "C" {
@@ -70,6 +72,7 @@ int CVideoOutput::Open(const std::string& path, int width, int height, const AVD
     av_dict_copy(&m_stream->metadata, streamMetadata, AV_DICT_DONT_OVERWRITE);
     av_dict_copy(&m_format->metadata, formatMetadata, AV_DICT_DONT_OVERWRITE);
 
+    CFragmentedMp4::LimitEncoderDelay(encoder, FRAMES_PER_SECOND);
     if (avcodec_open2(encoder, codec, nullptr) < 0 ||
         avcodec_parameters_from_context(m_stream->codecpar, encoder) < 0) {
         Fail("CODE:101, Video encoder could not be initialized.");
@@ -84,7 +87,11 @@ int CVideoOutput::Open(const std::string& path, int width, int height, const AVD
         return -1;
     }
     m_fileOpen = true;
-    if (avformat_write_header(m_format, nullptr) < 0) {
+    AVDictionary* options = nullptr;
+    CFragmentedMp4::PrepareMuxer(m_format, &options);
+    const int header = avformat_write_header(m_format, &options);
+    av_dict_free(&options);
+    if (header < 0) {
         Fail("Could not write the output header.");
         Close();
         std::remove(path.c_str());

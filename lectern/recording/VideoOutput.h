@@ -4,7 +4,8 @@
 
 #include <string>
 
-// The H.264 encoder and the MP4 file it writes. The encoder works in a time
+// The H.264 encoder and the fragmented MP4 file it writes (CFragmentedMp4:
+// playable up to about its last second at any moment). The encoder works in a time
 // base of one frame interval; packets are rescaled to the stream's time base
 // that the muxer chose when the header was written.
 class CVideoOutput

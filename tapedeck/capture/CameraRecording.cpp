@@ -1,6 +1,6 @@
 #include "tapedeck/capture/CameraRecording.h"
 
-#include "lectern/recording/FastStart.h"
+#include "lectern/recording/FragmentedMp4.h"
 
 #include <glog/logging.h>
 
@@ -160,11 +160,13 @@ std::string CCameraRecording::Stop()
     if (m_writeError < 0 && result >= 0)
         result = m_writeError;
     const std::string part = m_path + ".part";
-    // fast_start: 0 written, 1 or -1 the file is kept as the writer wrote it.
-    if (fast_start(m_path, part) == 0)
-        std::remove(part.c_str());
-    else if (std::rename(part.c_str(), m_path.c_str()) != 0)
-        return "cannot write " + m_path;
+    const CFragmentedMp4::Result finished = CFragmentedMp4::Finish(part, m_path);
+    if (finished.status == CFragmentedMp4::EFinish::Failed) {
+        LOG(ERROR) << "Finishing the camera recording failed: " << finished.error;
+        // The fragmented file still plays; it takes the finished name.
+        if (std::rename(part.c_str(), m_path.c_str()) != 0)
+            return "cannot write " + m_path;
+    }
     LOG(INFO) << "Camera recording stopped: " << m_path << " (" << m_clock.RecordedMs() << " ms)";
     if (result < 0) {
         char text[AV_ERROR_MAX_STRING_SIZE] = {};

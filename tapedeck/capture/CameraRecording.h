@@ -40,8 +40,9 @@ public:
     CCameraRecording(const CCameraRecording&) = delete;
     CCameraRecording& operator=(const CCameraRecording&) = delete;
 
-    // Writes path + ".part" while recording; Stop moves the index to the
-    // front into path. An empty result means the recording runs.
+    // Writes path + ".part" (fragmented, CFragmentedMp4) while recording;
+    // Stop finishes it into path, a plain MP4 with the index in front. An
+    // empty result means the recording runs.
     std::string Start(const std::string& path, int width, int height, int channels);
     void Pause();
     void Resume();

@@ -1,5 +1,7 @@
 #include "tapedeck/capture/Mp4Writer.h"
 
+#include "lectern/recording/FragmentedMp4.h"
+
 #include <glog/logging.h>
 
 extern "C" {
@@ -52,7 +54,10 @@ std::string CMp4Writer::Open(const std::string& path, int width, int height, int
         return "cannot write " + path + ": " + ErrorText(opened);
     }
     m_fileOpen = true;
-    const int header = avformat_write_header(m_format, nullptr);
+    AVDictionary* options = nullptr;
+    CFragmentedMp4::PrepareMuxer(m_format, &options);
+    const int header = avformat_write_header(m_format, &options);
+    av_dict_free(&options);
     if (header < 0) {
         Close();
         std::remove(path.c_str());
@@ -88,6 +93,7 @@ std::string CMp4Writer::AddVideoStream(int width, int height)
     // A picture asked to be a key frame becomes an IDR picture, where a cut
     // by stream copy can start.
     av_opt_set(encoder->priv_data, "forced-idr", "1", 0);
+    CFragmentedMp4::LimitEncoderDelay(encoder, FRAMES_PER_SECOND);
     m_videoStream->time_base = frameInterval;
     m_videoStream->avg_frame_rate = encoder->framerate;
     if (avcodec_open2(encoder, codec, nullptr) < 0 ||

@@ -39,6 +39,19 @@ void ExpectCameraRecording(const std::string& path, double durationSeconds, doub
     EXPECT_EQ(StreamEntry(path, "a", "sample_rate"), "48000");
     EXPECT_EQ(StreamEntry(path, "v", "has_b_frames"), "0");
 
+    // The last picture lasts a frame interval like every other, so a later
+    // join never gives two pictures one time.
+    const ProgramResult packets = RunProgram({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+                                              "packet=duration_time", "-of", "csv=print_section=0", path},
+                                             false);
+    std::istringstream lines(packets.output);
+    std::string last;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty())
+            last = line;
+    }
+    EXPECT_NEAR(std::atof(last.c_str()), 1.0 / 15, 0.1 / 15) << "the last picture's duration";
+
     const double videoSeconds = StreamDuration(path, "v");
     const double audioSeconds = StreamDuration(path, "a");
     if (durationSeconds >= 0) {

@@ -2,6 +2,7 @@
 #include "tapedeck/capture/ITapedeckListener.h"
 #include "tapedeck/tests/RecordingChecks.h"
 
+#include "lectern/recording/FragmentedMp4.h"
 #include "lectern/recording/tests/MediaProbe.h"
 #include "tests/support/TempTree.h"
 #include "tests/support/WaitFor.h"
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <thread>
@@ -46,6 +49,11 @@ public:
     }
     void OnDeviceError() override { ++DeviceErrors; }
 };
+
+double SecondsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to)
+{
+    return std::chrono::duration<double>(to - from).count();
+}
 
 class TapedeckRecorderTest : public ::testing::Test
 {
@@ -221,6 +229,27 @@ TEST_F(TapedeckRecorderTest, AnInputThatEndsReportsOnceAndTheRecordingStaysPlaya
     EXPECT_EQ(DecodeErrors(path), "");
     EXPECT_NEAR(StreamDuration(path, "v"), 2.0, 0.5);
     EXPECT_EQ(m_listener.DeviceErrors, 1);
+}
+
+TEST_F(TapedeckRecorderTest, WhileRecordingThePartFilePlaysUpToAboutTheLastSecond)
+{
+    ASSERT_EQ(StartFakePreview(), 0) << m_recorder.LastErrorText();
+    const std::string path = m_tree.PathOf("video.mp4");
+    m_recorder.SetOutputFile(path);
+    ASSERT_EQ(m_recorder.StartRecord(), 0) << m_recorder.LastErrorText();
+    const auto started = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(4s);
+    // What a killed program leaves on disk.
+    const std::string left = m_tree.PathOf("left.mp4.part");
+    std::filesystem::copy_file(path + ".part", left);
+    const double recorded = SecondsBetween(started, std::chrono::steady_clock::now());
+    ASSERT_EQ(m_recorder.StopRecord(), 0) << m_recorder.LastErrorText();
+
+    EXPECT_GE(StreamDuration(left, "v"), recorded - 2.0);
+    EXPECT_GE(StreamDuration(left, "a"), recorded - 2.0);
+    const std::string finished = m_tree.PathOf("left.mp4");
+    ASSERT_EQ(CFragmentedMp4::Finish(left, finished).status, CFragmentedMp4::EFinish::Finished);
+    ExpectCameraRecording(finished, -1);
 }
 
 } // namespace
