@@ -33,21 +33,30 @@ CCaptureDeviceCatalog FakeCatalog()
 // A camera whose input ends after two seconds.
 const CaptureDevice SHORT_CAMERA{"Short Camera", "lavfi", "testsrc2=size=320x240:rate=15:duration=2,realtime"};
 
-// Takes every preview picture as it comes (as the control's window does) and
-// counts pictures and device errors.
+// Takes every preview picture as it comes (as the control's window does),
+// counts pictures and device errors and notes when the last picture came.
 class CCountingListener final : public ITapedeckListener
 {
 public:
+    using Clock = std::chrono::steady_clock;
+
     CTapedeckRecorder* Recorder = nullptr;
     std::atomic<int> Pictures{0};
     std::atomic<int> DeviceErrors{0};
 
     void OnPreviewFrame() override
     {
-        if (Recorder && Recorder->TakePreviewFrame())
+        if (Recorder && Recorder->TakePreviewFrame()) {
+            m_lastPicture.store(Clock::now().time_since_epoch().count());
             ++Pictures;
+        }
     }
     void OnDeviceError() override { ++DeviceErrors; }
+
+    Clock::time_point LastPicture() const { return Clock::time_point(Clock::duration(m_lastPicture.load())); }
+
+private:
+    std::atomic<Clock::rep> m_lastPicture{0};
 };
 
 double SecondsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to)
@@ -217,7 +226,10 @@ TEST_F(TapedeckRecorderTest, AnInputThatEndsReportsOnceAndTheRecordingStaysPlaya
     ASSERT_EQ(m_recorder.StartPreview(), 0) << m_recorder.LastErrorText();
     const std::string path = m_tree.PathOf("video.mp4");
     m_recorder.SetOutputFile(path);
+    const int picturesBefore = m_listener.Pictures;
+    const auto startCalled = std::chrono::steady_clock::now();
     ASSERT_EQ(m_recorder.StartRecord(), 0) << m_recorder.LastErrorText();
+    const auto startReturned = std::chrono::steady_clock::now();
     ASSERT_TRUE(WaitFor([&] { return m_listener.DeviceErrors > 0; }, 5s));
     std::this_thread::sleep_for(1s);
     EXPECT_EQ(m_listener.DeviceErrors, 1);
@@ -227,7 +239,18 @@ TEST_F(TapedeckRecorderTest, AnInputThatEndsReportsOnceAndTheRecordingStaysPlaya
 
     m_recorder.StopRecord();
     EXPECT_EQ(DecodeErrors(path), "");
-    EXPECT_NEAR(StreamDuration(path, "v"), 2.0, 0.5);
+    // The file holds what the camera delivered after the start, however
+    // late the start came after the preview and however the machine paced
+    // the source: pictures at the recording time they arrived, the last one
+    // a frame interval long.
+    const int delivered = m_listener.Pictures - picturesBefore;
+    ASSERT_GT(delivered, 0) << "the camera delivered nothing while recording";
+    const auto lastPicture = m_listener.LastPicture();
+    const double frame = 1.0 / CMp4Writer::FRAMES_PER_SECOND;
+    const double video = StreamDuration(path, "v");
+    EXPECT_GE(video, SecondsBetween(startReturned, lastPicture) + frame - 0.1);
+    EXPECT_LE(video, SecondsBetween(startCalled, lastPicture) + frame + 0.1);
+    EXPECT_LE(static_cast<int>(ProbeFrames(path).size()), delivered + 1);
     EXPECT_EQ(m_listener.DeviceErrors, 1);
 }
 
