@@ -2,6 +2,7 @@
 
 #include "lectern/app/ComponentRegistrar.h"
 #include "lectern/app/LecternDlg.h"
+#include "lectern/app/LeftoverRecordings.h"
 #include "lectern/app/LoginDlg.h"
 #include "lectern/app/SplashWindow.h"
 
@@ -108,6 +109,7 @@ bool CLecternApp::InitInstance()
     InitAppDataPath();
     LoadConfigXML();
     LoadCourseXML();
+    FinishLeftoverRecordings();
     StartUsageEvents();
 
     RunMainWindow();
@@ -191,6 +193,15 @@ void CLecternApp::SaveConfigXML()
 void CLecternApp::LoadCourseXML()
 {
     CCourseLibraryFile::Load(m_strAppDataPath);
+}
+
+void CLecternApp::FinishLeftoverRecordings()
+{
+    using Style = CLeftoverRecordings::ECourseStyle;
+    const int finished = CLeftoverRecordings::FinishCourses(g_SingCourseList, Style::SingleChapter) +
+                         CLeftoverRecordings::FinishCourses(g_MultiCourseList, Style::MultiChapter);
+    if (finished > 0)
+        LOG(INFO) << "Finished the recordings of " << finished << " chapter(s) that an earlier run left unfinished.";
 }
 
 void CLecternApp::SaveCourseXML()

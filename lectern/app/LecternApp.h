@@ -61,6 +61,8 @@ public:
     void LoadConfigXML();
     void SaveConfigXML();
     void LoadCourseXML();
+    // Finishes the recordings a crash left in the library's chapters.
+    void FinishLeftoverRecordings();
     void SaveCourseXML();
 
     // The data folder with a trailing separator (config.xml, courses.xml),

@@ -199,6 +199,18 @@ void CPresentationXml::WriteTotals(const std::string& title, std::int64_t record
         LOG(WARNING) << "Save tavroPresentation.xml failed.";
 }
 
+bool CPresentationXml::Load()
+{
+    m_doc.reset();
+    return !m_path.empty() && m_doc.load_file(m_path.c_str(), pugi::parse_default | pugi::parse_declaration);
+}
+
+bool CPresentationXml::HasTotals() const
+{
+    const pugi::xml_node total = m_doc.select_node("/presentation/properties/totaltime").node();
+    return total && total.text().as_string()[0] != '\0';
+}
+
 bool CPresentationXml::Save() const
 {
     if (m_path.empty())

@@ -48,6 +48,12 @@ public:
     // exist, then saves; a failed save is only logged.
     void WriteTotals(const std::string& title, std::int64_t recordedSeconds);
 
+    // Replaces the document by the file at Path(), to finish the
+    // presentation of a recording a crash ended. false when it does not parse.
+    bool Load();
+    // Whether WriteTotals has written a total time.
+    bool HasTotals() const;
+
     bool Save() const;
     const pugi::xml_document& Document() const { return m_doc; }
 

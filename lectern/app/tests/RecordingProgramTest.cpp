@@ -26,9 +26,11 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -481,6 +483,81 @@ TEST_F(RecordingProgramTest, TwoRecordingsIntoAMultiChapterCourseGiveChapters001
     EXPECT_FALSE(fs::exists(Boxes())) << "no box was answered without being shown";
     EXPECT_EQ(LibraryText(), "1 多章e2e " + course.substr(0, course.size() - 1) + ": 开篇 " + course + "001, 续篇 " +
                                  course + "002\n");
+}
+
+// The local time of day in seconds, as the program's log lines give it.
+double TimeOfDayNow()
+{
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    ::localtime_r(&seconds, &local);
+    const double fraction =
+        std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(seconds)).count();
+    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
+}
+
+TEST_F(RecordingProgramTest, ALectureCutOffByAKillIsFinishedIntoItsChapterAtTheNextStart)
+{
+    ASSERT_FALSE(MainWindowIsThere()) << "another recorder of this user is running";
+    const std::string course = m_save + "单章节/断电课程/";
+    const std::string data = course + "001/Flarebox/Data/";
+    double recorded = 0;
+    {
+        CTestChildProcess lectern;
+        Start(lectern);
+        PrepareRecording("断电课程", "");
+        WaitForRecording(1);
+        std::this_thread::sleep_for(8s);
+        ASSERT_TRUE(lectern.Signal(SIGKILL));
+        recorded = TimeOfDayNow() - LogTime("Start Rec and Start Hook: 1");
+        EXPECT_EQ(lectern.Wait(10s), 128 + SIGKILL);
+    }
+    ASSERT_TRUE(WaitFor([&] { return !Screen().HasWindow(CLecternDlg::CAPTION); }, 10s));
+    ASSERT_TRUE(fs::exists(data + "screen.mp4.tmp")) << "the kill left the recording as it was";
+    ASSERT_TRUE(fs::exists(data + "video.mp4.part"));
+    EXPECT_FALSE(fs::exists(data + "screen.mp4"));
+    // What the kill left plays already, up to about its last second.
+    for (const char* file : {"screen.mp4.tmp", "video.mp4.part"}) {
+        const double left = Seconds(ProbeValue(Probe(data + file, "v:0"), "duration"));
+        std::printf("%s after the kill: %.2f s of %.2f s recorded\n", file, left, recorded);
+        EXPECT_NEAR(left, recorded, 2.0) << file;
+    }
+
+    // The next start finishes the chapter before its window shows.
+    CTestChildProcess lectern;
+    Start(lectern);
+    EXPECT_THAT(Log(), HasSubstr("The recording of " + course + "001 was not finished"));
+    for (const char* file : {"screen.mp4", "video.mp4"}) {
+        SCOPED_TRACE(file);
+        const double finished = Seconds(ProbeValue(Probe(data + file, "v:0"), "duration"));
+        std::printf("%s after the next start: %.2f s of %.2f s recorded\n", file, finished, recorded);
+        EXPECT_NEAR(finished, recorded, 2.0) << RecordingLines();
+        const auto [moov, mdat] = AtomOffsets(data + file);
+        EXPECT_GE(moov, 0);
+        EXPECT_LT(moov, mdat) << "the index comes first";
+        std::string decodeErrors;
+        EXPECT_EQ(RunProgram({"ffmpeg", "-v", "error", "-i", data + file, "-f", "null", "-"}, &decodeErrors), 0);
+        EXPECT_EQ(decodeErrors, "");
+    }
+    EXPECT_EQ(ProbeValue(Probe(data + "video.mp4", "a:0"), "codec_name"), "aac");
+    EXPECT_FALSE(fs::exists(data + "screen.mp4.tmp"));
+    EXPECT_FALSE(fs::exists(data + "video.mp4.part"));
+    // The presentation gets the title and length the stop would have written.
+    pugi::xml_document presentation;
+    ASSERT_TRUE(presentation.load_file((data + "tavroPresentation.xml").c_str()));
+    EXPECT_EQ(std::string(presentation.select_node("/presentation/properties/title").node().text().as_string()),
+              "第一讲");
+    EXPECT_NEAR(ClockSeconds(presentation.select_node("/presentation/properties/totaltime").node().text().as_string()),
+                recorded, 2.0);
+    // The package, so the course opens in its viewer.
+    EXPECT_TRUE(fs::is_regular_file(course + "index.htm"));
+    EXPECT_TRUE(fs::is_regular_file(course + "Leafer"));
+    EXPECT_THAT(ReadFileText(course + "navigate/navigate.xml"), HasSubstr("001"));
+    EXPECT_THAT(ReadFileText(course + "imsmanifest.xml"), HasSubstr("001"));
+
+    Close(lectern);
+    EXPECT_EQ(LibraryText(), "0 断电课程 " + course.substr(0, course.size() - 1) + ": 第一讲 " + course + "001\n");
 }
 
 } // namespace
