@@ -8,7 +8,8 @@
 // advanced past the last encoded one (a burst after a stall or two captures
 // in one frame interval give one frame), and the first frame of every whole
 // second is a key frame, so that cuts on whole seconds land on key frames
-// even when frames were dropped.
+// even when frames were dropped. The first frame of a recording is at 0,
+// however late after the start it arrived.
 class CFrameTimeline
 {
 public:

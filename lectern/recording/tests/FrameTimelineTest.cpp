@@ -95,6 +95,12 @@ TEST_F(FrameTimelineTest, EveryStartBeginsAtZeroAgain)
     const std::vector<Encoded> encoded = RunCaptures(m_clock, m_recording, m_timeline, {{0}, {200}});
     EXPECT_EQ(encoded, (std::vector<Encoded>{{0, true}, {1, false}}));
     EXPECT_EQ(m_recording.PausedMs(), 0);
+
+    // A first frame that arrives two frame intervals late still opens the
+    // recording at 0; the next keeps its own time.
+    StartRecording();
+    EXPECT_EQ(RunCaptures(m_clock, m_recording, m_timeline, {{420}, {200}}),
+              (std::vector<Encoded>{{0, true}, {3, false}}));
 }
 
 TEST_F(FrameTimelineTest, RecordedSecondsSkipPausesAndStopAtFreeze)
