@@ -9,7 +9,6 @@
 
 #include <glog/logging.h>
 
-#include <algorithm>
 #include <cmath>
 #include <sys/stat.h>
 
@@ -63,7 +62,10 @@ bool CLeftoverRecordings::FinishChapter(ChapterInfo& chapter, ECourseStyle style
         chapter.Name = style == ECourseStyle::SingleChapter ? CCourseFolderPlanner::SINGLE_CHAPTER_NAME
                                                             : CPath::LastComponent(chapter.Path);
     }
-    FinishPresentation(data, chapter.Name, screenSeconds >= 0 ? screenSeconds : cameraSeconds);
+    // Without any media the total time is not known yet (a kept file may
+    // finish at a later start).
+    if (screenSeconds >= 0 || cameraSeconds >= 0)
+        FinishPresentation(data, chapter.Name, screenSeconds >= 0 ? screenSeconds : cameraSeconds);
     return true;
 }
 
@@ -94,5 +96,5 @@ void CLeftoverRecordings::FinishPresentation(const std::string& dataFolder, cons
     }
     if (presentation.HasTotals())
         return;
-    presentation.WriteTotals(title, static_cast<std::int64_t>(std::floor(std::max(seconds, 0.0))));
+    presentation.WriteTotals(title, static_cast<std::int64_t>(std::floor(seconds)));
 }
