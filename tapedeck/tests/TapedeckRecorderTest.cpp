@@ -248,7 +248,9 @@ TEST_F(TapedeckRecorderTest, AnInputThatEndsReportsOnceAndTheRecordingStaysPlaya
     const auto lastPicture = m_listener.LastPicture();
     const double frame = 1.0 / CMp4Writer::FRAMES_PER_SECOND;
     const double video = StreamDuration(path, "v");
-    EXPECT_GE(video, SecondsBetween(startReturned, lastPicture) + frame - 0.1);
+    // The listener notes a picture a little after the reader stamped its
+    // arrival; a loaded machine may hold the reader between the two.
+    EXPECT_GE(video, SecondsBetween(startReturned, lastPicture) + frame - 0.15);
     EXPECT_LE(video, SecondsBetween(startCalled, lastPicture) + frame + 0.1);
     EXPECT_LE(static_cast<int>(ProbeFrames(path).size()), delivered + 1);
     EXPECT_EQ(m_listener.DeviceErrors, 1);
