@@ -110,6 +110,11 @@ void FillRect(DrawingContext& dc, const QRect& rect, COLORREF colour)
     }
 }
 
+std::uint64_t Revision(const CMarkupElement* root)
+{
+    return root != nullptr ? root->Revision() : 0;
+}
+
 int VisualChildCount(const CMarkupElement* element)
 {
     return element ? element->ChildCount() : 0;

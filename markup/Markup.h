@@ -10,6 +10,7 @@
 #include "framework/gfx/GfxTypes.h"
 #include "markup/MarkupContext.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,10 @@ void Arrange(CMarkupElement* element, const CRect& rect);
 // Draws the arranged tree into any framework DC (a window's paint DC, a list
 // item's DC, a memory DC), with the DC's origin and clip applied.
 void Render(CMarkupElement* element, CDC& dc);
+
+// A number that changes with every change of the tree (any setter below,
+// on any element of it) and that no other tree of the process ever had.
+std::uint64_t Revision(const CMarkupElement* root);
 
 // Visual children: a panel's children in document order, a border's child.
 int VisualChildCount(const CMarkupElement* element);

@@ -10,6 +10,12 @@
 namespace {
 
 std::atomic<int> g_liveElements{0};
+std::atomic<std::uint64_t> g_lastRevision{0};
+
+std::uint64_t NextRevision()
+{
+    return ++g_lastRevision;
+}
 
 struct SKindName
 {
@@ -71,7 +77,8 @@ bool AssignBrush(markup::SBrush& target, std::string_view value)
 
 } // namespace
 
-CMarkupElement::CMarkupElement(EMarkupKind kind, const CMarkupContext* context) : m_kind(kind), m_context(context)
+CMarkupElement::CMarkupElement(EMarkupKind kind, const CMarkupContext* context)
+    : m_kind(kind), m_context(context), m_revision(NextRevision())
 {
     ++g_liveElements;
 }
@@ -413,9 +420,13 @@ void CMarkupElement::InvalidateMeasure()
 {
     // All the way up, even past elements already marked: whether an
     // ancestor still holds a measure does not follow from its child's mark.
+    CMarkupElement* root = this;
     for (CMarkupElement* element = this; element != nullptr; element = element->m_parent) {
         element->m_measured = false;
+        element->m_arranged = false;
+        root = element;
     }
+    root->m_revision = NextRevision();
 }
 
 void CMarkupElement::SetWidth(int width)

@@ -3,10 +3,12 @@
 #include "markup/MarkupValues.h"
 
 #include <QFont>
+#include <QGlyphRun>
 #include <QRect>
 #include <QSize>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,6 +72,11 @@ public:
     int References() const { return m_references; }
     // Drops one reference; the tree is deleted with the last one.
     void Release();
+
+    // A number that changes with every change of the tree below this root,
+    // and that no other tree of the process ever had: pixels drawn from the
+    // tree at one revision are right while the revision stays.
+    std::uint64_t Revision() const { return m_revision; }
 
     EMarkupKind Kind() const { return m_kind; }
     CMarkupElement* Parent() const { return m_parent; }
@@ -145,6 +152,10 @@ private:
     QFont InlineFont(const SMarkupInline& piece) const;
     QSize LayoutText(int width);
     void BuildLine(const std::vector<const SMarkupInline*>& pieces, int width);
+    // The glyphs of the laid-out lines with their colours, made once per layout.
+    void ShapeTextLines() const;
+    // How far a line of that width moves right for the text alignment.
+    qreal LineOffset(qreal naturalWidth) const;
     const QImage* LoadedImage();
 
     void DumpInto(std::string& out, int depth, bool withBounds) const;
@@ -155,6 +166,7 @@ private:
     CMarkupElement* m_parent = nullptr;
     std::vector<std::unique_ptr<CMarkupElement>> m_children;
     int m_references = 0;
+    std::uint64_t m_revision;
 
     // Framework-element properties.
     int m_width = -1;
@@ -195,6 +207,23 @@ private:
     bool m_wrapping = false;
     std::vector<std::unique_ptr<QTextLayout>> m_textLines;
     int m_textLayoutWidth = -1;
+    // What painting a laid-out line needs, so a repaint only draws glyphs
+    // instead of resolving fonts and formats again: each line's width (for
+    // the alignment) and its glyph runs, one per font and colour. Made on the
+    // first paint after a layout and dropped by the next layout.
+    struct SShapedRun
+    {
+        QGlyphRun glyphs;
+        QColor colour;
+    };
+    struct SShapedLine
+    {
+        qreal naturalWidth = 0;
+        QRectF ink; // what the glyphs cover, relative to the element
+        std::vector<SShapedRun> runs;
+    };
+    mutable std::vector<SShapedLine> m_shapedLines;
+    mutable bool m_shaped = false;
 
     // Image.
     std::string m_source;
@@ -215,6 +244,9 @@ private:
     // gives m_desired again without laying anything out.
     QSize m_measuredFor;
     bool m_measured = false;
+    // Arranged in m_slot with the current measure; cleared with m_measured
+    // and by every new measure.
+    bool m_arranged = false;
     QSize m_unclipped;
     QRect m_bounds;
     QRect m_slot;

@@ -150,11 +150,17 @@ QSize CMarkupElement::Measure(QSize available)
     m_desired = QSize(std::min(w, availableW), std::min(h, availableH));
     m_measuredFor = available;
     m_measured = true;
+    m_arranged = false;
     return m_desired;
 }
 
 void CMarkupElement::Arrange(const QRect& finalRect)
 {
+    // The same slot after no change gives the same places: lists arrange
+    // every row on every paint.
+    if (m_arranged && finalRect == m_slot) {
+        return;
+    }
     m_slot = finalRect;
     const int slotX = ClampSize(static_cast<long long>(finalRect.x()) + m_margin.left);
     const int slotY = ClampSize(static_cast<long long>(finalRect.y()) + m_margin.top);
@@ -205,6 +211,7 @@ void CMarkupElement::Arrange(const QRect& finalRect)
     m_clipRect = m_clips ? m_bounds.intersected(QRect(slotX, slotY, slotW, slotH)) : m_bounds;
 
     ArrangeOverride(m_bounds);
+    m_arranged = true;
 }
 
 QSize CMarkupElement::MeasureOverride(QSize available)

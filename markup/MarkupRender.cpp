@@ -35,9 +35,14 @@ void FillBrush(QPainter& painter, const QRect& box, const markup::SBrush& brush,
         QPainterPath path;
         path.addRoundedRect(QRectF(box), radius, radius);
         painter.fillPath(path, ToQBrush(brush, box));
-    } else {
-        painter.fillRect(box, ToQBrush(brush, box));
+        return;
     }
+    if (brush.type == markup::SBrush::EType::Solid) {
+        // The colour overload fills without making a brush.
+        painter.fillRect(box, brush.colour);
+        return;
+    }
+    painter.fillRect(box, ToQBrush(brush, box));
 }
 
 // A frame drawn inside the box with the given widths.
@@ -169,6 +174,13 @@ void CMarkupElement::RenderImage(QPainter& painter) const
                         size);
         break;
     }
+    }
+    if (target.size() == QSizeF(image.size()) && QRectF(m_bounds).contains(target) &&
+        target.topLeft() == target.topLeft().toPoint()) {
+        // A picture shown at its own size on whole pixels needs neither a
+        // clip nor scaling: the common case of icons in list rows.
+        painter.drawImage(target.topLeft().toPoint(), image);
+        return;
     }
     painter.save();
     painter.setClipRect(m_bounds, Qt::IntersectClip);

@@ -7,6 +7,7 @@
 #include "framework/gfx/FontMapper.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -69,6 +70,8 @@ QFont CMarkupElement::InlineFont(const SMarkupInline& piece) const
 QSize CMarkupElement::LayoutText(int width)
 {
     m_textLines.clear();
+    m_shapedLines.clear();
+    m_shaped = false;
     m_textLayoutWidth = width;
     std::vector<const SMarkupInline*> line;
     for (const SMarkupInline& piece : m_inlines) {
@@ -175,24 +178,84 @@ void CMarkupElement::BuildLine(const std::vector<const SMarkupInline*>& pieces, 
     m_textLines.push_back(std::move(layout));
 }
 
-void CMarkupElement::RenderText(QPainter& painter) const
+void CMarkupElement::ShapeTextLines() const
 {
-    painter.save();
-    painter.setClipRect(m_bounds, Qt::IntersectClip);
+    m_shapedLines.clear();
     for (const auto& layout : m_textLines) {
+        const QList<QTextLayout::FormatRange> formats = layout->formats();
         for (int i = 0; i < layout->lineCount(); ++i) {
             const QTextLine line = layout->lineAt(i);
-            const qreal spare = m_bounds.width() - line.naturalTextWidth();
-            qreal dx = 0;
-            if (m_textAlignment == markup::EAlignment::Center) {
-                dx = spare / 2;
-            } else if (m_textAlignment == markup::EAlignment::End) {
-                dx = spare;
+            SShapedLine shaped;
+            shaped.naturalWidth = line.naturalTextWidth();
+            const int lineEnd = line.textStart() + line.textLength();
+            for (const QTextLayout::FormatRange& range : formats) {
+                const int from = std::max(range.start, line.textStart());
+                const int to = std::min(range.start + range.length, lineEnd);
+                if (from >= to) {
+                    continue;
+                }
+                const QColor colour = range.format.foreground().color();
+                for (const QGlyphRun& glyphs : line.glyphRuns(from, to - from)) {
+                    shaped.runs.push_back(SShapedRun{glyphs, colour});
+                }
             }
-            line.draw(&painter, QPointF(m_bounds.x() + dx, m_bounds.y()));
+            if (!shaped.runs.empty()) {
+                m_shapedLines.push_back(std::move(shaped));
+            }
         }
     }
-    painter.restore();
+    // The box each line's glyphs cover, relative to the element.
+    for (SShapedLine& line : m_shapedLines) {
+        for (const SShapedRun& run : line.runs) {
+            line.ink = line.ink.united(run.glyphs.boundingRect());
+        }
+    }
+    m_shaped = true;
+}
+
+qreal CMarkupElement::LineOffset(qreal naturalWidth) const
+{
+    const qreal spare = m_bounds.width() - naturalWidth;
+    if (m_textAlignment == markup::EAlignment::Center) {
+        return spare / 2;
+    }
+    if (m_textAlignment == markup::EAlignment::End) {
+        return spare;
+    }
+    return 0;
+}
+
+void CMarkupElement::RenderText(QPainter& painter) const
+{
+    if (!m_shaped) {
+        ShapeTextLines();
+    }
+    if (m_shapedLines.empty()) {
+        return;
+    }
+    // The clip is needed only when some glyph reaches out of the box.
+    const QRectF box(0, 0, m_bounds.width(), m_bounds.height());
+    bool clip = false;
+    for (const SShapedLine& line : m_shapedLines) {
+        clip = clip || !box.contains(line.ink.translated(LineOffset(line.naturalWidth), 0));
+    }
+    if (clip) {
+        painter.save();
+        painter.setClipRect(m_bounds, Qt::IntersectClip);
+    }
+    const QPen pen = painter.pen();
+    for (const SShapedLine& line : m_shapedLines) {
+        const QPointF origin(m_bounds.x() + LineOffset(line.naturalWidth), m_bounds.y());
+        for (const SShapedRun& run : line.runs) {
+            painter.setPen(run.colour);
+            painter.drawGlyphRun(origin, run.glyphs);
+        }
+    }
+    if (clip) {
+        painter.restore();
+        return;
+    }
+    painter.setPen(pen);
 }
 
 std::vector<std::string> CMarkupElement::LaidOutLines() const

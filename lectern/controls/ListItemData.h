@@ -1,5 +1,7 @@
 #pragma once
 
+#include "markup/MarkupPicture.h"
+
 #include <string>
 
 class CMarkupElement;
@@ -18,4 +20,6 @@ struct ListItemData
     int m_chapterIndex = -2;
     // The row's publish state in the multi-chapter list.
     int m_state = 0;
+    // The row's last drawing, copied while the row has not changed.
+    CMarkupPicture m_picture;
 };

@@ -85,21 +85,17 @@ ListItemData* CMarkupListCtrl::GetItemRecord(int index) const
 
 void CMarkupListCtrl::DrawItem(DRAWITEMSTRUCT* item)
 {
-    const auto* record = reinterpret_cast<const ListItemData*>(item->itemData);
+    auto* record = reinterpret_cast<ListItemData*>(item->itemData);
     if (record == nullptr || record->m_element == nullptr || item->hDC == nullptr) {
         return;
     }
     if (static_cast<int>(item->itemID) < 0 || !(item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT))) {
         return;
     }
-    CDC& dc = *item->hDC;
-    const CRect rect(item->rcItem);
-    dc.FillSolidRect(rect, (item->itemState & ODS_SELECTED) ? SELECTED_FILL : UNSELECTED_FILL);
-    // Pictures and texts changed since the row was measured take their new
-    // sizes here; the row's height stays until the next measure of the row.
-    markup::Measure(record->m_element, rect.Width(), rect.Height());
-    markup::Arrange(record->m_element, rect);
-    markup::Render(record->m_element, dc);
+    // The row's pixels are kept with the row and copied while the row does
+    // not change, so scrolling and repainting do not render it again.
+    record->m_picture.Draw(record->m_element, *item->hDC, CRect(item->rcItem),
+                           (item->itemState & ODS_SELECTED) ? SELECTED_FILL : UNSELECTED_FILL);
 }
 
 void CMarkupListCtrl::PaintRowsOver(COLORREF background)
@@ -127,6 +123,39 @@ void CMarkupListCtrl::PaintRowsOver(COLORREF background)
         dc.IntersectClipRect(item.rcItem);
         DrawItem(&item);
         y += height;
+    }
+    DropFarPictures();
+}
+
+int CMarkupListCtrl::RowsShown() const
+{
+    CRect client;
+    GetClientRect(&client);
+    const int count = GetCount();
+    int shown = 0;
+    for (int row = std::max(0, GetTopIndex()), y = 0; row < count && y < client.Height(); ++row, ++shown) {
+        y += std::max(1, GetItemHeight(row));
+    }
+    return shown;
+}
+
+void CMarkupListCtrl::DropFarPictures()
+{
+    // Rows within a screenful of the shown ones keep their pixels (scrolling
+    // back and forth reuses them); farther rows give their memory back.
+    const int top = std::max(0, GetTopIndex());
+    const int shown = std::max(1, RowsShown());
+    const int first = top - shown;
+    const int last = top + 2 * shown;
+    const int count = GetCount();
+    for (int row = 0; row < count; ++row) {
+        if (row >= first && row < last) {
+            continue;
+        }
+        ListItemData* record = GetItemRecord(row);
+        if (record != nullptr && record->m_picture.IsKept()) {
+            record->m_picture.Drop();
+        }
     }
 }
 
@@ -534,6 +563,11 @@ LRESULT CMarkupListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         Default();
         MeasureAll();
         return 0;
+    case WM_PAINT: {
+        const LRESULT result = CListBox::WindowProc(message, wParam, lParam);
+        DropFarPictures();
+        return result;
+    }
     case WM_NCCALCSIZE:
         OnNcCalcSize(wParam, lParam);
         break;

@@ -118,6 +118,10 @@ private:
     void OnPagingClick(const CPoint& screen);
     void DrawThumb(CDC& dc, const CRect& thumb);
     void FreeAllRecords();
+    // How many rows the client area shows from the top row on.
+    int RowsShown() const;
+    // Frees the kept pixels of rows more than a screenful from the shown ones.
+    void DropFarPictures();
 
     int m_dragStartPosition = 0;
     CPoint m_dragStartPoint;
