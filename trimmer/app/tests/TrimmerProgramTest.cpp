@@ -276,7 +276,7 @@ long ResidentKb(pid_t pid)
     return at == std::string::npos ? 0 : std::atol(status.c_str() + at + 6);
 }
 
-TEST_F(TrimmerProgramTest, AFloodOfCommandsDoesNotHoldBackTheClose)
+TEST_F(TrimmerProgramTest, AFloodOfCommandsNeitherGrowsTheEditorNorHoldsBackTheClose)
 {
     ASSERT_FALSE(EditorIsThere());
     const std::string data = MakeChapter("course/001");
@@ -290,9 +290,7 @@ TEST_F(TrimmerProgramTest, AFloodOfCommandsDoesNotHoldBackTheClose)
     ASSERT_TRUE(window.has_value());
     const long residentBefore = ResidentKb(editor.Pid());
 
-    // Steps and zooms as fast as one program can post them, for 5 s (the
-    // editor's memory is printed for the record: the queue's bound itself is
-    // checked by CRemoteCommandQueue's tests).
+    // Steps and zooms as fast as one program can post them, for 5 s.
     const UINT flood[] = {0x402, 0x404, 0x401, 0x405};
     long residentPeak = residentBefore;
     size_t posted = 0;
@@ -315,6 +313,7 @@ TEST_F(TrimmerProgramTest, AFloodOfCommandsDoesNotHoldBackTheClose)
     std::printf("posted %zu commands; resident %ld kB before, %ld kB at most; closed after %lld ms\n", posted,
                 residentBefore, residentPeak, static_cast<long long>(closeMs));
     EXPECT_EQ(status, 0) << "the close was held back";
+    EXPECT_LT(residentPeak - residentBefore, 32L * 1024) << "kB grown by the flood";
     if (!status.has_value()) {
         editor.Signal(SIGKILL);
         editor.Wait(10s);
