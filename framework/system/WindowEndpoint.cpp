@@ -212,12 +212,28 @@ void CWindowEndpoint::OnListenerReadable()
                          << (peer ? std::to_string(peer->Uid) : std::string("unknown"));
             continue;
         }
+        // A sender writes its frame right after connecting, so it is usually
+        // queued already: it is dispatched at once, so a flood of posts costs
+        // neither a notifier nor a deadline timer per connection (objects
+        // that would only be freed once the flood lets the loop run).
+        const int raw = fd.Get();
+        std::string frame;
+        const EFrameRead read = ReadFrame(raw, frame);
+        if (read != EFrameRead::NotYet) {
+            if (read == EFrameRead::Frame) {
+                std::weak_ptr<int> alive = m_alive;
+                Dispatch(std::move(fd), peer->Pid, frame);
+                if (alive.expired() || !m_listener.IsValid())
+                    return;
+            }
+            continue;
+        }
+
         // Every slot taken: the connection that has waited longest without
         // sending its frame goes, so idle peers cannot lock senders out.
         if (static_cast<int>(m_connections.size()) >= m_slots)
             DropOldestConnection();
 
-        const int raw = fd.Get();
         auto connection = std::make_unique<CConnection>();
         connection->Fd = std::move(fd);
         connection->Sender = peer->Pid;
@@ -231,14 +247,25 @@ void CWindowEndpoint::OnListenerReadable()
                          [this, raw] { DropConnection(raw); });
         connection->Deadline->start(FRAME_DEADLINE_MS);
         m_connections.emplace(raw, std::move(connection));
-
-        // A sender writes its frame right after connecting, so it is usually
-        // queued already; reading it now keeps posts in the order they came.
-        std::weak_ptr<int> alive = m_alive;
-        OnConnectionReadable(raw);
-        if (alive.expired() || !m_listener.IsValid())
-            return;
     }
+}
+
+CWindowEndpoint::EFrameRead CWindowEndpoint::ReadFrame(int fd, std::string& frame)
+{
+    // One buffer for every read: a frame is copied out of it before anything
+    // else can run, so a nested event loop in a receiver may reuse it.
+    m_frameBuffer.resize(CIpcFrame::MAX_REQUEST_BYTES + 1);
+    const ssize_t received = ::recv(fd, m_frameBuffer.data(), m_frameBuffer.size(), MSG_DONTWAIT | MSG_TRUNC);
+    if (received < 0 && (errno == EAGAIN || errno == EINTR))
+        return EFrameRead::NotYet;
+    if (received <= 0)
+        return EFrameRead::Nothing;
+    if (static_cast<size_t>(received) > CIpcFrame::MAX_REQUEST_BYTES) {
+        LOG(WARNING) << "IPC: dropped an oversized frame for \"" << m_caption << "\"";
+        return EFrameRead::Nothing;
+    }
+    frame.assign(m_frameBuffer.data(), static_cast<size_t>(received));
+    return EFrameRead::Frame;
 }
 
 void CWindowEndpoint::DropConnection(int fd)
@@ -279,9 +306,9 @@ void CWindowEndpoint::OnConnectionReadable(int fd)
     if (found == m_connections.end())
         return;
 
-    std::string frame(CIpcFrame::MAX_REQUEST_BYTES + 1, '\0');
-    ssize_t received = ::recv(fd, frame.data(), frame.size(), MSG_DONTWAIT | MSG_TRUNC);
-    if (received < 0 && (errno == EAGAIN || errno == EINTR))
+    std::string frame;
+    const EFrameRead read = ReadFrame(fd, frame);
+    if (read == EFrameRead::NotYet)
         return;
 
     // The connection leaves the table before the receiver runs, so a nested
@@ -289,14 +316,8 @@ void CWindowEndpoint::OnConnectionReadable(int fd)
     CUniqueFd owned = std::move(found->second->Fd);
     const pid_t sender = found->second->Sender;
     m_connections.erase(found);
-    if (received <= 0)
-        return;
-    if (static_cast<size_t>(received) > CIpcFrame::MAX_REQUEST_BYTES) {
-        LOG(WARNING) << "IPC: dropped an oversized frame for \"" << m_caption << "\"";
-        return;
-    }
-    frame.resize(static_cast<size_t>(received));
-    Dispatch(std::move(owned), sender, frame);
+    if (read == EFrameRead::Frame)
+        Dispatch(std::move(owned), sender, frame);
 }
 
 void CWindowEndpoint::Refuse(const IpcRequest& request, pid_t sender, const char* reason)

@@ -107,6 +107,13 @@ private:
 
     void OnListenerReadable();
     void OnConnectionReadable(int fd);
+    enum class EFrameRead
+    {
+        Frame,  // frame holds the connection's frame
+        NotYet, // nothing has arrived yet
+        Nothing // closed, failed or oversized: the connection goes
+    };
+    EFrameRead ReadFrame(int fd, std::string& frame);
     void DropConnection(int fd);
     bool DropOldestConnection();
     void PauseListener();
@@ -121,6 +128,7 @@ private:
     DeferredPtr<QSocketNotifier> m_listenerNotifier;
     DeferredPtr<QTimer> m_listenerPause;
     std::map<int, std::unique_ptr<CConnection>> m_connections;
+    std::string m_frameBuffer; // reused by every ReadFrame
     std::uint64_t m_acceptSequence = 0;
     std::map<UINT, ParamCheck> m_accepted;
     std::set<UINT> m_pointerMessages;

@@ -244,6 +244,52 @@ bool ReadAsIndexed(AVFormatContext& input, const std::vector<CStreamTally>& read
     return true;
 }
 
+// Where one stream of a part ends: after its last frame, which lasts at least
+// one frame interval. A recorder may write the last video frame with a
+// duration of a few ticks; taking that as the end would let the next part's
+// first frame land on (or before) the same instant.
+class CStreamEnd
+{
+public:
+    void Add(const AVPacket& packet)
+    {
+        if (packet.pts == AV_NOPTS_VALUE)
+            return;
+        if (m_previousPts != AV_NOPTS_VALUE && packet.pts > m_previousPts)
+            m_smallestStep = std::min(m_smallestStep, packet.pts - m_previousPts);
+        m_previousPts = packet.pts;
+        if (m_lastPts == AV_NOPTS_VALUE || packet.pts >= m_lastPts) {
+            m_lastPts = packet.pts;
+            m_lastDuration = std::max<std::int64_t>(packet.duration, 0);
+        }
+    }
+
+    bool Known() const { return m_lastPts != AV_NOPTS_VALUE; }
+
+    // The end in microseconds; for video at least the last frame's start
+    // plus one frame interval (the smallest step between frames, else the
+    // stream's frame rate).
+    std::int64_t EndUs(const AVStream& stream) const
+    {
+        std::int64_t length = m_lastDuration;
+        if (stream.codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+            std::int64_t interval = m_smallestStep;
+            if (interval == std::numeric_limits<std::int64_t>::max()) {
+                const AVRational rate = stream.avg_frame_rate.num > 0 ? stream.avg_frame_rate : stream.r_frame_rate;
+                interval = rate.num > 0 && rate.den > 0 ? av_rescale_q(1, av_inv_q(rate), stream.time_base) : 0;
+            }
+            length = std::max(length, interval);
+        }
+        return av_rescale_q(m_lastPts + length, stream.time_base, AV_TIME_BASE_Q);
+    }
+
+private:
+    std::int64_t m_lastPts = AV_NOPTS_VALUE;
+    std::int64_t m_lastDuration = 0;
+    std::int64_t m_previousPts = AV_NOPTS_VALUE;
+    std::int64_t m_smallestStep = std::numeric_limits<std::int64_t>::max();
+};
+
 std::int64_t StartUs(const AVPacket& packet, const AVStream& stream)
 {
     std::int64_t start = packet.dts != AV_NOPTS_VALUE ? packet.dts : packet.pts;
@@ -251,7 +297,8 @@ std::int64_t StartUs(const AVPacket& packet, const AVStream& stream)
 }
 
 // Copies one part so that its earliest packet lands at startUs; endUs is
-// where the next part starts (its largest pts + duration over all streams).
+// where the next part starts: the latest end over its streams, a video
+// stream ending one frame interval after its last frame at the earliest.
 // The part's earliest time is known once every stream has delivered a
 // packet, so the packets until then are held back. A part that is cut short
 // or cannot be read to its end fails with TEXT_DAMAGED.
@@ -259,11 +306,11 @@ bool CopyPart(AVFormatContext& input, CPacketWriter& writer, std::int64_t startU
               std::string& error)
 {
     std::vector<CStreamTally> read(input.nb_streams);
+    std::vector<CStreamEnd> ends(input.nb_streams);
     std::vector<std::unique_ptr<AVPacket, PacketFree>> held;
     std::vector<bool> seen(input.nb_streams, false);
     unsigned streamsSeen = 0;
     std::int64_t earliestUs = std::numeric_limits<std::int64_t>::max();
-    std::int64_t latestUs = std::numeric_limits<std::int64_t>::min();
     std::int64_t shiftUs = 0;
     bool shiftKnown = false;
 
@@ -299,9 +346,7 @@ bool CopyPart(AVFormatContext& input, CPacketWriter& writer, std::int64_t startU
             av_packet_unref(packet.get());
             continue;
         }
-        if (packet->pts != AV_NOPTS_VALUE)
-            latestUs =
-                std::max(latestUs, av_rescale_q(packet->pts + packet->duration, stream.time_base, AV_TIME_BASE_Q));
+        ends[packet->stream_index].Add(*packet);
         if (shiftKnown) {
             if ((rc = writer.Write(*packet, stream.time_base, shiftUs)) < 0) {
                 error = "cannot write a packet: " + AvErrorText(rc);
@@ -330,6 +375,11 @@ bool CopyPart(AVFormatContext& input, CPacketWriter& writer, std::int64_t startU
     }
     if (!shiftKnown && !writeHeld())
         return false;
+    std::int64_t latestUs = std::numeric_limits<std::int64_t>::min();
+    for (unsigned s = 0; s < input.nb_streams; ++s) {
+        if (ends[s].Known())
+            latestUs = std::max(latestUs, ends[s].EndUs(*input.streams[s]));
+    }
     endUs = latestUs == std::numeric_limits<std::int64_t>::min() ? startUs : shiftUs + latestUs;
     return true;
 }

@@ -1,6 +1,8 @@
 #include "trimmer/media/ChapterSave.h"
 
 #include "trimmer/media/Clips.h"
+#include "trimmer/media/InterruptedSave.h"
+#include "trimmer/media/MediaProbe.h"
 #include "trimmer/model/XML.h"
 
 #include "framework/system/AtomicFile.h"
@@ -10,8 +12,10 @@
 #include <glog/logging.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 CChapterSave::CChapterSave(XML& model, Clips& clips) : m_model(model), m_clips(clips) {}
@@ -48,6 +52,8 @@ CChapterSave::EPrepared CChapterSave::Prepare(const std::vector<CutRange>& cuts)
 
 bool CChapterSave::PrepareFiles()
 {
+    if (CInterruptedSave::Recover(m_clips.dataFolder) == CInterruptedSave::EOutcome::Failed)
+        return Fail("an interrupted earlier save could not be undone in " + m_clips.dataFolder);
     if (m_cutting) {
         const Clips::Outcome outcome = m_clips.MakeCplis();
         if (outcome != Clips::Outcome::Ready) {
@@ -55,6 +61,9 @@ bool CChapterSave::PrepareFiles()
             return Fail(outcome == Clips::Outcome::NothingKept ? "the cuts keep nothing of the recordings"
                                                                : "cutting failed: " + m_clips.ErrorText());
         }
+        // The presentation announces the recordings' length: the cut one.
+        const double seconds = CMediaProbe::Probe(m_clips.ScreenTemporary()).DurationSeconds;
+        m_documentText = m_model.WithTotalTime(m_documentText, std::llround(seconds * 1000.0));
     }
     if (!m_documentText.empty()) {
         m_xmlTemporary = m_model.WriteTemporaryXmlFile(m_documentText);
@@ -81,7 +90,7 @@ std::vector<std::string> CChapterSave::Originals() const
 void CChapterSave::PutOriginalsBack(const std::vector<std::string>& linked)
 {
     for (const std::string& original : linked) {
-        const std::string presave = original + PRESAVE_SUFFIX;
+        const std::string presave = original + CInterruptedSave::PRESAVE_SUFFIX;
         if (std::rename(presave.c_str(), original.c_str()) != 0)
             LOG(ERROR) << "cannot put " << original << " back from " << presave << ": " << std::strerror(errno);
         // An original that was never replaced is the link's own file: the
@@ -90,17 +99,30 @@ void CChapterSave::PutOriginalsBack(const std::vector<std::string>& linked)
     }
 }
 
+bool CChapterSave::WriteMarker(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool flushed = ::fsync(fd) == 0;
+    ::close(fd);
+    if (!flushed || !SyncFolder(m_clips.dataFolder)) {
+        ::unlink(path.c_str());
+        return false;
+    }
+    return true;
+}
+
 bool CChapterSave::Commit()
 {
     LOG(INFO) << "CChapterSave::Commit";
     std::vector<std::string> linked;
     for (const std::string& original : Originals()) {
-        const std::string presave = original + PRESAVE_SUFFIX;
-        ::unlink(presave.c_str()); // a leftover of a crash
+        const std::string presave = original + CInterruptedSave::PRESAVE_SUFFIX;
         if (::link(original.c_str(), presave.c_str()) != 0) {
             const std::string reason = std::strerror(errno);
             for (const std::string& made : linked)
-                ::unlink((made + PRESAVE_SUFFIX).c_str());
+                ::unlink((made + CInterruptedSave::PRESAVE_SUFFIX).c_str());
             Abandon();
             return Fail("cannot keep " + original + " for the commit: " + reason);
         }
@@ -109,7 +131,10 @@ bool CChapterSave::Commit()
 
     if (beforeCommitStep)
         beforeCommitStep(ECommitStep::Recordings);
-    bool committed = !m_cutting || m_clips.Commit();
+    bool committed = !m_cutting || m_clips.Commit([this] {
+        if (beforeCommitStep)
+            beforeCommitStep(ECommitStep::CameraRecording);
+    });
     if (committed && !m_xmlTemporary.empty()) {
         if (beforeCommitStep)
             beforeCommitStep(ECommitStep::Presentation);
@@ -122,8 +147,17 @@ bool CChapterSave::Commit()
         Abandon();
         return Fail("the chapter's files could not be replaced; the originals are back");
     }
+    // From the marker on, the save counts as done even if the process stops
+    // before the links are gone.
+    const std::string marker = CPath::Join(m_clips.dataFolder, CInterruptedSave::COMMITTED_MARKER);
+    if (!WriteMarker(marker)) {
+        PutOriginalsBack(linked);
+        Abandon();
+        return Fail("cannot mark the save as done in " + m_clips.dataFolder + "; the originals are back");
+    }
     for (const std::string& original : linked)
-        ::unlink((original + PRESAVE_SUFFIX).c_str());
+        ::unlink((original + CInterruptedSave::PRESAVE_SUFFIX).c_str());
+    ::unlink(marker.c_str());
     if (!SyncFolder(m_clips.dataFolder))
         LOG(WARNING) << "The data folder could not be flushed after the save: " << m_clips.dataFolder;
     return true;

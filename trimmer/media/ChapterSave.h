@@ -32,10 +32,10 @@ public:
     enum class ECommitStep
     {
         Recordings,
+        // After the screen recording's rename, before the camera recording's.
+        CameraRecording,
         Presentation
     };
-
-    static constexpr const char* PRESAVE_SUFFIX = ".presave";
 
     CChapterSave(XML& model, Clips& clips);
     ~CChapterSave();
@@ -46,15 +46,19 @@ public:
     // (cuts given to the model and the cutter). Touches no file.
     EPrepared Prepare(const std::vector<CutRange>& cuts);
 
-    // Cuts and joins the recordings (when there are cuts) and writes the new
-    // presentation text under a temporary name. False: ErrorText says why,
-    // and nothing of it is left behind.
+    // Undoes an interrupted earlier save first (CInterruptedSave), then cuts
+    // and joins the recordings (when there are cuts) and writes the new
+    // presentation text under a temporary name, its totaltime the length of
+    // the cut screen recording. False: ErrorText says why, and nothing of it
+    // is left behind.
     bool PrepareFiles();
 
     // Replaces the originals: each is first hard-linked to
     // "<name>.presave", then the recordings and the presentation file are
     // renamed over them. On any failure the links are renamed back and the
-    // prepared files removed (false). On success the links are deleted.
+    // prepared files removed (false). On success the commit marker is
+    // written and flushed, then the links and the marker are deleted. A
+    // process stopped in between leaves what CInterruptedSave undoes.
     bool Commit();
 
     // Removes everything the save prepared; the chapter stays as it was.
@@ -71,6 +75,7 @@ private:
     bool Fail(std::string text);
     std::vector<std::string> Originals() const;
     void PutOriginalsBack(const std::vector<std::string>& linked);
+    bool WriteMarker(const std::string& path);
 
     XML& m_model;
     Clips& m_clips;

@@ -20,9 +20,6 @@
 
 namespace {
 
-const char* const SCREEN_PREFIX = "screen_";
-const char* const CAMERA_PREFIX = "ppt_";
-
 bool IsNonEmptyFile(const std::string& path)
 {
     struct stat info
@@ -163,8 +160,8 @@ bool Clips::Trimmer()
     for (const KeptSegment& segment : segments) {
         if (segment.end - segment.start <= 0.0f)
             continue;
-        if (!CutPiece(CPath::Join(dataFolder, screenFile), segment, FragmentPath(SCREEN_PREFIX, fragmentCount)) ||
-            !CutPiece(CPath::Join(dataFolder, videoFile), segment, FragmentPath(CAMERA_PREFIX, fragmentCount)))
+        if (!CutPiece(CPath::Join(dataFolder, screenFile), segment, FragmentPath(SCREEN_PIECE_PREFIX, fragmentCount)) ||
+            !CutPiece(CPath::Join(dataFolder, videoFile), segment, FragmentPath(CAMERA_PIECE_PREFIX, fragmentCount)))
             return false;
         ++fragmentCount;
     }
@@ -196,13 +193,13 @@ bool Clips::MergeVideoFragment()
     if (fragmentCount == 0)
         return Fail("no piece to join");
     if (fragmentCount == 1) {
-        if (::rename(FragmentPath(SCREEN_PREFIX, 0).c_str(), ScreenTemporary().c_str()) != 0 ||
-            ::rename(FragmentPath(CAMERA_PREFIX, 0).c_str(), VideoTemporary().c_str()) != 0)
+        if (::rename(FragmentPath(SCREEN_PIECE_PREFIX, 0).c_str(), ScreenTemporary().c_str()) != 0 ||
+            ::rename(FragmentPath(CAMERA_PIECE_PREFIX, 0).c_str(), VideoTemporary().c_str()) != 0)
             return Fail("cannot keep the only piece");
         return true;
     }
-    return JoinPieces(SCREEN_PREFIX, CPath::Join(dataFolder, screenFile), ScreenTemporary()) &&
-           JoinPieces(CAMERA_PREFIX, CPath::Join(dataFolder, videoFile), VideoTemporary());
+    return JoinPieces(SCREEN_PIECE_PREFIX, CPath::Join(dataFolder, screenFile), ScreenTemporary()) &&
+           JoinPieces(CAMERA_PIECE_PREFIX, CPath::Join(dataFolder, videoFile), VideoTemporary());
 }
 
 Clips::Outcome Clips::MakeCplis()
@@ -232,10 +229,12 @@ bool Clips::ComputeSegments()
                        [](const KeptSegment& segment) { return segment.end - segment.start > 0.0f; });
 }
 
-bool Clips::Commit()
+bool Clips::Commit(const std::function<void()>& betweenRenames)
 {
     LOG(INFO) << "Clips::Commit";
     bool screenReplaced = ::rename(ScreenTemporary().c_str(), CPath::Join(dataFolder, screenFile).c_str()) == 0;
+    if (screenReplaced && betweenRenames)
+        betweenRenames();
     bool videoReplaced =
         screenReplaced && ::rename(VideoTemporary().c_str(), CPath::Join(dataFolder, videoFile).c_str()) == 0;
     DeleteFragments();
@@ -248,8 +247,8 @@ void Clips::DeleteFragments()
 {
     unsigned count = std::max<unsigned>(fragmentCount, static_cast<unsigned>(cuts.size() + 1));
     for (unsigned i = 0; i < count; ++i) {
-        DeleteFolderFiles(FragmentPath(SCREEN_PREFIX, i));
-        DeleteFolderFiles(FragmentPath(CAMERA_PREFIX, i));
+        DeleteFolderFiles(FragmentPath(SCREEN_PIECE_PREFIX, i));
+        DeleteFolderFiles(FragmentPath(CAMERA_PIECE_PREFIX, i));
     }
 }
 

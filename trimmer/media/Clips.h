@@ -3,6 +3,7 @@
 #include "trimmer/model/CutRange.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ public:
 
     static constexpr const char* JOINER_NAME = "mp4cat";
     static constexpr const char* JOINING_SUFFIX = ".joining.mp4";
+    // The pieces are "<prefix><n>.mp4" in the data folder.
+    static constexpr const char* SCREEN_PIECE_PREFIX = "screen_";
+    static constexpr const char* CAMERA_PIECE_PREFIX = "ppt_";
 
     void SetMediaFiles(const std::string& screen, const std::string& video);
 
@@ -43,8 +47,9 @@ public:
     // when no piece of positive length survives. Touches no file.
     bool ComputeSegments();
 
-    // Replaces the recordings by the prepared ones and removes the pieces.
-    bool Commit();
+    // Replaces the recordings by the prepared ones (the screen recording
+    // first; betweenRenames runs after it) and removes the pieces.
+    bool Commit(const std::function<void()>& betweenRenames = {});
 
     // Removes every piece and prepared recording.
     void Rollback();

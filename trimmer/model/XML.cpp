@@ -451,6 +451,25 @@ XML::SaveResult XML::Save() const
     return SaveResult{SaveResult::Outcome::Changed, out.str(), std::string()};
 }
 
+std::string XML::WithTotalTime(const std::string& documentText, std::int64_t lengthMs) const
+{
+    pugi::xml_document document;
+    if (documentText.empty()) {
+        document.reset(m_document);
+    } else if (!document.load_string(documentText.c_str(), pugi::parse_default | pugi::parse_declaration)) {
+        return documentText;
+    }
+    pugi::xml_node totalTime = document.first_element_by_path("presentation/properties/totaltime");
+    const std::string text = MsToTimeText(lengthMs);
+    if (!totalTime || text == totalTime.text().get())
+        return documentText;
+    LOG(INFO) << "XML::WithTotalTime " << text;
+    totalTime.text().set(text.c_str());
+    std::ostringstream out;
+    document.save(out, "\t", pugi::format_default | pugi::format_no_declaration, pugi::encoding_utf8);
+    return out.str();
+}
+
 std::string XML::FilePath() const
 {
     return CPath::Join(dataFolder, FILE_NAME);

@@ -5,6 +5,7 @@
 
 #include <pugixml.hpp>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,14 @@ public:
     // normalised first). Pure: the loaded document and the slide list stay as
     // they are, and the scormid numbers start at 1 in every call.
     SaveResult Save() const;
+
+    // The text to write once the recordings are lengthMs long: documentText
+    // (the loaded document when it is empty) with
+    // presentation/properties/totaltime set to the length as "HH:MM:SS"
+    // (whole seconds rounded half up, hours not limited). documentText
+    // itself when the document has no totaltime element or it already holds
+    // that length (so empty when nothing needs writing).
+    std::string WithTotalTime(const std::string& documentText, std::int64_t lengthMs) const;
 
     // Writes the document text atomically to dataFolder/tavroPresentation.xml.
     // The two halves let a caller write early and replace last.

@@ -11,7 +11,10 @@ std::unique_ptr<IMediaBackend> OrLibVlc(std::unique_ptr<IMediaBackend> backend)
 }
 } // namespace
 
-CPlayerPair::CPlayerPair(std::unique_ptr<IMediaBackend> backend) : m_player(OrLibVlc(std::move(backend))) {}
+CPlayerPair::CPlayerPair(std::unique_ptr<IMediaBackend> backend, std::ostream* report)
+    : m_player(OrLibVlc(std::move(backend)), report)
+{
+}
 
 CPlayerPair::~CPlayerPair() = default;
 

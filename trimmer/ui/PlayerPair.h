@@ -6,6 +6,7 @@
 #include "trimmer/media/DualPlayer.h"
 
 #include <memory>
+#include <ostream>
 
 namespace trimmer {
 
@@ -16,8 +17,9 @@ class IMediaBackend;
 class CPlayerPair final : public IDualPlayer
 {
 public:
-    // libvlc unless another backend is given.
-    explicit CPlayerPair(std::unique_ptr<IMediaBackend> backend = nullptr);
+    // libvlc unless another backend is given. Release reports its steps on
+    // report (standard output by default).
+    explicit CPlayerPair(std::unique_ptr<IMediaBackend> backend = nullptr, std::ostream* report = nullptr);
     ~CPlayerPair() override;
 
     bool CreateInstance() override;

@@ -7,6 +7,7 @@
 #include "trimmer/app/PathExists.h"
 #include "trimmer/media/ChapterBackup.h"
 #include "trimmer/media/ChapterSave.h"
+#include "trimmer/media/InterruptedSave.h"
 #include "trimmer/model/SlideTime.h"
 #include "trimmer/widgets/FileSavingDlg.h"
 #include "trimmer/widgets/MessageBoxDlg.h"
@@ -134,6 +135,10 @@ bool CTrimmerDlg::LoadCourseData(const std::string& folder)
         LOG(ERROR) << "The data folder does not exist: " << m_dataFolder;
         return false;
     }
+    // A save that was stopped half way (a crash, a power loss) is undone
+    // before anything is read, so the chapter opens as it was before it.
+    if (CInterruptedSave::Recover(m_dataFolder) == CInterruptedSave::EOutcome::Failed)
+        LOG(ERROR) << "An interrupted save could not be undone; its kept originals stay beside the files.";
     m_model.dataFolder = m_dataFolder;
     m_model.idPrefix = "001";
     if (!m_model.LoadFile(m_dataFolder)) {
@@ -435,10 +440,34 @@ LRESULT CTrimmerDlg::ReceiveMessage(UINT message, WPARAM wParam, LPARAM lParam, 
     if (delivery == EMessageDelivery::Sent) {
         return SendMessage(message, wParam, lParam);
     }
-    // Into the window's queue like its own posts; whether it may run is
-    // decided when it comes up.
-    PostMessage(WM_TRIMMER_REMOTE_COMMAND, message, 0);
+    // Into the bounded queue of other programs' commands, a close before
+    // the rest; one posted message at a time takes the next one, so the
+    // window's own queue never fills with them. Whether a command may run
+    // is decided when it comes up.
+    m_remoteCommands.Add(message);
+    if (!m_remoteCommandPosted) {
+        m_remoteCommandPosted = true;
+        PostMessage(WM_TRIMMER_REMOTE_COMMAND, 0, 0);
+    }
     return 0;
+}
+
+void CTrimmerDlg::RunNextRemoteCommand()
+{
+    m_remoteCommandPosted = false;
+    if (const std::uint64_t dropped = m_remoteCommands.TakeDroppedCount()) {
+        LOG(WARNING) << "Dropped " << dropped << " commands of other programs: more than "
+                     << CRemoteCommandQueue::MAX_WAITING << " were waiting.";
+    }
+    const std::optional<UINT> command = m_remoteCommands.Take();
+    if (!command) {
+        return;
+    }
+    if (!m_remoteCommands.Empty()) {
+        m_remoteCommandPosted = true;
+        PostMessage(WM_TRIMMER_REMOTE_COMMAND, 0, 0);
+    }
+    OnRemoteCommand(*command);
 }
 
 LRESULT CTrimmerDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -455,7 +484,7 @@ LRESULT CTrimmerDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         OnAppCloseRequest();
         return 0;
     case WM_TRIMMER_REMOTE_COMMAND:
-        OnRemoteCommand(static_cast<UINT>(wParam));
+        RunNextRemoteCommand();
         return 0;
     case WM_TRIMMER_END_SIGNAL:
         OnEndSignal();

@@ -2,7 +2,9 @@
 
 #include "trimmer/ui/ITrimmerOwner.h"
 #include "trimmer/ui/OperationLog.h"
+#include "trimmer/ui/RemoteCommandQueue.h"
 #include "trimmer/ui/TrimmerLayout.h"
+#include "trimmer/ui/TrimmerMessages.h"
 #include "trimmer/ui/TrimmerParts.h"
 
 #include "trimmer/media/Clips.h"
@@ -179,6 +181,7 @@ private:
     void TellLectern();
     void OnClose();
     void OnRemoteCommand(UINT command);
+    void RunNextRemoteCommand();
     void OnTimer(UINT_PTR id);
     void OnPaint();
     LRESULT OnNcHitTest(LPARAM lParam);
@@ -285,6 +288,10 @@ private:
     CCommonButton m_saveButton;
 
     std::unique_ptr<CWindowEndpoint> m_endpoint;
+    // Commands of other programs that have not run yet, and whether a
+    // WM_TRIMMER_REMOTE_COMMAND to take the next one is in the window's queue.
+    CRemoteCommandQueue m_remoteCommands{WM_TRIMMER_CLOSE, TM_EXIT_CONFIRM};
+    bool m_remoteCommandPosted = false;
 };
 
 } // namespace trimmer

@@ -1,15 +1,35 @@
 #include "trimmer/widgets/TitleTip.h"
 
-#include <algorithm>
-
 namespace trimmer {
 
 namespace {
 const COLORREF TEXT_COLOUR = RGB(84, 88, 91);
-constexpr int NARROW_DISPLAY = 80;
-constexpr int NARROW_TEXT_BOX = 82;
-constexpr int TEXT_TOP = 10;
-constexpr int TEXT_MIN_HEIGHT = 40;
+// The picture's parts that keep their size when it is fitted to the tip: the
+// left part holds the pointer (centred 20 pixels from the left), the others
+// the rounded edges. The middle is stretched.
+constexpr int PICTURE_LEFT = 30;
+constexpr int PICTURE_RIGHT = 8;
+constexpr int PICTURE_TOP = TIP_POINTER_HEIGHT + 2;
+constexpr int PICTURE_BOTTOM = 8;
+
+// Draws the picture over the whole of target: corners and edges at their own
+// size, the middle stretched, so the frame and the pointer stay whole at any
+// size of at least the fixed parts.
+void DrawFitted(CDC& dc, const CImage& picture, const CRect& target)
+{
+    const int sw = picture.GetWidth();
+    const int sh = picture.GetHeight();
+    const int xs[] = {0, PICTURE_LEFT, sw - PICTURE_RIGHT, sw};
+    const int ys[] = {0, PICTURE_TOP, sh - PICTURE_BOTTOM, sh};
+    const int xd[] = {target.left, target.left + PICTURE_LEFT, target.right - PICTURE_RIGHT, target.right};
+    const int yd[] = {target.top, target.top + PICTURE_TOP, target.bottom - PICTURE_BOTTOM, target.bottom};
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            dc.DrawImage(picture, CRect(xd[column], yd[row], xd[column + 1], yd[row + 1]),
+                         CRect(xs[column], ys[row], xs[column + 1], ys[row + 1]));
+        }
+    }
+}
 } // namespace
 
 CTitleTip::CTitleTip(const std::string& exeFolder)
@@ -87,12 +107,14 @@ void CTitleTip::Show(const RECT& parentClientRect, const std::string& text, cons
 void CTitleTip::OnPaint()
 {
     CPaintDC dc(this);
-    if (!m_bubble.IsNull()) {
-        dc.DrawImage(m_bubble, 0, 0);
+    CRect client(0, 0, m_windowRect.Width(), m_windowRect.Height());
+    if (!m_bubble.IsNull() && client.Width() >= PICTURE_LEFT + PICTURE_RIGHT &&
+        client.Height() >= PICTURE_TOP + PICTURE_BOTTOM) {
+        DrawFitted(dc, m_bubble, client);
     }
-    // The display rectangle in the tip's own coordinates starts at (3, 1).
-    const int width = m_displayRect.Width() < NARROW_DISPLAY ? NARROW_TEXT_BOX : m_displayRect.Width();
-    CRect box(3, TEXT_TOP, 3 + width, TEXT_TOP + std::max(TEXT_MIN_HEIGHT, m_displayRect.Height()));
+    // The text box in the tip's own coordinates.
+    CRect box(m_displayRect);
+    box.OffsetRect(-m_windowRect.left, -m_windowRect.top);
     dc.SelectObject(&m_textFont);
     dc.SetTextColor(TEXT_COLOUR);
     dc.SetBkMode(TRANSPARENT);

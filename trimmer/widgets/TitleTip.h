@@ -10,8 +10,9 @@
 namespace trimmer {
 
 // The hint bubble of the editor's markup statics and buttons (window class
-// "ZTitleTip"): shown below its control when the hint text is wider than the
-// control, word-wrapped on images/Trimmer/bubble_bg.png.
+// "ZTitleTip"): shown just below its control when the hint text is wider
+// than the control, as large as the word-wrapped text and its margins, on
+// images/Trimmer/bubble_bg.png fitted to that size (ComputeTitleTipPlacement).
 // Its hover rectangle is the control grown by one pixel at the right and
 // bottom.
 class CTitleTip : public CHoverTip

@@ -8,41 +8,41 @@ namespace {
 constexpr int SCREEN_EDGE_GAP = 8;
 constexpr int MAX_AVERAGE_CHARACTERS = 20;
 constexpr int SINGLE_LINE_EXTRA_WIDTH = 3;
-constexpr int WINDOW_EXTRA_WIDTH = 60;
-constexpr int WINDOW_EXTRA_HEIGHT = 26;
+constexpr int BUBBLE_EXTRA_HEIGHT = TIP_POINTER_HEIGHT + 2 * TIP_MARGIN_Y;
 } // namespace
 
 STitleTipPlacement ComputeTitleTipPlacement(const STitleTipInput& input)
 {
     STitleTipPlacement placement;
-    CRect display(input.control.left - 1, input.control.bottom, input.control.left - 1 + input.textWidth,
-                  input.control.bottom + input.textHeight);
-    if (display.right <= input.control.right) {
+    if (input.control.left - 1 + input.textWidth <= input.control.right) {
         return placement;
     }
+    int textWidth = input.textWidth;
     const int widest = MAX_AVERAGE_CHARACTERS * input.averageCharWidth;
-    if (widest > 0 && display.Width() > widest) {
-        display.right = display.left + widest;
+    if (widest > 0 && textWidth > widest) {
+        textWidth = widest;
     }
-    const int rightLimit = input.screenWidth - SCREEN_EDGE_GAP;
-    if (display.right > rightLimit) {
-        display.OffsetRect(-(display.right - rightLimit), 0);
+    int textHeight = input.wrappedHeight ? input.wrappedHeight(textWidth) : input.textHeight;
+    if (textHeight <= input.textHeight) {
+        textWidth += SINGLE_LINE_EXTRA_WIDTH;
     }
-    if (display.left < input.parentClientLeft) {
-        display.OffsetRect(input.parentClientLeft - display.left, 0);
-    }
+    textHeight = std::max(0, std::min(textHeight, input.screenHeight - SCREEN_EDGE_GAP - BUBBLE_EXTRA_HEIGHT));
 
-    int height = input.wrappedHeight ? input.wrappedHeight(display.Width()) : input.textHeight;
-    if (height <= input.textHeight) {
-        display.right += SINGLE_LINE_EXTRA_WIDTH;
+    const int width = std::max(TIP_MIN_WIDTH, textWidth + 2 * TIP_MARGIN_X);
+    CRect window(input.control.left - 1, input.control.bottom, input.control.left - 1 + width,
+                 input.control.bottom + textHeight + BUBBLE_EXTRA_HEIGHT);
+    const int rightLimit = input.screenWidth - SCREEN_EDGE_GAP;
+    if (window.right > rightLimit) {
+        window.OffsetRect(-(window.right - rightLimit), 0);
     }
-    height = std::min(height, input.screenHeight - SCREEN_EDGE_GAP);
-    display.bottom = display.top + height;
+    if (window.left < input.parentClientLeft) {
+        window.OffsetRect(input.parentClientLeft - window.left, 0);
+    }
 
     placement.shown = true;
-    placement.display = display;
-    placement.window = CRect(display.left - 3, display.top - 1, display.left - 3 + display.Width() + WINDOW_EXTRA_WIDTH,
-                             display.top - 1 + display.Height() + WINDOW_EXTRA_HEIGHT);
+    placement.window = window;
+    placement.display = CRect(window.left + TIP_MARGIN_X, window.top + TIP_POINTER_HEIGHT + TIP_MARGIN_Y,
+                              window.right - TIP_MARGIN_X, window.bottom - TIP_MARGIN_Y);
     return placement;
 }
 

@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -313,6 +315,61 @@ TEST_F(WindowEndpointTest, IdleConnectionsNeitherStarveSendersNorStay)
         return std::all_of(idle.begin(), idle.end(), [](const CUniqueFd& fd) { return !fd.IsValid(); });
     };
     EXPECT_TRUE(RunEventLoopUntil(allClosed, CWindowEndpoint::FRAME_DEADLINE_MS + 1000));
+}
+
+// Counts what arrives, without keeping it.
+class CCountingReceiver : public IMessageReceiver
+{
+public:
+    LRESULT ReceiveMessage(UINT, WPARAM, LPARAM, EMessageDelivery) override
+    {
+        ++Count;
+        return 0;
+    }
+    std::size_t Count = 0;
+};
+
+long ResidentKb()
+{
+    const std::string status = ReadFileText("/proc/self/status");
+    const size_t at = status.find("VmRSS:");
+    return at == std::string::npos ? 0 : std::atol(status.c_str() + at + 6);
+}
+
+TEST_F(WindowEndpointTest, AFloodOfPostsIsServedWithoutGrowingTheProgram)
+{
+    const std::string caption = UniqueCaption("flood");
+    CCountingReceiver receiver;
+    CWindowEndpoint endpoint(caption, receiver);
+    ASSERT_TRUE(endpoint.Accept(WM_TRIMMER_CLOSE));
+    ASSERT_TRUE(endpoint.Listen());
+    RunEventLoopFor(50);
+    const long residentBefore = ResidentKb();
+
+    // Posts as fast as a thread can make them, for 3 s at most.
+    std::atomic<std::size_t> posted{0};
+    std::atomic<bool> done{false};
+    std::thread sender([&] {
+        const CRemoteWindow window(caption);
+        const auto end = Clock::now() + std::chrono::seconds(3);
+        for (int i = 0; i < 300000 && Clock::now() < end; ++i) {
+            if (window.PostMessage(WM_TRIMMER_CLOSE, 0, 0) == EIpcResult::Ok)
+                ++posted;
+        }
+        done = true;
+    });
+    long residentPeak = residentBefore;
+    const bool served = RunEventLoopUntil(
+        [&] {
+            residentPeak = std::max(residentPeak, ResidentKb());
+            return done && receiver.Count == posted;
+        },
+        20000);
+    sender.join();
+    EXPECT_TRUE(served) << receiver.Count << " of " << posted << " posts served";
+    EXPECT_GT(posted.load(), 1000u);
+    // Each waiting post costs its socket and nothing that outlives it.
+    EXPECT_LT(residentPeak - residentBefore, 32L * 1024) << "kB grown serving " << posted << " posts";
 }
 
 } // namespace

@@ -12,6 +12,8 @@ extern "C" {
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
+#include <vector>
 
 namespace {
 
@@ -86,6 +88,56 @@ bool DecodesCleanly(const std::string& path)
 {
     std::string output;
     return RunProgram({"ffmpeg", "-v", "error", "-i", path, "-f", "null", "-"}, &output) == 0 && output.empty();
+}
+
+// Copies input to output unchanged except for the duration of the last video
+// frame, which becomes ticks of the stream's time base (as a recorder that
+// stops abruptly writes it).
+bool ShortenLastVideoFrame(const std::string& input, const std::string& output, int ticks)
+{
+    AVFormatContext* in = nullptr;
+    if (avformat_open_input(&in, input.c_str(), nullptr, nullptr) < 0)
+        return false;
+    avformat_find_stream_info(in, nullptr);
+    AVFormatContext* out = nullptr;
+    avformat_alloc_output_context2(&out, nullptr, "mp4", output.c_str());
+    int video = -1;
+    for (unsigned s = 0; s < in->nb_streams; ++s) {
+        AVStream* stream = avformat_new_stream(out, nullptr);
+        avcodec_parameters_copy(stream->codecpar, in->streams[s]->codecpar);
+        stream->codecpar->codec_tag = 0;
+        stream->time_base = in->streams[s]->time_base;
+        if (in->streams[s]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+            video = static_cast<int>(s);
+    }
+    std::vector<AVPacket*> packets;
+    AVPacket* packet = av_packet_alloc();
+    while (av_read_frame(in, packet) >= 0) {
+        packets.push_back(packet);
+        packet = av_packet_alloc();
+    }
+    av_packet_free(&packet);
+    for (auto it = packets.rbegin(); it != packets.rend(); ++it) {
+        if ((*it)->stream_index == video) {
+            (*it)->duration = ticks;
+            break;
+        }
+    }
+    bool written =
+        avio_open(&out->pb, output.c_str(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(out, nullptr) >= 0;
+    for (AVPacket* packet : packets) {
+        if (written) {
+            av_packet_rescale_ts(packet, in->streams[packet->stream_index]->time_base,
+                                 out->streams[packet->stream_index]->time_base);
+            written = av_interleaved_write_frame(out, packet) >= 0;
+        }
+        av_packet_free(&packet);
+    }
+    written = written && av_write_trailer(out) >= 0;
+    avio_closep(&out->pb);
+    avformat_free_context(out);
+    avformat_close_input(&in);
+    return written;
 }
 
 class Mp4CatTest : public ::testing::Test
@@ -197,6 +249,46 @@ TEST_F(Mp4CatTest, APiecesLeadingDecodeFramesGetTimeOfTheirOwn)
     Probe tail = ProbeFile(m_tree.PathOf("tail.mp4"));
     EXPECT_EQ(ProbeFile(joined).VideoPackets, head.VideoPackets + tail.VideoPackets);
     EXPECT_NEAR(ProbeFile(joined).DurationSeconds, 3.0 + 6.0, 0.1) << "the decode frames are shown, not stacked";
+}
+
+TEST_F(Mp4CatTest, APartWhoseLastFrameIsTooShortStillEndsAFrameLater)
+{
+    // Parts of 2 s at 5 frames a second; their last video frame lasts 10
+    // ticks instead of 200 ms. The next part starts one frame interval after
+    // that frame, so no two frames share a time.
+    for (bool withAudio : {false, true}) {
+        SCOPED_TRACE(withAudio ? "with sound" : "video only");
+        MakeClip(m_tree.PathOf("clip.mp4"), 2, "320x240", withAudio);
+        ASSERT_TRUE(ShortenLastVideoFrame(m_tree.PathOf("clip.mp4"), m_tree.PathOf("short.mp4"), 10));
+        // A new output each time (an existing one would be the first part).
+        const std::string joined = m_tree.PathOf(withAudio ? "joined-sound.mp4" : "joined.mp4");
+        std::string output;
+        ASSERT_EQ(RunProgram({MP4CAT, "-cat", m_tree.PathOf("short.mp4"), "-cat", m_tree.PathOf("short.mp4"), "-cat",
+                              m_tree.PathOf("short.mp4"), joined},
+                             &output),
+                  0)
+            << output;
+        EXPECT_EQ(RunProgram({"ffmpeg", "-v", "error", "-i", joined, "-f", "null", "-"}, &output), 0);
+        EXPECT_EQ(output, "");
+        // Every frame at least 200 ms after the one before; without sound
+        // (whose last packet may end a little later) exactly that.
+        ASSERT_EQ(RunProgram({"ffprobe", "-v", "error", "-select_streams", "v", "-show_entries", "packet=pts_time",
+                              "-of", "csv=p=0", joined},
+                             &output),
+                  0);
+        std::istringstream times(output);
+        double previous = -1;
+        int frames = 0;
+        for (double time = 0; times >> time; previous = time, ++frames) {
+            if (previous >= 0) {
+                EXPECT_GE(time - previous, 0.198) << "frame " << frames;
+                if (!withAudio) {
+                    EXPECT_LE(time - previous, 0.202) << "frame " << frames;
+                }
+            }
+        }
+        EXPECT_EQ(frames, 30);
+    }
 }
 
 TEST_F(Mp4CatTest, UsageErrorsExitWithTwo)

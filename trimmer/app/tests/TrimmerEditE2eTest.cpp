@@ -179,6 +179,13 @@ protected:
             std::string(trimmer::CTrimmerApp::INTERVAL_VARIABLE) + "=1000",
             "TAVRO_LIBVLC_ARGS=--aout=dummy",
         };
+        // The test's window-message namespace, so the editor is reached (and
+        // reaches the test's Lectern window) only within this run.
+        for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TAVRO_IPC_NAMESPACE"}) {
+            if (const char* value = std::getenv(name)) {
+                environment.push_back(std::string(name) + "=" + value);
+            }
+        }
         if (display != nullptr) {
             environment.push_back(std::string("DISPLAY=") + display);
         } else {

@@ -3,6 +3,11 @@
 // loopback port nobody serves. Its window is reached through its caption.
 #include "trimmer/app/FormatNowTime.h"
 #include "trimmer/app/TrimmerApp.h"
+#include "trimmer/media/ChapterSave.h"
+#include "trimmer/media/Clips.h"
+#include "trimmer/media/InterruptedSave.h"
+#include "trimmer/media/tests/ChapterFixture.h"
+#include "trimmer/model/XML.h"
 #include "trimmer/ui/TrimmerDlg.h"
 
 #include "framework/system/RemoteWindow.h"
@@ -19,12 +24,15 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -91,7 +99,9 @@ protected:
             "TAVRO_STATISTICS=http://127.0.0.1:9",
             "TAVRO_LIBVLC_ARGS=--aout=dummy",
         };
-        for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+        // The test's window-message namespace too, so the editor is reached
+        // (and reaches) only within this run.
+        for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TAVRO_IPC_NAMESPACE"}) {
             if (const char* value = std::getenv(name)) {
                 environment.insert(environment.begin(), std::string(name) + "=" + value);
             }
@@ -207,6 +217,107 @@ TEST_F(TrimmerProgramTest, LecternsCloseRequestClosesAnEditorWithoutEditsAndNoth
     EXPECT_THAT(log, HasSubstr("Chapter folder: " + m_tree.PathOf("Flarebox notes/c/001") + "\n"));
     EXPECT_THAT(log, HasSubstr("CTrimmerDlg::OnAppCloseRequest"));
     EXPECT_FALSE(fs::exists(BoxLog()));
+}
+
+TEST_F(TrimmerProgramTest, OpeningAChapterRollsBackASaveThatStoppedAfterItsFirstRename)
+{
+    ASSERT_FALSE(EditorIsThere());
+    const std::string data = MakeChapter("course/001");
+    const std::string chapter = m_tree.PathOf("course/001");
+    std::string error;
+    ASSERT_TRUE(MakeTestRecordings(data, 6, &error)) << error;
+    const auto before = TreeContents(chapter);
+
+    // The save runs in a child process that ends at once, like a crash,
+    // after the screen recording was renamed over the original.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        XML model;
+        if (!model.LoadFile(data))
+            ::_exit(2);
+        model.dataFolder = data;
+        model.LoadSlideList();
+        Clips clips;
+        clips.dataFolder = data;
+        clips.programFolder = TAVRO_BIN_DIR;
+        clips.SetMediaFiles("screen.mp4", "video.mp4");
+        CChapterSave save(model, clips);
+        save.beforeCommitStep = [](CChapterSave::ECommitStep step) {
+            if (step == CChapterSave::ECommitStep::CameraRecording)
+                ::_exit(0);
+        };
+        if (save.Prepare({{1, 2}}) != CChapterSave::EPrepared::Ready || !save.PrepareFiles())
+            ::_exit(3);
+        save.Commit();
+        ::_exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save did not reach its fault point";
+    ASSERT_TRUE(fs::exists(data + "screen.mp4" + CInterruptedSave::PRESAVE_SUFFIX));
+    ASSERT_FALSE(TreeContents(chapter) == before) << "the stopped save changed nothing";
+
+    CTestChildProcess editor;
+    ASSERT_TRUE(editor.Start({TRIMMER_PROGRAM, data}, Environment()));
+    ASSERT_TRUE(WaitFor(EditorIsThere, 20s));
+    EXPECT_TRUE(TreeContents(chapter) == before) << "the chapter is not as before the stopped save";
+    editor.Signal(SIGTERM);
+    EXPECT_EQ(editor.Wait(20s), 0);
+    EXPECT_NE(LogText(LogFolder()).find("Rolled the chapter back to before the interrupted save"), std::string::npos)
+        << "the rollback is not logged";
+}
+
+// The editor's resident memory in kB (VmRSS), 0 when it cannot be read.
+long ResidentKb(pid_t pid)
+{
+    const std::string status = ReadFileText("/proc/" + std::to_string(pid) + "/status");
+    const size_t at = status.find("VmRSS:");
+    return at == std::string::npos ? 0 : std::atol(status.c_str() + at + 6);
+}
+
+TEST_F(TrimmerProgramTest, AFloodOfCommandsNeitherGrowsTheEditorNorHoldsBackTheClose)
+{
+    ASSERT_FALSE(EditorIsThere());
+    const std::string data = MakeChapter("course/001");
+    std::string error;
+    ASSERT_TRUE(MakeTestRecordings(data, 6, &error)) << error;
+    CTestChildProcess editor;
+    ASSERT_TRUE(editor.Start({TRIMMER_PROGRAM, data}, Environment()));
+    ASSERT_TRUE(WaitFor(EditorIsThere, 20s));
+    std::this_thread::sleep_for(1s); // the players start
+    const auto window = CRemoteWindow::FindWindow(trimmer::CTrimmerDlg::CAPTION);
+    ASSERT_TRUE(window.has_value());
+    const long residentBefore = ResidentKb(editor.Pid());
+
+    // Steps and zooms as fast as one program can post them, for 5 s.
+    const UINT flood[] = {0x402, 0x404, 0x401, 0x405};
+    long residentPeak = residentBefore;
+    size_t posted = 0;
+    const auto floodEnd = std::chrono::steady_clock::now() + 5s;
+    for (size_t i = 0; i < 2000000 && std::chrono::steady_clock::now() < floodEnd; ++i) {
+        if (window->PostMessage(flood[i % 4], 0, 0) == EIpcResult::Ok) {
+            ++posted;
+        }
+        if (i % 500 == 0) {
+            residentPeak = std::max(residentPeak, ResidentKb(editor.Pid()));
+        }
+    }
+    ASSERT_GT(posted, 1000u);
+
+    const auto closeStart = std::chrono::steady_clock::now();
+    ASSERT_EQ(window->PostMessage(0x1410, 0, 0), EIpcResult::Ok);
+    const std::optional<int> status = editor.Wait(2s);
+    const auto closeMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - closeStart).count();
+    std::printf("posted %zu commands; resident %ld kB before, %ld kB at most; closed after %lld ms\n", posted,
+                residentBefore, residentPeak, static_cast<long long>(closeMs));
+    EXPECT_EQ(status, 0) << "the close was held back";
+    EXPECT_LT(residentPeak - residentBefore, 32L * 1024) << "kB grown by the flood";
+    if (!status.has_value()) {
+        editor.Signal(SIGKILL);
+        editor.Wait(10s);
+    }
 }
 
 TEST(FormatNowTimeTest, TheUsageEventTimeIsYearToSecondWithZeros)

@@ -1,6 +1,7 @@
 #include "trimmer/media/ChapterSave.h"
 
 #include "trimmer/media/Clips.h"
+#include "trimmer/media/InterruptedSave.h"
 #include "trimmer/media/MediaProbe.h"
 #include "trimmer/media/tests/ChapterFixture.h"
 #include "trimmer/model/XML.h"
@@ -17,7 +18,8 @@ namespace {
 
 const char PRESENTATION[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<presentation><properties>"
                             "<video><![CDATA[Data/video.mp4]]></video><screen><![CDATA[Data/screen.mp4]]></screen>"
-                            "<presentationtitle><![CDATA[第一讲]]></presentationtitle></properties><slides>"
+                            "<presentationtitle><![CDATA[第一讲]]></presentationtitle>"
+                            "<totaltime>00:00:08</totaltime></properties><slides>"
                             "<slide id=\"1\"><title><![CDATA[开始]]></title><time>00:00:00</time></slide>"
                             "<slide id=\"2\"><title><![CDATA[第二页]]></title><time>00:00:05</time></slide>"
                             "</slides></presentation>\n";
@@ -105,6 +107,73 @@ TEST_F(ChapterSaveTest, ACommitThatFailsHalfWayPutsEveryOriginalBack)
     }
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"screen.mp4", "tavroPresentation.xml", "video.mp4"}));
+}
+
+TEST_F(ChapterSaveTest, TheSavedPresentationAnnouncesTheCutRecordingsLength)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<CutRange> cuts;
+        const char* totalTime;
+    };
+    // The 8-s recordings; the last case changes no slide, only the length.
+    const Case cases[] = {
+        {"a cut between the slides", {{2, 2}}, "00:00:06"},
+        {"two cuts", {{1, 1}, {6, 2}}, "00:00:05"},
+        {"a cut after the last slide", {{6, 1}}, "00:00:07"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CChapterSave save(m_model, m_clips);
+        ASSERT_EQ(save.Prepare(c.cuts), CChapterSave::EPrepared::Ready);
+        ASSERT_TRUE(save.PrepareFiles()) << save.ErrorText();
+        const std::string prepared = PreparedPresentation();
+        ASSERT_FALSE(prepared.empty()) << "the presentation is not rewritten";
+        EXPECT_NE(ReadFileText(prepared).find(std::string("<totaltime>") + c.totalTime + "</totaltime>"),
+                  std::string::npos)
+            << ReadFileText(prepared);
+        save.Abandon();
+        EXPECT_TRUE(TreeContents(m_tree.PathOf("001")) == m_before);
+    }
+}
+
+TEST_F(ChapterSaveTest, ASaveStoppedHalfWayIsRolledBackAndOneThatCommittedIsCompleted)
+{
+    struct Stopped
+    {
+    };
+    for (const CChapterSave::ECommitStep stop :
+         {CChapterSave::ECommitStep::Recordings, CChapterSave::ECommitStep::CameraRecording,
+          CChapterSave::ECommitStep::Presentation}) {
+        SCOPED_TRACE(static_cast<int>(stop));
+        {
+            CChapterSave save(m_model, m_clips);
+            ASSERT_EQ(save.Prepare({{2, 2}}), CChapterSave::EPrepared::Ready);
+            ASSERT_TRUE(save.PrepareFiles()) << save.ErrorText();
+            // Leaving Commit at that point leaves the files as a crash would.
+            save.beforeCommitStep = [stop](CChapterSave::ECommitStep step) {
+                if (step == stop)
+                    throw Stopped();
+            };
+            EXPECT_THROW(save.Commit(), Stopped);
+        }
+        EXPECT_EQ(CInterruptedSave::Recover(Data()), CInterruptedSave::EOutcome::RolledBack);
+        EXPECT_TRUE(TreeContents(m_tree.PathOf("001")) == m_before) << "not as before the stopped save";
+        EXPECT_EQ(CInterruptedSave::Recover(Data()), CInterruptedSave::EOutcome::Clean);
+    }
+
+    // A save that wrote its marker but stopped before removing the old files.
+    CChapterSave save(m_model, m_clips);
+    ASSERT_EQ(save.Prepare({{2, 2}}), CChapterSave::EPrepared::Ready);
+    ASSERT_TRUE(save.PrepareFiles());
+    ASSERT_TRUE(save.Commit()) << save.ErrorText();
+    const auto saved = TreeContents(m_tree.PathOf("001"));
+    m_tree.WriteFile("001/Flarebox/Data/screen.mp4.presave", "the old recording");
+    m_tree.WriteFile("001/Flarebox/Data/" + std::string(CInterruptedSave::COMMITTED_MARKER), "");
+    m_tree.WriteFile("001/Flarebox/Data/screen_0.mp4", "a piece");
+    EXPECT_EQ(CInterruptedSave::Recover(Data()), CInterruptedSave::EOutcome::Completed);
+    EXPECT_TRUE(TreeContents(m_tree.PathOf("001")) == saved) << "not as saved";
 }
 
 TEST_F(ChapterSaveTest, PreparingRefusesCutsThatKeepNothingAndTouchesNoFile)

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -80,7 +81,8 @@ CTempTree* PlayerPairTest::s_tree = nullptr;
 
 TEST_F(PlayerPairTest, PlaysPausesSeeksAndEndsTogether)
 {
-    CPlayerPair player;
+    std::ostringstream report;
+    CPlayerPair player(nullptr, &report);
     Open(player, "screen.mp4");
     EXPECT_EQ(player.GetLength(), 0); // not parsed before playing
     player.Start(m_left.GetSafeHwnd(), m_right.GetSafeHwnd());
@@ -121,12 +123,11 @@ TEST_F(PlayerPairTest, PlaysPausesSeeksAndEndsTogether)
     player.Resume();
     EXPECT_TRUE(PumpUntil([&] { return player.GetState() == IDualPlayer::STATE_ENDED; }, 4000)) << player.GetState();
 
-    ::testing::internal::CaptureStdout();
     player.Release();
     player.Release();
     const std::string lines =
         "come into vlc\nstop left mp\nrelease left mp\nstop right mp\nrelease right mp\nvlc clear over\n";
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), lines + lines);
+    EXPECT_EQ(report.str(), lines + lines);
     player.ReleaseInstance();
     player.ReleaseInstance(); // nothing left to release
 }
@@ -134,7 +135,8 @@ TEST_F(PlayerPairTest, PlaysPausesSeeksAndEndsTogether)
 TEST_F(PlayerPairTest, MissingAndGarbageScreenRecordingsEndWithoutLength)
 {
     for (const char* screen : {"missing.mp4", "garbage.mp4"}) {
-        CPlayerPair player;
+        std::ostringstream report;
+        CPlayerPair player(nullptr, &report);
         Open(player, screen);
         player.Start(m_left.GetSafeHwnd(), m_right.GetSafeHwnd());
         EXPECT_TRUE(PumpUntil([&] { return player.GetState() == IDualPlayer::STATE_ENDED; }, 4000))
@@ -142,9 +144,7 @@ TEST_F(PlayerPairTest, MissingAndGarbageScreenRecordingsEndWithoutLength)
         EXPECT_EQ(player.GetLength(), 0) << screen;
         EXPECT_EQ(player.GetTime(), 0) << screen;
         EXPECT_EQ(player.RightPane().FrameCount(), 0) << screen;
-        ::testing::internal::CaptureStdout();
         player.Release();
-        ::testing::internal::GetCapturedStdout();
     }
 }
 
@@ -175,10 +175,14 @@ protected:
 
     void Run(const std::function<void(trimmer::CTrimmerDlg&, CPlayerPair&)>& body)
     {
+        // The players' reports go to a stream of the test's own: capturing
+        // the standard output while libvlc's threads run can deadlock on
+        // the C library's stream locks.
+        std::ostringstream report;
         CPlayerPair* pair = nullptr;
         trimmer::TrimmerPartsFactory factory = [&](trimmer::ITrimmerOwner&) {
             trimmer::STrimmerParts parts;
-            auto player = std::make_unique<CPlayerPair>();
+            auto player = std::make_unique<CPlayerPair>(nullptr, &report);
             pair = player.get();
             parts.player = std::move(player);
             parts.slideList = std::make_unique<trimmer::CEmptySlideList>();
@@ -194,9 +198,8 @@ protected:
             body(dialog, *pair);
             dialog.SendMessage(trimmer::WM_TRIMMER_CLOSE);
         });
-        ::testing::internal::CaptureStdout();
         dialog.DoModal();
-        m_stdout = ::testing::internal::GetCapturedStdout();
+        m_stdout = report.str();
     }
 
     static int Count(const std::string& text, const std::string& line)
