@@ -4,8 +4,9 @@
 #   scripts/make-installer.sh <program folder> <output file>
 #
 # The output is a shell script (it needs only sh, coreutils, tar and gzip)
-# followed by a tar.gz of the folder, with every ELF file's debug information
-# stripped from the copy. The script checks the payload's SHA-256 before it
+# followed by a tar.gz of the folder's entries that scripts/installer-contents.txt
+# names (the one list of what is shipped; a missing entry fails the packing),
+# with every ELF file's debug information stripped from the copy. The script checks the payload's SHA-256 before it
 # extracts anything, so a truncated download fails with nothing changed.
 # Run it with "/S" to install without questions into $TAVRO_INSTALL_DIR
 # (default ~/.local/opt/Tavro); it exits 0 only when the new copy is in place.
@@ -22,10 +23,25 @@ if [ ! -d "$source_dir" ]; then
   exit 2
 fi
 
+contents="$(dirname "$0")/installer-contents.txt"
+if [ ! -f "$contents" ]; then
+  echo "$0: the list of what to ship, $contents, is missing" >&2
+  exit 2
+fi
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/stage"
-cp -a "$source_dir/." "$work/stage/"
+while IFS= read -r entry || [ -n "$entry" ]; do
+  case "$entry" in
+    ''|'#'*) continue ;;
+  esac
+  if [ ! -e "$source_dir/$entry" ]; then
+    echo "$0: $source_dir/$entry is missing (listed in $contents)" >&2
+    exit 1
+  fi
+  cp -a "$source_dir/$entry" "$work/stage/"
+done < "$contents"
 
 # Debug information stays out of the package; the programs' version notes
 # are not debug information and stay.
@@ -47,10 +63,14 @@ PAYLOAD_SHA256=@DIGEST@
 # Target: $TAVRO_INSTALL_DIR, default ~/.local/opt/Tavro. A folder that is not
 # empty and holds no earlier installation is never replaced. The new copy is
 # extracted beside the target and swapped in by renaming; the old copy is
-# removed last. Exit status 0 only on success.
+# removed last. A fresh installation (no earlier one) gets the marker
+# "FreshInstall" beside the programs, so Lectern's first start shows its
+# first-run guide; an update carries over only a marker the earlier copy
+# still has (its guide was not shown yet). Exit status 0 only on success.
 set -u
 umask 022
 marker=.tavro-installation
+fresh_marker=FreshInstall
 silent=0
 for argument in "$@"; do
   case "$argument" in
@@ -99,6 +119,9 @@ mkdir -p "$parent" || fail "cannot create $parent"
 new=$(mktemp -d "$parent/.tavro-new.XXXXXX") || fail "cannot create a folder in $parent"
 tail -n +"$line" "$0" | tar -xzf - -C "$new" || fail "cannot extract the package"
 : > "$new/$marker" || fail "cannot write into $new"
+if [ ! -e "$target/$marker" ] || [ -e "$target/$fresh_marker" ]; then
+  : > "$new/$fresh_marker" || fail "cannot write into $new"
+fi
 chmod 755 "$new"
 
 if [ -e "$target" ]; then

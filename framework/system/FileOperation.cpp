@@ -89,20 +89,6 @@ bool CopyEntry(const fs::directory_entry& entry, const fs::path& target)
     return true; // sockets, pipes and devices are not part of a course
 }
 
-// Compares two all-digit texts by their value, of any length: no conversion
-// to a number, so a name too long for an int cannot wrap around and sort
-// before "001".
-int CompareDigitValues(const std::string& left, const std::string& right)
-{
-    std::string_view leftDigits(left);
-    std::string_view rightDigits(right);
-    leftDigits.remove_prefix(std::min(leftDigits.find_first_not_of('0'), leftDigits.size()));
-    rightDigits.remove_prefix(std::min(rightDigits.find_first_not_of('0'), rightDigits.size()));
-    if (leftDigits.size() != rightDigits.size())
-        return leftDigits.size() < rightDigits.size() ? -1 : 1;
-    return leftDigits.compare(rightDigits);
-}
-
 } // namespace
 
 std::string CFileOperation::GetExeFolder() const
@@ -188,6 +174,31 @@ void CFileOperation::ListFolderEntries(const std::string& path, std::vector<Fold
 bool IsNumericString(const std::string& text)
 {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int CompareDigitValues(const std::string& left, const std::string& right)
+{
+    std::string_view leftDigits(left);
+    std::string_view rightDigits(right);
+    leftDigits.remove_prefix(std::min(leftDigits.find_first_not_of('0'), leftDigits.size()));
+    rightDigits.remove_prefix(std::min(rightDigits.find_first_not_of('0'), rightDigits.size()));
+    if (leftDigits.size() != rightDigits.size())
+        return leftDigits.size() < rightDigits.size() ? -1 : 1;
+    const int order = leftDigits.compare(rightDigits);
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
+std::string DigitsPlusOne(const std::string& digits)
+{
+    std::string result = digits.empty() ? std::string("0") : digits;
+    for (auto it = result.rbegin(); it != result.rend(); ++it) {
+        if (*it != '9') {
+            ++*it;
+            return result;
+        }
+        *it = '0';
+    }
+    return "1" + result;
 }
 
 bool CompareFolderEntries(const FolderEntry& left, const FolderEntry& right)

@@ -47,6 +47,15 @@ public:
 // True when every byte is an ASCII digit; an empty text counts as numeric.
 bool IsNumericString(const std::string& text);
 
+// Compares two all-digit texts by their value, of any length (-1, 0 or 1):
+// no conversion to a number, so a folder name too long for an int cannot wrap
+// around and count as less than "001". Leading zeros do not count.
+int CompareDigitValues(const std::string& left, const std::string& right);
+
+// The all-digit text one above digits, of any length ("009" gives "010",
+// "999" gives "1000", "" gives "1"); no conversion to a number.
+std::string DigitsPlusOne(const std::string& digits);
+
 // The order of folder listings: entries of different searched folders by
 // path; otherwise numeric titles by value (2 before 10) and everything else
 // by title, both ignoring ASCII case.

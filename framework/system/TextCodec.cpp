@@ -85,6 +85,19 @@ std::string CTextCodec::Utf8ToAnsi(std::string_view utf8)
     });
 }
 
+bool CTextCodec::IsValidUtf8(std::string_view text)
+{
+    // GB18030 holds every character, so the conversion stops only at bytes
+    // that are no UTF-8.
+    bool valid = true;
+    CIconv converter(ANSI_CHARSET, UTF8_CHARSET);
+    converter.Convert(text, [&valid](std::string&, std::string_view rest) {
+        valid = false;
+        return rest.size();
+    });
+    return valid;
+}
+
 std::string CTextCodec::AnsiToUtf8(std::string_view ansi, bool* hadInvalidBytes)
 {
     if (hadInvalidBytes)

@@ -14,6 +14,11 @@ public:
     // UTF-8 to GB18030. Bytes that are not valid UTF-8 become "?".
     static std::string Utf8ToAnsi(std::string_view utf8);
 
+    // Whether the bytes are valid UTF-8 (no broken sequence, overlong form,
+    // surrogate or value beyond U+10FFFF): file names read from the disk may
+    // not be, and such a name does not survive a UTF-8 or GB18030 text file.
+    static bool IsValidUtf8(std::string_view text);
+
     // UTF-8 to GB18030, cut to at most maxBytes bytes without splitting a
     // character (GB18030 characters take 1, 2 or 4 bytes).
     static std::string Utf8ToAnsiLimited(std::string_view utf8, std::size_t maxBytes);

@@ -5,6 +5,7 @@
 #include "glimpse/capture/CaptureMessages.h"
 #include "glimpse/capture/CustomEvents.h"
 #include "glimpse/capture/SelectDialog.h"
+#include "glimpse/capture/vncVideoDriver.h"
 
 #include "glimpse/core/vncLog.h"
 
@@ -35,6 +36,9 @@ WLiveCapture::WLiveCapture(const SCaptureParameters& parameters, BackendMaker ma
       m_events(std::make_shared<CCustomEvents>(clock, std::move(titleLogFolder))),
       m_pictureFolder(DefaultPictureFolder())
 {
+    // The driver's device search fails before a screen rectangle matters, so
+    // construction opens no display for one and still needs none.
+    m_videoDriver = vncVideoDriver::ActivateForCapture(true, nullptr);
 }
 
 WLiveCapture::~WLiveCapture()
@@ -45,6 +49,7 @@ WLiveCapture::~WLiveCapture()
     }
     m_dialog.reset();
     m_areaFrame.reset();
+    m_videoDriver.reset();
 }
 
 void WLiveCapture::ShowSelectDialog()

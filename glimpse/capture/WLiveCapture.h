@@ -20,6 +20,7 @@ class CCustomEvents;
 class CSelectDialog;
 class IClock;
 class IScreenBackend;
+class vncVideoDriver;
 
 // The live screen capture: a source whose capture thread reads the screen at
 // the frame interval and delivers the changed areas as bitmap tiles, pointer
@@ -30,6 +31,12 @@ class IScreenBackend;
 // state under a mutex of their own (the control thread and transport threads
 // both ask). Every run of the thread has its own screen connection, surface
 // and time base (CCaptureLoop).
+//
+// Construction asks for the mirror display driver (vncVideoDriver) the way
+// the capture always has: detach one left running, attach, check its version,
+// map its views. No such driver exists on Linux, so the answer is "not
+// found", no driver is kept, and every capture thread reads the screen
+// through its screen connection (MIT-SHM or GetImage).
 class WLiveCapture final : public CSource
 {
 public:
@@ -85,6 +92,8 @@ public:
     // coordinates; the window layer's screen size at the origin when the
     // display cannot be opened.
     SScreenInfo Desktop() const;
+    // The attached mirror driver, null when none was found (always on Linux).
+    const vncVideoDriver* MirrorDriver() const { return m_videoDriver.get(); }
 
 private:
     void Reconcile();
@@ -107,4 +116,5 @@ private:
     std::string m_pictureFolder;
     std::unique_ptr<CAreaFrame> m_areaFrame;
     std::unique_ptr<CSelectDialog> m_dialog;
+    std::unique_ptr<vncVideoDriver> m_videoDriver;
 };

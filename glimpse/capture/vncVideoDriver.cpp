@@ -2,10 +2,14 @@
 
 #include "glimpse/core/vncLog.h"
 
+#include <atomic>
+
 namespace {
 
 constexpr int LOG_LEVEL_INFO = 1;
 constexpr int LOG_LEVEL_ERROR = 0;
+
+std::atomic<int> g_deviceSearches{0};
 
 } // namespace
 
@@ -41,8 +45,14 @@ std::unique_ptr<vncVideoDriver> vncVideoDriver::ActivateForCapture(bool directAc
     return driver;
 }
 
+int vncVideoDriver::DeviceSearchCount()
+{
+    return g_deviceSearches.load();
+}
+
 bool vncVideoDriver::FindDevice(std::string& /*deviceName*/) const
 {
+    ++g_deviceSearches;
     // No mirror display driver exists for X11.
     return false;
 }

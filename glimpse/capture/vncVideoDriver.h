@@ -10,10 +10,11 @@
 // designed to attach a mirror driver and read the screen from its mapped view
 // when one is installed; no mirror driver exists on Linux, so the device
 // search always fails, every operation reports failure and the capture reads
-// the screen the normal way (MIT-SHM or GetImage). The stub keeps the
-// operations so the capture's construction and destruction follow their
-// design; it writes no registry value and opens no display. Its messages go
-// to the diagnostic log g_vncLog, which writes nothing in shipped builds.
+// the screen the normal way (MIT-SHM or GetImage). WLiveCapture's constructor
+// calls ActivateForCapture and keeps the (always absent) driver for its life,
+// so construction and destruction follow the capture's design; this class
+// writes no registry value and opens no display. Its messages go to the
+// diagnostic log g_vncLog, which writes nothing in shipped builds.
 class vncVideoDriver
 {
 public:
@@ -28,6 +29,10 @@ public:
     // its version checked and its views mapped. The driver, or nullptr when
     // any step fails (always here).
     static std::unique_ptr<vncVideoDriver> ActivateForCapture(bool directAccess, const ScreenRect* screen);
+
+    // How many device searches this process made: the one trace of an
+    // activation attempt that shipped builds keep (their log writes nothing).
+    static int DeviceSearchCount();
 
     // Nonzero when a mirror driver is attached and running; 0 without one.
     int TestMapped();

@@ -111,15 +111,24 @@ bool CDisplayer::CreateButtons()
     for (std::size_t i = 0; i < std::size(m_pictures); ++i)
         m_pictures[i].Load(m_pictureFolder + PICTURE_FILES[i]);
     constexpr DWORD style = WS_CHILD | WS_VISIBLE | BS_OWNERDRAW;
-    return m_modeButton.Create("", style, CRect(0, 0, BUTTON_SIZE, BUTTON_SIZE), m_window.get(), ID_CHANGE_MODE) &&
-           m_aspectButton.Create("", style, CRect(BUTTON_SIZE + 1, 0, 2 * BUTTON_SIZE + 1, BUTTON_SIZE), m_window.get(),
-                                 ID_CHANGE_ASPECT);
+    if (!m_modeButton.Create("", style, CRect(0, 0, BUTTON_SIZE, BUTTON_SIZE), m_window.get(), ID_CHANGE_MODE) ||
+        !m_aspectButton.Create("", style, CRect(BUTTON_SIZE + 1, 0, 2 * BUTTON_SIZE + 1, BUTTON_SIZE), m_window.get(),
+                               ID_CHANGE_ASPECT))
+        return false;
+    // The buttons work without their tips: a tip that cannot be made is no failure.
+    if (m_toolTip.Create()) {
+        m_toolTip.AddTool(m_modeButton, MODE_TIP);
+        m_toolTip.AddTool(m_aspectButton, ASPECT_TIP);
+    }
+    return true;
 }
 
 void CDisplayer::Close()
 {
     m_running.store(0);
     m_hwnd.store(nullptr);
+    if (m_toolTip.GetSafeHwnd() != nullptr)
+        m_toolTip.DestroyWindow();
     for (CButton* button : {&m_modeButton, &m_aspectButton}) {
         if (button->GetSafeHwnd() != nullptr)
             button->DestroyWindow();

@@ -9,6 +9,7 @@
 #include "framework/gfx/GfxTypes.h"
 #include "framework/gfx/Image.h"
 #include "framework/window/Button.h"
+#include "framework/window/ToolTipCtrl.h"
 
 #include <cstdint>
 #include <deque>
@@ -53,6 +54,9 @@ public:
     static constexpr UINT ID_CHANGE_MODE = 201;   // scale to fit / 1:1
     static constexpr UINT ID_CHANGE_ASPECT = 202; // keep the frame's aspect or not
     static constexpr int BUTTON_SIZE = 16;
+    // The buttons' tool tips.
+    static constexpr const char* MODE_TIP = "Change Mode";
+    static constexpr const char* ASPECT_TIP = "Change Full Screen";
     // Scrolling in 1:1 mode: a line is 2 pixels, a page a quarter of the visible part.
     static constexpr int SCROLL_LINE_PX = 2;
 
@@ -83,6 +87,9 @@ public:
     void OnSizing(WPARAM edge, RECT* rect);
     void OnCommand(UINT id);
     void DrawButton(const DRAWITEMSTRUCT& item);
+    // The window's input (its buttons' included), for the buttons' tool tips.
+    void RelayToolTip(const MSG& msg) { m_toolTip.RelayEvent(msg); }
+    const CToolTipCtrl& ToolTip() const { return m_toolTip; }
     CWnd* Window() { return m_window.get(); }
 
     // Any thread, for diagnostics and tests.
@@ -123,6 +130,7 @@ private:
     bool m_inLayout = false;
     CButton m_modeButton;
     CButton m_aspectButton;
+    CToolTipCtrl m_toolTip;
     // Pictures 2 (scaling to fit), 3 (1:1), 4 (not keeping the aspect), 5 (keeping it).
     CImage m_pictures[4];
     const std::string m_pictureFolder;

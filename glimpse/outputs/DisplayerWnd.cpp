@@ -2,6 +2,12 @@
 
 #include "glimpse/outputs/Displayer.h"
 
+BOOL CDisplayerWnd::PreTranslateMessage(MSG* msg)
+{
+    m_displayer.RelayToolTip(*msg);
+    return CWnd::PreTranslateMessage(msg);
+}
+
 LRESULT CDisplayerWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {

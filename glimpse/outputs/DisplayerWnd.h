@@ -11,6 +11,9 @@ class CDisplayerWnd : public CWnd
 public:
     explicit CDisplayerWnd(CDisplayer& displayer) : m_displayer(displayer) {}
 
+    // Shows the buttons' tool tips.
+    BOOL PreTranslateMessage(MSG* msg) override;
+
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 

@@ -91,8 +91,8 @@ int CFlashMaker::Receive(CStreamBuffer* holder)
 
 int CFlashMaker::ReceiveRecord(const CRecordView& view)
 {
-    if (IsType(view, StreamRecordType::NoChange))
-        return 0;
+    // Every record's time counts, a NoChange record's too: a still screen
+    // still takes frames, so a section covers its time up to the last record.
     const std::uint32_t timeMs = view.Header().timeMs;
     if (!m_haveFirstTime) {
         m_firstTimeMs = timeMs;
@@ -110,6 +110,8 @@ int CFlashMaker::ReceiveRecord(const CRecordView& view)
             NearIdLimits(1))
             BeginSection(frame, true);
     }
+    if (IsType(view, StreamRecordType::NoChange))
+        return 0;
     if (IsType(view, StreamRecordType::Bitmap))
         return DecodeBitmap(view);
     if (IsType(view, StreamRecordType::Cursor))
@@ -336,16 +338,21 @@ void CFlashMaker::EndSection(std::uint32_t frame)
         ReplaceShapes(movieFrame);
     }
     m_changed.Clear();
-    m_movie->SetFrameCount(static_cast<int>(std::max<std::int64_t>(movieFrame, 0)));
+    // The frames up to the section's end, and never fewer than hold
+    // something (what was pending went into the end's own frame): the
+    // movie's header and flarebox.xml give this same count.
+    const int frameCount = static_cast<int>(std::max<std::int64_t>(movieFrame, m_movie->GetFramesUsed()));
+    m_movie->SetFrameCount(frameCount);
     m_movie->Write(m_sectionPath);
     m_movie.reset();
-    m_xml.AddSection(m_sectionNumber, movieFrame, m_settings.frameRate);
+    m_xml.AddSection(m_sectionNumber, frameCount, m_settings.frameRate);
     m_sectionBase = frame;
 }
 
 void CFlashMaker::Close()
 {
     CAutoLock lock(&m_renderLock);
+    // The last section ends at the time of the last record.
     EndSection(m_currentFrame);
     ClearDisplay();
     m_xml.Close();

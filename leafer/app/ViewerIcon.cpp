@@ -10,12 +10,23 @@
 namespace {
 
 constexpr COLORREF ACCENT = RGB(0x51, 0xAC, 0xBE);
+constexpr COLORREF ALTERNATE_ACCENT = RGB(0xE0, 0x7B, 0x39);
 constexpr COLORREF PAGE = RGB(0xFF, 0xFF, 0xFF);
 constexpr COLORREF LINES = RGB(0x38, 0x40, 0x46);
 
 } // namespace
 
 CImage CViewerIcon::Draw(int sizePx)
+{
+    return DrawOn(ACCENT, sizePx);
+}
+
+CImage CViewerIcon::DrawAlternate(int sizePx)
+{
+    return DrawOn(ALTERNATE_ACCENT, sizePx);
+}
+
+CImage CViewerIcon::DrawOn(COLORREF background, int sizePx)
 {
     CBitmap bitmap;
     if (sizePx < 8 || !bitmap.CreateBitmap(sizePx, sizePx))
@@ -25,8 +36,8 @@ CImage CViewerIcon::Draw(int sizePx)
     dc.SelectObject(&bitmap);
     dc.ClearToTransparent(CRect(0, 0, sizePx, sizePx));
 
-    const CBrush accent(ACCENT);
-    const CPen noPen(PS_NULL, 0, ACCENT);
+    const CBrush accent(background);
+    const CPen noPen(PS_NULL, 0, background);
     dc.SelectObject(&accent);
     dc.SelectObject(&noPen);
     const int corner = sizePx / 5;

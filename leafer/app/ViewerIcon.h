@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/gfx/GfxTypes.h"
 #include "framework/gfx/Image.h"
 
 // The viewer's icon, drawn in code: a copy of the viewer lies in every course
@@ -12,4 +13,10 @@ public:
     static constexpr int TRAY_SIZE_PX = 32;
 
     static CImage Draw(int sizePx = TRAY_SIZE_PX);
+    // The second tray icon the frame can switch to: the same page on an orange
+    // square.
+    static CImage DrawAlternate(int sizePx = TRAY_SIZE_PX);
+
+private:
+    static CImage DrawOn(COLORREF background, int sizePx);
 };

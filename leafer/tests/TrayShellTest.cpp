@@ -189,6 +189,78 @@ TEST_F(TrayShellTest, TheMenuOpensAtTheClickWithItsItemsAndTheFirstInBold)
     EXPECT_EQ(m_destroyed, 0);
 }
 
+TEST_F(TrayShellTest, TheFramesOwnCommandsKeepTheTrayLogSwitchTheIconAndShowTheFrame)
+{
+    const auto notify = [&](LPARAM mouseMessage) {
+        m_frame->SendMessage(CMainFrame::WM_TRAY_NOTIFY, CMainFrame::TRAY_ICON_ID, mouseMessage);
+    };
+    const auto menuState = [&](UINT id) {
+        CMenu menu;
+        m_frame->LoadFrameMenu(menu);
+        return menu.GetMenuState(id, MF_BYCOMMAND);
+    };
+    CMenu menu;
+    m_frame->LoadFrameMenu(menu);
+    const std::vector<std::pair<UINT, std::string>> items = {
+        {CMainFrame::ID_CLEAR_WINDOW, "清除窗口(&C)"},
+        {CMainFrame::ID_CHANGE_TRAY_ICON, "改变托盘图标(&I)"},
+        {CMainFrame::ID_TOGGLE_NOTIFICATIONS, "托盘通知消息(&N)"},
+        {0, ""},
+        {CMainFrame::ID_SHOW_MAIN_WINDOW, "显示主窗口(&S)"},
+    };
+    ASSERT_EQ(menu.GetMenuItemCount(), static_cast<int>(items.size()));
+    for (size_t i = 0; i < items.size(); ++i)
+        EXPECT_EQ(menu.GetMenuItemID(static_cast<int>(i)), items[i].first) << i;
+    EXPECT_TRUE(menuState(CMainFrame::ID_CLEAR_WINDOW) & MF_GRAYED) << "nothing to clear yet";
+    EXPECT_TRUE(menuState(CMainFrame::ID_TOGGLE_NOTIFICATIONS) & MF_CHECKED) << "the log is on at the start";
+
+    // The log names each mouse message; others are unknown.
+    notify(WM_MOUSEMOVE);
+    notify(WM_LBUTTONUP);
+    notify(0x0209); // the middle button's double click
+    notify(0x020A);
+    const std::string expected = "托盘通知消息: ID=134, lEvent=0x0200 WM_MOUSEMOVE\r\n"
+                                 "托盘通知消息: ID=134, lEvent=0x0202 WM_LBUTTONUP\r\n"
+                                 "托盘通知消息: ID=134, lEvent=0x0209 WM_MBUTTONDBLCLK\r\n"
+                                 "托盘通知消息: ID=134, lEvent=0x020a (未知消息)\r\n";
+    EXPECT_EQ(m_frame->TrayLog(), expected);
+    EXPECT_NE(m_frame->LogView().GetText().find("lEvent=0x0202 WM_LBUTTONUP\n托盘通知消息"), std::string::npos);
+    EXPECT_FALSE(menuState(CMainFrame::ID_CLEAR_WINDOW) & MF_GRAYED);
+
+    // Off: nothing more is logged, and the item is no longer checked.
+    m_frame->SendMessage(WM_COMMAND, CMainFrame::ID_TOGGLE_NOTIFICATIONS, 0);
+    EXPECT_FALSE(m_frame->IsTrayLogOn());
+    EXPECT_FALSE(menuState(CMainFrame::ID_TOGGLE_NOTIFICATIONS) & MF_CHECKED);
+    notify(WM_LBUTTONDOWN);
+    EXPECT_EQ(m_frame->TrayLog(), expected);
+    m_frame->SendMessage(WM_COMMAND, CMainFrame::ID_CLEAR_WINDOW, 0);
+    EXPECT_TRUE(m_frame->TrayLog().empty());
+    EXPECT_TRUE(m_frame->LogView().GetText().empty());
+    EXPECT_TRUE(menuState(CMainFrame::ID_CLEAR_WINDOW) & MF_GRAYED);
+
+    // The icon switches between its two pictures and tips.
+    const struct
+    {
+        UINT resource;
+        std::string tip;
+    } icons[] = {{CMainFrame::ICON_ALTERNATE, CMainFrame::ALTERNATE_TIP},
+                 {CMainFrame::ICON_VIEWER, CMainFrame::TRAY_TIP}};
+    for (const auto& icon : icons) {
+        m_frame->SendMessage(WM_COMMAND, CMainFrame::ID_CHANGE_TRAY_ICON, 0);
+        EXPECT_EQ(m_frame->TrayIconResource(), icon.resource);
+        EXPECT_EQ(m_area.m_tip, icon.tip);
+        EXPECT_TRUE(m_area.m_shown);
+    }
+
+    // Shown on request, with the status bar along its bottom.
+    m_frame->SendMessage(WM_COMMAND, CMainFrame::ID_SHOW_MAIN_WINDOW, 0);
+    EXPECT_TRUE(PumpUntil([&] { return m_frame->IsWindowVisible() != FALSE; }));
+    EXPECT_EQ(m_frame->StatusBar().GetCount(), 4);
+    EXPECT_EQ(m_frame->StatusBar().GetPaneText(1), "CAP");
+    EXPECT_TRUE(m_frame->StatusBar().IsWindowVisible());
+    EXPECT_EQ(m_destroyed, 0);
+}
+
 TEST_F(TrayShellTest, TheCommandsOpenTheCourseAgainShowAboutAndExitFreeingThePort)
 {
     ASSERT_EQ(m_app->ServeCourse(m_tree.PathOf("lib/c1/index.htm")), CViewerApp::EStart::SERVING);

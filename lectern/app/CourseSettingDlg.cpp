@@ -103,7 +103,8 @@ std::string CCourseSettingDlg::BuildFaceMarkup() const
            "<RowDefinition Height='40'/><RowDefinition Height='" +
            std::to_string(h - 90) +
            "'/><RowDefinition Height='50'/></Grid.RowDefinitions>"
-           "<StackPanel Grid.Row='0' Background='#384046'><TextBlock VerticalAlignment='Center' "
+           "<StackPanel Grid.Row='0' Background='#384046' Orientation='Horizontal'><TextBlock "
+           "VerticalAlignment='Center' "
            "HorizontalAlignment='Center' TextAlignment='Center' Width='480' Foreground='#FFFFFF' FontSize='12' "
            "FontFamily='Microsoft YaHei'>" +
            markup::MarkupEscape(CAPTION) +

@@ -739,11 +739,15 @@ LRESULT CLecternDlg::OnOpenLogOutBtnClick()
         m_listSingle->LogOut();
     }
     const std::string file = UserFolder() + "/user.dat";
-    if (::unlink(file.c_str()) != 0 && errno != ENOENT)
-        LOG(WARNING) << "Cannot delete the saved login: " << std::strerror(errno);
+    const bool loginKept = ::unlink(file.c_str()) != 0 && errno != ENOENT;
+    if (loginKept)
+        LOG(ERROR) << "Cannot delete the saved login: " << std::strerror(errno);
     // Whatever became of the file, this program is no longer logged in.
     ShowLoggedOutLook();
     m_pYunApi.reset();
+    // The saved login would log the next start in again: the user must know.
+    if (loginKept)
+        ShowCourseMessage("提示", "无法删除保存的登录信息，下次启动时仍会自动登录");
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "lectern/controls/CaptionStripDrag.h"
 #include "lectern/controls/SwallowEnterEscape.h"
+#include "lectern/controls/TitleTip.h"
 #include "lectern/core/LecternGlobals.h"
 #include "lectern/core/QrBitmap.h"
 #include "lectern/publishing/EndpointSettings.h"
@@ -96,10 +97,13 @@ BOOL CViewShareDlg::OnInitDialog()
     AttachBubble(m_pWeiboButton.get(), false, "分享到微博");
     m_pQQButton = CreateShareButton(CRect(221, 181, 251, 211), "share_logo_qq.png", WM_QQ_BTN);
     AttachBubble(m_pQQButton.get(), false, "分享到QQ");
-    m_pWeChatButton = CreateShareButton(CRect(293, 181, 328, 211), "share_logo_wechat.png", WM_WECHAT_BTN);
+    m_pWeChatButton = CreateShareButton(CRect(WECHAT_RECT), "share_logo_wechat.png", WM_WECHAT_BTN);
     PrepareQrCode();
-    if (m_pCourse != nullptr)
+    if (m_pCourse != nullptr) {
         AttachBubble(m_pWeChatButton.get(), true, QrCodePath(*m_pCourse));
+        if (CTitleTip* tip = m_pWeChatButton ? m_pWeChatButton->GetTitleTip() : nullptr)
+            tip->SetContentLimit(QrPictureLimit(), QR_PIXELS_PER_MODULE);
+    }
 
     CreateOKButton();
     if (m_btnClose.Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY, CRect(m_nWidth - 35, 10, m_nWidth - 35 + 28, 10 + 20),
@@ -150,6 +154,19 @@ std::unique_ptr<CCommonButton> CViewShareDlg::CreateShareButton(const CRect& rec
     return button;
 }
 
+CSize CViewShareDlg::QrPictureLimit()
+{
+    // The bubble hangs from the WeChat button, centred under it, and holds
+    // the picture inside its margins: it must end above the dialog's bottom
+    // edge and left of 确认, with a gap to both.
+    constexpr int GAP = 4;
+    const int height = HEIGHT - WECHAT_RECT.bottom - BUBBLE_MARGINS.top - BUBBLE_MARGINS.bottom - GAP;
+    const int centre = (WECHAT_RECT.left + WECHAT_RECT.right) / 2;
+    const int halfWidth = OK_RECT.left - GAP - centre;
+    const int width = 2 * halfWidth - BUBBLE_MARGINS.left - BUBBLE_MARGINS.right;
+    return CSize(width, height);
+}
+
 void CViewShareDlg::AttachBubble(CCommonButton* button, bool isImage, const std::string& content)
 {
     if (button == nullptr)
@@ -174,7 +191,7 @@ void CViewShareDlg::PrepareQrCode()
 void CViewShareDlg::CreateOKButton()
 {
     m_pOKButton = std::make_unique<CCommonButton>();
-    const CRect rect(m_nWidth - 105, m_nHeight - 45, m_nWidth - 15, m_nHeight - 15);
+    const CRect rect(OK_RECT);
     if (!m_pOKButton->Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY, rect, this, CONTROL_ID))
         return;
     m_pOKButton->SetText("确认");

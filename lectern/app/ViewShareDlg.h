@@ -28,6 +28,8 @@ public:
     static constexpr UINT WM_WECHAT_BTN = WM_USER + 3;
     // The clickable area of the address text.
     static constexpr RECT LINK_RECT{120, 135, 440, 159};
+    static constexpr RECT WECHAT_RECT{293, 181, 328, 211};
+    static constexpr RECT OK_RECT{WIDTH - 105, HEIGHT - 45, WIDTH - 15, HEIGHT - 15};
 
     // owner: the window that is disabled while the dialog runs (the main
     // window), or none.
@@ -44,6 +46,9 @@ public:
     static CPoint Placement(CSize screen, int captionHeight);
     // <course>/navigate/qrcode.bmp.
     static std::string QrCodePath(const CourseInfo& course);
+    // The largest QR picture the WeChat bubble shows, so that the bubble
+    // stays inside the dialog and off 确认.
+    static CSize QrPictureLimit();
 
     LRESULT OnQQBtnClicked();
     LRESULT OnSinaBtnClicked();

@@ -7,6 +7,7 @@
 
 #include "framework/gfx/DC.h"
 #include "framework/gfx/Font.h"
+#include "framework/gfx/ProgramResources.h"
 #include "framework/system/Path.h"
 #include "markup/Markup.h"
 
@@ -632,4 +633,9 @@ LRESULT CMarkupListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     }
     return CListBox::WindowProc(message, wParam, lParam);
+}
+
+std::unique_ptr<CImage> CMarkupListCtrl::LoadPngResource(unsigned id, const std::string& type)
+{
+    return CProgramResources::LoadImage(type, id);
 }

@@ -3,6 +3,7 @@
 #include "lectern/controls/ImageEx.h"
 #include "lectern/controls/PageToEdit.h"
 
+#include "framework/gfx/Image.h"
 #include "framework/window/ListBox.h"
 #include "markup/MarkupContext.h"
 
@@ -78,6 +79,11 @@ public:
     int GetRowsPerPage() const { return m_rowsPerPage; }
     int GetCurrentPage() const { return m_currentPage; }
     int GetPageCount() const { return m_pageCount; }
+
+    // A new image decoded from the program's embedded resource of that type
+    // and id (the caller owns it); null when the resource is missing or no
+    // picture. Nothing in the program calls it yet.
+    virtual std::unique_ptr<CImage> LoadPngResource(unsigned id, const std::string& type);
 
     // The paging strip's rectangles in screen coordinates, as last drawn.
     const CRect& PrevButtonRect() const { return m_prevRect; }

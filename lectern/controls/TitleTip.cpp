@@ -1,5 +1,8 @@
 #include "lectern/controls/TitleTip.h"
 
+#include <QImage>
+
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -32,10 +35,33 @@ void CTitleTip::SetBackgroundImage(const std::string& path)
 void CTitleTip::SetContentImage(const std::string& path)
 {
     m_contentFailed = false;
-    if (!m_content.Load(path)) {
+    if (!m_contentSource.Load(path)) {
         std::error_code error;
         m_contentFailed = std::filesystem::exists(path, error);
     }
+    FitContent();
+}
+
+void CTitleTip::SetContentLimit(const CSize& limit, int cellPx)
+{
+    m_contentLimit = limit;
+    m_contentCellPx = std::max(1, cellPx);
+    FitContent();
+}
+
+void CTitleTip::FitContent()
+{
+    m_content = m_contentSource;
+    if (m_contentSource.IsNull() || m_contentLimit.cx <= 0 || m_contentLimit.cy <= 0)
+        return;
+    const int cellsAcross = std::max(1, m_contentSource.GetWidth() / m_contentCellPx);
+    const int cellsDown = std::max(1, m_contentSource.GetHeight() / m_contentCellPx);
+    const int cellPx = std::max(1, std::min(m_contentLimit.cx / cellsAcross, m_contentLimit.cy / cellsDown));
+    if (cellPx >= m_contentCellPx)
+        return;
+    // Nearest-neighbour: every shown pixel takes a pixel of its own cell.
+    m_content.SetImage(m_contentSource.Image().scaled(cellsAcross * cellPx, cellsDown * cellPx, Qt::IgnoreAspectRatio,
+                                                      Qt::FastTransformation));
 }
 
 void CTitleTip::SetText(const std::string& text, int width, int height)

@@ -24,6 +24,11 @@ public:
     virtual BOOL Create(CWnd* owner);
     void SetBackgroundImage(const std::string& path);
     void SetContentImage(const std::string& path);
+    // The largest size the picture is shown at. A picture made of square
+    // cells of cellPx pixels (a QR code's modules) that is larger is shrunk
+    // to fewer whole pixels per cell, so its cells stay square and sharp;
+    // a picture within the limit stays as it is.
+    void SetContentLimit(const CSize& limit, int cellPx = 1);
     void SetText(const std::string& text, int width, int height);
     void SetMargins(int left, int top, int right, int bottom);
     void SetPointer(int x, int y, int width, int height);
@@ -43,6 +48,8 @@ protected:
     void OnPaint() override;
 
 private:
+    void FitContent();
+
     CWnd* m_owner = nullptr;
     CRect m_windowRect; // screen coordinates
     std::string m_text;
@@ -56,7 +63,10 @@ private:
     CSize m_bubbleSize;
     int m_placement = 2;
     CImage m_background;
-    CImage m_content;
+    CImage m_content;       // as shown
+    CImage m_contentSource; // as loaded
+    CSize m_contentLimit;   // none while empty
+    int m_contentCellPx = 1;
     bool m_contentFailed = false;
     CFont m_font;
 };

@@ -51,6 +51,9 @@ bool MakeFolder(const std::string& path)
     return std::filesystem::create_directory(path, error) || IsFolder(path);
 }
 
+// Chapter folders are numbered with at least this many digits ("001").
+constexpr std::size_t CHAPTER_NUMBER_DIGITS = 3;
+
 std::vector<FolderEntry> SortedSubFolders(const std::string& courseDir)
 {
     std::vector<FolderEntry> entries;
@@ -99,6 +102,12 @@ std::optional<CourseMessage> CCourseFolderPlanner::Validate(CourseRequest& reque
     }
     if (request.SavePath.empty()) {
         return Error("保存目录为空，请先在设置菜单选择保存路径");
+    }
+    // The course library stores paths as text: a folder name that is no UTF-8
+    // could not be written back and the course would be lost at the next
+    // start, so such a folder is refused before anything is recorded into it.
+    if (!CTextCodec::IsValidUtf8(request.SavePath)) {
+        return Error("保存目录的名称含有无法识别的字符，请在设置菜单重新选择保存路径");
     }
     return std::nullopt;
 }
@@ -235,11 +244,19 @@ bool CCourseFolderPlanner::CheckChapterName(const std::string& courseDir, const 
 
 std::string CCourseFolderPlanner::NextChapterNumber(const std::string& courseDir)
 {
-    int largest = 0;
+    // A folder counts with the number its name begins with ("7a" counts 7,
+    // "model" 0). The numbers are compared and counted on as digit texts, so
+    // a name beyond the range of an int ("2147483647") still gives the number
+    // after it instead of wrapping around.
+    std::string largest = "0";
     for (const FolderEntry& entry : SortedSubFolders(courseDir)) {
-        largest = std::max(largest, std::atoi(entry.Title.c_str()));
+        const std::string leading = entry.Title.substr(0, entry.Title.find_first_not_of("0123456789"));
+        if (CompareDigitValues(leading, largest) > 0)
+            largest = leading;
     }
-    char number[16];
-    std::snprintf(number, sizeof number, "%03d", largest + 1);
+    std::string number = DigitsPlusOne(largest);
+    number.erase(0, number.find_first_not_of('0')); // never all zeros: it is at least 1
+    if (number.size() < CHAPTER_NUMBER_DIGITS)
+        number.insert(0, CHAPTER_NUMBER_DIGITS - number.size(), '0');
     return number;
 }

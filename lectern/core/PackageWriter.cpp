@@ -16,7 +16,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <sstream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -236,6 +238,32 @@ void AppendResource(pugi::xml_node resources, const std::string& identifier, con
     resource.append_child("file").append_attribute("href") = href.c_str();
 }
 
+// A text made fit for an XML identifier (xs:ID, an NCName) after a prefix
+// that starts with a letter: every byte but ASCII letters, digits, "_", "-"
+// and "." becomes "_". A scormid comes from the presentation file as it is.
+std::string IdentifierText(std::string_view text)
+{
+    std::string safe(text);
+    for (char& c : safe) {
+        const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+                          c == '-' || c == '.';
+        if (!keep)
+            c = '_';
+    }
+    return safe;
+}
+
+// base, or base + "_2", "_3", ... when an earlier element of the manifest
+// holds it already: the editor numbers the slides of every chapter from the
+// same scormid base, so two chapters can bring the same one.
+std::string ClaimIdentifier(std::set<std::string>& taken, const std::string& base)
+{
+    std::string identifier = base;
+    for (int suffix = 2; !taken.insert(identifier).second; ++suffix)
+        identifier = base + "_" + std::to_string(suffix);
+    return identifier;
+}
+
 pugi::xml_node AppendItem(pugi::xml_node parent, const std::string& identifier, const std::string& identifierRef,
                           const std::string& title)
 {
@@ -298,9 +326,13 @@ void BuildPackage(PageVariant variant, const char* entryLine, const std::string&
     pugi::xml_node navigates = navigateDocument.append_child("navigates");
 
     std::vector<ChapterLink> links;
+    // Every identifier of the manifest, so none is written twice.
+    std::set<std::string> identifiers{"SingleCourseManifest", "TOC0"};
     for (std::size_t index = 0; index < chapters.size(); ++index) {
         const ChapterEntry& chapter = chapters[index];
         std::string itemId = MakeScormItemId(static_cast<int>(index));
+        identifiers.insert(itemId);
+        identifiers.insert("R1_" + itemId);
 
         pugi::xml_node navigate = navigates.append_child("navigate");
         AppendTextElement(navigate, "href", chapter.FolderName);
@@ -313,9 +345,13 @@ void BuildPackage(PageVariant variant, const char* entryLine, const std::string&
         pugi::xml_node chapterItem = AppendItem(organization, itemId, "R1_" + itemId, chapter.Title);
         AppendResource(resources, "R1_" + itemId, chapterHref);
         for (const SlideEntry& slide : chapter.Slides) {
-            AppendItem(chapterItem, slide.ScormId, "R_" + slide.ScormId, slide.Title);
-            AppendResource(resources, "R_" + slide.ScormId,
-                           chapterHref + "#" + std::to_string(index) + "_" + slide.Seconds);
+            // A scormid starts with a digit ("001_1_1"), which an identifier
+            // may not: the slide item's gets the prefix "S_".
+            const std::string scormId = IdentifierText(slide.ScormId);
+            const std::string slideItemId = ClaimIdentifier(identifiers, "S_" + scormId);
+            const std::string slideResourceId = ClaimIdentifier(identifiers, "R_" + scormId);
+            AppendItem(chapterItem, slideItemId, slideResourceId, slide.Title);
+            AppendResource(resources, slideResourceId, chapterHref + "#" + std::to_string(index) + "_" + slide.Seconds);
         }
     }
     FinishManifest(organization);

@@ -12,7 +12,7 @@
 
 namespace {
 
-const int PIXELS_PER_MODULE = 4;
+const int PIXELS_PER_MODULE = QR_PIXELS_PER_MODULE;
 const int BYTES_PER_PIXEL = 3;
 const std::uint32_t HEADERS_SIZE = 54;
 

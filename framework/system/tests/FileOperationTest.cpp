@@ -66,6 +66,28 @@ TEST(FileOperationTest, TellsNumericTitles)
     EXPECT_FALSE(IsNumericString("\xA3\xB1")); // a full-width digit is no digit
 }
 
+TEST(FileOperationTest, ComparesAndCountsOnDigitTextsOfAnyLength)
+{
+    struct Case
+    {
+        std::string Left, Right;
+        int Order;
+    };
+    const Case orders[] = {
+        {"2", "10", -1}, {"010", "10", 0}, {"", "0", 0}, {"99999999999999999999", "2147483647", 1}, {"7", "0007", 0},
+    };
+    for (const Case& c : orders) {
+        SCOPED_TRACE(c.Left + " vs " + c.Right);
+        EXPECT_EQ(CompareDigitValues(c.Left, c.Right), c.Order);
+        EXPECT_EQ(CompareDigitValues(c.Right, c.Left), -c.Order);
+    }
+    const std::pair<std::string, std::string> sums[] = {
+        {"", "1"}, {"0", "1"}, {"009", "010"}, {"999", "1000"}, {"2147483647", "2147483648"},
+    };
+    for (const auto& [digits, next] : sums)
+        EXPECT_EQ(DigitsPlusOne(digits), next) << digits;
+}
+
 TEST(FileOperationTest, ListsAFolderBeforeItsContentsAndSkipsFilesOnRequest)
 {
     CTempTree tree;

@@ -132,6 +132,22 @@ TEST(TextCodecTest, ReplacesBrokenInputInsteadOfFailing)
     EXPECT_TRUE(invalid);
 }
 
+TEST(TextCodecTest, TellsValidUtf8FromOtherBytes)
+{
+    const std::pair<std::string, bool> cases[] = {
+        {"", true},
+        {"/home/张三/café/\xF0\xA0\x80\x80", true},
+        {"caf\xE9", false},          // Latin-1
+        {"\xC0\xAF", false},         // overlong "/"
+        {"\xED\xA0\x80", false},     // a surrogate
+        {"\xF4\x90\x80\x80", false}, // beyond U+10FFFF
+        {"\xE4\xB8", false},         // cut short at the end
+        {std::string(3000, 'a') + "\xFF", false},
+    };
+    for (const auto& [text, valid] : cases)
+        EXPECT_EQ(CTextCodec::IsValidUtf8(text), valid) << text;
+}
+
 TEST(TextCodecTest, ConvertsLongTextsAcrossInternalBuffers)
 {
     std::string utf8;

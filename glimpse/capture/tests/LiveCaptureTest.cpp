@@ -1,6 +1,7 @@
 #include "glimpse/capture/CaptureMessages.h"
 #include "glimpse/capture/WLiveCapture.h"
 #include "glimpse/capture/tests/support/FakeScreenBackend.h"
+#include "glimpse/capture/vncVideoDriver.h"
 
 #include "glimpse/core/RecordView.h"
 #include "glimpse/core/StreamBuffer.h"
@@ -206,6 +207,19 @@ TEST_F(LiveCaptureTest, FirstFrameIsAKeyFrameAtTimeZeroThenOneNoChangePerInterva
     EXPECT_EQ(Types(drawn), (std::vector{StreamRecordType::Bitmap, StreamRecordType::FrameEnd}));
     EXPECT_EQ(Tiles(drawn), std::vector<ScreenRect>({{64, 32, 96, 64}}));
     EXPECT_EQ(drawn[0].timeMs, 300u);
+}
+
+TEST_F(LiveCaptureTest, ConstructionAsksForTheMirrorDriverAndCapturesThroughTheScreenWithoutOne)
+{
+    const int searchesBefore = vncVideoDriver::DeviceSearchCount();
+    Make(Parameters());
+    EXPECT_GT(vncVideoDriver::DeviceSearchCount(), searchesBefore) << "the capture asked for the driver";
+    EXPECT_EQ(m_capture->MirrorDriver(), nullptr);
+    Start();
+    const std::vector<SRecord> first = NextFrame();
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first.front().type, StreamRecordType::KeyFrame);
+    EXPECT_EQ(Area(Tiles(first)), 200 * 150) << "the whole screen came through the screen connection";
 }
 
 TEST_F(LiveCaptureTest, KeyFrameIntervalZeroMakesEveryFrameAKeyFrame)

@@ -363,6 +363,32 @@ TEST_F(DisplayerTest, TheButtonsShowTheirPicturesAndToggleModeAndAspect)
     EXPECT_EQ(m_displayer->ViewRect(), CRect(0, 0, 200, 150));
 }
 
+TEST_F(DisplayerTest, TheButtonsTellWhatTheyDoInToolTips)
+{
+    MakeAttached(200, 150);
+    struct Case
+    {
+        UINT id;
+        const char* tip;
+    };
+    const Case cases[] = {{CDisplayer::ID_CHANGE_MODE, "Change Mode"},
+                          {CDisplayer::ID_CHANGE_ASPECT, "Change Full Screen"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tip);
+        CWnd* button = m_displayer->Window()->GetDlgItem(c.id);
+        ASSERT_NE(button, nullptr);
+        MouseMove(*m_displayer->Window(), ScreenPoint(*m_displayer->Window(), 100, 100));
+        MouseMove(*button, ScreenPoint(*button, 8, 8));
+        EXPECT_TRUE(PumpUntil([&] { return m_displayer->ToolTip().ShownText() == c.tip; }, 3000))
+            << m_displayer->ToolTip().ShownText();
+        CRect tip;
+        m_displayer->ToolTip().GetWindowRect(&tip);
+        EXPECT_GT(tip.top, ScreenPoint(*button, 8, 8).y()) << "below the cursor";
+    }
+    MouseMove(*m_displayer->Window(), ScreenPoint(*m_displayer->Window(), 100, 100));
+    EXPECT_TRUE(PumpUntil([&] { return m_displayer->ToolTip().ShownText().empty(); }));
+}
+
 TEST(DisplayerLayoutTest, ResizingASeparateWindowStopsAtTheFrameSize)
 {
     struct Case

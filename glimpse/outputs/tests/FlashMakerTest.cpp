@@ -264,7 +264,40 @@ TEST_F(FlashMakerTest, RecordsFallIntoTheFramesOfTheirTime)
     EXPECT_TRUE(PlacedIds(frames[2]).empty());
     EXPECT_EQ(PlacedIds(frames[3]).size(), 1u) << "(600 x 5) / 1000 = frame 3";
     EXPECT_EQ(PlacedIds(frames[4]).size(), 1u) << "the last frame is flushed at Close";
-    EXPECT_EQ(TotalFrames(), std::vector<int>{4});
+    EXPECT_EQ(TotalFrames(), std::vector<int>{5}) << "frames 0 to 4, as the header says";
+}
+
+TEST_F(FlashMakerTest, ASectionsHeaderAndXmlCountTheFramesUpToTheLastRecordStillOrNot)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<Bytes> records;
+        int frames; // rate 5: up to the last record's time, and the frames that hold something
+    };
+    // A still screen: one picture, then a NoChange record every 100 ms for 3 s.
+    std::vector<Bytes> still{Solid(0, {0, 0, 64, 48}, 1)};
+    for (std::uint32_t ms = 100; ms <= 3000; ms += 100)
+        still.push_back(MakeNoChangeRecord({64, 48, ms}));
+    // A changing screen: a change every 500 ms for 3 s, then still until 3.4 s.
+    std::vector<Bytes> changing;
+    for (std::uint32_t ms = 0; ms <= 3000; ms += 500)
+        changing.push_back(Solid(ms, {static_cast<int>(ms / 100), 0, static_cast<int>(ms / 100) + 4, 4}, ms));
+    changing.push_back(MakeNoChangeRecord({64, 48, 3400}));
+    // Still: 3 s at 5 frames a second. Changing: up to 3.4 s.
+    const Case cases[] = {{"still", still, 15}, {"changing", changing, 17}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& name : SectionFiles())
+            std::filesystem::remove(m_tree.PathOf(name));
+        Make(5);
+        Feed(c.records);
+        m_maker->Close();
+        EXPECT_EQ(TotalFrames(), std::vector<int>{c.frames});
+        const Movie movie = Section(1, false);
+        EXPECT_EQ(movie.header.frameCount, c.frames) << "the header agrees with flarebox.xml";
+        EXPECT_EQ(FramesOf(movie).size(), static_cast<std::size_t>(c.frames)) << "and so do the shown frames";
+    }
 }
 
 TEST_F(FlashMakerTest, SectionsEndBySizeAfterThirtySecondsOrAfterTenMinutes)
@@ -300,10 +333,11 @@ TEST_F(FlashMakerTest, SectionsEndBySizeAfterThirtySecondsOrAfterTenMinutes)
         long_.push_back(Solid(s * 1000, {0, 0, 2, 2}, s));
 
     const std::vector<Case> cases{
-        {"size 0", 0, everySecond, {60, 60, 10}},
-        {"size 200", 200, growing, {2 * cutSecond, 2 * (80 - cutSecond)}},
-        {"600 s", 0xFFFFFF, long_, {1200, 1200, 100}},
-        {"top byte of the size ignored", 0x7F000000, everySecond, {60, 60, 10}},
+        // The last section counts the frame its last picture is placed in.
+        {"size 0", 0, everySecond, {60, 60, 11}},
+        {"size 200", 200, growing, {2 * cutSecond, 2 * (80 - cutSecond) + 1}},
+        {"600 s", 0xFFFFFF, long_, {1200, 1200, 101}},
+        {"top byte of the size ignored", 0x7F000000, everySecond, {60, 60, 11}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -455,7 +489,7 @@ TEST_F(FlashMakerTest, FlareboxXmlIsGb2312WithCrLf)
             std::string("<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n<course>\r\n<Properties MovieScale=\"") +
             c.scale + "\" numBg=\"5\" width=\"64\" height=\"48\">" +
             AsText(Hex({0xBD, 0xCC, 0xCA, 0xA6, 0xC6, 0xC1, 0xC4, 0xBB})) +
-            "</Properties>\r\n<SWFFile>\r\n<SWF file=\"section1.swf\" totalframe=\"17\" framerate=\"2\" >" +
+            "</Properties>\r\n<SWFFile>\r\n<SWF file=\"section1.swf\" totalframe=\"18\" framerate=\"2\" >" +
             AsText(Hex({0xC6, 0xAC, 0xB6, 0xCF})) +
             "1</SWF>\r\n</SWFFile>\r\n<TimeLine>\r\n"
             "<item time=\"7\">a&lt;b&amp;&quot;c&quot;&#13;&#10;&gt;\xD6\xD0</item>\r\n"
@@ -596,7 +630,10 @@ TEST_F(FlashMakerTest, ARecordingPlayedBySectionsBecomesSections)
     EXPECT_EQ(Bytes(first[0].inflated.begin(), first[0].inflated.begin() + 4),
               Hex({0, static_cast<int>(screen[0] >> 16), static_cast<int>((screen[0] >> 8) & 0xFF),
                    static_cast<int>(screen[0] & 0xFF)}));
-    EXPECT_EQ(TotalFrames(), std::vector<int>{30});
+    // The picture at 3 s is placed in frame 30, so the section has 31 frames,
+    // in its header as in flarebox.xml.
+    EXPECT_EQ(TotalFrames(), std::vector<int>{31});
+    EXPECT_EQ(Section(1, false).header.frameCount, 31);
 }
 
 } // namespace

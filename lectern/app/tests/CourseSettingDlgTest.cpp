@@ -2,17 +2,20 @@
 
 #include "lectern/core/LecternGlobals.h"
 
+#include "framework/window/GuiApplication.h"
 #include "framework/window/MessageBox.h"
 #include "framework/window/tests/GuiTestSupport.h"
 #include "tests/support/TempTree.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -105,6 +108,44 @@ TEST_F(CourseSettingDlgTest, SizeAndPlacementFollowTheStyle)
     EXPECT_EQ(CCourseSettingDlg::Placement(CSize(1920, 1080), 228, 22), CPoint(720, 408));
     EXPECT_EQ(CCourseSettingDlg::Placement(CSize(480, 260), 228, 22), CPoint(0, 5));
     EXPECT_EQ(CCourseSettingDlg::Placement(CSize(480, 200), 268, 22), CPoint(0, 0));
+}
+
+// A screenshot of the dialog: the caption "准备录制" sits in the middle of
+// its 40-pixel strip, both ways.
+TEST_F(CourseSettingDlgTest, TheCaptionIsCentredInItsStrip)
+{
+    for (const int style : {0, 1}) {
+        SCOPED_TRACE(style);
+        g_Style = style;
+        QImage strip;
+        CScriptedDialog dialog([&](CScriptedDialog& d) {
+            PumpFor(50);
+            CTempTree shots;
+            const std::string path = shots.PathOf("dialog.png");
+            CRect window;
+            d.GetWindowRect(&window);
+            if (CGuiApplication::SaveScreenshot(path))
+                strip = QImage(QString::fromStdString(path)).copy(window.left, window.top, window.Width(), 40);
+            d.EndDialog(IDCANCEL);
+        });
+        dialog.DoModal();
+        ASSERT_FALSE(strip.isNull());
+        // The caption's light pixels on the dark strip (the border column left out).
+        int left = strip.width(), right = -1, top = strip.height(), bottom = -1;
+        for (int y = 1; y < strip.height(); ++y) {
+            for (int x = 1; x < strip.width() - 1; ++x) {
+                if (qGray(strip.pixel(x, y)) < 160)
+                    continue;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        ASSERT_GE(right, left) << "no caption drawn";
+        EXPECT_NEAR((left + right) / 2.0, 240.0, 3.0) << "across";
+        EXPECT_NEAR((top + bottom) / 2.0, 20.0, 3.0) << "down: " << top << " to " << bottom;
+    }
 }
 
 TEST_F(CourseSettingDlgTest, ProposedNamesAppearAndEnterRunsStart)

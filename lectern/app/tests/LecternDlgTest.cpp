@@ -568,11 +568,13 @@ TEST_F(LecternDlgTest, LoggingOutWithQueuedUploadsAsksAndLogsBothListsOut)
         std::vector<std::string> asked;
         std::vector<std::string> journal;
         bool loggedOut;
+        bool fileStuck = false; // the saved login cannot be deleted
     };
     const Case cases[] = {
         {"empty queues", false, IDOK, {}, {}, true},
         {"queued, yes", true, IDOK, {"提示|现在有课程发布，是否要继续注销？"}, {"multi.logout", "single.logout"}, true},
         {"queued, no", true, IDCANCEL, {"提示|现在有课程发布，是否要继续注销？"}, {}, false},
+        {"saved login stuck", false, IDOK, {"提示|无法删除保存的登录信息，下次启动时仍会自动登录"}, {}, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -592,6 +594,11 @@ TEST_F(LecternDlgTest, LoggingOutWithQueuedUploadsAsksAndLogsBothListsOut)
         ASSERT_EQ(dialog.OnOpenLoginBtnClick(), 0);
         dialog.m_pYunApi =
             std::make_shared<CTavroYunApi>("http://127.0.0.1:9/api", CLecternDlg::SITE_CODE, "teacher", "x");
+        if (c.fileStuck) {
+            // A folder in its place cannot be unlinked, not even by root.
+            fs::remove(userFile);
+            fs::create_directories(userFile + "/held");
+        }
         const std::size_t before = dialog.m_journal.size();
         m_answerer->m_asked.clear();
         m_answerer->m_answers = {c.answer};
@@ -600,7 +607,7 @@ TEST_F(LecternDlgTest, LoggingOutWithQueuedUploadsAsksAndLogsBothListsOut)
         EXPECT_EQ(m_answerer->m_asked, c.asked);
         EXPECT_EQ(After(dialog.m_journal, before), c.journal);
         EXPECT_EQ(dialog.m_bLogin, c.loggedOut ? 0 : 1);
-        EXPECT_EQ(fs::exists(userFile), !c.loggedOut);
+        EXPECT_EQ(fs::exists(userFile), !c.loggedOut || c.fileStuck);
         EXPECT_EQ(dialog.m_pYunApi == nullptr, c.loggedOut);
         EXPECT_EQ(dialog.m_btnLogin.IsWindowVisible() != FALSE, c.loggedOut);
         EXPECT_EQ(dialog.m_pLogoutButton == nullptr, c.loggedOut);

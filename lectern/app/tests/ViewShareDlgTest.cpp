@@ -3,8 +3,10 @@
 #include "lectern/app/ViewShareDlg.h"
 
 #include "lectern/controls/TitleTip.h"
+#include "lectern/core/LecternGlobals.h"
 #include "lectern/core/QrBitmap.h"
 
+#include "framework/window/GuiApplication.h"
 #include "framework/window/tests/GuiTestSupport.h"
 #include "lectern/app/tests/ScriptedDialog.h"
 
@@ -207,10 +209,14 @@ TEST_F(ViewShareDlgTest, TheQrCodeIsWrittenOnlyWhenMissing)
     EXPECT_TRUE(bubbleShown) << "no bubble over the WeChat button";
     ASSERT_TRUE(std::filesystem::exists(qr));
     EXPECT_NE(log.Text().find("Generate QR Code: 0"), std::string::npos);
-    // The bubble holds the picture inside its margins (8 + 8 across, 15 + 8 down).
+    // The bubble holds the picture inside its margins (8 + 8 across, 15 + 8
+    // down), at whole pixels per module and never larger than written.
     const QImage picture(QString::fromStdString(qr));
     ASSERT_FALSE(picture.isNull()) << "Qt reads the bitmap";
-    EXPECT_EQ(bubble, CSize(picture.width() + 16, picture.height() + 23));
+    const int modules = picture.width() / QR_PIXELS_PER_MODULE;
+    EXPECT_EQ(bubble.cx - 16, bubble.cy - 23);
+    EXPECT_EQ((bubble.cx - 16) % modules, 0);
+    EXPECT_LE(bubble.cx - 16, picture.width());
     std::string decoded;
     // zbarimg's complaints about the missing system bus go to its standard error.
     ASSERT_EQ(RunProgram({"sh", "-c", "zbarimg -q --raw \"$1\" 2>/dev/null", "sh", qr}, &decoded), 0) << decoded;
@@ -230,6 +236,58 @@ TEST_F(ViewShareDlgTest, TheQrCodeIsWrittenOnlyWhenMissing)
     Run([&](CScriptedShareDlg& d) { bubble = d.GetWeChatButton()->GetTitleTip()->ContentSize(); });
     EXPECT_NE(log.Text().find("Generate QR Code: -1"), std::string::npos);
     EXPECT_EQ(bubble, CSize(0, 0));
+}
+
+// A screenshot with the WeChat bubble up: the QR picture stays inside the
+// dialog, leaves 确认 as it was, and still reads as the address.
+TEST_F(ViewShareDlgTest, TheQrBubbleStaysInsideTheDialogAndOffConfirm)
+{
+    const std::string previousExeDir = g_ExeDir;
+    g_ExeDir = TAVRO_BIN_DIR; // the program's pictures
+    CRect dialog;
+    CRect confirm;
+    CRect bubble;
+    bool shown = false;
+    const std::string plain = m_tree.PathOf("plain.png");
+    const std::string withBubble = m_tree.PathOf("bubble.png");
+    Run([&](CScriptedShareDlg& d) {
+        d.GetWindowRect(&dialog);
+        d.GetOKButton()->GetWindowRect(&confirm);
+        PumpFor(50);
+        ASSERT_TRUE(CGuiApplication::SaveScreenshot(plain));
+        CTitleTip* tip = d.GetWeChatButton()->GetTitleTip();
+        MouseMove(*d.GetWeChatButton(), ScreenPoint(*d.GetWeChatButton(), 15, 15));
+        shown = PumpUntil([&] { return tip->IsWindowVisible() != FALSE; }, 2000);
+        tip->GetWindowRect(&bubble);
+        PumpFor(50);
+        ASSERT_TRUE(CGuiApplication::SaveScreenshot(withBubble));
+    });
+    g_ExeDir = previousExeDir;
+    ASSERT_TRUE(shown) << "no bubble over the WeChat button";
+    EXPECT_GE(bubble.left, dialog.left);
+    EXPECT_LE(bubble.right, dialog.right);
+    EXPECT_LE(bubble.bottom, dialog.bottom) << "the bubble hangs below the dialog";
+    CRect overlap;
+    EXPECT_FALSE(overlap.IntersectRect(bubble, confirm)) << "the bubble covers 确认";
+
+    const QImage before(QString::fromStdString(plain));
+    const QImage after(QString::fromStdString(withBubble));
+    ASSERT_FALSE(before.isNull());
+    ASSERT_FALSE(after.isNull());
+    const QRect confirmArea(confirm.left, confirm.top, confirm.Width(), confirm.Height());
+    EXPECT_TRUE(after.copy(confirmArea) == before.copy(confirmArea)) << "确认 looks as it did";
+
+    // The picture as shown still decodes (a white margin around the bubble).
+    QImage shot(bubble.Width() + 40, bubble.Height() + 40, QImage::Format_RGB32);
+    shot.fill(Qt::white);
+    for (int y = 0; y < bubble.Height(); ++y)
+        for (int x = 0; x < bubble.Width(); ++x)
+            shot.setPixel(x + 20, y + 20, after.pixel(bubble.left + x, bubble.top + y));
+    const std::string crop = m_tree.PathOf("qr.png");
+    ASSERT_TRUE(shot.save(QString::fromStdString(crop)));
+    std::string decoded;
+    ASSERT_EQ(RunProgram({"sh", "-c", "zbarimg -q --raw \"$1\" 2>/dev/null", "sh", crop}, &decoded), 0) << decoded;
+    EXPECT_EQ(decoded, std::string(ADDRESS) + "\n");
 }
 
 // The share pages get one argument each, whose query holds the whole title

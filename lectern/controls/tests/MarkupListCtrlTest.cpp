@@ -388,3 +388,22 @@ TEST_F(CMarkupListCtrlTest, ThePagingStripTurnsAndJumpsPages)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CMarkupListCtrlTest, LoadsAPngFromTheProgramsResourcesAndNothingElse)
+{
+    CCountingList& list = MakeList(1);
+    // The test program embeds m_03.png (10 x 10) as PNG 131.
+    const std::unique_ptr<CImage> image = list.LoadPngResource(131, "PNG");
+    ASSERT_NE(image, nullptr);
+    const QImage expected(TAVRO_SOURCE_DIR "/resources/Template/Basic/model/images/m_03.png");
+    ASSERT_EQ(image->GetWidth(), expected.width());
+    ASSERT_EQ(image->GetHeight(), expected.height());
+    EXPECT_EQ(image->Image().convertToFormat(QImage::Format_ARGB32).pixel(5, 5),
+              expected.convertToFormat(QImage::Format_ARGB32).pixel(5, 5));
+    EXPECT_EQ(list.LoadPngResource(132, "PNG"), nullptr);
+    EXPECT_EQ(list.LoadPngResource(131, "BMP"), nullptr);
+}
+
+} // namespace

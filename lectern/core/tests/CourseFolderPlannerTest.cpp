@@ -58,6 +58,12 @@ TEST(CourseFolderPlannerTest, ValidatesInTheOrderOfTheFields)
         {1, "课程", "张三", fifteen + "课", ok, "章节名称最长为30个字符，请重新输入"},
         {1, "课程", "张三", fifteen, "", "保存目录为空，请先在设置菜单选择保存路径"},
         {1, "课程", "张三", "第一章", ok, std::nullopt},
+        // A save folder whose name is no UTF-8 (Latin-1 bytes on the disk)
+        // could not be kept in the course library.
+        {0, "课程", "张三", "", "/save/caf\xE9/", "保存目录的名称含有无法识别的字符，请在设置菜单重新选择保存路径"},
+        {1, "课程", "张三", "第一章", "/save/\xED\xA0\x80/",
+         "保存目录的名称含有无法识别的字符，请在设置菜单重新选择保存路径"},
+        {0, "课程", "张三", "", "/save/café/", std::nullopt},
     };
     for (const Case& c : cases) {
         CourseRequest request{c.Style, c.Title, c.Chapter, c.Lecturer, c.SavePath, "/exe"};
@@ -182,6 +188,33 @@ TEST_F(CoursePreparationTest, MultiChapterCourseAddsTheNextNumberAndKeepsItsSkel
     EXPECT_EQ(g_MultiChapterName, "第八章");
     EXPECT_EQ(g_TeacherName, "张三");
     EXPECT_TRUE(g_SingCourseDir.empty());
+}
+
+TEST_F(CoursePreparationTest, NextChapterNumberCountsOnFromTheLargestLeadingNumber)
+{
+    struct Case
+    {
+        std::vector<std::string> Folders;
+        std::string Next;
+    };
+    const Case cases[] = {
+        {{}, "001"},
+        {{"model", "navigate"}, "001"},
+        {{"001", "003", "model"}, "004"},
+        {{"999"}, "1000"},
+        {{"0000000000012"}, "013"},
+        // Beyond the range of an int: counting on must not wrap around.
+        {{"001", "2147483647"}, "2147483648"},
+        {{"4294967296x", "002"}, "4294967297"},
+    };
+    int course = 0;
+    for (const Case& c : cases) {
+        const std::string dir = "save/多章节/c" + std::to_string(++course);
+        m_tree.MakeFolder(dir);
+        for (const std::string& folder : c.Folders)
+            m_tree.MakeFolder(dir + "/" + folder);
+        EXPECT_EQ(CCourseFolderPlanner::NextChapterNumber(m_tree.PathOf(dir)), c.Next) << dir;
+    }
 }
 
 TEST_F(CoursePreparationTest, ChapterTitleAlreadyInTheCourseIsRefused)

@@ -4,11 +4,15 @@
 #include "tests/support/TempTree.h"
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -184,16 +188,16 @@ TEST_F(PackageWriterTest, SingleBuildWritesTheThreeFilesExactly)
         MANIFEST_OPEN +
             "\t\t\t<item identifier=\"A100\" identifierref=\"R1_A100\" isvisible=\"true\">\n"
             "\t\t\t\t<title>第一讲</title>\n"
-            "\t\t\t\t<item identifier=\"001_1_1\" identifierref=\"R_001_1_1\" isvisible=\"true\">\n"
+            "\t\t\t\t<item identifier=\"S_001_1_1\" identifierref=\"R_001_1_1\" isvisible=\"true\">\n"
             "\t\t\t\t\t<title>教师屏幕</title>\n"
             "\t\t\t\t</item>\n"
-            "\t\t\t\t<item identifier=\"001_1_2\" identifierref=\"R_001_1_2\" isvisible=\"true\">\n"
+            "\t\t\t\t<item identifier=\"S_001_1_2\" identifierref=\"R_001_1_2\" isvisible=\"true\">\n"
             "\t\t\t\t\t<title>勾股定理</title>\n"
             "\t\t\t\t</item>\n"
             "\t\t\t</item>\n"
             "\t\t\t<item identifier=\"B100\" identifierref=\"R1_B100\" isvisible=\"true\">\n"
             "\t\t\t\t<title>第二讲</title>\n"
-            "\t\t\t\t<item identifier=\"002_1_1\" identifierref=\"R_002_1_1\" isvisible=\"true\">\n"
+            "\t\t\t\t<item identifier=\"S_002_1_1\" identifierref=\"R_002_1_1\" isvisible=\"true\">\n"
             "\t\t\t\t\t<title>教师屏幕</title>\n"
             "\t\t\t\t</item>\n"
             "\t\t\t</item>\n" +
@@ -375,6 +379,72 @@ TEST_F(PackageWriterTest, MissingNavigateFolderStillWritesPageAndManifest)
     EXPECT_NE(Read("c/imsmanifest.xml").find("<title>一</title>"), std::string::npos);
 }
 
+// Whether text is an NCName as XML Schema types xs:ID, for the ASCII the
+// writer leaves in identifiers: a letter or "_" first, then letters, digits,
+// "_", "-" and ".".
+bool IsNcName(const std::string& text)
+{
+    const auto start = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+    const auto rest = [&](char c) { return start(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; };
+    if (text.empty() || !start(text[0]))
+        return false;
+    return std::all_of(text.begin() + 1, text.end(), rest);
+}
+
+TEST_F(PackageWriterTest, EveryManifestIdentifierIsAUniqueNcNameThatItsReferencesFind)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::vector<std::string>> chapterScormIds; // one list per chapter
+    };
+    const Case cases[] = {
+        {"one chapter as recorded", {{"001_1_1", "001_1_2"}}},
+        {"chapters as recorded", {{"001_1_1", "001_1_2"}, {"002_1_1"}, {"003_1_1", "003_1_2"}}},
+        // The editor numbers every chapter's slides from "001" again.
+        {"chapters after editing", {{"001_1_1", "001_1_2"}, {"001_1_1", "001_1_2"}, {"001_1_1"}}},
+        {"odd scormids", {{"", "", "a b<c", "1:2"}, {"R_x", "-5", "页_1"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_tree.PathOf("c"));
+        const std::string course = MakeCourse("c");
+        for (std::size_t chapter = 0; chapter < c.chapterScormIds.size(); ++chapter) {
+            std::vector<Slide> slides;
+            for (const std::string& scormId : c.chapterScormIds[chapter])
+                slides.push_back({"页", "00:00:0" + std::to_string(slides.size()), scormId});
+            char folder[8];
+            std::snprintf(folder, sizeof folder, "%03zu", chapter + 1);
+            MakeChapter("c", folder, "章", slides);
+        }
+        CPackageWriter::MultiCreateChapterXML("c", course);
+
+        pugi::xml_document manifest;
+        ASSERT_TRUE(manifest.load_file(m_tree.PathOf("c/imsmanifest.xml").c_str()));
+        std::set<std::string> identifiers;
+        std::size_t slideItems = 0;
+        for (const pugi::xpath_node& node : manifest.select_nodes("//*[@identifier]")) {
+            const std::string identifier = node.node().attribute("identifier").value();
+            EXPECT_TRUE(IsNcName(identifier)) << identifier;
+            EXPECT_TRUE(identifiers.insert(identifier).second) << identifier << " twice";
+        }
+        for (const pugi::xpath_node& node : manifest.select_nodes("//item[@identifierref]")) {
+            const std::string reference = node.node().attribute("identifierref").value();
+            EXPECT_TRUE(manifest.select_node(("//resource[@identifier='" + reference + "']").c_str()))
+                << reference << " names no resource";
+            slideItems += node.node().parent().name() == std::string("item") ? 1 : 0;
+        }
+        std::size_t slides = 0;
+        for (const auto& chapter : c.chapterScormIds)
+            slides += chapter.size();
+        EXPECT_EQ(slideItems, slides);
+        // The player's anchors: chapter index and seconds.
+        EXPECT_TRUE(manifest.select_node("//resource[@href='001/Flarebox/index.html#0_1']"));
+        if (c.chapterScormIds.size() > 1)
+            EXPECT_TRUE(manifest.select_node("//resource[@href='002/Flarebox/index.html#1_0']"));
+    }
+}
+
 // A built course of three chapters and its records, for the patch operations.
 class PackagePatchTest : public PackageWriterTest
 {
@@ -451,7 +521,7 @@ TEST_F(PackagePatchTest, DeleteRemovesOnlyTheFirstChapterOfThatTitle)
     EXPECT_EQ(Read("课程/index.htm"), ExpectedPage(Variant::Rewrite, "课程", {{"001", "一"}, {"003", "同名"}}));
     std::string manifest = Read("课程/imsmanifest.xml");
     EXPECT_EQ(manifest.find("identifier=\"B100\""), std::string::npos);
-    EXPECT_EQ(manifest.find("<item identifier=\"002_1_1\""), std::string::npos) << "its slide items go with it";
+    EXPECT_EQ(manifest.find("<item identifier=\"S_002_1_1\""), std::string::npos) << "its slide items go with it";
     EXPECT_NE(
         manifest.find(
             "<item identifier=\"C100\" identifierref=\"R1_C100\" isvisible=\"true\">\n\t\t\t\t<title>同名</title>"),
