@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -120,6 +121,12 @@ void CCaptureLoop::ForceKeyFrame()
 {
     std::lock_guard lock(m_keyLock);
     m_forceKey = true;
+}
+
+bool CCaptureLoop::RequestKeyFrame()
+{
+    std::lock_guard lock(m_keyLock);
+    return !std::exchange(m_keyRequested, true);
 }
 
 void CCaptureLoop::WaitForEmission()
@@ -329,9 +336,12 @@ ScreenRect CCaptureLoop::WantedRect()
 bool CCaptureLoop::TakeKeyFrame(std::uint32_t timeMs)
 {
     std::lock_guard lock(m_keyLock);
-    if (!m_forceKey && ElapsedMs(timeMs, m_lastKeyMs) < m_keyIntervalMs)
+    const std::uint32_t sinceKey = ElapsedMs(timeMs, m_lastKeyMs);
+    const bool requestDue = m_keyRequested && sinceKey >= REQUESTED_KEY_SPACING_MS;
+    if (!m_forceKey && !requestDue && sinceKey < m_keyIntervalMs)
         return false;
     m_forceKey = false;
+    m_keyRequested = false;
     m_lastKeyMs = timeMs;
     return true;
 }

@@ -64,6 +64,14 @@ public:
     void Quit();
     // The next frame is a key frame.
     void ForceKeyFrame();
+    // A consumer (a viewer that joined or lost records) asks for a key frame:
+    // the next frame is one, unless a key frame went out less than
+    // REQUESTED_KEY_SPACING_MS of stream time ago; then the first frame after
+    // that spacing is. So peers that keep asking get a few key frames a
+    // second, not one every frame. True when no request was waiting yet.
+    bool RequestKeyFrame();
+
+    static constexpr std::uint32_t REQUESTED_KEY_SPACING_MS = 250;
     // Waits until no emission is in progress.
     void WaitForEmission();
     // Cuts the run off from its source: later records are released undelivered.
@@ -108,8 +116,9 @@ private:
     std::atomic<bool> m_pausedSeen{false};
 
     CLock m_frameLock;    // a whole emission
-    std::mutex m_keyLock; // m_forceKey, m_lastKeyMs
+    std::mutex m_keyLock; // m_forceKey, m_keyRequested, m_lastKeyMs
     bool m_forceKey = true;
+    bool m_keyRequested = false;
     std::uint32_t m_lastKeyMs = 0;
 
     // Capture thread only.

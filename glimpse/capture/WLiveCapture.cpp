@@ -248,8 +248,9 @@ void WLiveCapture::RequestKeyFrame()
     const std::shared_ptr<CCaptureLoop> run = CurrentRun();
     if (!run)
         return;
-    run->ForceKeyFrame();
-    run->Post(WM_TIMER, 1);
+    // Requests that come while one waits are merged and post nothing.
+    if (run->RequestKeyFrame())
+        run->Post(WM_TIMER, 1);
 }
 
 ScreenRect WLiveCapture::CaptureRect() const

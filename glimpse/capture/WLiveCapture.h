@@ -60,6 +60,9 @@ public:
     void AddCustomEvent(std::int32_t type, std::string_view text) override;
     void FeedBack() override;
     void SetFeedBackChanged() override;
+    // Every consumer's key-frame request reaches the capture here (the TCP,
+    // UDP and session renders pass on their viewers'); the capture loop
+    // spaces the key frames they cause (CCaptureLoop::RequestKeyFrame).
     void RequestKeyFrame() override;
     // GUI thread: shows the area selection dialog, made at the first call
     // (nothing without a running window application).

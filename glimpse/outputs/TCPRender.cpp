@@ -14,11 +14,31 @@
 #include <ace/Select_Reactor.h>
 
 #include <algorithm>
+#include <sys/resource.h>
+#include <sys/socket.h>
 
 namespace {
 
 constexpr const char* START_FAILED = "启动失败";
 constexpr int LISTEN_BACKLOG = 5;
+
+// The setting, held to a quarter of the descriptor limit, so that viewers
+// never use up the descriptors of the host process.
+std::size_t ConnectionCap(std::size_t wanted)
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        wanted = std::min<std::size_t>(wanted, static_cast<std::size_t>(limit.rlim_cur / 4));
+    return std::max<std::size_t>(wanted, 1);
+}
+
+// Closes with a reset, so the peer learns at once that it was refused.
+void Refuse(ACE_SOCK_Stream& peer)
+{
+    linger reset{1, 0};
+    peer.set_option(SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    peer.close();
+}
 
 } // namespace
 
@@ -57,6 +77,8 @@ int CTCPRender::Init()
     ACE_INET_Addr bound;
     if (m_acceptor.get_local_addr(bound) == 0)
         m_boundPort.store(bound.get_port_number());
+    m_connectionCap = ConnectionCap(m_settings.maxConnections);
+    m_wakeQueued.store(false);
     m_reactorThread = std::thread([this] { RunReactor(); });
     m_running.store(1);
     return 1;
@@ -73,7 +95,11 @@ void CTCPRender::Close()
 {
     if (!m_reactor)
         return;
-    m_running.store(0);
+    {
+        // Receive tests the flag under the lock before it wakes the reactor.
+        CAutoLock lock(&m_renderLock);
+        m_running.store(0);
+    }
     StopReactor();
     std::vector<CViewerHandler*> viewers;
     {
@@ -127,19 +153,36 @@ int CTCPRender::handle_input(ACE_HANDLE)
 
 void CTCPRender::AddViewer()
 {
-    auto* viewer = new CViewerHandler(*this, m_reactor.get());
+    auto* viewer = new CViewerHandler(*this, m_reactor.get(), m_settings.sendQueueLimit);
     if (m_acceptor.accept(viewer->Peer()) == -1) {
+        delete viewer;
+        return;
+    }
+    if (!HasRoomForViewer()) {
+        Refuse(viewer->Peer());
         delete viewer;
         return;
     }
     viewer->PrepareSocket();
     if (m_reactor->register_handler(viewer, ACE_Event_Handler::READ_MASK) == -1) {
-        viewer->Peer().close();
+        Refuse(viewer->Peer());
         delete viewer;
         return;
     }
+    {
+        CAutoLock lock(&m_renderLock);
+        m_viewers.push_back(viewer);
+    }
+    // Without its deadline a connection could stay pending for good: close
+    // it at once instead.
+    if (!viewer->StartIntroductionDeadline(m_settings.connectRequestTimeout))
+        viewer->handle_close(ACE_INVALID_HANDLE, ACE_Event_Handler::ALL_EVENTS_MASK);
+}
+
+bool CTCPRender::HasRoomForViewer()
+{
     CAutoLock lock(&m_renderLock);
-    m_viewers.push_back(viewer);
+    return m_viewers.size() < m_connectionCap;
 }
 
 void CTCPRender::RemoveViewer(CViewerHandler* viewer)
@@ -164,11 +207,40 @@ int CTCPRender::Receive(CStreamBuffer* holder)
     if (m_running.load() == 0 || holder == nullptr)
         return 0;
     const std::shared_ptr<const CRecordBlock> record = holder->Record();
-    const std::span<const std::uint8_t> bytes = record->Bytes();
     CAutoLock lock(&m_renderLock);
+    if (m_running.load() == 0)
+        return 0;
+    bool queued = false;
     for (CViewerHandler* viewer : m_viewers) {
         if (viewer->Introduced())
-            viewer->Send(bytes, m_settings.sendTimeout);
+            queued = viewer->Enqueue(record) || queued;
+    }
+    if (queued)
+        WakeSender();
+    return 0;
+}
+
+void CTCPRender::WakeSender()
+{
+    // One notification in the reactor's pipe at a time, so the pipe never
+    // fills and this never blocks.
+    if (!m_wakeQueued.exchange(true) && m_reactor->notify(this, ACE_Event_Handler::EXCEPT_MASK) == -1)
+        m_wakeQueued.store(false);
+}
+
+int CTCPRender::handle_exception(ACE_HANDLE)
+{
+    // Cleared before the flush: a record queued from now on wakes again.
+    m_wakeQueued.store(false);
+    std::vector<CViewerHandler*> viewers;
+    {
+        CAutoLock lock(&m_renderLock);
+        viewers = m_viewers;
+    }
+    // Only this thread deletes viewers, so the copies stay valid.
+    for (CViewerHandler* viewer : viewers) {
+        if (viewer->HasPending())
+            viewer->Flush();
     }
     return 0;
 }
@@ -220,12 +292,14 @@ void CTCPRender::Introduce(CViewerHandler& viewer, const ConnectRequestFields& r
         accepted = !viewer.Refused() && m_limiter.GrantsAllowed();
         viewer.SetGranted(accepted);
     }
-    const std::vector<std::uint8_t> reply = MakeConnectReplyRecord(m_controlOffered, accepted);
+    // The reply joins the viewer's queue before any record can, because
+    // records are queued only for introduced viewers under the same lock.
     {
         CAutoLock lock(&m_renderLock);
-        viewer.Send(reply, m_settings.sendTimeout);
+        viewer.Enqueue(CRecordBlock::Own(MakeConnectReplyRecord(m_controlOffered, accepted)));
         viewer.SetIntroduced();
     }
+    viewer.Flush();
     // The first viewer makes the render active before the key frame is asked
     // for, so a capture that starts for it serves that key frame.
     CSource* source = GetSource();

@@ -31,8 +31,15 @@ struct STCPRenderSettings
     // Every interface, because remote viewers need the port; tests bind the
     // loopback address.
     std::string bindAddress = "0.0.0.0";
-    // A viewer that does not take a record within this time is dropped.
-    std::chrono::milliseconds sendTimeout{10000};
+    // Bytes that may wait for one viewer; a viewer whose queue would pass it
+    // is dropped. Records are shared between the queues, so the memory this
+    // takes is that of the slowest viewer, not the sum over all.
+    std::size_t sendQueueLimit = 16 * 1024 * 1024;
+    // A connection that has not sent its connect request by then is closed.
+    std::chrono::milliseconds connectRequestTimeout{5000};
+    // Connections kept at a time, introduced or not; further ones are reset
+    // at once. Never more than a quarter of the process's descriptor limit.
+    std::size_t maxConnections = 128;
 };
 
 // The render that serves the stream to viewers over TCP (kind 3). It listens
@@ -47,9 +54,17 @@ struct STCPRenderSettings
 // a wrong password a connection gets no grant any more, and a run of wrong
 // passwords stops all grants for a while (CGrantLimiter).
 //
-// Threads: the reactor thread accepts, reads, dispatches, injects and closes
-// viewers (only it deletes handlers); the delivering thread sends records in
-// Receive. The render's lock guards the viewer list and every send.
+// No viewer can hold up the delivering thread: Receive only appends the
+// record to each introduced viewer's bounded send queue and wakes the
+// reactor, which sends without blocking. A viewer that falls a whole queue
+// behind is dropped; a connection that does not introduce itself in time is
+// closed; connections past the cap are reset as soon as they are accepted.
+//
+// Threads: the reactor thread accepts, reads, dispatches, injects, sends and
+// closes viewers (only it deletes handlers); the delivering thread queues
+// records in Receive. The render's lock guards the viewer list, the
+// introduced flags and the running flag; lock order: the render's lock
+// before a send queue's.
 class CTCPRender : public CRender, public ACE_Event_Handler
 {
 public:
@@ -71,12 +86,19 @@ public:
     void HandleClientMessage(CViewerHandler& viewer, const ViewerMessage& message);
     void RemoveViewer(CViewerHandler* viewer);
 
-    // The acceptor's events.
+    // The acceptor's events, and the wake-up that Receive sends through the
+    // reactor's notification (handle_exception), which flushes the queues.
     ACE_HANDLE get_handle() const override;
     int handle_input(ACE_HANDLE handle) override;
+    int handle_exception(ACE_HANDLE handle) override;
 
 private:
     void AddViewer();
+    // Whether another connection may be kept (reactor thread).
+    bool HasRoomForViewer();
+    // Under the render's lock: wakes the reactor to flush the send queues,
+    // at most one wake-up waiting at a time.
+    void WakeSender();
     void Introduce(CViewerHandler& viewer, const ConnectRequestFields& request);
     void RunReactor();
     void StopReactor();
@@ -96,6 +118,8 @@ private:
     ACE_SOCK_Acceptor m_acceptor;
     std::thread m_reactorThread;
     std::atomic<std::uint16_t> m_boundPort{0};
+    std::size_t m_connectionCap = 0;
+    std::atomic<bool> m_wakeQueued{false};
 
     std::vector<CViewerHandler*> m_viewers; // under m_renderLock
     std::atomic<bool> m_active{false};

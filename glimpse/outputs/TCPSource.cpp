@@ -77,7 +77,7 @@ int CTCPSource::Init()
     server.sin_family = AF_INET;
     server.sin_port = htons(static_cast<std::uint16_t>(m_port));
     if (m_port <= 0 || m_port > 0xFFFF || ::inet_pton(AF_INET, m_ip.c_str(), &server.sin_addr) != 1 ||
-        ::connect(socket, reinterpret_cast<const sockaddr*>(&server), sizeof server) != 0)
+        !ConnectWithin(socket, server, m_settings.connectTimeout))
         return Fail(CONNECT_FAILED);
 
     const std::vector<std::uint8_t> request = MakeConnectRequest(m_controlRequested ? m_password : std::string_view(),

@@ -15,6 +15,8 @@
 
 struct STCPSourceSettings
 {
+    // How long Init waits for the connection to the render.
+    std::chrono::milliseconds connectTimeout{5000};
     // How long Init waits for the whole 36-byte connect reply.
     std::chrono::milliseconds replyTimeout{5000};
     // How long one viewer message may take to leave.

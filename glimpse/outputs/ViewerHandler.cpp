@@ -9,11 +9,10 @@
 #include <cerrno>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/socket.h>
 
-CViewerHandler::CViewerHandler(CTCPRender& render, ACE_Reactor* reactor)
-    : ACE_Event_Handler(reactor), m_render(render), m_input(INPUT_BUFFER_SIZE)
+CViewerHandler::CViewerHandler(CTCPRender& render, ACE_Reactor* reactor, std::size_t sendQueueLimit)
+    : ACE_Event_Handler(reactor), m_render(render), m_input(INPUT_BUFFER_SIZE), m_queue(sendQueueLimit)
 {
 }
 
@@ -24,6 +23,20 @@ void CViewerHandler::PrepareSocket()
     int sendBuffer = SEND_BUFFER_SIZE;
     m_peer.set_option(SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
     m_peer.enable(ACE_NONBLOCK);
+}
+
+bool CViewerHandler::StartIntroductionDeadline(std::chrono::milliseconds delay)
+{
+    ACE_Time_Value after;
+    after.msec(static_cast<long>(delay.count()));
+    return reactor()->schedule_timer(this, nullptr, after) != -1;
+}
+
+int CViewerHandler::handle_timeout(const ACE_Time_Value&, const void*)
+{
+    if (!m_introduced)
+        MarkDead();
+    return 0;
 }
 
 int CViewerHandler::handle_input(ACE_HANDLE)
@@ -65,40 +78,55 @@ bool CViewerHandler::ConsumeMessages()
 
 int CViewerHandler::handle_close(ACE_HANDLE, ACE_Reactor_Mask)
 {
-    if (reactor() != nullptr)
+    if (reactor() != nullptr) {
+        reactor()->cancel_timer(this);
         reactor()->remove_handler(this, ACE_Event_Handler::ALL_EVENTS_MASK | ACE_Event_Handler::DONT_CALL);
+    }
     m_render.RemoveViewer(this);
     m_peer.close();
     delete this;
     return 0;
 }
 
-bool CViewerHandler::Send(std::span<const std::uint8_t> bytes, std::chrono::milliseconds timeout)
+bool CViewerHandler::Enqueue(std::shared_ptr<const CRecordBlock> record)
 {
     if (m_dead.load())
         return false;
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!bytes.empty()) {
-        const ssize_t sent = ::send(m_peer.get_handle(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (sent > 0) {
-            bytes = bytes.subspan(static_cast<std::size_t>(sent));
-            continue;
-        }
-        if (sent < 0 && errno == EINTR)
-            continue;
-        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            pollfd writable{m_peer.get_handle(), POLLOUT, 0};
-            if (left.count() > 0 && ::poll(&writable, 1, static_cast<int>(left.count())) > 0)
-                continue;
-            if (left.count() > 0 && errno == EINTR)
-                continue;
-        }
+    if (m_queue.Push(std::move(record)))
+        return true;
+    MarkDead();
+    return false;
+}
+
+int CViewerHandler::handle_output(ACE_HANDLE)
+{
+    Flush();
+    return 0;
+}
+
+void CViewerHandler::Flush()
+{
+    switch (m_queue.SendTo(m_peer.get_handle())) {
+    case CViewerSendQueue::ESendResult::Blocked:
+        if (!m_writeScheduled && reactor()->schedule_wakeup(this, ACE_Event_Handler::WRITE_MASK) != -1)
+            m_writeScheduled = true;
+        break;
+    case CViewerSendQueue::ESendResult::Drained:
+        StopWaitingForWritable();
+        break;
+    case CViewerSendQueue::ESendResult::Failed:
+        StopWaitingForWritable();
         MarkDead();
-        return false;
+        break;
     }
-    return true;
+}
+
+void CViewerHandler::StopWaitingForWritable()
+{
+    if (!m_writeScheduled)
+        return;
+    reactor()->cancel_wakeup(this, ACE_Event_Handler::WRITE_MASK);
+    m_writeScheduled = false;
 }
 
 void CViewerHandler::MarkDead()

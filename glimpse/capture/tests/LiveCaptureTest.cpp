@@ -235,6 +235,34 @@ TEST_F(LiveCaptureTest, KeyFrameIntervalZeroMakesEveryFrameAKeyFrame)
     }
 }
 
+TEST_F(LiveCaptureTest, RequestedKeyFramesAreSpacedButNeverLost)
+{
+    Make(Parameters(64, 60)); // the periodic key frame stays out of the way
+    Start();
+    NextFrame();
+    // A request before every frame: key frames come no closer than 250 ms,
+    // and the one waiting comes with the first frame after that.
+    std::vector<std::uint32_t> keyTimes{0};
+    for (int i = 0; i < 20; ++i) {
+        m_capture->RequestKeyFrame();
+        const std::vector<SRecord> frame = NextFrame(100);
+        ASSERT_FALSE(frame.empty());
+        if (frame.front().type == StreamRecordType::KeyFrame)
+            keyTimes.push_back(frame.front().timeMs);
+    }
+    ASSERT_GE(keyTimes.size(), 2u);
+    for (std::size_t i = 1; i < keyTimes.size(); ++i)
+        EXPECT_EQ(keyTimes[i] - keyTimes[i - 1], 300u) << "key frame " << i;
+    // The last request (200 ms after the last key frame) still waits and goes
+    // out with the next frame; after a quiet while a request is served by the
+    // very next frame.
+    EXPECT_EQ(NextFrame(100).front().type, StreamRecordType::KeyFrame);
+    EXPECT_EQ(NextFrame(100).front().type, StreamRecordType::NoChange);
+    EXPECT_EQ(NextFrame(100).front().type, StreamRecordType::NoChange);
+    m_capture->RequestKeyFrame();
+    EXPECT_EQ(NextFrame(100).front().type, StreamRecordType::KeyFrame);
+}
+
 TEST_F(LiveCaptureTest, PauseAndResumeContinueTheTimesWithAKeyFrame)
 {
     Make(Parameters());

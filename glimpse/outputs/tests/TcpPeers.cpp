@@ -78,6 +78,19 @@ bool CTestSocket::Connect(std::uint16_t port, int receiveBuffer)
     return true;
 }
 
+bool CTestSocket::StartConnect(std::uint16_t port)
+{
+    Close();
+    m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (m_fd < 0)
+        return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return ::connect(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 || errno == EINPROGRESS;
+}
+
 bool CTestSocket::Send(std::span<const std::uint8_t> bytes)
 {
     while (!bytes.empty()) {

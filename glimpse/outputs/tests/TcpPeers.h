@@ -23,6 +23,9 @@ public:
 
     // Connects to 127.0.0.1:port; false on failure.
     bool Connect(std::uint16_t port, int receiveBuffer = 0);
+    // Starts connecting to 127.0.0.1:port and returns at once: the system
+    // goes on with the handshake, and the socket stays non-blocking.
+    bool StartConnect(std::uint16_t port);
     bool IsOpen() const { return m_fd >= 0; }
     int Fd() const { return m_fd; }
     bool Send(std::span<const std::uint8_t> bytes);

@@ -2,10 +2,12 @@
 // a recording injector: who gets the stream, who gets control, and what
 // happens to viewers that misbehave.
 #include "glimpse/outputs/TCPRender.h"
+#include "glimpse/outputs/FileWriter.h"
 #include "glimpse/outputs/tests/RecordingInjector.h"
 #include "glimpse/outputs/tests/TcpPeers.h"
 
 #include "glimpse/core/RecordView.h"
+#include "glimpse/core/RecordingFile.h"
 #include "glimpse/core/StreamRecord.h"
 #include "glimpse/core/ViewerMessage.h"
 #include "glimpse/core/tests/support/FakeClock.h"
@@ -13,11 +15,16 @@
 #include "glimpse/core/tests/support/RecordLeakCheck.h"
 #include "glimpse/core/tests/support/ScriptSource.h"
 
+#include "tests/support/TempTree.h"
 #include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <memory>
 #include <thread>
 
@@ -34,6 +41,42 @@ struct SReply
     bool accepted = false;
 };
 
+// The largest step between neighbours of an ascending list.
+template <typename T>
+auto LargestGap(const std::vector<T>& times)
+{
+    decltype(T{} - T{}) largest{};
+    for (std::size_t i = 1; i < times.size(); ++i)
+        largest = std::max(largest, times[i] - times[i - 1]);
+    return largest;
+}
+
+// The times of the records of a closed recording file, in file order.
+std::vector<std::int64_t> RecordedTimes(const std::string& path)
+{
+    std::vector<std::int64_t> times;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return times;
+    std::vector<std::uint8_t> record;
+    for (std::int64_t position = 0; ReadRecordingRecord(file, position, record) == ERecordRead::Read &&
+                                    CRecordView(record).Type() == static_cast<std::uint16_t>(StreamRecordType::Bitmap);
+         position += static_cast<std::int64_t>(record.size()))
+        times.push_back(CRecordView(record).Header().timeMs);
+    std::fclose(file);
+    return times;
+}
+
+// A thousand client sockets may need more than the usual 1,024 descriptors.
+void RaiseDescriptorLimit()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
 class TcpRenderTest : public RecordLeakCheck
 {
 protected:
@@ -48,10 +91,8 @@ protected:
 
     void StartRender(bool control, std::string_view password, std::int32_t port = 0)
     {
-        STCPRenderSettings settings;
-        settings.bindAddress = "127.0.0.1";
-        settings.sendTimeout = 300ms;
-        m_render = std::make_unique<CTCPRender>(port, control, password, m_input, m_clock, &m_courseType, settings);
+        m_settings.bindAddress = "127.0.0.1";
+        m_render = std::make_unique<CTCPRender>(port, control, password, m_input, m_clock, &m_courseType, m_settings);
         m_source.SetOwner(&m_owner);
         m_source.AddRender(m_render.get());
         m_source.Init();
@@ -105,6 +146,7 @@ protected:
     ScriptSource m_source;
     std::shared_ptr<CRecordingInjector> m_input = std::make_shared<CRecordingInjector>();
     std::atomic<std::int32_t> m_courseType{0};
+    STCPRenderSettings m_settings;
     std::unique_ptr<CTCPRender> m_render;
     int m_initResult = 0;
 };
@@ -258,6 +300,7 @@ TEST_F(TcpRenderTest, LastViewerLeavingMakesTheRenderInactive)
 
 TEST_F(TcpRenderTest, ViewerThatStopsReadingIsDroppedWhileOthersGoOn)
 {
+    m_settings.sendQueueLimit = 1024 * 1024;
     StartRender(false, "");
     CTestSocket stalled;
     ASSERT_TRUE(stalled.Connect(m_render->ListeningPort(), 4096));
@@ -274,12 +317,126 @@ TEST_F(TcpRenderTest, ViewerThatStopsReadingIsDroppedWhileOthersGoOn)
             ++received;
         }
     });
-    for (int i = 0; i < RECORDS; ++i)
+    // Paced by the reader, so only the stalled viewer falls a queue behind.
+    for (int i = 0; i < RECORDS; ++i) {
+        ASSERT_TRUE(WaitFor([&] { return received.load() >= i - 2; }, LIMIT));
         m_source.DeliverRecord(Record(static_cast<std::uint32_t>(i), 256 * 1024));
+    }
     readerThread.join();
     EXPECT_EQ(received.load(), RECORDS);
     EXPECT_TRUE(stalled.WaitForClose(LIMIT));
     EXPECT_TRUE(WaitFor([&] { return m_render->ViewerCount() == 1; }, LIMIT));
+}
+
+TEST_F(TcpRenderTest, NonReadersAndIdleConnectionsHoldUpNeitherViewerNorRecording)
+{
+    RaiseDescriptorLimit();
+    CTempTree folder;
+    const std::string path = folder.PathOf("screen.qvx");
+    CFileWriter writer(path);
+    m_source.AddRender(&writer);
+    ASSERT_EQ(writer.Init(), 1);
+    StartRender(false, "");
+    CTestSocket honest = Connect();
+    Introduce(honest, "");
+    std::vector<CTestSocket> nonReaders(3);
+    for (CTestSocket& nonReader : nonReaders) {
+        ASSERT_TRUE(nonReader.Connect(m_render->ListeningPort(), 4096));
+        Introduce(nonReader, "");
+    }
+    // Silent connections, all asked for at once: the system completes their
+    // handshakes while the stream flows (the render may refuse most).
+    std::vector<CTestSocket> idle(1000);
+    for (CTestSocket& connection : idle)
+        ASSERT_TRUE(connection.StartConnect(m_render->ListeningPort()));
+
+    constexpr int RECORDS = 150;
+    constexpr auto PERIOD = 20ms;
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    // The viewer's arrivals between the start and the end of the stream.
+    std::vector<Clock::time_point> viewerTimes{start};
+    std::thread reader([&] {
+        for (int i = 0; i < RECORDS; ++i) {
+            if (!honest.ReadRecord(2s))
+                return;
+            viewerTimes.push_back(Clock::now());
+        }
+    });
+    // Each record carries the time it was made (ms since the start): a
+    // delivery held up shows as a gap in the recording.
+    std::vector<std::int64_t> made;
+    const auto sinceStart = [&] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count() + 1;
+    };
+    for (int i = 0; i < RECORDS && Clock::now() - start < 20s; ++i) {
+        std::this_thread::sleep_until(start + i * PERIOD);
+        made.push_back(sinceStart());
+        m_source.DeliverRecord(Record(static_cast<std::uint32_t>(made.back()), 32 * 1024));
+    }
+    const auto finished = Clock::now();
+    const std::int64_t finishedMs = sinceStart();
+    reader.join();
+    m_source.RemoveRender(&writer);
+    writer.Close();
+
+    EXPECT_EQ(viewerTimes.size(), static_cast<std::size_t>(RECORDS) + 1);
+    viewerTimes.push_back(finished);
+    std::sort(viewerTimes.begin(), viewerTimes.end());
+    EXPECT_LE(LargestGap(viewerTimes), 1s);
+    // The writer's times start at 0; moved back onto the stream's clock.
+    std::vector<std::int64_t> recorded = RecordedTimes(path);
+    EXPECT_EQ(recorded.size(), static_cast<std::size_t>(RECORDS));
+    for (std::int64_t& time : recorded)
+        time += made.front();
+    recorded.push_back(finishedMs);
+    std::sort(recorded.begin(), recorded.end());
+    EXPECT_LE(LargestGap(recorded), 1000);
+    EXPECT_LE(m_render->ViewerCount(), m_settings.maxConnections);
+}
+
+TEST_F(TcpRenderTest, ConnectionWithoutRequestIsClosedAtItsDeadline)
+{
+    m_settings.connectRequestTimeout = 1s;
+    StartRender(false, "");
+    CTestSocket silent = Connect();
+    const auto connected = std::chrono::steady_clock::now();
+    CTestSocket viewer = Connect();
+    Introduce(viewer, "");
+    EXPECT_TRUE(silent.WaitForClose(LIMIT));
+    const auto waited = std::chrono::steady_clock::now() - connected;
+    EXPECT_GE(waited, 900ms);
+    EXPECT_LT(waited, 3s);
+    // The viewer that introduced itself in time stays.
+    std::this_thread::sleep_for(500ms);
+    const Bytes record = Record(5);
+    m_source.DeliverRecord(record);
+    EXPECT_EQ(viewer.ReadRecord(LIMIT), record);
+    EXPECT_EQ(m_render->ViewerCount(), 1u);
+}
+
+TEST_F(TcpRenderTest, ConnectionsPastTheCapAreRefusedAtOnce)
+{
+    m_settings.maxConnections = 3;
+    StartRender(false, "");
+    CTestSocket viewer = Connect();
+    Introduce(viewer, "");
+    std::vector<CTestSocket> pending(2);
+    for (CTestSocket& connection : pending)
+        connection = Connect();
+    ASSERT_TRUE(WaitFor([&] { return m_render->ViewerCount() == 3; }, LIMIT));
+
+    CTestSocket refused = Connect();
+    EXPECT_TRUE(refused.WaitForClose(1s));
+    EXPECT_EQ(m_render->ViewerCount(), 3u);
+
+    pending[0].Close();
+    ASSERT_TRUE(WaitFor([&] { return m_render->ViewerCount() == 2; }, LIMIT));
+    CTestSocket later = Connect();
+    EXPECT_TRUE(Introduce(later, "").accepted);
+    const Bytes record = Record(9);
+    m_source.DeliverRecord(record);
+    EXPECT_EQ(later.ReadRecord(LIMIT), record);
 }
 
 TEST_F(TcpRenderTest, BusyPortFailsToStart)

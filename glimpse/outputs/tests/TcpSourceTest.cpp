@@ -16,6 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <future>
 #include <memory>
 #include <thread>
@@ -132,6 +137,56 @@ TEST_F(TcpSourceTest, ConnectFailuresGiveTheirTexts)
         EXPECT_EQ(m_source->State() & SOURCE_STATE_INITIALISED, 0);
         DropSource();
     }
+}
+
+// A listener on 127.0.0.1 whose accept queue is full, so a further connect
+// gets no answer at all (the system drops its SYN).
+class CSaturatedListener
+{
+public:
+    CSaturatedListener()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (::bind(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(m_fd, 0) != 0 ||
+            ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        for (int i = 0; i < 2; ++i) {
+            const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            ::connect(filler, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+            m_fillers.push_back(filler);
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    ~CSaturatedListener()
+    {
+        for (const int fd : m_fillers)
+            ::close(fd);
+        ::close(m_fd);
+    }
+    std::uint16_t Port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    std::uint16_t m_port = 0;
+    std::vector<int> m_fillers;
+};
+
+TEST_F(TcpSourceTest, ConnectToAServerThatNeverAnswersGivesUpWithinFiveSeconds)
+{
+    CSaturatedListener silent;
+    ASSERT_NE(silent.Port(), 0);
+    MakeSource("127.0.0.1", silent.Port(), "", false);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(m_source->Init(), 0);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(m_owner.LastError(), "连接服务器失败");
+    EXPECT_GE(waited, 4s);
+    EXPECT_LT(waited, 7s);
 }
 
 TEST_F(TcpSourceTest, RepliesSetTheWarningsAndTheStreamFlows)
