@@ -99,6 +99,9 @@ std::optional<double> StartOnce(const Program& program, const fs::path& home)
         "TAVRO_STATISTICS=http://127.0.0.1:9",
         "TAVRO_UPDATE_SITE=",
     };
+    // Window sockets of a private namespace stay private to this run.
+    if (const char* ipcNamespace = std::getenv("TAVRO_IPC_NAMESPACE"))
+        environment.push_back(std::string("TAVRO_IPC_NAMESPACE=") + ipcNamespace);
     std::vector<char*> envp;
     for (std::string& entry : environment)
         envp.push_back(entry.data());
@@ -137,6 +140,14 @@ void RemoveHome(const fs::path& home)
     }
 }
 
+void PrintLoadAverage(const char* when)
+{
+    double load[3] = {-1, -1, -1};
+    if (::getloadavg(load, 3) != 3)
+        load[0] = load[1] = load[2] = -1;
+    std::printf("load average %s: %.2f %.2f %.2f\n", when, load[0], load[1], load[2]);
+}
+
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -153,28 +164,38 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "lectern_startup_bench: needs an X server (DISPLAY)\n");
         return 2;
     }
+    // A second recorder to compare with (another build's Lectern, in its own
+    // program folder), started in the same rounds.
+    const std::string baselinePath = argc > 2 ? argv[2] : "";
     const Program lecternProgram{"Lectern", LECTERN_PROGRAM, " 铭 学 "};
+    const Program baselineProgram{"baseline Lectern", baselinePath.c_str(), " 铭 学 "};
     const Program demoProgram{"fwdemo", FWDEMO_PROGRAM, "Window layer demo"};
     // Each round: the recorder's first start in a fresh account (its
     // registry does not know the components yet: their registration runs
     // while the window opens), its next start in the same
     // account, and the demo. They alternate, so a change of the machine's
-    // load meets all three.
+    // load meets all of them.
     struct Series
     {
         const Program* program;
-        const char* label;
+        std::string label;
         bool freshHome;
         std::vector<double> times;
     };
-    Series series[] = {{&lecternProgram, "Lectern, first start", true, {}},
-                       {&lecternProgram, "Lectern, later start", false, {}},
-                       {&demoProgram, "fwdemo", true, {}}};
+    std::vector<Series> series;
+    if (!baselinePath.empty()) {
+        series.push_back({&baselineProgram, "baseline, first start", true, {}});
+        series.push_back({&baselineProgram, "baseline, later start", false, {}});
+    }
+    series.push_back({&lecternProgram, "Lectern, first start", true, {}});
+    series.push_back({&lecternProgram, "Lectern, later start", false, {}});
+    series.push_back({&demoProgram, "fwdemo", true, {}});
     // A server with no client left resets itself (Xvfb does unless told
     // -noreset) and refuses connections meanwhile: this one stays open for
     // the whole run, so the next start's watcher never meets a reset.
     xcb_connection_t* keepServer = xcb_connect(nullptr, nullptr);
     const fs::path home = fs::temp_directory_path() / ("startup-bench-" + std::to_string(::getpid()));
+    PrintLoadAverage("at the start");
     for (int round = 0; round < rounds; ++round) {
         for (Series& s : series) {
             if (s.freshHome)
@@ -187,16 +208,17 @@ int main(int argc, char** argv)
                 return 1;
             }
             s.times.push_back(*ms);
-            std::printf("round %d %-22s %8.1f ms\n", round + 1, s.label, *ms);
+            std::printf("round %d %-22s %8.1f ms\n", round + 1, s.label.c_str(), *ms);
         }
     }
     RemoveHome(home);
     xcb_disconnect(keepServer);
-    const double demo = Median(series[2].times);
+    const double demo = Median(series.back().times);
+    PrintLoadAverage("at the end");
     std::printf("median of %d starts: fwdemo %.1f ms\n", rounds, demo);
-    for (int i = 0; i < 2; ++i) {
+    for (std::size_t i = 0; i + 1 < series.size(); ++i) {
         const double median = Median(series[i].times);
-        std::printf("median of %d starts: %s %.1f ms, ratio to fwdemo %.2f\n", rounds, series[i].label, median,
+        std::printf("median of %d starts: %s %.1f ms, ratio to fwdemo %.2f\n", rounds, series[i].label.c_str(), median,
                     median / demo);
     }
     return 0;

@@ -1,5 +1,6 @@
 #include "lectern/app/ComponentRegistrar.h"
 
+#include "framework/com/ComLibraryRecord.h"
 #include "framework/system/Path.h"
 #include "framework/system/Process.h"
 
@@ -25,6 +26,10 @@ std::vector<CComponentRegistrar::Started> CComponentRegistrar::RegisterComponent
         const std::string library = CPath::Join(programFolder, name);
         if (::access(library.c_str(), R_OK) != 0) {
             LOG(INFO) << name << " is not in the program folder; its registration is skipped.";
+            continue;
+        }
+        if (CComLibraryRecord::IsCurrent(library)) {
+            LOG(INFO) << name << " is registered and unchanged since; its registration is skipped.";
             continue;
         }
         ProcessStartInfo info;

@@ -10,8 +10,11 @@
 // "regsvr" of the program folder started detached and hidden with the
 // arguments "/s" and the library's full path; the start does not wait for
 // it or read its result (the main window waits for the recorder control's
-// run when it finds that class not registered yet). A missing tool or library skips that registration with a log
-// line, so a partial build still starts.
+// run when it finds that class not registered yet). A library whose
+// registry record (CComLibraryRecord) still names the same file with the
+// same size and time is registered already and is skipped: each run loads
+// its whole library and its dependencies. A missing tool or library skips
+// that registration with a log line, so a partial build still starts.
 class CComponentRegistrar
 {
 public:

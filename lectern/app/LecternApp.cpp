@@ -102,7 +102,6 @@ bool CLecternApp::InitInstance()
         return false;
     }
 
-    RegisterComponents();
     ShowSplash();
     g_AppVersion = GetAppVersion();
     LOG(INFO) << "App Version: " << g_AppVersion;
@@ -113,6 +112,8 @@ bool CLecternApp::InitInstance()
     StartUsageEvents();
 
     RunMainWindow();
+    // A start whose window never showed (a forced update) still registers.
+    RegisterComponents();
 
     // What the main window's clean-up does when it closes: keep the settings
     // and the library, and keep the usage events not yet sent.
@@ -131,6 +132,9 @@ int CLecternApp::ExitInstance()
 
 void CLecternApp::RegisterComponents()
 {
+    if (m_bRegistrationStarted)
+        return;
+    m_bRegistrationStarted = true;
     m_registrations = CComponentRegistrar::RegisterComponents(g_ExeDir);
 }
 
@@ -142,6 +146,12 @@ std::optional<pid_t> CLecternApp::RegistrationRun(const std::string& fileName) c
             return run.Pid;
     }
     return std::nullopt;
+}
+
+bool CLecternApp::WaitForRegistrationRun(const std::string& fileName, int timeoutMs) const
+{
+    const std::optional<pid_t> run = RegistrationRun(fileName);
+    return run && CProcess::WaitForEnd(*run, timeoutMs);
 }
 
 void CLecternApp::ShowSplash()

@@ -75,15 +75,22 @@ public:
     static void CleanUpOldLogs();
     static constexpr long LOG_KEEP_SECONDS = 7 * 24 * 3600;
 
+    // Starts the registration runs of the companion components, once. The
+    // main window calls it when it is on the screen, so the runs (each loads
+    // its whole library) do not compete with the start for the processor;
+    // a start that ends before the window shows runs them at its end.
+    void RegisterComponents();
     // The start-up's registration run for the library fileName of the
     // program folder ("Tapedeck.so"), if one was started.
     std::optional<pid_t> RegistrationRun(const std::string& fileName) const;
+    // Waits at most timeoutMs for that run to end; false without a run or
+    // when it is still running.
+    bool WaitForRegistrationRun(const std::string& fileName, int timeoutMs) const;
 
     CWnd* m_pMainWnd = nullptr;
 
 private:
     void InitLog();
-    void RegisterComponents();
     void ShowSplash();
     void InitAppDataPath();
     void StartUsageEvents();
@@ -95,6 +102,7 @@ private:
     std::unique_ptr<CEndSignalWatcher> m_endSignals;
     std::string m_strAppDataPath;
     std::vector<CComponentRegistrar::Started> m_registrations;
+    bool m_bRegistrationStarted = false;
     int m_exitCode = EXIT_NORMAL;
 };
 

@@ -51,6 +51,7 @@ namespace {
 
 constexpr UINT CONTROL_ID = 0xFFFF;
 constexpr const char* GLIMPSE_CLASS = "{DC1E7FFB-B368-46F6-A883-415901A77672}";
+constexpr const char* GLIMPSE_LIBRARY = "Glimpse.so";
 
 // The program's own messages that carry a record of the program in wParam or
 // lParam (a heap record the receiver frees, a task, a window): no other
@@ -324,7 +325,13 @@ void CLecternDlg::MakeBackgroundCopy()
 
 void CLecternDlg::CreateComponentControls()
 {
-    const HRESULT glimpse = m_glimpse.Create(GLIMPSE_CLASS, *this, CRect(0, 0, 1, 1), false);
+    // The window is on the screen: the start-up's registration runs begin.
+    theApp.RegisterComponents();
+    HRESULT glimpse = m_glimpse.Create(GLIMPSE_CLASS, *this, CRect(0, 0, 1, 1), false);
+    // On a first start the capture control is being registered right now.
+    if (glimpse == REGDB_E_CLASSNOTREG &&
+        theApp.WaitForRegistrationRun(GLIMPSE_LIBRARY, CTapedeckctrl1::REGISTRATION_WAIT_MS))
+        glimpse = m_glimpse.Create(GLIMPSE_CLASS, *this, CRect(0, 0, 1, 1), false);
     if (FAILED(glimpse))
         LOG(WARNING) << "The screen capture control is not available (" << std::hex << glimpse << ").";
     const HRESULT recorder =

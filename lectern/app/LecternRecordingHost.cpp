@@ -1,13 +1,13 @@
 #include "lectern/app/LecternRecordingHost.h"
 
 #include "lectern/app/LecternDlg.h"
+#include "lectern/app/ScreenRecorderModule.h"
 #include "lectern/controls/MessageBoxDlg.h"
 #include "lectern/core/CourseLibraryUpdate.h"
 #include "lectern/core/LecternGlobals.h"
 #include "lectern/core/LecternMessages.h"
 #include "lectern/core/PackageWriter.h"
 #include "lectern/publishing/LogCollect.h"
-#include "lectern/recording/ScreenRecorder.h"
 
 #include "framework/system/FileOperation.h"
 #include "framework/system/TimeText.h"
@@ -16,9 +16,7 @@
 
 std::unique_ptr<IScreenRecording> CLecternRecordingHost::MakeScreenRecorder()
 {
-    CScreenRecorder::Environment environment;
-    environment.listener = this;
-    return std::make_unique<CScreenRecorder>(std::move(environment));
+    return CScreenRecorderModule::Create(g_ExeDir, this);
 }
 
 bool CLecternRecordingHost::Watch()

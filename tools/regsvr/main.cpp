@@ -1,11 +1,13 @@
 // regsvr [/s] [/u] <library>
 //
 // Registers (or with /u unregisters) a component library by calling its
-// DllRegisterServer (DllUnregisterServer). Prints the outcome unless /s is
+// DllRegisterServer (DllUnregisterServer) and keeps the library's record
+// (CComLibraryRecord) in step. Prints the outcome unless /s is
 // given. Exits 0 on success, 1 on a usage error, 3 when the library cannot be
 // loaded, 4 when it lacks the export, 5 when the call fails.
 #include "framework/com/ComExports.h"
 #include "framework/com/ComLibrary.h"
+#include "framework/com/ComLibraryRecord.h"
 #include "framework/system/AsciiText.h"
 
 #include <climits>
@@ -75,6 +77,13 @@ int main(int argc, char** argv)
                         static_cast<unsigned>(hr));
         return EXIT_CALL_FAILED;
     }
+    // The record lets a host that registers on every start skip this library
+    // while it stays unchanged; a record that cannot be written only costs
+    // that host a registration run.
+    if (unregister)
+        CComLibraryRecord::Forget(path);
+    else
+        CComLibraryRecord::Record(path);
     if (!silent)
         std::printf("%s in %s succeeded.\n", exportName, library.c_str());
     return EXIT_OK;

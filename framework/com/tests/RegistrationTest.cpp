@@ -1,3 +1,4 @@
+#include "framework/com/ComLibraryRecord.h"
 #include "framework/com/ComRegistration.h"
 #include "framework/com/ComRuntime.h"
 #include "framework/com/IDispatch.h"
@@ -10,8 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <future>
 #include <vector>
 
@@ -138,6 +145,49 @@ TEST_F(RegistrationTest, ThreeRegistrationsAtOnceAllLand)
     }
 }
 
+TEST_F(RegistrationTest, TheLibraryRecordStaysCurrentUntilTheFileChangesOrIsUnregistered)
+{
+    namespace fs = std::filesystem;
+    // Copies of a sample, so the test may change its file.
+    const std::string library = m_tree.PathOf("bin/SampleControl1.so");
+    const std::string elsewhere = m_tree.PathOf("other/SampleControl1.so");
+    for (const std::string& copy : {library, elsewhere}) {
+        fs::create_directories(fs::path(copy).parent_path());
+        fs::copy_file(Sample(1), copy);
+    }
+    EXPECT_FALSE(CComLibraryRecord::IsCurrent(library)) << "never registered";
+
+    struct Change
+    {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"nothing", [] {}},
+        {"registered from another folder",
+         [&] {
+             ASSERT_EQ(Regsvr({"/s", elsewhere}), 0);
+         }},
+        {"touched",
+         [&] {
+             const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+             ASSERT_EQ(::utimensat(AT_FDCWD, library.c_str(), times, 0), 0);
+         }},
+        {"grown", [&] { std::ofstream(library, std::ios::app) << '\0'; }},
+        {"unregistered",
+         [&] {
+             ASSERT_EQ(Regsvr({"/s", "/u", library}), 0);
+         }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        ASSERT_EQ(Regsvr({"/s", library}), 0);
+        ASSERT_TRUE(CComLibraryRecord::IsCurrent(library));
+        change.apply();
+        EXPECT_EQ(CComLibraryRecord::IsCurrent(library), std::string(change.what) == "nothing");
+    }
+}
+
 TEST_F(RegistrationTest, ReportsLibrariesThatCannotBeRegistered)
 {
     std::string output;
@@ -147,6 +197,7 @@ TEST_F(RegistrationTest, ReportsLibrariesThatCannotBeRegistered)
     EXPECT_EQ(output, "");
     m_tree.WriteFile("not-a-library.so", "text");
     EXPECT_EQ(Regsvr({"/s", m_tree.PathOf("not-a-library.so")}), 3);
+    EXPECT_FALSE(CComLibraryRecord::IsCurrent(m_tree.PathOf("not-a-library.so"))) << "no record of a failure";
     EXPECT_EQ(Regsvr({}), 1);
 }
 

@@ -1,5 +1,9 @@
 #include "lectern/app/ComponentRegistrar.h"
 
+#include "framework/com/ComLibraryRecord.h"
+#include "framework/system/Registry.h"
+
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempTree.h"
 
 #include <gmock/gmock.h>
@@ -8,6 +12,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -70,6 +75,29 @@ TEST(ComponentRegistrarTest, RegistersEachLibraryThatIsThereWithTheToolHiddenAnd
     // The runs are detached, so they may finish in any order.
     EXPECT_THAT(WaitForRuns(tree, folder, 2), UnorderedElementsAre("2|/s|" + programFolder + "/Slidewire.so|0",
                                                                    "2|/s|" + programFolder + "/Tapedeck.so|0"));
+}
+
+TEST(ComponentRegistrarTest, SkipsALibraryThatIsRegisteredAndUnchangedUntilItsFileChanges)
+{
+    CTempTree tree;
+    CScopedEnv registryFile(CRegistry::LOCATION_VARIABLE, tree.PathOf("registry.json"));
+    WriteRecordingTool(tree, "bin");
+    for (const std::string& name : CComponentRegistrar::ComponentFileNames())
+        tree.WriteFile("bin/" + name, name);
+    const std::string programFolder = tree.PathOf("bin");
+    ASSERT_TRUE(CComLibraryRecord::Record(programFolder + "/Glimpse.so"));
+
+    auto startedLibraries = [&] {
+        std::vector<std::string> started;
+        for (const CComponentRegistrar::Started& run : CComponentRegistrar::RegisterComponents(programFolder))
+            started.push_back(run.Library);
+        return started;
+    };
+    EXPECT_THAT(startedLibraries(), ElementsAre(programFolder + "/Slidewire.so", programFolder + "/Tapedeck.so"));
+    // A new build of the library is registered again.
+    std::ofstream(programFolder + "/Glimpse.so", std::ios::app) << " rebuilt";
+    EXPECT_THAT(startedLibraries(), ElementsAre(programFolder + "/Slidewire.so", programFolder + "/Glimpse.so",
+                                                programFolder + "/Tapedeck.so"));
 }
 
 TEST(ComponentRegistrarTest, WithoutTheToolNothingIsStarted)

@@ -331,13 +331,16 @@ TEST_F(LecternProgramTest, RegistersTheComponentsBesideTheProgramAndTakesTheInst
 {
     ASSERT_FALSE(MainWindowIsThere()) << "another recorder of this user is running";
     // An installed copy of its own, with a registration tool that records
-    // its runs and the installer's marker beside the program.
+    // its runs, and whether the main window had started by then (its log
+    // line), and the installer's marker beside the program.
     m_tree.MakeFolder("opt/tavro");
     const std::string programFolder = m_tree.PathOf("opt/tavro");
     fs::copy_file(LECTERN_PROGRAM, programFolder + "/Lectern");
-    m_tree.WriteFile(
-        "opt/tavro/regsvr",
-        "#!/bin/sh\nprintf '%s|%s|%s|%s\\n' \"$#\" \"$1\" \"$2\" \"$TAVRO_SHOW_WINDOW\" >> \"$(dirname \"$0\")/runs.txt\"\n");
+    m_tree.WriteFile("opt/tavro/regsvr",
+                     "#!/bin/sh\nif grep -qs 'OnInitDialog OUT' \"$XDG_DATA_HOME\"/Tavro/log/*; then when=shown; "
+                     "else when=early; fi\n"
+                     "printf '%s|%s|%s|%s|%s\\n' \"$#\" \"$1\" \"$2\" \"$TAVRO_SHOW_WINDOW\" \"$when\" >> "
+                     "\"$(dirname \"$0\")/runs.txt\"\n");
     ::chmod((programFolder + "/regsvr").c_str(), 0755);
     for (const char* library : {"Slidewire.so", "Glimpse.so", "Tapedeck.so"})
         m_tree.WriteFile(std::string("opt/tavro/") + library, "");
@@ -356,9 +359,10 @@ TEST_F(LecternProgramTest, RegistersTheComponentsBesideTheProgramAndTakesTheInst
             return runs.size() >= 3;
         },
         10s);
-    EXPECT_THAT(runs, ::testing::UnorderedElementsAre("2|/s|" + programFolder + "/Slidewire.so|0",
-                                                      "2|/s|" + programFolder + "/Glimpse.so|0",
-                                                      "2|/s|" + programFolder + "/Tapedeck.so|0"));
+    // The runs wait for the window, so they do not slow its start.
+    EXPECT_THAT(runs, ::testing::UnorderedElementsAre("2|/s|" + programFolder + "/Slidewire.so|0|shown",
+                                                      "2|/s|" + programFolder + "/Glimpse.so|0|shown",
+                                                      "2|/s|" + programFolder + "/Tapedeck.so|0|shown"));
 
     ASSERT_EQ(CRemoteWindow(CLecternDlg::CAPTION).PostMessage(WM_CLOSE, 0, 0), EIpcResult::Ok);
     ASSERT_EQ(lectern.Wait(20s), CLecternApp::EXIT_NORMAL);

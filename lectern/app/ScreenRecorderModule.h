@@ -1,0 +1,18 @@
+#pragma once
+
+#include "lectern/recording/IRecorderListener.h"
+#include "lectern/recording/IScreenRecording.h"
+
+#include <memory>
+#include <string>
+
+// The program's way to the screen recorder: ScreenRecorder.so of the program
+// folder, loaded when the first recording starts (once per process, never
+// unloaded), so the program starts without FFmpeg. When the module cannot
+// be loaded the recorder made is one whose Start fails, the same outcome as
+// a capture that cannot open, and the reason is logged.
+class CScreenRecorderModule
+{
+public:
+    static std::unique_ptr<IScreenRecording> Create(const std::string& programFolder, IRecorderListener* listener);
+};
