@@ -4,6 +4,7 @@
 #include "lectern/app/LecternDlg.h"
 #include "lectern/app/LeftoverRecordings.h"
 #include "lectern/app/LoginDlg.h"
+#include "lectern/app/ScreenRecorderModule.h"
 #include "lectern/app/SplashWindow.h"
 
 #include "lectern/core/AppVersion.h"
@@ -208,8 +209,11 @@ void CLecternApp::LoadCourseXML()
 void CLecternApp::FinishLeftoverRecordings()
 {
     using Style = CLeftoverRecordings::ECourseStyle;
-    const int finished = CLeftoverRecordings::FinishCourses(g_SingCourseList, Style::SingleChapter) +
-                         CLeftoverRecordings::FinishCourses(g_MultiCourseList, Style::MultiChapter);
+    const CLeftoverRecordings::Finisher finish = [](const std::string& leftover, const std::string& output) {
+        return CScreenRecorderModule::FinishRecording(g_ExeDir, leftover, output);
+    };
+    const int finished = CLeftoverRecordings::FinishCourses(g_SingCourseList, Style::SingleChapter, finish) +
+                         CLeftoverRecordings::FinishCourses(g_MultiCourseList, Style::MultiChapter, finish);
     if (finished > 0)
         LOG(INFO) << "Finished the recordings of " << finished << " chapter(s) that an earlier run left unfinished.";
 }

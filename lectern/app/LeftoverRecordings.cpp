@@ -2,7 +2,6 @@
 
 #include "lectern/core/CourseFolderPlanner.h"
 #include "lectern/core/PackageWriter.h"
-#include "lectern/recording/FragmentedMp4.h"
 #include "lectern/recording/PresentationXml.h"
 
 #include "framework/system/Path.h"
@@ -24,13 +23,13 @@ bool IsFile(const std::string& path)
 
 } // namespace
 
-int CLeftoverRecordings::FinishCourses(CourseList& courses, ECourseStyle style)
+int CLeftoverRecordings::FinishCourses(CourseList& courses, ECourseStyle style, const Finisher& finish)
 {
     int finished = 0;
     for (const auto& course : courses) {
         bool courseChanged = false;
         for (const auto& chapter : course->Chapters) {
-            if (FinishChapter(*chapter, style)) {
+            if (FinishChapter(*chapter, style, finish)) {
                 courseChanged = true;
                 ++finished;
             }
@@ -46,7 +45,7 @@ int CLeftoverRecordings::FinishCourses(CourseList& courses, ECourseStyle style)
     return finished;
 }
 
-bool CLeftoverRecordings::FinishChapter(ChapterInfo& chapter, ECourseStyle style)
+bool CLeftoverRecordings::FinishChapter(ChapterInfo& chapter, ECourseStyle style, const Finisher& finish)
 {
     const std::string data = CPath::Join(chapter.Path, "Flarebox", "Data");
     const std::string screenLeftover = CPath::Join(data, SCREEN_LEFTOVER);
@@ -56,8 +55,8 @@ bool CLeftoverRecordings::FinishChapter(ChapterInfo& chapter, ECourseStyle style
     if (!hadScreen && !hadCamera)
         return false;
     LOG(INFO) << "The recording of " << chapter.Path << " was not finished by the run that made it; finishing it.";
-    const double screenSeconds = hadScreen ? FinishFile(screenLeftover, CPath::Join(data, SCREEN_FILE)) : -1;
-    const double cameraSeconds = hadCamera ? FinishFile(cameraLeftover, CPath::Join(data, CAMERA_FILE)) : -1;
+    const double screenSeconds = hadScreen ? FinishFile(screenLeftover, CPath::Join(data, SCREEN_FILE), finish) : -1;
+    const double cameraSeconds = hadCamera ? FinishFile(cameraLeftover, CPath::Join(data, CAMERA_FILE), finish) : -1;
     if (chapter.Name.empty()) {
         chapter.Name = style == ECourseStyle::SingleChapter ? CCourseFolderPlanner::SINGLE_CHAPTER_NAME
                                                             : CPath::LastComponent(chapter.Path);
@@ -69,17 +68,17 @@ bool CLeftoverRecordings::FinishChapter(ChapterInfo& chapter, ECourseStyle style
     return true;
 }
 
-double CLeftoverRecordings::FinishFile(const std::string& leftover, const std::string& output)
+double CLeftoverRecordings::FinishFile(const std::string& leftover, const std::string& output, const Finisher& finish)
 {
-    const CFragmentedMp4::Result result = CFragmentedMp4::Finish(leftover, output);
+    const SFinishedRecording result = finish(leftover, output);
     switch (result.status) {
-    case CFragmentedMp4::EFinish::Finished:
+    case EFinishedRecording::Finished:
         LOG(INFO) << "Finished " << output << " from " << leftover << ": " << result.seconds << " s.";
         return result.seconds;
-    case CFragmentedMp4::EFinish::Empty:
+    case EFinishedRecording::Empty:
         LOG(WARNING) << "Removed " << leftover << ": it held no media (" << result.error << ").";
         return -1;
-    case CFragmentedMp4::EFinish::Failed:
+    case EFinishedRecording::Failed:
         break;
     }
     LOG(ERROR) << "Cannot finish " << leftover << " (kept for the next start): " << result.error;

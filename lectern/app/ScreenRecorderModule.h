@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lectern/recording/FinishedRecording.h"
 #include "lectern/recording/IRecorderListener.h"
 #include "lectern/recording/IScreenRecording.h"
 
@@ -15,4 +16,8 @@ class CScreenRecorderModule
 {
 public:
     static std::unique_ptr<IScreenRecording> Create(const std::string& programFolder, IRecorderListener* listener);
+    // Finishes a recording a crash left fragmented, through the module (loaded
+    // only when there is such a recording); Failed when the module is missing.
+    static SFinishedRecording FinishRecording(const std::string& programFolder, const std::string& fragmentedPath,
+                                              const std::string& outputPath);
 };

@@ -1,5 +1,6 @@
 #include "lectern/app/LeftoverRecordings.h"
 
+#include "lectern/recording/FragmentedMp4.h"
 #include "lectern/recording/PresentationXml.h"
 #include "lectern/recording/tests/MediaProbe.h"
 
@@ -15,6 +16,19 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// What the program's start does through the screen recorder's module.
+SFinishedRecording FinishDirectly(const std::string& leftover, const std::string& output)
+{
+    const CFragmentedMp4::Result result = CFragmentedMp4::Finish(leftover, output);
+    SFinishedRecording finished;
+    finished.seconds = result.seconds;
+    finished.error = result.error;
+    finished.status = result.status == CFragmentedMp4::EFinish::Finished ? EFinishedRecording::Finished
+                      : result.status == CFragmentedMp4::EFinish::Empty  ? EFinishedRecording::Empty
+                                                                         : EFinishedRecording::Failed;
+    return finished;
+}
 
 std::string XPathText(const std::string& file, const char* xpath)
 {
@@ -76,7 +90,7 @@ protected:
 TEST_F(LeftoverRecordingsTest, TheChapterIsFinishedOnceIntoItsFilesPresentationAndPackage)
 {
     using Style = CLeftoverRecordings::ECourseStyle;
-    EXPECT_EQ(CLeftoverRecordings::FinishCourses(m_courses, Style::SingleChapter), 1);
+    EXPECT_EQ(CLeftoverRecordings::FinishCourses(m_courses, Style::SingleChapter, FinishDirectly), 1);
 
     for (const char* file : {"screen.mp4", "video.mp4"}) {
         SCOPED_TRACE(file);
@@ -97,7 +111,7 @@ TEST_F(LeftoverRecordingsTest, TheChapterIsFinishedOnceIntoItsFilesPresentationA
 
     // A second start finds nothing left and changes nothing.
     const std::string finishedXml = ReadFileText(xml);
-    EXPECT_EQ(CLeftoverRecordings::FinishCourses(m_courses, Style::SingleChapter), 0);
+    EXPECT_EQ(CLeftoverRecordings::FinishCourses(m_courses, Style::SingleChapter, FinishDirectly), 0);
     EXPECT_EQ(ReadFileText(xml), finishedXml);
 }
 
