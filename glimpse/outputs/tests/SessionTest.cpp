@@ -445,7 +445,7 @@ TEST(SessionBoundsTest, AStalledPeerIsDroppedBeforeOneThatReads)
 {
     RecordingHandler handler;
     SSessionSettings settings = Loopback();
-    settings.maxQueuedBytes = 512 * 1024;
+    settings.maxQueuedBytes = 1 << 20;
     const std::unique_ptr<CSessionPeer> host = StartHost(settings, handler);
     ASSERT_TRUE(host);
     CTestSocket stalled, reading;
