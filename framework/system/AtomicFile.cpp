@@ -1,62 +1,17 @@
 #include "framework/system/AtomicFile.h"
 
-#include "framework/system/Path.h"
+#include "framework/system/AtomicFileWriter.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
-
-namespace {
-
-bool WriteAll(int fd, std::string_view bytes)
-{
-    const char* data = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t written = ::write(fd, data, left);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        left -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
-mode_t TargetMode(const std::string& path, CAtomicFile::Mode mode)
-{
-    if (mode == CAtomicFile::Mode::Private)
-        return 0600;
-    struct stat existing
-    {
-    };
-    if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
-        return existing.st_mode & 07777;
-    return 0644;
-}
-
-} // namespace
 
 std::string CAtomicFile::WriteTemporary(const std::string& path, std::string_view bytes, Mode mode)
 {
-    std::string folder = CPath::Parent(path);
-    std::string pattern = CPath::Join(folder.empty() ? "." : folder, "." + CPath::LastComponent(path) + ".XXXXXX");
-    std::vector<char> tempName(pattern.begin(), pattern.end());
-    tempName.push_back('\0');
-
-    int fd = ::mkstemp(tempName.data());
-    if (fd < 0)
-        return std::string();
-    bool ok = ::fchmod(fd, TargetMode(path, mode)) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok)
-        return tempName.data();
-    ::unlink(tempName.data());
-    return std::string();
+    CAtomicFileWriter writer(path, mode);
+    writer.Write(bytes);
+    return writer.Detach();
 }
 
 bool CAtomicFile::Commit(const std::string& temporaryPath, const std::string& path)

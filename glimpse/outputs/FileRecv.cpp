@@ -5,11 +5,11 @@
 #include "glimpse/core/LittleEndian.h"
 #include "glimpse/outputs/SocketIo.h"
 
+#include "framework/system/AtomicFileWriter.h"
 #include "framework/system/HeapText.h"
 #include "framework/system/UniqueFd.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <sys/socket.h>
 
 namespace {
@@ -45,19 +45,17 @@ void CFileRecv::Body()
     std::uint8_t lengthBytes[4];
     if (!ReceiveExactly(connection.Get(), lengthBytes, StopFd(), m_settings.idleTimeout))
         return;
-    std::FILE* file = std::fopen(m_filePath.c_str(), "wb");
-    if (file == nullptr)
+    // The content goes to a temporary file beside the target, which replaces
+    // the target only once the whole length has arrived: a transfer that
+    // fails, or a peer that stops early on purpose, leaves an existing file
+    // of that name as it was.
+    CAtomicFileWriter file(m_filePath);
+    if (!file.IsOpen())
         return;
-    const bool received = ReceiveContent(connection.Get(), file, ReadLe32(lengthBytes, 0));
-    // Closing flushes the last bytes, which may not fit on the disk either.
-    const bool written = std::fclose(file) == 0;
-    if (received && written)
-        m_completed = true;
-    else
-        std::remove(m_filePath.c_str());
+    m_completed = ReceiveContent(connection.Get(), file, ReadLe32(lengthBytes, 0)) && file.Commit();
 }
 
-bool CFileRecv::ReceiveContent(int socket, std::FILE* file, std::uint32_t length)
+bool CFileRecv::ReceiveContent(int socket, CAtomicFileWriter& file, std::uint32_t length)
 {
     std::uint8_t piece[PIECE_SIZE];
     std::size_t left = length;
@@ -69,11 +67,11 @@ bool CFileRecv::ReceiveContent(int socket, std::FILE* file, std::uint32_t length
             continue;
         if (count <= 0)
             return false;
-        if (std::fwrite(piece, 1, static_cast<std::size_t>(count), file) != static_cast<std::size_t>(count))
+        if (!file.Write(std::span<const std::uint8_t>(piece, static_cast<std::size_t>(count))))
             return false;
         left -= static_cast<std::size_t>(count);
     }
-    return std::fflush(file) == 0;
+    return true;
 }
 
 void CFileRecv::AfterTurn()

@@ -183,9 +183,14 @@ void CUDPRender::OnViewerDatagram(const std::uint8_t* bytes, std::size_t size, c
     }
     if (type != VIEWER_HELLO)
         return;
-    // A full list takes no new viewer; a listed one moves to the end.
-    if (!RemoveViewer(sender) && m_viewers.size() >= m_settings.maxViewers)
+    // The list is kept in the order of the last hello: a listed viewer moves
+    // to the end, and a new one that finds the list full takes the place of
+    // the viewer heard from longest ago. Hellos are not authenticated, so a
+    // full list must not lock out the real viewers that say hello later.
+    if (m_settings.maxViewers == 0)
         return;
+    if (!RemoveViewer(sender) && m_viewers.size() >= m_settings.maxViewers)
+        m_viewers.erase(m_viewers.begin());
     m_viewers.push_back(sender);
     if (CSource* source = GetSource())
         source->RequestKeyFrame();

@@ -19,7 +19,9 @@ struct SUDPRenderSettings
     // Every interface, because viewers on other machines say hello to the
     // port; tests bind the loopback address.
     std::string bindAddress = "0.0.0.0";
-    // Hellos are not authenticated: the list of unicast viewers is bounded.
+    // Hellos are not authenticated: the list of unicast viewers is bounded,
+    // and a new viewer that finds it full replaces the one heard from
+    // longest ago.
     std::size_t maxViewers = 64;
 };
 
@@ -27,8 +29,8 @@ struct SUDPRenderSettings
 // multicast, kind 4 unicast). Multicast sends to one group with loop-back
 // off, so the sending machine does not receive its own stream. Unicast
 // listens on its port for the viewers' 6-byte hello and goodbye and sends
-// every record to each viewer that said hello; a hello also asks the source
-// for a key frame.
+// every record to each viewer that said hello (at most maxViewers, the most
+// recent hellos); a hello also asks the source for a key frame.
 //
 // Threads: the listen thread (unicast) and the delivering thread share the
 // viewer list under the render's lock; the listen thread calls the source's

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/tcp.h>
+#include <optional>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -15,7 +16,11 @@ namespace {
 
 constexpr int LISTEN_BACKLOG = 16;
 constexpr std::size_t READ_CHUNK = 64 * 1024;
+constexpr int READS_PER_WAKE = 16;
 constexpr std::size_t MAX_NAME_LENGTH = 255;
+// An incoming buffer that grew past this for a large message is given back
+// once it is empty again.
+constexpr std::size_t KEPT_INCOMING_CAPACITY = 4 * READ_CHUNK;
 
 std::vector<std::uint8_t> MakeFrame(std::span<const std::uint8_t> payload)
 {
@@ -25,6 +30,7 @@ std::vector<std::uint8_t> MakeFrame(std::span<const std::uint8_t> payload)
     return frame;
 }
 
+// The host's answer to a join request, without its frame header.
 std::vector<std::uint8_t> MakeJoinReply(std::uint32_t status, std::uint32_t playerId, std::string_view name)
 {
     std::vector<std::uint8_t> reply(JOIN_REPLY_FIXED_SIZE + name.size());
@@ -33,7 +39,7 @@ std::vector<std::uint8_t> MakeJoinReply(std::uint32_t status, std::uint32_t play
     WriteLe32(reply.data(), 8, playerId);
     WriteLe16(reply.data(), 12, static_cast<std::uint16_t>(name.size()));
     std::memcpy(reply.data() + JOIN_REPLY_FIXED_SIZE, name.data(), name.size());
-    return MakeFrame(reply);
+    return reply;
 }
 
 bool SetNonBlocking(int socket)
@@ -49,6 +55,17 @@ void SetNoDelay(int socket)
 }
 
 } // namespace
+
+CSessionPeer::SFrame::SFrame(std::span<const std::uint8_t> payload, std::atomic<std::size_t>& queuedTotal)
+    : bytes(MakeFrame(payload)), total(queuedTotal)
+{
+    total += bytes.size();
+}
+
+CSessionPeer::SFrame::~SFrame()
+{
+    total -= bytes.size();
+}
 
 CSessionPeer::CSessionPeer(SSessionSettings settings) : m_settings(std::move(settings)) {}
 
@@ -172,6 +189,7 @@ void CSessionPeer::Close()
     }
     m_listener.Reset();
     m_boundPort.store(0);
+    m_incomingBytes = 0;
     if (m_handler == nullptr)
         return;
     for (auto& [id, peer] : peers) {
@@ -193,25 +211,61 @@ std::size_t CSessionPeer::RemotePlayerCount()
 void CSessionPeer::SendToAll(std::span<const std::uint8_t> message)
 {
     std::lock_guard lock(m_lock);
+    std::vector<SPeer*> receivers;
     for (auto& [id, peer] : m_peers) {
-        if (peer->joined)
-            Enqueue(*peer, message);
+        if (peer->joined && !peer->dropped)
+            receivers.push_back(peer.get());
+    }
+    if (receivers.empty())
+        return;
+    m_wake.Set();
+    const std::size_t frameSize = FRAME_HEADER_SIZE + message.size();
+    if (message.size() > m_settings.maxFramePayload || frameSize > m_settings.maxQueuedBytes) {
+        // No queue can take such a message, and a player that misses one
+        // would see a gap in its ordered stream.
+        for (SPeer* peer : receivers)
+            MarkDropped(*peer);
+        return;
+    }
+    MakeRoomFor(frameSize);
+    const auto frame = std::make_shared<const SFrame>(message, m_queuedBytes);
+    for (SPeer* peer : receivers) {
+        if (!peer->dropped)
+            Push(*peer, frame);
     }
 }
 
-void CSessionPeer::Enqueue(SPeer& peer, std::span<const std::uint8_t> message)
+void CSessionPeer::MakeRoomFor(std::size_t frameSize)
 {
-    if (peer.dropped)
-        return;
-    const std::size_t frameSize = FRAME_HEADER_SIZE + message.size();
-    // A player that does not take its messages is dropped instead of
-    // growing its queue without bound.
-    if (message.size() > m_settings.maxFramePayload || peer.queuedBytes + frameSize > m_settings.maxQueuedBytes)
-        peer.dropped = true;
-    else {
-        peer.queue.push_back(MakeFrame(message));
-        peer.queuedBytes += frameSize;
+    // The player with the longest queue holds the oldest frames; while it
+    // shares them with others, dropping it frees nothing, so the next
+    // longest follows.
+    while (m_queuedBytes.load() + frameSize > m_settings.maxQueuedBytes) {
+        SPeer* longest = nullptr;
+        for (auto& [id, peer] : m_peers) {
+            if (!peer->dropped && peer->queuedBytes > 0 &&
+                (longest == nullptr || peer->queuedBytes > longest->queuedBytes))
+                longest = peer.get();
+        }
+        if (longest == nullptr)
+            return;
+        MarkDropped(*longest);
     }
+}
+
+void CSessionPeer::Push(SPeer& peer, const FramePtr& frame)
+{
+    peer.queue.push_back(frame);
+    peer.queuedBytes += frame->bytes.size();
+}
+
+void CSessionPeer::MarkDropped(SPeer& peer)
+{
+    peer.dropped = true;
+    // Its frames go at once, so the queued total falls for the others.
+    peer.queue.clear();
+    peer.queuedBytes = 0;
+    peer.sentOfFront = 0;
     m_wake.Set();
 }
 
@@ -230,7 +284,7 @@ void CSessionPeer::Run()
                 polled.push_back(peer.get());
             }
         }
-        if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR)
+        if (::poll(fds.data(), fds.size(), PollTimeoutMs()) < 0 && errno != EINTR)
             return;
         if ((fds[0].revents & POLLIN) != 0)
             m_wake.Reset();
@@ -239,20 +293,40 @@ void CSessionPeer::Run()
         for (std::size_t i = 0; i < polled.size(); ++i) {
             SPeer& peer = *polled[i];
             const short revents = fds[i + 2].revents;
-            bool keep = true;
-            if ((revents & (POLLIN | POLLHUP | POLLERR)) != 0)
+            bool keep = !peer.dropped;
+            if (keep && (revents & (POLLIN | POLLHUP | POLLERR)) != 0)
                 keep = ReadFrom(peer);
             if (keep && (revents & POLLOUT) != 0)
                 keep = WriteTo(peer);
             if (!keep) {
                 std::lock_guard lock(m_lock);
-                peer.dropped = true;
+                MarkDropped(peer);
             }
         }
+        LimitIncoming();
+        DropLateJoiners();
+        DropMarkedPeers();
+        // After the drops, so that the places they free count.
         if ((fds[1].revents & POLLIN) != 0)
             Accept();
-        DropMarkedPeers();
     }
+}
+
+int CSessionPeer::PollTimeoutMs()
+{
+    const auto now = std::chrono::steady_clock::now();
+    std::optional<std::chrono::steady_clock::time_point> earliest;
+    std::lock_guard lock(m_lock);
+    for (const auto& [id, peer] : m_peers) {
+        if (!peer->joined && (!earliest || peer->joinDeadline < *earliest))
+            earliest = peer->joinDeadline;
+    }
+    if (!earliest)
+        return -1;
+    if (*earliest <= now)
+        return 0;
+    // Rounded up, so the wake-up finds the deadline passed.
+    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(*earliest - now).count());
 }
 
 void CSessionPeer::Accept()
@@ -261,11 +335,15 @@ void CSessionPeer::Accept()
         CUniqueFd socket(::accept4(m_listener.Get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
         if (!socket.IsValid())
             return;
+        std::lock_guard lock(m_lock);
+        // Past the cap a connection is closed as it comes.
+        if (m_peers.size() >= m_settings.maxPeers)
+            continue;
         SetNoDelay(socket.Get());
         auto peer = std::make_unique<SPeer>();
         peer->socket = std::move(socket);
         peer->id = m_nextId++;
-        std::lock_guard lock(m_lock);
+        peer->joinDeadline = std::chrono::steady_clock::now() + m_settings.joinTimeout;
         m_peers.emplace(peer->id, std::move(peer));
     }
 }
@@ -273,7 +351,9 @@ void CSessionPeer::Accept()
 bool CSessionPeer::ReadFrom(SPeer& peer)
 {
     std::uint8_t chunk[READ_CHUNK];
-    while (true) {
+    // A bounded number of reads per wake-up, so that one busy peer cannot
+    // hold the loop; poll reports the rest again.
+    for (int read = 0; read < READS_PER_WAKE; ++read) {
         const ssize_t count = ::recv(peer.socket.Get(), chunk, sizeof chunk, 0);
         if (count < 0 && errno == EINTR)
             continue;
@@ -282,21 +362,62 @@ bool CSessionPeer::ReadFrom(SPeer& peer)
         if (count <= 0)
             return false;
         peer.incoming.insert(peer.incoming.end(), chunk, chunk + count);
-        std::size_t offset = 0;
-        bool keep = true;
-        while (keep && peer.incoming.size() - offset >= FRAME_HEADER_SIZE) {
-            const std::uint32_t length = ReadLe32(peer.incoming.data(), offset);
-            if (length > m_settings.maxFramePayload)
-                return false;
-            if (peer.incoming.size() - offset - FRAME_HEADER_SIZE < length)
-                break;
-            const std::span<const std::uint8_t> payload(peer.incoming.data() + offset + FRAME_HEADER_SIZE, length);
-            keep = HandleFrame(peer, payload);
-            offset += FRAME_HEADER_SIZE + length;
-        }
-        peer.incoming.erase(peer.incoming.begin(), peer.incoming.begin() + static_cast<std::ptrdiff_t>(offset));
-        if (!keep)
+        m_incomingBytes += static_cast<std::size_t>(count);
+        if (!TakeFrames(peer))
             return false;
+        // Past the cap nothing more is read until LimitIncoming has dropped
+        // the peer holding the most.
+        if (m_incomingBytes > m_settings.maxIncomingBytes)
+            return true;
+    }
+    return true;
+}
+
+bool CSessionPeer::TakeFrames(SPeer& peer)
+{
+    std::size_t offset = 0;
+    bool keep = true;
+    while (keep && peer.incoming.size() - offset >= FRAME_HEADER_SIZE) {
+        const std::uint32_t length = ReadLe32(peer.incoming.data(), offset);
+        if (!AcceptsFrame(peer, length))
+            return false;
+        if (peer.incoming.size() - offset - FRAME_HEADER_SIZE < length)
+            break;
+        const std::span<const std::uint8_t> payload(peer.incoming.data() + offset + FRAME_HEADER_SIZE, length);
+        keep = HandleFrame(peer, payload);
+        offset += FRAME_HEADER_SIZE + length;
+    }
+    peer.incoming.erase(peer.incoming.begin(), peer.incoming.begin() + static_cast<std::ptrdiff_t>(offset));
+    m_incomingBytes -= offset;
+    if (peer.incoming.empty() && peer.incoming.capacity() > KEPT_INCOMING_CAPACITY)
+        std::vector<std::uint8_t>().swap(peer.incoming);
+    return keep;
+}
+
+bool CSessionPeer::AcceptsFrame(const SPeer& peer, std::uint32_t length) const
+{
+    // Before it has joined, a connection may send its join request only.
+    if (!peer.joined)
+        return length == JOIN_REQUEST_SIZE;
+    return length <= m_settings.maxFramePayload;
+}
+
+void CSessionPeer::LimitIncoming()
+{
+    while (m_incomingBytes > m_settings.maxIncomingBytes) {
+        SPeer* largest = nullptr;
+        {
+            std::lock_guard lock(m_lock);
+            for (auto& [id, peer] : m_peers) {
+                if (!peer->incoming.empty() && (largest == nullptr || peer->incoming.size() > largest->incoming.size()))
+                    largest = peer.get();
+            }
+            if (largest == nullptr)
+                return;
+            MarkDropped(*largest);
+        }
+        m_incomingBytes -= largest->incoming.size();
+        std::vector<std::uint8_t>().swap(largest->incoming);
     }
 }
 
@@ -314,16 +435,16 @@ bool CSessionPeer::HandleJoin(SPeer& peer, std::span<const std::uint8_t> payload
     if (payload.size() != JOIN_REQUEST_SIZE || ReadLe32(payload.data(), 0) != SESSION_MAGIC)
         return false;
     if (!std::equal(m_application.begin(), m_application.end(), payload.begin() + 4)) {
-        const std::vector<std::uint8_t> refusal = MakeJoinReply(JOIN_WRONG_APPLICATION, 0, m_sessionName);
+        const std::vector<std::uint8_t> refusal = MakeFrame(MakeJoinReply(JOIN_WRONG_APPLICATION, 0, m_sessionName));
         ::send(peer.socket.Get(), refusal.data(), refusal.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         return false;
     }
-    const std::vector<std::uint8_t> reply = MakeJoinReply(JOIN_OK, peer.id, m_sessionName);
     {
         std::lock_guard lock(m_lock);
+        if (peer.dropped)
+            return false;
         // The answer goes first; every message sent from now on follows it.
-        peer.queue.push_back(reply);
-        peer.queuedBytes += reply.size();
+        Push(peer, std::make_shared<const SFrame>(MakeJoinReply(JOIN_OK, peer.id, m_sessionName), m_queuedBytes));
         peer.joined = true;
     }
     m_handler->OnCreatePlayer(peer.id);
@@ -334,7 +455,7 @@ bool CSessionPeer::WriteTo(SPeer& peer)
 {
     std::lock_guard lock(m_lock);
     while (!peer.queue.empty()) {
-        const std::vector<std::uint8_t>& front = peer.queue.front();
+        const std::vector<std::uint8_t>& front = peer.queue.front()->bytes;
         const ssize_t sent = ::send(peer.socket.Get(), front.data() + peer.sentOfFront, front.size() - peer.sentOfFront,
                                     MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent < 0 && errno == EINTR)
@@ -353,6 +474,16 @@ bool CSessionPeer::WriteTo(SPeer& peer)
     return true;
 }
 
+void CSessionPeer::DropLateJoiners()
+{
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard lock(m_lock);
+    for (auto& [id, peer] : m_peers) {
+        if (!peer->joined && !peer->dropped && peer->joinDeadline <= now)
+            MarkDropped(*peer);
+    }
+}
+
 void CSessionPeer::DropMarkedPeers()
 {
     std::vector<std::unique_ptr<SPeer>> gone;
@@ -368,6 +499,7 @@ void CSessionPeer::DropMarkedPeers()
         }
     }
     for (const auto& peer : gone) {
+        m_incomingBytes -= peer->incoming.size();
         if (peer->joined)
             m_handler->OnDestroyPlayer(peer->id);
     }

@@ -36,7 +36,18 @@ struct SSessionSettings
     // tests bind the loopback address.
     std::string bindAddress = "0.0.0.0";
     std::size_t maxFramePayload = MAX_FRAME_PAYLOAD;
+    // The bytes queued for all players together. The queues share each
+    // message's frame, so this bounds the memory of the fan-out; a message
+    // that would pass it first drops the players holding the most (the ones
+    // that read slowest).
     std::size_t maxQueuedBytes = MAX_QUEUED_BYTES;
+    // The bytes of unfinished incoming frames of all players together; past
+    // it the player holding the most is dropped.
+    std::size_t maxIncomingBytes = 32u << 20;
+    // Connections a host keeps, joined or not; later ones are closed at once.
+    std::size_t maxPeers = 64;
+    // A connection that has not joined within this time is closed.
+    std::chrono::milliseconds joinTimeout{5000};
     std::chrono::milliseconds connectTimeout{5000};
     // Makes the service-provider check fail, for tests of that path.
     bool failProviderCheck = false;
@@ -44,12 +55,16 @@ struct SSessionSettings
 
 // One end of a session in a star: a host that peers join over TCP, or a peer
 // joined to a host. Messages are delivered whole, in order and without loss
-// while a connection lasts; SendToAll queues a copy for every other player
-// (a joined peer's only other player is the host) and returns at once, and
-// the I/O thread sends the queues. A player whose queue would pass the cap,
-// that sends a frame above the limit or whose connection breaks is dropped
-// (OnDestroyPlayer). The join checks only the application id: the session
-// has no authentication.
+// while a connection lasts; SendToAll queues one shared copy for every other
+// player (a joined peer's only other player is the host) and returns at once,
+// and the I/O thread sends the queues. A player that sends a frame above the
+// limit, whose connection breaks, or that holds the most when the queued or
+// the incoming bytes of all players pass their cap is dropped
+// (OnDestroyPlayer). Before it has joined, a connection may send only its
+// join request, within the join time-out; the host keeps at most maxPeers
+// connections. The join checks only the application id: the session has no
+// authentication, so these bounds are what keeps strangers from growing the
+// host.
 class CSessionPeer
 {
 public:
@@ -75,14 +90,29 @@ public:
     std::size_t RemotePlayerCount();
 
 private:
+    // One message's frame, shared by the queues it waits in; its bytes count
+    // towards the queued total until the last queue lets go of it.
+    struct SFrame
+    {
+        SFrame(std::span<const std::uint8_t> payload, std::atomic<std::size_t>& total);
+        ~SFrame();
+        SFrame(const SFrame&) = delete;
+        SFrame& operator=(const SFrame&) = delete;
+
+        std::vector<std::uint8_t> bytes;
+        std::atomic<std::size_t>& total;
+    };
+    using FramePtr = std::shared_ptr<const SFrame>;
+
     struct SPeer
     {
         CUniqueFd socket;
         std::uint32_t id = 0;
         bool joined = false;              // written by the I/O thread under m_lock
-        std::atomic<bool> dropped{false}; // set by any thread, acted on by the I/O thread
+        std::atomic<bool> dropped{false}; // set under m_lock, acted on by the I/O thread
+        std::chrono::steady_clock::time_point joinDeadline;
         // Under m_lock.
-        std::deque<std::vector<std::uint8_t>> queue;
+        std::deque<FramePtr> queue;
         std::size_t queuedBytes = 0;
         std::size_t sentOfFront = 0;
         // The I/O thread's.
@@ -91,15 +121,28 @@ private:
 
     bool StartThread();
     void Run();
+    // The poll time-out: until the earliest join deadline, or none.
+    int PollTimeoutMs();
     void Accept();
     // Reads what the peer has; false when it is to be dropped.
     bool ReadFrom(SPeer& peer);
+    // Handles the whole frames at the start of the peer's incoming bytes;
+    // false when it is to be dropped.
+    bool TakeFrames(SPeer& peer);
+    bool AcceptsFrame(const SPeer& peer, std::uint32_t length) const;
     bool HandleFrame(SPeer& peer, std::span<const std::uint8_t> payload);
     bool HandleJoin(SPeer& peer, std::span<const std::uint8_t> payload);
+    // Drops the peer holding the most incoming bytes while all peers together
+    // hold more than the cap.
+    void LimitIncoming();
     // Sends what the socket takes; false when the peer is to be dropped.
     bool WriteTo(SPeer& peer);
     // Under m_lock.
-    void Enqueue(SPeer& peer, std::span<const std::uint8_t> message);
+    void Push(SPeer& peer, const FramePtr& frame);
+    void MarkDropped(SPeer& peer);
+    void MakeRoomFor(std::size_t frameSize);
+    // The I/O thread's.
+    void DropLateJoiners();
     void DropMarkedPeers();
 
     const SSessionSettings m_settings;
@@ -114,6 +157,9 @@ private:
     CStopEvent m_wake; // a new queue entry or the end
     std::atomic<bool> m_stopping{false};
     std::thread m_thread;
+
+    std::atomic<std::size_t> m_queuedBytes{0}; // the bytes of the frames alive in any queue
+    std::size_t m_incomingBytes = 0;           // the I/O thread's: every peer's incoming bytes
 
     std::mutex m_lock;
     std::map<std::uint32_t, std::unique_ptr<SPeer>> m_peers; // under m_lock; erased by the I/O thread

@@ -69,6 +69,18 @@ protected:
         return paths;
     }
 
+    // The names in the folder that are not a target's: what a receive left
+    // behind.
+    std::vector<std::string> Temporaries() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder.Root())) {
+            if (entry.path().filename().string().starts_with("."))
+                names.push_back(entry.path().filename().string());
+        }
+        return names;
+    }
+
     // Serves one raw connection of the listener with bytes, then closes it.
     void Serve(CTestListener& listener, const Bytes& bytes)
     {
@@ -133,7 +145,8 @@ TEST_F(FileTransferTest, ASenderThatEndsEarlyLeavesNoPartialFile)
         ASSERT_TRUE(peer->Send(std::span(announced).subspan(2)));
     }
     ASSERT_TRUE(WaitFor([&] { return cut->Finished(); }, LIMIT));
-    EXPECT_FALSE(std::filesystem::exists(m_folder.PathOf("cut")));
+    EXPECT_EQ(ReadFileText(m_folder.PathOf("cut")), "an older file of that name");
+    EXPECT_EQ(Temporaries(), std::vector<std::string>{});
     EXPECT_TRUE(Completed().empty());
 
     Serve(listener, Announced(4, Text("next")));
@@ -142,9 +155,10 @@ TEST_F(FileTransferTest, ASenderThatEndsEarlyLeavesNoPartialFile)
     EXPECT_EQ(Completed(), std::vector<std::string>{m_folder.PathOf("next")});
 }
 
-TEST_F(FileTransferTest, AFileThatCannotBeWrittenWholeIsDeleted)
+TEST_F(FileTransferTest, AFileThatCannotBeWrittenWholeLeavesTheOldOne)
 {
     CTestListener listener;
+    m_folder.WriteFile("full", "an older file of that name");
     // A full disk, as a lowered file-size limit of the process.
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit saved{};
@@ -161,7 +175,8 @@ TEST_F(FileTransferTest, AFileThatCannotBeWrittenWholeIsDeleted)
     std::signal(SIGXFSZ, previousHandler);
     ASSERT_TRUE(peer.has_value());
     ASSERT_TRUE(finished);
-    EXPECT_FALSE(std::filesystem::exists(m_folder.PathOf("full")));
+    EXPECT_EQ(ReadFileText(m_folder.PathOf("full")), "an older file of that name");
+    EXPECT_EQ(Temporaries(), std::vector<std::string>{});
     EXPECT_TRUE(Completed().empty());
 }
 

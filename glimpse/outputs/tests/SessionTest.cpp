@@ -18,8 +18,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -70,6 +76,44 @@ bool RawJoin(CTestSocket& peer, std::uint16_t port, int receiveBuffer = 0)
     const std::optional<Bytes> reply = peer.ReadExactly(ReadLe32(header->data(), 0), LIMIT);
     return reply && reply->size() == JOIN_REPLY_FIXED_SIZE + GLIMPSE_SESSION_NAME.size() &&
            ReadLe32(reply->data(), 4) == JOIN_OK;
+}
+
+// The resident memory of this process, which hosts the session in these tests.
+std::size_t ResidentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// The largest resident growth over a baseline that sample() saw.
+class CResidentPeak
+{
+public:
+    void Sample() { m_peak = std::max(m_peak, ResidentBytes()); }
+    std::size_t GrowthMb() const { return m_peak > m_base ? (m_peak - m_base) >> 20 : 0; }
+
+private:
+    std::size_t m_base = ResidentBytes();
+    std::size_t m_peak = m_base;
+};
+
+// Sends as much of bytes as the socket takes now; false once the peer has
+// closed the connection.
+bool SendWhatFits(CTestSocket& peer, std::span<const std::uint8_t> bytes, std::size_t& sent)
+{
+    while (sent < bytes.size()) {
+        const ssize_t count = ::send(peer.Fd(), bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return true;
+        if (count <= 0)
+            return false;
+        sent += static_cast<std::size_t>(count);
+    }
+    return true;
 }
 
 class SessionTest : public RecordLeakCheck
@@ -254,6 +298,215 @@ TEST_F(SessionTest, APeerThatStopsReadingOrSendsAnOversizedFrameIsDropped)
     EXPECT_TRUE(reading.WaitForClose(LIMIT));
     EXPECT_EQ(handler.m_received, 0);
     host.Close();
+}
+
+// Peers that connect and announce a frame just below the limit instead of
+// their hello, then send most of it: the host must not buffer what they send.
+TEST(SessionMemoryTest, HalfJoinedPeersDoNotGrowTheHost)
+{
+    constexpr int PEERS = 20;
+    RecordingHandler handler;
+    CSessionPeer host(Loopback());
+    ASSERT_TRUE(host.Initialize(&handler));
+    ASSERT_TRUE(host.Host(GLIMPSE_SESSION_APP_ID, GLIMPSE_SESSION_NAME, 0));
+    Bytes frame(4 + MAX_FRAME_PAYLOAD - 1, 0x5A);
+    WriteLe32(frame.data(), 0, static_cast<std::uint32_t>(MAX_FRAME_PAYLOAD));
+    // After the peers' own buffer, which is not the host's.
+    CResidentPeak peak;
+    std::vector<CTestSocket> peers(PEERS);
+    std::vector<std::size_t> sent(PEERS, 0);
+    std::vector<bool> open(PEERS, true);
+    for (CTestSocket& peer : peers)
+        ASSERT_TRUE(peer.Connect(host.ListeningPort()));
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    bool sending = true;
+    while (sending && std::chrono::steady_clock::now() < deadline) {
+        sending = false;
+        for (int i = 0; i < PEERS; ++i) {
+            if (open[i] && sent[i] < frame.size())
+                open[i] = SendWhatFits(peers[i], frame, sent[i]);
+            sending = sending || (open[i] && sent[i] < frame.size());
+        }
+        peak.Sample();
+        std::this_thread::sleep_for(1ms);
+    }
+    peak.Sample();
+    ::testing::Test::RecordProperty("ResidentGrowthMb", std::to_string(peak.GrowthMb()));
+    EXPECT_LT(peak.GrowthMb(), 64u);
+    for (CTestSocket& peer : peers)
+        EXPECT_TRUE(peer.WaitForClose(LIMIT)) << "a frame that is no hello closes the connection";
+    EXPECT_EQ(handler.m_created, 1);
+    host.Close();
+}
+
+// Joined peers that never read while the host keeps sending: together their
+// queues stay bounded and they are dropped.
+TEST(SessionMemoryTest, JoinedPeersThatDoNotReadDoNotGrowTheHost)
+{
+    constexpr int PEERS = 20;
+    RecordingHandler handler;
+    CSessionPeer host(Loopback());
+    ASSERT_TRUE(host.Initialize(&handler));
+    ASSERT_TRUE(host.Host(GLIMPSE_SESSION_APP_ID, GLIMPSE_SESSION_NAME, 0));
+    std::vector<CTestSocket> peers(PEERS);
+    for (CTestSocket& peer : peers)
+        ASSERT_TRUE(RawJoin(peer, host.ListeningPort(), 4096));
+    ASSERT_TRUE(WaitFor([&] { return host.RemotePlayerCount() == PEERS; }, LIMIT));
+    CResidentPeak peak;
+
+    // Sends 1.5 times the default queue limit, enough for each peer's queue
+    // to reach it.
+    const Bytes message(64 * 1024, 7);
+    const std::size_t messages = MAX_QUEUED_BYTES * 3 / 2 / message.size();
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    for (std::size_t i = 0; i < messages && std::chrono::steady_clock::now() < deadline; ++i) {
+        host.SendToAll(message);
+        if (i % 16 == 0)
+            peak.Sample();
+    }
+    EXPECT_TRUE(WaitFor([&] { return handler.m_destroyed == PEERS; }, LIMIT));
+    peak.Sample();
+    ::testing::Test::RecordProperty("ResidentGrowthMb", std::to_string(peak.GrowthMb()));
+    EXPECT_LT(peak.GrowthMb(), 64u);
+    host.Close();
+}
+
+// A session host on loopback with the given bounds, or null.
+std::unique_ptr<CSessionPeer> StartHost(const SSessionSettings& settings, RecordingHandler& handler)
+{
+    auto host = std::make_unique<CSessionPeer>(settings);
+    if (!host->Initialize(&handler) || !host->Host(GLIMPSE_SESSION_APP_ID, GLIMPSE_SESSION_NAME, 0))
+        return nullptr;
+    return host;
+}
+
+Bytes FrameHeader(std::uint32_t length)
+{
+    Bytes header(4);
+    WriteLe32(header.data(), 0, length);
+    return header;
+}
+
+TEST(SessionBoundsTest, ConnectionsMustJoinAtOnceAndWithTheJoinFrame)
+{
+    RecordingHandler handler;
+    SSessionSettings patient = Loopback();
+    patient.joinTimeout = 60s;
+    const std::unique_ptr<CSessionPeer> host = StartHost(patient, handler);
+    ASSERT_TRUE(host);
+    // A first frame of any other length than the join request's closes the
+    // connection as soon as its header is there.
+    for (const std::uint32_t length : {0u, 19u, 21u, 4096u, static_cast<std::uint32_t>(MAX_FRAME_PAYLOAD)}) {
+        CTestSocket peer;
+        ASSERT_TRUE(peer.Connect(host->ListeningPort()));
+        ASSERT_TRUE(peer.Send(FrameHeader(length)));
+        EXPECT_TRUE(peer.WaitForClose(LIMIT)) << length;
+    }
+
+    SSessionSettings hasty = Loopback();
+    hasty.joinTimeout = 300ms;
+    const std::unique_ptr<CSessionPeer> quick = StartHost(hasty, handler);
+    ASSERT_TRUE(quick);
+    CTestSocket silent, partial, joined;
+    ASSERT_TRUE(silent.Connect(quick->ListeningPort()));
+    ASSERT_TRUE(partial.Connect(quick->ListeningPort()));
+    ASSERT_TRUE(partial.Send(FrameHeader(JOIN_REQUEST_SIZE)));
+    ASSERT_TRUE(RawJoin(joined, quick->ListeningPort()));
+    EXPECT_TRUE(silent.WaitForClose(LIMIT));
+    EXPECT_TRUE(partial.WaitForClose(LIMIT));
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(quick->RemotePlayerCount(), 1u) << "the deadline is for joining only";
+    EXPECT_EQ(handler.m_destroyed, 0);
+}
+
+TEST(SessionBoundsTest, TheHostKeepsAtMostItsCapOfConnections)
+{
+    RecordingHandler handler;
+    SSessionSettings settings = Loopback();
+    settings.maxPeers = 2;
+    const std::unique_ptr<CSessionPeer> host = StartHost(settings, handler);
+    ASSERT_TRUE(host);
+    CTestSocket first, second, third;
+    ASSERT_TRUE(RawJoin(first, host->ListeningPort()));
+    ASSERT_TRUE(RawJoin(second, host->ListeningPort()));
+    EXPECT_FALSE(RawJoin(third, host->ListeningPort()));
+    EXPECT_TRUE(third.WaitForClose(LIMIT));
+    EXPECT_EQ(host->RemotePlayerCount(), 2u);
+
+    // A place that frees up can be taken again.
+    first.Close();
+    ASSERT_TRUE(WaitFor([&] { return host->RemotePlayerCount() == 1; }, LIMIT));
+    CTestSocket later;
+    EXPECT_TRUE(RawJoin(later, host->ListeningPort()));
+    EXPECT_EQ(host->RemotePlayerCount(), 2u);
+}
+
+TEST(SessionBoundsTest, AStalledPeerIsDroppedBeforeOneThatReads)
+{
+    RecordingHandler handler;
+    SSessionSettings settings = Loopback();
+    settings.maxQueuedBytes = 1 << 20;
+    const std::unique_ptr<CSessionPeer> host = StartHost(settings, handler);
+    ASSERT_TRUE(host);
+    CTestSocket stalled, reading;
+    ASSERT_TRUE(RawJoin(stalled, host->ListeningPort(), 4096));
+    ASSERT_TRUE(RawJoin(reading, host->ListeningPort()));
+    ASSERT_TRUE(WaitFor([&] { return host->RemotePlayerCount() == 2; }, LIMIT));
+
+    std::atomic<int> sent{0};
+    std::atomic<int> read{0};
+    std::atomic<bool> sending{true};
+    std::thread reader([&] {
+        while (sending || read < sent) {
+            const std::optional<Bytes> header = reading.ReadExactly(4, LIMIT);
+            if (!header || !reading.ReadExactly(ReadLe32(header->data(), 0), LIMIT))
+                return;
+            ++read;
+        }
+    });
+    const Bytes message(64 * 1024, 9);
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (handler.m_destroyed == 0 && std::chrono::steady_clock::now() < deadline) {
+        host->SendToAll(message);
+        ++sent;
+        std::this_thread::sleep_for(5ms);
+    }
+    // A burst within the cap still reaches the reader.
+    for (int i = 0; i < 4; ++i, ++sent)
+        host->SendToAll(message);
+    sending = false;
+    reader.join();
+    EXPECT_EQ(handler.m_destroyed, 1);
+    EXPECT_TRUE(stalled.WaitForClose(LIMIT));
+    EXPECT_EQ(host->RemotePlayerCount(), 1u) << "the reading peer stays";
+    EXPECT_EQ(read, sent) << "and gets every message";
+}
+
+TEST(SessionBoundsTest, UnfinishedIncomingFramesAreCapped)
+{
+    RecordingHandler handler;
+    SSessionSettings settings = Loopback();
+    settings.maxIncomingBytes = 1 << 20;
+    const std::unique_ptr<CSessionPeer> host = StartHost(settings, handler);
+    ASSERT_TRUE(host);
+    CTestSocket hoarding, talking;
+    ASSERT_TRUE(RawJoin(hoarding, host->ListeningPort()));
+    ASSERT_TRUE(RawJoin(talking, host->ListeningPort()));
+
+    // Most of a 4 MiB frame that never ends.
+    Bytes partial(4 + (2 << 20), 1);
+    WriteLe32(partial.data(), 0, 4u << 20);
+    std::size_t done = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (done < partial.size() && SendWhatFits(hoarding, partial, done) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_TRUE(hoarding.WaitForClose(LIMIT));
+
+    const Bytes message{1, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(talking.Send(Frame(message)));
+    EXPECT_TRUE(WaitFor([&] { return handler.m_received == 1; }, LIMIT));
+    EXPECT_EQ(host->RemotePlayerCount(), 1u);
 }
 
 } // namespace

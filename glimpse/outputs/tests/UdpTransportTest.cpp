@@ -132,10 +132,16 @@ TEST_F(UdpRenderTest, EveryListedViewerGetsEachRecordAndTheListIsCapped)
     ASSERT_TRUE(WaitFor([&] { return Listed(a); }, LIMIT));
     Say(b, Hello());
     ASSERT_TRUE(WaitFor([&] { return Listed(b); }, LIMIT));
-    // The list is full: a new address is ignored and asks for nothing.
+    // The list is full: a new address takes the place of the viewer heard
+    // from longest ago.
     Say(c, Hello());
-    Say(a, Hello()); // a listed viewer moves to the end and still asks
-    ASSERT_TRUE(WaitFor([&] { return m_source.RequestKeyFrameCount() == 3; }, LIMIT));
+    ASSERT_TRUE(WaitFor([&] { return Listed(c); }, LIMIT));
+    EXPECT_FALSE(Listed(a));
+    // A listed viewer's hello makes it the most recent, so the next new
+    // address replaces the other one.
+    Say(b, Hello());
+    Say(a, Hello());
+    ASSERT_TRUE(WaitFor([&] { return m_source.RequestKeyFrameCount() == 5; }, LIMIT));
     ASSERT_EQ(m_render->Viewers().size(), 2u);
     EXPECT_TRUE(SameEndpoint(m_render->Viewers()[0], b.Address()));
     EXPECT_TRUE(SameEndpoint(m_render->Viewers()[1], a.Address()));
