@@ -91,11 +91,8 @@ protected:
             "TAVRO_STATISTICS=http://127.0.0.1:9",
             "TAVRO_LIBVLC_ARGS=--aout=dummy",
         };
-        for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
-            if (const char* value = std::getenv(name)) {
-                environment.insert(environment.begin(), std::string(name) + "=" + value);
-            }
-        }
+        const std::vector<std::string> inherited = InheritedTestVariables();
+        environment.insert(environment.begin(), inherited.begin(), inherited.end());
         return environment;
     }
 
