@@ -142,10 +142,11 @@ void CDownloadDlg::InstallUpdate()
         m_installPending = true; // after the question, unless the user leaves
         return;
     }
-    const std::string exeName = CPath::LastComponent(m_exePath);
-    if (IsProcessRunning(exeName)) {
+    // The installation being replaced, by its full path: a copy of the
+    // program elsewhere is another installation and keeps running.
+    if (IsProgramRunning(m_exePath)) {
         ::MessageBox(GetSafeHwnd(), TEXT_PROGRAM_RUNNING, "提示", MB_OK);
-        KillProcessByName(exeName);
+        EndProgram(m_exePath);
     }
     SetPercentText(TEXT_INSTALLING);
     if (CWnd* close = FindChild("btn_close1")) {

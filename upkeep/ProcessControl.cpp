@@ -2,18 +2,15 @@
 
 #include "framework/system/ProcessList.h"
 
-bool IsProcessRunning(const std::string& exeName)
+bool IsProgramRunning(const std::string& exePath)
 {
-    return !exeName.empty() && !CProcessList::FindByExecutableName(exeName).empty();
+    return !CProcessList::FindByExecutablePath(exePath).empty();
 }
 
-int KillProcessByName(const std::string& exeName)
+int EndProgram(const std::string& exePath)
 {
-    if (exeName.empty()) {
-        return 0;
-    }
     int ended = 0;
-    for (const pid_t pid : CProcessList::FindByExecutableName(exeName)) {
+    for (const pid_t pid : CProcessList::FindByExecutablePath(exePath)) {
         if (CProcessList::Terminate(pid, CLOSE_GRACE_MS)) {
             ended = 1;
         }

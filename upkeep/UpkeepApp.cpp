@@ -58,8 +58,9 @@ int CUpkeepApp::Run(int argc, char** argv)
     CEndSignalWatcher watcher([&](int signalNumber) {
         LOG(INFO) << "Ending on signal " << signalNumber;
         signalled = true;
+        // The window layer has closed the boxes and dialogs that were open
+        // (CProgramEnd); the download and a running installer end here.
         notice.EndNow();
-        CGuiApplication::CloseAllWindows(); // a message box that is open now
     });
     const INT_PTR result = notice.DoModal();
     curl_global_cleanup();

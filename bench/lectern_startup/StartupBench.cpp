@@ -98,6 +98,9 @@ std::optional<double> StartOnce(const Program& program, const fs::path& home)
         "TAVRO_MESSAGE_BOX_LOG=" + (home / "boxes.txt").string(),
         "TAVRO_STATISTICS=http://127.0.0.1:9",
         "TAVRO_UPDATE_SITE=",
+        // A window namespace of its own: the measured copies never reach, nor
+        // are reached by, a recorder the user runs meanwhile.
+        "TAVRO_IPC_NAMESPACE=startup-bench-" + std::to_string(::getpid()),
     };
     // Window sockets of a private namespace stay private to this run.
     if (const char* ipcNamespace = std::getenv("TAVRO_IPC_NAMESPACE"))

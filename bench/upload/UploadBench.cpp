@@ -4,6 +4,8 @@
 // as a course to the local cloud service. Prints the throughputs and the
 // ratio of the task's hashing to sha1sum's.
 #include "lectern/publishing/FileBlocks.h"
+
+#include "framework/system/JsonText.h"
 #include "lectern/publishing/TavroYunApi.h"
 #include "lectern/publishing/UploadTask.h"
 
@@ -152,7 +154,7 @@ void BM_UploadCourse(benchmark::State& state)
         int loginState = -1;
         client->Authorize(text, loginState);
         Json::Value reply;
-        Json::Reader().parse(text, reply);
+        CJsonText::Parse(text, reply);
         client->SetToken(reply.isObject() ? reply.get("token", "").asString() : "");
 
         CCompletePoster poster;

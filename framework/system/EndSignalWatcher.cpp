@@ -2,6 +2,21 @@
 
 #include <QSocketNotifier>
 
+namespace {
+
+std::function<void()>& ProgramEndHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+} // namespace
+
+void CEndSignalWatcher::SetProgramEndHook(std::function<void()> hook)
+{
+    ProgramEndHook() = std::move(hook);
+}
+
 CEndSignalWatcher::CEndSignalWatcher(std::function<void(int)> onSignal) : m_onSignal(std::move(onSignal))
 {
     if (!m_signals.IsOpen())
@@ -21,6 +36,10 @@ CEndSignalWatcher::~CEndSignalWatcher() = default;
 
 void CEndSignalWatcher::OnReadable()
 {
-    for (int signalNumber : m_signals.TakePending())
+    for (int signalNumber : m_signals.TakePending()) {
+        // A copy: the hook may replace itself.
+        if (const std::function<void()> hook = ProgramEndHook())
+            hook();
         m_onSignal(signalNumber);
+    }
 }

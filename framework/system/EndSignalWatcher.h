@@ -29,6 +29,12 @@ public:
     // program ends only by its own close.
     bool IsWatching() const { return m_signals.IsOpen(); }
 
+    // What runs for each signal before the watcher's own handler, in every
+    // watcher of the process: the window layer installs the end every
+    // program with windows shares (CProgramEnd::Begin). Null removes it.
+    // GUI thread only.
+    static void SetProgramEndHook(std::function<void()> hook);
+
 private:
     void OnReadable();
 

@@ -28,7 +28,7 @@ bool IsNumeric(const char* name)
     return true;
 }
 
-std::string ExecutableNameOf(const std::string& processFolder)
+std::string ExecutablePathOf(const std::string& processFolder)
 {
     char buffer[4096];
     ssize_t length = ::readlink((processFolder + "/exe").c_str(), buffer, sizeof(buffer) - 1);
@@ -39,7 +39,24 @@ std::string ExecutableNameOf(const std::string& processFolder)
     const std::string deleted = " (deleted)";
     if (path.size() > deleted.size() && path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0)
         path.resize(path.size() - deleted.size());
-    return CPath::LastComponent(path);
+    return path;
+}
+
+// The path as the kernel shows a process's executable: links resolved; for a
+// file that is gone, its folder resolved.
+std::string ResolvedPath(const std::string& path)
+{
+    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+        std::string text(resolved);
+        std::free(resolved);
+        return text;
+    }
+    if (char* folder = ::realpath(CPath::Parent(path).c_str(), nullptr)) {
+        std::string text = CPath::Join(folder, CPath::LastComponent(path));
+        std::free(folder);
+        return text;
+    }
+    return path;
 }
 
 // True when the process ended within timeoutMs.
@@ -57,9 +74,23 @@ bool WaitForExit(int pidFd, int timeoutMs)
 
 std::vector<pid_t> CProcessList::FindByExecutableName(const std::string& executableName)
 {
-    std::vector<pid_t> found;
     if (executableName.empty())
-        return found;
+        return {};
+    return FindByExecutable(
+        [&](const std::string& path) { return !path.empty() && CPath::LastComponent(path) == executableName; });
+}
+
+std::vector<pid_t> CProcessList::FindByExecutablePath(const std::string& executablePath)
+{
+    if (executablePath.empty() || executablePath.front() != '/')
+        return {};
+    const std::string wanted = ResolvedPath(executablePath);
+    return FindByExecutable([&](const std::string& path) { return path == wanted; });
+}
+
+std::vector<pid_t> CProcessList::FindByExecutable(const std::function<bool(const std::string& path)>& matches)
+{
+    std::vector<pid_t> found;
     DIR* proc = ::opendir("/proc");
     if (proc == nullptr)
         return found;
@@ -77,7 +108,7 @@ std::vector<pid_t> CProcessList::FindByExecutableName(const std::string& executa
         const pid_t pid = static_cast<pid_t>(std::atol(entry->d_name));
         if (pid == ownPid)
             continue;
-        if (ExecutableNameOf(folder) == executableName)
+        if (matches(ExecutablePathOf(folder)))
             found.push_back(pid);
     }
     ::closedir(proc);

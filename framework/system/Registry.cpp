@@ -2,6 +2,7 @@
 
 #include "framework/system/AsciiText.h"
 #include "framework/system/AtomicFile.h"
+#include "framework/system/JsonText.h"
 #include "framework/system/Path.h"
 #include "framework/system/UniqueFd.h"
 
@@ -117,11 +118,8 @@ public:
         if (content.str().empty())
             return ELoad::Loaded;
 
-        Json::CharReaderBuilder builder;
         Json::Value root;
-        std::string errors;
-        std::istringstream input(content.str());
-        if (!Json::parseFromStream(builder, input, &root, &errors) || !root.isObject() || !root["format"].isString() ||
+        if (!CJsonText::Parse(content.str(), root) || !root.isObject() || !root["format"].isString() ||
             root["format"].asString() != FORMAT_NAME || !root["keys"].isObject())
             return ELoad::Damaged;
         const Json::Value& keys = root["keys"];

@@ -5,13 +5,17 @@
 #include "framework/window/Edit.h"
 #include "framework/window/InputRouter.h"
 #include "framework/window/ListBox.h"
+#include "framework/window/ProgramEnd.h"
 #include "framework/window/ProgressCtrl.h"
 #include "framework/window/Static.h"
 #include "framework/window/WindowWidget.h"
 
 #include <QEventLoop>
 
+#include <glog/logging.h>
+
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -83,6 +87,15 @@ void CDialog::AbortAllModalLoops()
     }
 }
 
+void CDialog::EndModalLoopsForProgramEnd()
+{
+    const std::vector<CDialog*> dialogs = g_modalDialogs;
+    for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) {
+        if (!CProgramEnd::IsMainWindow(*it) && !(*it)->m_keepsThroughProgramEnd)
+            (*it)->EndDialog(IDCANCEL);
+    }
+}
+
 BOOL CDialog::CreateFromTemplate(CWnd* owner)
 {
     const std::optional<CDialogTemplate> found = CDialogTemplate::Find(m_templateId);
@@ -145,6 +158,15 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent)
 
 INT_PTR CDialog::DoModal()
 {
+    const bool isMainWindow = CProgramEnd::IsMainWindow(this);
+    if (CProgramEnd::IsEnding() && !isMainWindow && !m_keepsThroughProgramEnd) {
+        LOG(INFO) << "The program ends: dialog " << m_templateId << " is not shown.";
+        return IDCANCEL;
+    }
+    // The main window's close waits until every other loop has ended.
+    std::optional<CProgramEnd::CNestedLoop> nested;
+    if (!isMainWindow)
+        nested.emplace();
     CWnd* owner = m_pParentWnd == nullptr ? nullptr : m_pParentWnd->GetTopLevelParent();
     const HWND ownerHwnd = owner == nullptr ? nullptr : owner->m_hWnd;
     m_modal = true;
@@ -160,6 +182,8 @@ INT_PTR CDialog::DoModal()
         owner->EnableWindow(FALSE);
         ownerDisabled = true;
     }
+    if (isMainWindow)
+        CProgramEnd::MainWindowCreated();
     if (!m_ended && IsWindow(hwnd)) {
         Widget()->SetRunsModally(true);
         ShowWindow(SW_SHOW);

@@ -37,6 +37,14 @@ public:
 
     // Ends every modal loop running now with IDCANCEL (test watchdogs).
     static void AbortAllModalLoops();
+    // Ends the modal loops an end signal ends (CProgramEnd): every one but
+    // the main window's and those of dialogs that keep themselves.
+    static void EndModalLoopsForProgramEnd();
+
+    // This dialog's loop is not ended by the program's end, and it still
+    // runs while the program ends: for work that must finish once begun (a
+    // save writing files), which ends the dialog itself.
+    void KeepThroughProgramEnd() { m_keepsThroughProgramEnd = true; }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -56,6 +64,7 @@ private:
     int m_result = IDCANCEL;
     bool m_ended = false;
     bool m_modal = false;
+    bool m_keepsThroughProgramEnd = false;
     std::vector<std::unique_ptr<CWnd>> m_templateControls;
     CFont m_font;
 };

@@ -1,5 +1,6 @@
 #include "framework/window/FileChooser.h"
 
+#include "framework/window/ProgramEnd.h"
 #include "framework/window/Wnd.h"
 
 #include <glog/logging.h>
@@ -64,6 +65,7 @@ public:
             dialog.setDefaultSuffix(QString::fromStdString(request.DefaultExtension));
         if (!request.FileName.empty())
             dialog.selectFile(QString::fromStdString(request.FileName));
+        const CProgramEnd::CNestedLoop nested;
         if (dialog.exec() != QDialog::Accepted)
             return FALSE;
         const QStringList chosen = dialog.selectedFiles();
@@ -91,6 +93,8 @@ std::shared_ptr<IFileChooserPresenter> SetFileChooserPresenter(std::shared_ptr<I
 
 BOOL GetOpenFileName(OpenFileName& ofn)
 {
+    if (CProgramEnd::IsEnding())
+        return FALSE;
     const std::shared_ptr<IFileChooserPresenter> presenter = Presenter();
     return presenter->ChooseOpenFile(ofn);
 }

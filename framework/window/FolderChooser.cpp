@@ -1,5 +1,6 @@
 #include "framework/window/FolderChooser.h"
 
+#include "framework/window/ProgramEnd.h"
 #include "framework/window/Wnd.h"
 
 #include <glog/logging.h>
@@ -30,6 +31,7 @@ public:
         dialog.setOption(QFileDialog::DontUseNativeDialog, true);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+        const CProgramEnd::CNestedLoop nested;
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
         const QStringList chosen = dialog.selectedFiles();
@@ -56,6 +58,8 @@ std::shared_ptr<IFolderChooser> SetFolderChooser(std::shared_ptr<IFolderChooser>
 
 std::optional<std::string> BrowseForFolder(CWnd* owner, const std::string& title, const std::string& startFolder)
 {
+    if (CProgramEnd::IsEnding())
+        return std::nullopt;
     const std::shared_ptr<IFolderChooser> chooser = Chooser();
     return chooser->ChooseFolder(owner, title, startFolder);
 }

@@ -1,6 +1,9 @@
 #include "framework/window/GuiApplication.h"
 
+#include "framework/window/ProgramEnd.h"
 #include "framework/window/WindowManager.h"
+
+#include "framework/system/EndSignalWatcher.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -53,10 +56,14 @@ CGuiApplication::CGuiApplication(int& argc, char** argv)
     m_app = std::make_unique<QApplication>(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     CWindowManager::Instance().OpenQueue();
+    // Every end signal first closes what is open and skips the questions.
+    CEndSignalWatcher::SetProgramEndHook(&CProgramEnd::Begin);
 }
 
 CGuiApplication::~CGuiApplication()
 {
+    CEndSignalWatcher::SetProgramEndHook(nullptr);
+    CProgramEnd::Reset();
     // Messages still waiting are never delivered now: free their payloads.
     CWindowManager::Instance().CloseQueue();
 }

@@ -8,8 +8,9 @@ class QApplication;
 // Starts Qt the way the window layer needs it: no high-DPI scaling, a
 // logical resolution of 96 DPI (so pixel figures and point sizes match the
 // layouts), and numbers formatted in the "C" locale. Create one before any
-// window, on the GUI thread. Its end closes the message queue: messages
-// still waiting are dropped and their payloads freed.
+// window, on the GUI thread. While it lives, every end signal a
+// CEndSignalWatcher reads runs CProgramEnd::Begin first. Its end closes the
+// message queue: messages still waiting are dropped and their payloads freed.
 class CGuiApplication
 {
 public:

@@ -1,6 +1,7 @@
 #include "framework/window/Menu.h"
 
 #include "framework/window/MenuWindow.h"
+#include "framework/window/ProgramEnd.h"
 #include "framework/window/WindowManager.h"
 #include "framework/window/Wnd.h"
 
@@ -298,9 +299,11 @@ bool CMenu::ReflectOwnerDraw(UINT message, LPARAM lParam, LRESULT* result)
 
 BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, const RECT* /*ignored*/)
 {
-    if (g_tracking != nullptr || owner == nullptr || owner->m_hWnd == nullptr || m_items.empty()) {
+    if (g_tracking != nullptr || owner == nullptr || owner->m_hWnd == nullptr || m_items.empty() ||
+        CProgramEnd::IsEnding()) {
         return FALSE;
     }
+    const CProgramEnd::CNestedLoop nested;
     CMenuTracking tracking;
     tracking.owner = owner->m_hWnd;
     tracking.flags = flags;

@@ -1,5 +1,6 @@
 #include "framework/window/MessageBox.h"
 
+#include "framework/window/ProgramEnd.h"
 #include "framework/window/Wnd.h"
 
 #include <QAbstractButton>
@@ -62,6 +63,7 @@ public:
             break;
         }
         NameButtons(box);
+        const CProgramEnd::CNestedLoop nested;
         switch (box.exec()) {
         case QMessageBox::Ok:
             return IDOK;
@@ -98,6 +100,18 @@ std::shared_ptr<IMessageBoxPresenter> SetMessageBoxPresenter(std::shared_ptr<IMe
 
 int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type)
 {
+    if (CProgramEnd::IsEnding()) {
+        // No question while the program ends: the box's close button, which
+        // is OK for a box that has only OK.
+        switch (type & 0xF) {
+        case MB_OKCANCEL:
+            return IDCANCEL;
+        case MB_YESNO:
+            return IDNO;
+        default:
+            return IDOK;
+        }
+    }
     const std::shared_ptr<IMessageBoxPresenter> presenter = Presenter();
     return presenter->Present(owner, text, caption, type);
 }
@@ -119,6 +133,8 @@ std::shared_ptr<IMessageBoxAnswerer> SetMessageBoxAnswerer(std::shared_ptr<IMess
 
 std::optional<int> AskMessageBoxAnswerer(const MessageBoxQuestion& question)
 {
+    if (CProgramEnd::IsEnding())
+        return IDCANCEL; // no question while the program ends, and no window
     // A copy, so that an answerer that replaces itself stays alive for its call.
     const std::shared_ptr<IMessageBoxAnswerer> answerer = Answerer();
     if (answerer == nullptr) {

@@ -52,17 +52,18 @@ TEST(GlimpseHostProgramTest, TheRecorderRegistersTheControlWhenItStarts)
     ::chmod(tree.PathOf("run").c_str(), 0700);
     const std::string dataHome = tree.PathOf("home/.local/share");
     const char* path = std::getenv("PATH");
-    const std::vector<std::string> environment = {
-        "HOME=" + tree.PathOf("home"),
-        "XDG_DATA_HOME=" + dataHome,
-        "XDG_RUNTIME_DIR=" + tree.PathOf("run"),
-        "PATH=" + std::string(path != nullptr ? path : "/usr/bin:/bin"),
-        "LC_ALL=C.UTF-8",
-        "QT_QPA_PLATFORM=offscreen",
-        std::string(CMessageBoxLog::VARIABLE) + "=" + tree.PathOf("boxes.txt"),
-        "TAVRO_STATISTICS=http://127.0.0.1:9",
-        "TAVRO_UPDATE_SITE=http://127.0.0.1:9",
-    };
+    std::vector<std::string> environment = InheritedTestVariables();
+    environment.insert(environment.end(), {
+                                              "HOME=" + tree.PathOf("home"),
+                                              "XDG_DATA_HOME=" + dataHome,
+                                              "XDG_RUNTIME_DIR=" + tree.PathOf("run"),
+                                              "PATH=" + std::string(path != nullptr ? path : "/usr/bin:/bin"),
+                                              "LC_ALL=C.UTF-8",
+                                              "QT_QPA_PLATFORM=offscreen",
+                                              std::string(CMessageBoxLog::VARIABLE) + "=" + tree.PathOf("boxes.txt"),
+                                              "TAVRO_STATISTICS=http://127.0.0.1:9",
+                                              "TAVRO_UPDATE_SITE=http://127.0.0.1:9",
+                                          });
     CTestChildProcess lectern;
     ASSERT_TRUE(lectern.Start({BIN + "/Lectern"}, environment));
     const std::string registryFile = dataHome + "/Tavro/registry.json";

@@ -42,13 +42,12 @@ protected:
 
     std::vector<std::string> Environment() const
     {
-        return {"HOME=" + m_tree.PathOf("home"),
-                "XDG_DATA_HOME=" + m_tree.PathOf("data"),
-                "XDG_RUNTIME_DIR=" + m_tree.PathOf("run"),
-                "TAVRO_OPENER=" + m_tree.PathOf("opener.sh"),
-                "LEAFER_STUB_RECORD=" + m_tree.PathOf("stub.txt"),
-                "PATH=/usr/bin:/bin",
-                "LC_ALL=C.UTF-8"};
+        std::vector<std::string> environment = InheritedTestVariables();
+        environment.insert(environment.end(),
+                           {"HOME=" + m_tree.PathOf("home"), "XDG_DATA_HOME=" + m_tree.PathOf("data"),
+                            "XDG_RUNTIME_DIR=" + m_tree.PathOf("run"), "TAVRO_OPENER=" + m_tree.PathOf("opener.sh"),
+                            "LEAFER_STUB_RECORD=" + m_tree.PathOf("stub.txt"), "PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8"});
+        return environment;
     }
 
     // The lines the browser stub received, once there are count of them.

@@ -28,6 +28,7 @@
 #include "framework/window/GuiApplication.h"
 #include "framework/window/MessageBox.h"
 #include "framework/window/MessageBoxLog.h"
+#include "framework/window/ProgramEnd.h"
 
 #include <glog/logging.h>
 
@@ -240,18 +241,16 @@ void CLecternApp::RunMainWindow()
         return login.DoModal();
     });
     m_pMainWnd = &dialog;
+    CProgramEnd::SetMainWindow(&dialog);
     dialog.DoModal();
+    CProgramEnd::SetMainWindow(nullptr);
     m_pMainWnd = nullptr;
 }
 
 void CLecternApp::OnEndSignal(int signalNumber)
 {
+    // The window layer has closed what was open (CProgramEnd); the main
+    // window gets WM_CLOSE once nothing runs above it, or as soon as it
+    // exists, and closes without its question.
     LOG(INFO) << "Closing on signal " << signalNumber;
-    if (m_pMainWnd != nullptr && m_pMainWnd->GetSafeHwnd() != nullptr) {
-        m_pMainWnd->PostMessage(WM_CLOSE, 0, 0);
-        return;
-    }
-    // Before the main window (a message box of the start-up): close what is
-    // open, so the start-up ends.
-    CGuiApplication::CloseAllWindows();
 }

@@ -26,12 +26,14 @@
 #include "framework/system/AsciiText.h"
 #include "framework/system/DataFolder.h"
 #include "framework/system/DesktopOpener.h"
+#include "framework/system/JsonText.h"
 #include "framework/system/PrivateTempFolder.h"
 #include "framework/system/Process.h"
 #include "framework/system/RemoteWindow.h"
 #include "framework/system/TimeText.h"
 #include "framework/window/ListBox.h"
 #include "framework/window/PostedRecord.h"
+#include "framework/window/ProgramEnd.h"
 #include "framework/window/RemoteMessageChecks.h"
 #include "markup/Markup.h"
 #include "tapedeck/TapedeckIds.h"
@@ -649,10 +651,7 @@ int CLecternDlg::CheckLogin()
     if (text.empty())
         return 0;
     Json::Value root;
-    Json::CharReaderBuilder builder;
-    std::string errors;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors) || !root.isObject())
+    if (!CJsonText::Parse(text, root) || !root.isObject())
         return 0;
     m_strUserName = root["username"].isString() ? root["username"].asString() : std::string();
     const std::string password = root["password"].isString() ? root["password"].asString() : std::string();
@@ -693,11 +692,8 @@ int CLecternDlg::DoLogin(std::string userName, const std::string& md5Password)
     if (state != 0)
         return 0;
     Json::Value root;
-    Json::CharReaderBuilder builder;
-    std::string errors;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    if (!reader->parse(reply.data(), reply.data() + reply.size(), &root, &errors) || !root.isObject() ||
-        !root["token"].isString() || root["token"].asString().empty())
+    if (!CJsonText::Parse(reply, root) || !root.isObject() || !root["token"].isString() ||
+        root["token"].asString().empty())
         return 0;
     m_pYunApi->SetToken(root["token"].asString());
     return 1;
@@ -1180,7 +1176,15 @@ LRESULT CLecternDlg::OnNcHitTest(LPARAM lParam)
 void CLecternDlg::OnClose()
 {
     LOG(INFO) << "CLecternDlg::OnClose";
-    if (UploadQueuesEmpty()) {
+    if (CProgramEnd::IsEnding()) {
+        // An end signal (log-out, shutdown, kill): no question, the confirmed
+        // close. A running or paused recording is finished by ClearUpAll.
+        LOG(INFO) << "Closing without questions: the program ends.";
+        if (!UploadQueuesEmpty()) {
+            m_listMulti->LogOut();
+            m_listSingle->LogOut();
+        }
+    } else if (UploadQueuesEmpty()) {
         CMessageBoxDlg box("退出", "是否退出铭学？", CMessageBoxDlg::LAYOUT_OK_CANCEL, 1, "", "", this);
         if (box.DoModal() != IDOK)
             return;

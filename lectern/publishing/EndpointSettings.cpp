@@ -1,6 +1,7 @@
 #include "lectern/publishing/EndpointSettings.h"
 
 #include "framework/system/FileOperation.h"
+#include "framework/system/JsonText.h"
 #include "framework/system/Path.h"
 
 #include <glog/logging.h>
@@ -8,6 +9,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -59,10 +61,10 @@ Json::Value ReadFile(const std::string& path)
         LOG(WARNING) << "Endpoints file " << path << " cannot be read; every outside service is off.";
         return Json::Value(Json::objectValue);
     }
+    std::stringstream content;
+    content << file.rdbuf();
     Json::Value root;
-    Json::CharReaderBuilder builder;
-    std::string errors;
-    if (!Json::parseFromStream(builder, file, &root, &errors) || !root.isObject()) {
+    if (!CJsonText::Parse(content.str(), root) || !root.isObject()) {
         LOG(ERROR) << "Endpoints file " << path << " is not a JSON object; every outside service is off.";
         return Json::Value(Json::objectValue);
     }

@@ -4,6 +4,7 @@
 
 #include "framework/system/AtomicFile.h"
 #include "framework/system/DataFolder.h"
+#include "framework/system/JsonText.h"
 #include "framework/system/TextCodec.h"
 #include "framework/system/Timer.h"
 #include "framework/window/WindowManager.h"
@@ -325,8 +326,6 @@ std::string CLogCollect::BufferRecord(const LogEvent& event)
 std::vector<LogEvent> CLogCollect::ParseBufferRecords(std::string_view text)
 {
     std::vector<LogEvent> events;
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
@@ -336,7 +335,7 @@ std::vector<LogEvent> CLogCollect::ParseBufferRecords(std::string_view text)
         start = end + 1;
 
         Json::Value record;
-        if (!reader->parse(line.data(), line.data() + line.size(), &record, nullptr) || !record.isObject())
+        if (!CJsonText::Parse(line, record) || !record.isObject())
             continue;
         const Json::Value& event = record["event"];
         if (!event.isObject() || !event["eventName"].isString() || !event["eventDesc"].isString() ||

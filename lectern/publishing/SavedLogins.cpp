@@ -6,6 +6,8 @@
 #include "lectern/publishing/LoginPassPhrase.h"
 #include "lectern/publishing/MachineIdentity.h"
 
+#include "framework/system/JsonText.h"
+
 #include <glog/logging.h>
 #include <json/json.h>
 
@@ -65,11 +67,7 @@ bool ReadUserName(const std::string& text, std::string& userName)
     if (text.empty())
         return false;
     Json::Value root;
-    Json::CharReaderBuilder builder;
-    std::string errors;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors) || !root.isObject() ||
-        !root["username"].isString())
+    if (!CJsonText::Parse(text, root) || !root.isObject() || !root["username"].isString())
         return false;
     userName = root["username"].asString();
     return true;

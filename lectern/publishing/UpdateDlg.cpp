@@ -3,6 +3,7 @@
 #include "lectern/core/LecternGlobals.h"
 
 #include "framework/system/AsciiText.h"
+#include "framework/system/JsonText.h"
 
 #include <glog/logging.h>
 #include <json/json.h>
@@ -79,11 +80,8 @@ int CUpdateDlg::CheckUpdate(const std::string& address)
         return 0;
     }
 
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value page;
-    const std::string& body = reply.body;
-    if (body.empty() || !reader->parse(body.data(), body.data() + body.size(), &page, nullptr) || !page.isObject()) {
+    if (!CJsonText::Parse(reply.body, page) || !page.isObject()) {
         LOG(WARNING) << "The update page is not a JSON object.";
         return 0;
     }

@@ -6,6 +6,7 @@
 
 #include "framework/system/AsciiText.h"
 #include "framework/system/DirectoryWalker.h"
+#include "framework/system/JsonText.h"
 #include "framework/system/Path.h"
 #include "framework/system/TimeText.h"
 #include "lectern/publishing/LogCollect.h"
@@ -335,10 +336,7 @@ int CUploadTask::CreateShare()
         return EndWithExpiredLogin();
 
     Json::Value root;
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    bool parsed = reader->parse(reply.body.data(), reply.body.data() + reply.body.size(), &root, &errors);
+    const bool parsed = CJsonText::Parse(reply.body, root);
     const Json::Value* shareId = parsed && root.isObject() ? root.find("shareid", "shareid" + 7) : nullptr;
     if (shareId == nullptr || !(shareId->isString() || shareId->isIntegral())) {
         m_strError = "Parse share response failed.";

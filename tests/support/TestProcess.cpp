@@ -62,9 +62,17 @@ std::vector<std::string> ProgramEnvironment(const std::string& root, const std::
         "QT_QPA_PLATFORM=xcb",
         "DISPLAY=" + display,
     };
+    const std::vector<std::string> inherited = InheritedTestVariables();
+    environment.insert(environment.end(), inherited.begin(), inherited.end());
+    return environment;
+}
+
+std::vector<std::string> InheritedTestVariables()
+{
+    std::vector<std::string> entries;
     for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TAVRO_IPC_NAMESPACE"}) {
         if (const char* value = std::getenv(name))
-            environment.push_back(std::string(name) + "=" + value);
+            entries.push_back(std::string(name) + "=" + value);
     }
-    return environment;
+    return entries;
 }

@@ -15,3 +15,9 @@ int RunProgram(const std::vector<std::string>& argv, std::string* output = nullp
 // platform on display, and the sanitizers' options the test runs with.
 // Callers append what their program needs besides.
 std::vector<std::string> ProgramEnvironment(const std::string& root, const std::string& display);
+
+// The entries of the test's own environment that every program it starts
+// needs, whatever environment a test builds for it: the window-message
+// namespace (TAVRO_IPC_NAMESPACE, so the program neither reaches nor is
+// reached by the user's running programs) and the sanitizers' options.
+std::vector<std::string> InheritedTestVariables();

@@ -1,5 +1,7 @@
 #include "tools/cloudstub/CloudStubProcess.h"
 
+#include "framework/system/JsonText.h"
+
 #include <curl/curl.h>
 
 #include <chrono>
@@ -173,10 +175,8 @@ Json::Value CCloudStubProcess::RequestLog()
     Json::Value log(Json::arrayValue);
     if (Call("GET", "/_stub/log", "", &text) != 200)
         return log;
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value parsed;
-    if (reader->parse(text.data(), text.data() + text.size(), &parsed, nullptr) && parsed.isArray())
+    if (CJsonText::Parse(text, parsed) && parsed.isArray())
         log = parsed;
     return log;
 }

@@ -25,7 +25,8 @@ public:
     std::string BaseUrl() const;
 
     bool AddAccount(const std::string& uid, const std::string& password);
-    // kind: reply, empty, nonjson, drop, stall, stallbody, redirect, expire;
+    // kind: reply, empty, nonjson, deepjson, drop, stall, stallbody, redirect,
+    // expire;
     // parameters: status, seconds, location, count.
     bool AddFault(const std::string& endpoint, const std::string& kind,
                   const std::map<std::string, std::string>& parameters = {}, const std::string& body = std::string());

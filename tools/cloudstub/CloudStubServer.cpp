@@ -14,6 +14,14 @@ namespace {
 
 constexpr std::size_t MAX_BODY_BYTES = 64u * 1024 * 1024;
 
+// A reply of a hostile or broken service: an object that holds arrays nested
+// 100,000 levels deep, far past what any JSON reader takes on its stack.
+std::string DeeplyNestedJson()
+{
+    constexpr std::size_t DEPTH = 100000;
+    return "{\"token\":\"t\",\"shareid\":1,\"deep\":" + std::string(DEPTH, '[') + std::string(DEPTH, ']') + "}";
+}
+
 // Percent-decoding; plusIsSpace for form-style query values.
 std::string Decode(const std::string& text, bool plusIsSpace)
 {
@@ -413,10 +421,11 @@ StubReply CCloudStubServer::Control(const std::string& path, Request& request)
     }
     if (path == "/_stub/fault") {
         static const std::map<std::string, StubFault::Kind> KINDS = {
-            {"reply", StubFault::Kind::Reply},       {"empty", StubFault::Kind::Reply},
-            {"nonjson", StubFault::Kind::Reply},     {"drop", StubFault::Kind::Drop},
-            {"stall", StubFault::Kind::Stall},       {"stallbody", StubFault::Kind::StallBody},
-            {"redirect", StubFault::Kind::Redirect}, {"expire", StubFault::Kind::Expire},
+            {"reply", StubFault::Kind::Reply},         {"empty", StubFault::Kind::Reply},
+            {"nonjson", StubFault::Kind::Reply},       {"deepjson", StubFault::Kind::Reply},
+            {"drop", StubFault::Kind::Drop},           {"stall", StubFault::Kind::Stall},
+            {"stallbody", StubFault::Kind::StallBody}, {"redirect", StubFault::Kind::Redirect},
+            {"expire", StubFault::Kind::Expire},
         };
         std::string kind = value("kind", "reply");
         auto found = KINDS.find(kind);
@@ -425,7 +434,10 @@ StubReply CCloudStubServer::Control(const std::string& path, Request& request)
         StubFault fault;
         fault.kind = found->second;
         fault.status = number("status", kind == "redirect" ? 302 : kind == "reply" ? 500 : 200);
-        fault.body = kind == "nonjson" ? "<html>not json</html>" : kind == "empty" ? std::string() : request.body;
+        fault.body = kind == "nonjson"    ? "<html>not json</html>"
+                     : kind == "deepjson" ? DeeplyNestedJson()
+                     : kind == "empty"    ? std::string()
+                                          : request.body;
         fault.seconds = number("seconds", 3600);
         fault.location = value("location");
         AddFault(value("endpoint"), fault, number("count", 1));

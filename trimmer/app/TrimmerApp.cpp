@@ -14,6 +14,7 @@
 #include "framework/window/GuiApplication.h"
 #include "framework/window/MessageBox.h"
 #include "framework/window/MessageBoxLog.h"
+#include "framework/window/ProgramEnd.h"
 
 #include <glog/logging.h>
 
@@ -75,7 +76,11 @@ bool CTrimmerApp::InitInstance()
     m_events->Start(EventInterval());
 
     m_mainWindow = &dialog;
+    // An end signal reaches the editor as its own message, which skips the
+    // question about unsaved edits.
+    CProgramEnd::SetMainWindow(&dialog, WM_TRIMMER_END_SIGNAL);
     dialog.DoModal();
+    CProgramEnd::SetMainWindow(nullptr);
     m_mainWindow = nullptr;
     // The events of the close reach the buffer file before the program ends.
     m_events->Shutdown();
@@ -122,13 +127,9 @@ int CTrimmerApp::ExitInstance()
 
 void CTrimmerApp::OnEndSignal()
 {
+    // The window layer has closed what was open (CProgramEnd) and posts the
+    // main window WM_TRIMMER_END_SIGNAL once nothing runs above it.
     LOG(INFO) << "Closing on an end signal";
-    if (m_mainWindow != nullptr && m_mainWindow->GetSafeHwnd() != nullptr) {
-        m_mainWindow->PostMessage(WM_TRIMMER_END_SIGNAL);
-        return;
-    }
-    // Before the main window (the box of a second copy): close what is open.
-    CGuiApplication::CloseAllWindows();
 }
 
 } // namespace trimmer

@@ -7,6 +7,9 @@ namespace trimmer {
 CFileSavingDlg::CFileSavingDlg(CWnd* parent) : CDialogEx(IDD, parent), m_parent(parent)
 {
     RegisterTemplate();
+    // A save that has begun writes the chapter to its end, also when the
+    // program is asked to end meanwhile; the editor ends after it.
+    KeepThroughProgramEnd();
 }
 
 CFileSavingDlg::~CFileSavingDlg()

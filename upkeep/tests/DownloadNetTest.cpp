@@ -279,27 +279,34 @@ TEST_F(CDownloadNetTest, ClosingDuringAStalledDownloadEndsWithinThreeSeconds)
 
 TEST_F(CDownloadNetTest, TheRunningProgramIsWarnedAboutAndEnded)
 {
-    // A copy of sleep under the program's name, longer than the 15
-    // characters the kernel keeps as a process's short name.
+    // A copy of sleep as the installation being replaced, and one under the
+    // same name elsewhere (another installation, a user's own copy) that the
+    // update must leave running.
     m_tree.MakeFolder("opt");
+    m_tree.MakeFolder("elsewhere");
     const std::string program = m_tree.PathOf("opt/LecternRecorderTarget");
+    const std::string namesake = m_tree.PathOf("elsewhere/LecternRecorderTarget");
     fs::copy_file("/bin/sleep", program);
+    fs::copy_file("/bin/sleep", namesake);
     CTestChildProcess polite;
     CTestChildProcess stubborn;
+    CTestChildProcess other;
     ASSERT_TRUE(polite.Start({program, "60"}, CTestChildProcess::EnvironmentWith({})));
     ASSERT_TRUE(stubborn.Start({"/bin/sh", "-c", "trap '' TERM; exec \"$0\" 60", program},
                                CTestChildProcess::EnvironmentWith({})));
-    ASSERT_TRUE(
-        PumpUntil([&] { return CProcessList::FindByExecutableName("LecternRecorderTarget").size() == 2; }, 5000));
-    EXPECT_FALSE(IsProcessRunning("lecternrecordertarget")) << "names compare exactly";
-    const std::vector<pid_t> sameName =
-        CProcessList::FindByExecutableName(CPath::LastComponent(CProcess::CurrentExecutablePath()));
-    EXPECT_EQ(std::count(sameName.begin(), sameName.end(), ::getpid()), 0) << "the updater never counts itself";
+    ASSERT_TRUE(other.Start({namesake, "60"}, CTestChildProcess::EnvironmentWith({})));
+    ASSERT_TRUE(PumpUntil([&] { return CProcessList::FindByExecutablePath(program).size() == 2; }, 5000));
+    ASSERT_TRUE(IsProgramRunning(namesake));
+    EXPECT_TRUE(CProcessList::FindByExecutablePath(CProcess::CurrentExecutablePath()).empty())
+        << "the updater never counts itself";
 
-    s_peer->AddFile("TavroSetup.run", StubInstaller(0, "n=0; for p in $(pgrep -x LecternRecorder); do "
-                                                       "[ \"$(cut -d ' ' -f 3 /proc/$p/stat)\" = Z ] || n=$((n+1)); "
-                                                       "done; echo $n > '" +
-                                                           m_tree.PathOf("left") + "'\n"));
+    // The installer notes which of the two it still finds running.
+    s_peer->AddFile("TavroSetup.run",
+                    StubInstaller(0, "n=0; for p in " + std::to_string(polite.Pid()) + " " +
+                                         std::to_string(stubborn.Pid()) +
+                                         "; do [ \"$(cut -d ' ' -f 3 /proc/$p/stat)\" = Z ] || n=$((n+1)); "
+                                         "done; echo $n > '" +
+                                         m_tree.PathOf("left") + "'\n"));
     CDownloadDlg dialog(s_peer->Url("/files/TavroSetup.run"), program, TAVRO_BIN_DIR);
     const auto started = std::chrono::steady_clock::now();
     RunDialog(dialog, [](CDownloadDlg& d) { return d.State() == CDownloadDlg::EState::Installed; });
@@ -310,6 +317,8 @@ TEST_F(CDownloadNetTest, TheRunningProgramIsWarnedAboutAndEnded)
     EXPECT_EQ(stubborn.Wait(1s), 128 + SIGKILL);
     EXPECT_EQ(ReadFileText(m_tree.PathOf("left")), "0\n") << "the installer ran after both had ended";
     EXPECT_EQ(ReadFileText(m_tree.PathOf("args")), "/S\n");
+    EXPECT_FALSE(other.Wait(0ms).has_value()) << "the copy elsewhere still runs";
+    other.Stop();
 }
 
 TEST_F(CDownloadNetTest, AnInstallerThatFailsShowsTheFailureAndNoRunButton)

@@ -178,6 +178,39 @@ TEST(ProcessTest, RunningProcessesAreFoundByNameAndTerminated)
     EXPECT_TRUE(CProcessList::FindByExecutableName(name).empty());
 }
 
+TEST(ProcessTest, AProgramFileFindsOnlyItsOwnProcessesNotANamesakeElsewhere)
+{
+    // Two installations of one program: the user's and another one (a test's).
+    CTempTree tree;
+    tree.MakeFolder("mine");
+    tree.MakeFolder("theirs");
+    const std::string mine = tree.PathOf("mine/Lectern");
+    const std::string theirs = tree.PathOf("theirs/Lectern");
+    for (const std::string& file : {mine, theirs}) {
+        std::filesystem::copy_file(TAVRO_SERVICES_PEER, file);
+        std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+    }
+    std::filesystem::create_directory_symlink(tree.PathOf("mine"), tree.PathOf("link"));
+    std::optional<CChildProcess> mineRunning = CProcess::Start({mine, {"sleep", "20000"}, {}, {}, {}});
+    std::optional<CChildProcess> theirsRunning = CProcess::Start({theirs, {"sleep", "20000"}, {}, {}, {}});
+    ASSERT_TRUE(mineRunning && theirsRunning);
+
+    const std::vector<pid_t> onlyMine = {mineRunning->Pid()};
+    EXPECT_EQ(CProcessList::FindByExecutablePath(mine), onlyMine);
+    EXPECT_EQ(CProcessList::FindByExecutablePath(tree.PathOf("link/Lectern")), onlyMine) << "the same file";
+    EXPECT_EQ(CProcessList::FindByExecutablePath(tree.PathOf("theirs/../mine/Lectern")), onlyMine);
+    EXPECT_TRUE(CProcessList::FindByExecutablePath(tree.PathOf("Lectern")).empty());
+    EXPECT_TRUE(CProcessList::FindByExecutablePath("Lectern").empty()) << "a bare name is no installation";
+    // An update replaces the file while the old program still runs.
+    std::filesystem::remove(mine);
+    EXPECT_EQ(CProcessList::FindByExecutablePath(mine), onlyMine);
+
+    EXPECT_TRUE(CProcessList::Terminate(mineRunning->Pid(), 3000));
+    EXPECT_TRUE(CProcessList::Terminate(theirsRunning->Pid(), 3000));
+    mineRunning->Wait(1000);
+    theirsRunning->Wait(1000);
+}
+
 TEST(ProcessTest, TheOpenerGetsTheTargetAsItsOnlyArgument)
 {
     CTempTree tree;

@@ -102,14 +102,14 @@ TEST_F(RegistryTest, MalformedKeyPathsAreRefused)
 TEST_F(RegistryTest, ADamagedFileIsKeptAsideAndAFreshOneWritten)
 {
     const std::string damaged[] = {
-        "{ not json",
-        "[1, 2]",
-        "{\"format\": \"other\", \"keys\": {}}",
+        "{ not json", "[1, 2]", "{\"format\": \"other\", \"keys\": {}}",
         "{\"format\": \"tavro-registry\", \"keys\": {\"K\": {\"v\": {\"type\": \"dword\", \"data\": -1}}}}",
         "{\"format\": {}, \"keys\": {}}",
-        "{\"format\": \"tavro-registry\", \"keys\": {\"K\": {\"v\": {\"type\": [], \"data\": \"x\"}}}}"};
+        "{\"format\": \"tavro-registry\", \"keys\": {\"K\": {\"v\": {\"type\": [], \"data\": \"x\"}}}}",
+        // Nesting past the JSON reader's stack limit, which makes it throw.
+        "{\"format\": \"tavro-registry\", \"keys\": " + std::string(100000, '[') + std::string(100000, ']') + "}"};
     for (const std::string& content : damaged) {
-        SCOPED_TRACE(content);
+        SCOPED_TRACE(content.substr(0, 80));
         m_tree.WriteFile("data/Tavro/registry.json", content);
         EXPECT_FALSE(m_registry.GetString("K", "v")) << "a damaged file reads as empty";
         ASSERT_TRUE(m_registry.SetString("K", "v", "new"));

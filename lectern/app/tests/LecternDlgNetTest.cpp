@@ -155,6 +155,14 @@ TEST_F(LecternDlgNetTest, LoggingOutAlwaysShowsTheLoggedOutLook)
     }
 }
 
+TEST_F(LecternDlgNetTest, AHostileLoginReplyIsAFailedLogin)
+{
+    SaveLogin(std::string(R"({"username":"teacher","password":")") + SECRET_DIGEST + "\"}");
+    ASSERT_TRUE(m_stub.AddFault("authorize", "deepjson"));
+    CLecternDlg dialog;
+    EXPECT_EQ(dialog.CheckLogin(), 0);
+}
+
 TEST_F(LecternDlgNetTest, AStalledServiceHoldsTheStartBackNoLongerThanTheLimit)
 {
     SaveLogin(std::string(R"({"username":"teacher","password":")") + SECRET_DIGEST + "\"}");

@@ -15,6 +15,7 @@
 #include "tools/cloudstub/CloudStubProcess.h"
 
 #include "framework/system/IpcSocket.h"
+#include "framework/system/JsonText.h"
 #include "framework/system/MessageTypes.h"
 #include "framework/system/RemoteWindow.h"
 
@@ -48,6 +49,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -154,13 +157,10 @@ protected:
             // The update check is refused at once.
             "TAVRO_UPDATE_SITE=http://127.0.0.1:9",
         };
-        // The sanitizer build's options (its suppressions of system-library
-        // leaks) reach the program too; they go first, since tests replace the
-        // last entry.
-        for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
-            if (const char* value = std::getenv(name))
-                environment.insert(environment.begin(), std::string(name) + "=" + value);
-        }
+        // The window namespace and the sanitizer build's options reach the
+        // program too; they go first, since tests replace the last entry.
+        const std::vector<std::string> inherited = InheritedTestVariables();
+        environment.insert(environment.begin(), inherited.begin(), inherited.end());
         return environment;
     }
 
@@ -325,6 +325,89 @@ TEST_F(LecternProgramTest, ASecondStartShowsTheBoxAndLeavesTheFirstAndItsFilesAl
     EXPECT_EQ(pending[0].eventName, "appstart");
     EXPECT_EQ(pending[0].eventDesc, "null");
     EXPECT_FALSE(pending[0].beginTime.empty());
+}
+
+// A desktop's log-out sends SIGTERM (then SIGKILL): whatever the program
+// shows, it closes what is open, asks nothing, saves and ends at once.
+TEST_F(LecternProgramTest, SigtermClosesWhatIsOpenSavesAndEndsWithoutAQuestion)
+{
+    ASSERT_FALSE(MainWindowIsThere()) << "another recorder of this user is running";
+    const CXScreen screen = CXScreen::FromEnvironment();
+    ASSERT_FALSE(screen.Display().empty()) << "needs the X server that test.sh starts";
+    struct Case
+    {
+        const char* name;
+        bool boxesShown;       // no box log: the boxes are real windows
+        const char* settings;  // config.xml before the start, or none
+        const char* savedQuit; // ShowQuitConfirm in the config.xml written at the end
+    };
+    const Case cases[] = {
+        {"the no-camera notice of a fresh account is open", true, nullptr, "0"},
+        {"the quit question is enabled", false,
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config><setting><ShowQuitConfirm>1</ShowQuitConfirm>"
+         "</setting></config>\n",
+         "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_dataHome);
+        fs::remove(BoxLogPath());
+        if (c.settings != nullptr)
+            m_tree.WriteFile("home/.local/share/Tavro/config.xml", c.settings);
+        std::vector<std::string> environment = XcbEnvironment(screen.Display());
+        if (c.boxesShown) {
+            environment.erase(std::remove_if(environment.begin(), environment.end(),
+                                             [](const std::string& entry) {
+                                                 return entry.rfind(std::string(CMessageBoxLog::VARIABLE) + "=", 0) ==
+                                                        0;
+                                             }),
+                              environment.end());
+        }
+        CTestChildProcess lectern;
+        ASSERT_TRUE(lectern.Start({LECTERN_PROGRAM}, environment));
+        ASSERT_TRUE(WaitFor(MainWindowIsThere, 20s));
+        if (c.boxesShown)
+            ASSERT_TRUE(WaitFor([&] { return screen.HasWindow("提示"); }, 20s)) << "the notice never showed";
+        else
+            ASSERT_TRUE(WaitFor([&] { return !ReadFileText(BoxLogPath()).empty(); }, 20s));
+
+        const auto signalled = std::chrono::steady_clock::now();
+        ASSERT_TRUE(lectern.Signal(SIGTERM));
+        const std::optional<int> code = lectern.Wait(20s);
+        const auto took = std::chrono::steady_clock::now() - signalled;
+        ASSERT_EQ(code, CLecternApp::EXIT_NORMAL);
+        std::cout << "[ MEASURE  ] " << c.name << ": ended "
+                  << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms after SIGTERM\n";
+        EXPECT_LT(took, 2s);
+        EXPECT_FALSE(screen.HasWindow("提示"));
+        EXPECT_FALSE(screen.HasWindow("退出")) << "the quit question never opens";
+        if (!c.boxesShown)
+            EXPECT_EQ(ReadFileText(BoxLogPath()), "提示\t未设置视频设备\n") << "no question was asked";
+        pugi::xml_document config;
+        ASSERT_TRUE(config.load_file(DataFile("config.xml").c_str())) << "the settings were not saved";
+        EXPECT_STREQ(config.select_node("/config/setting/ShowQuitConfirm").node().text().as_string(), c.savedQuit);
+        EXPECT_TRUE(fs::exists(DataFile("courses.xml")));
+    }
+}
+
+TEST_F(LecternProgramTest, AHostileRegistryFileIsSetAsideAndTheProgramStarts)
+{
+    ASSERT_FALSE(MainWindowIsThere()) << "another recorder of this user is running";
+    // Nesting far past what the JSON reader takes on its stack.
+    const std::string deep =
+        "{\"format\":\"tavro-registry\",\"keys\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    m_tree.WriteFile("home/.local/share/Tavro/registry.json", deep);
+    CTestChildProcess lectern;
+    ASSERT_TRUE(lectern.Start({LECTERN_PROGRAM}, Environment()));
+    ASSERT_TRUE(WaitFor(MainWindowIsThere, 20s)) << "the program did not start";
+    ASSERT_TRUE(WaitFor(
+        [&] { return LogText(LogFolder()).find("The recorder control is hosted.") != std::string::npos; }, 30s));
+    ASSERT_EQ(CRemoteWindow(CLecternDlg::CAPTION).PostMessage(WM_CLOSE, 0, 0), EIpcResult::Ok);
+    EXPECT_EQ(lectern.Wait(20s), CLecternApp::EXIT_NORMAL);
+    EXPECT_EQ(ReadFileText(DataFile("registry.json.bad")), deep) << "the damaged file is kept aside";
+    Json::Value registry;
+    EXPECT_TRUE(CJsonText::Parse(ReadFileText(DataFile("registry.json")), registry) && registry.isObject())
+        << "a fresh registry replaced it";
 }
 
 TEST_F(LecternProgramTest, RegistersTheComponentsBesideTheProgramAndTakesTheInstallersSavePathOnce)

@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -558,6 +559,42 @@ TEST_F(RecordingProgramTest, ALectureCutOffByAKillIsFinishedIntoItsChapterAtTheN
 
     Close(lectern);
     EXPECT_EQ(LibraryText(), "0 断电课程 " + course.substr(0, course.size() - 1) + ": 第一讲 " + course + "001\n");
+}
+
+// The desktop session ends during a lecture: SIGTERM finishes the recording
+// as F10 would and ends the program without a question.
+TEST_F(RecordingProgramTest, SigtermDuringARecordingFinishesItAndEnds)
+{
+    ASSERT_FALSE(MainWindowIsThere()) << "another recorder of this user is running";
+    CTestChildProcess lectern;
+    Start(lectern);
+    PrepareRecording("终止课程", "");
+    WaitForRecording(1);
+    std::this_thread::sleep_for(4s);
+    const auto signalled = std::chrono::steady_clock::now();
+    ASSERT_TRUE(lectern.Signal(SIGTERM));
+    EXPECT_EQ(lectern.Wait(30s), CLecternApp::EXIT_NORMAL);
+    std::cout
+        << "[ MEASURE  ] ended "
+        << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled).count()
+        << " ms after SIGTERM during a recording\n";
+    EXPECT_EQ(ReadFileText(Boxes()).find("退出"), std::string::npos) << "no question: " << ReadFileText(Boxes());
+
+    const std::string course = m_save + "单章节/终止课程/";
+    const std::string data = course + "001/Flarebox/Data/";
+    for (const char* file : {"screen.mp4", "video.mp4"}) {
+        SCOPED_TRACE(file);
+        EXPECT_GT(Seconds(ProbeValue(Probe(data + file, "v:0"), "duration")), 2.0) << RecordingLines();
+        std::string decodeErrors;
+        EXPECT_EQ(RunProgram({"ffmpeg", "-v", "error", "-i", data + file, "-f", "null", "-"}, &decodeErrors), 0);
+        EXPECT_EQ(decodeErrors, "");
+        EXPECT_FALSE(fs::exists(data + file + ".tmp"));
+    }
+    EXPECT_TRUE(fs::is_regular_file(data + "tavroPresentation.xml"));
+    EXPECT_TRUE(fs::is_regular_file(course + "index.htm"));
+    EXPECT_EQ(LibraryText(), "0 终止课程 " + course.substr(0, course.size() - 1) + ": 第一讲 " + course + "001\n");
+    pugi::xml_document config;
+    EXPECT_TRUE(config.load_file((m_tree.PathOf("home/.local/share/Tavro/config.xml")).c_str()));
 }
 
 } // namespace

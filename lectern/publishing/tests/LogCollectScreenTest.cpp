@@ -1,5 +1,7 @@
 #include "lectern/publishing/LogCollect.h"
 
+#include "framework/system/JsonText.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <gtest/gtest.h>
@@ -14,9 +16,7 @@ Json::Value DetailOf(const CLogCollect& collector)
 {
     const std::string text = collector.BuildMessage({"appstart", "null", "2026-01-02 03:04:05"});
     Json::Value message;
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    reader->parse(text.data(), text.data() + text.size(), &message, nullptr);
+    CJsonText::Parse(text, message);
     return message["detail"];
 }
 

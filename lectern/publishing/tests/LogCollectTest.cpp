@@ -1,5 +1,7 @@
 #include "lectern/publishing/LogCollect.h"
 
+#include "framework/system/JsonText.h"
+
 #include "lectern/publishing/tests/FixedComputer.h"
 
 #include "lectern/core/LecternGlobals.h"
@@ -91,10 +93,8 @@ TEST(LogCollectTest, QuotesBackslashesAndControlCharactersStayValidJson)
     const LogEvent event{"rename", awkward, "2026-01-02 03:04:05"};
 
     Json::Value message;
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     const std::string text = collector.BuildMessage(event);
-    ASSERT_TRUE(reader->parse(text.data(), text.data() + text.size(), &message, nullptr)) << text;
+    ASSERT_TRUE(CJsonText::Parse(text, message)) << text;
     EXPECT_EQ(message["event"]["eventDesc"].asString(), awkward);
     EXPECT_EQ(text.find('\n'), std::string::npos);
 

@@ -4,6 +4,8 @@
 #include "lectern/publishing/TavroYunApi.h"
 
 #include "lectern/core/DigestText.h"
+
+#include "framework/system/JsonText.h"
 #include "lectern/publishing/tests/CloudTestData.h"
 #include "tests/support/LogCapture.h"
 #include "tools/cloudstub/CloudStubProcess.h"
@@ -166,7 +168,7 @@ protected:
         int state = -1;
         client->Authorize(text, state);
         Json::Value reply;
-        Json::Reader().parse(text, reply);
+        CJsonText::Parse(text, reply);
         token = reply.isObject() ? reply.get("token", "").asString() : "";
         if (state == 0 && !token.empty())
             client->SetToken(token);
@@ -194,7 +196,7 @@ TEST_F(TavroYunApiNetTest, AuthorizeSendsTheLoginAndReportsEachState)
         client->Authorize(text, state);
         EXPECT_EQ(state, 0);
         Json::Value reply;
-        ASSERT_TRUE(Json::Reader().parse(text, reply));
+        ASSERT_TRUE(CJsonText::Parse(text, reply));
         token = reply["token"].asString();
         EXPECT_EQ(token.size(), 32u);
 
@@ -213,7 +215,7 @@ TEST_F(TavroYunApiNetTest, AuthorizeSendsTheLoginAndReportsEachState)
         EXPECT_EQ(state, 0);
         EXPECT_EQ(text.rfind("login:--status code:401 content:{", 0), 0u) << text;
         Json::Value body;
-        EXPECT_FALSE(Json::Reader().parse(text, body));
+        EXPECT_FALSE(CJsonText::Parse(text, body));
     }
     {
         SCOPED_TRACE("empty reply");
@@ -374,7 +376,7 @@ TEST_F(TavroYunApiNetTest, UploadsAFileBlockWiseAndSharesIt)
     EXPECT_EQ(request["headers"]["token"], token);
     EXPECT_EQ(request["headers"]["content-length"], "0");
     Json::Value shareReply;
-    ASSERT_TRUE(Json::Reader().parse(share.body, shareReply));
+    ASSERT_TRUE(CJsonText::Parse(share.body, shareReply));
     EXPECT_FALSE(shareReply["shareid"].asString().empty());
 }
 

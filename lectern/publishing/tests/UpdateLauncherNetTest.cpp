@@ -240,6 +240,15 @@ TEST_F(UpdateLauncherNetTest, ADeadUpdateSiteDoesNotHoldUpTheStart)
     EXPECT_FALSE(m_updater.HasRun());
 }
 
+TEST_F(UpdateLauncherNetTest, AHostileUpdatePageIsAFailedCheck)
+{
+    ASSERT_TRUE(m_stub.SetUpdateDescription(Page("2.0.0", "1", "https://dl.tavro.test/setup.exe")));
+    ASSERT_TRUE(m_stub.AddFault("update", "deepjson"));
+    CUpdateLauncher launcher(Options());
+    EXPECT_EQ(launcher.CheckForUpdate(), 0);
+    EXPECT_FALSE(m_updater.HasRun());
+}
+
 TEST_F(UpdateLauncherNetTest, EmptyUpdateSiteMakesNoRequest)
 {
     ASSERT_TRUE(m_stub.SetUpdateDescription(Page("2.0.0", "1", "https://dl.tavro.test/setup.exe")));

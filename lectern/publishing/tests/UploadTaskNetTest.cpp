@@ -2,6 +2,7 @@
 #include "lectern/publishing/TavroYunApi.h"
 #include "lectern/publishing/UploadTask.h"
 
+#include "framework/system/JsonText.h"
 #include "lectern/core/DigestText.h"
 #include "lectern/publishing/LogCollect.h"
 #include "lectern/publishing/tests/CloudTestData.h"
@@ -187,7 +188,7 @@ protected:
         int state = -1;
         m_client->Authorize(text, state);
         Json::Value reply;
-        Json::Reader().parse(text, reply);
+        CJsonText::Parse(text, reply);
         ASSERT_EQ(state, 0);
         ASSERT_TRUE(reply.isObject() && reply["token"].isString());
         m_client->SetToken(reply["token"].asString());
@@ -551,7 +552,7 @@ TEST_F(UploadTaskNetTest, AnExpiredLoginEndsTheCourseAtOnce)
         int state = -1;
         m_client->Authorize(text, state);
         Json::Value reply;
-        Json::Reader().parse(text, reply);
+        CJsonText::Parse(text, reply);
         ASSERT_TRUE(reply.isObject() && reply["token"].isString());
         m_client->SetToken(reply["token"].asString());
         EventDescriptions();
@@ -588,6 +589,20 @@ TEST_F(UploadTaskNetTest, ARefusedFileFailsTheCourseWithoutAShareAndARestartComp
     EXPECT_TRUE(task->Error().empty());
     EXPECT_FALSE(task->ShareUrl().empty());
     EXPECT_TRUE(Stored("Refused/1 first.bin") == first);
+}
+
+TEST_F(UploadTaskNetTest, AHostileShareReplyFailsTheCourse)
+{
+    m_tree.WriteFile("Hostile/a.bin", RandomBytes(2000, 43));
+    ASSERT_TRUE(m_stub.AddFault("moxcreate", "deepjson"));
+    CRecordingPoster poster;
+    auto task = Task(m_tree.PathOf("Hostile"), "Hostile", poster, Options());
+    ASSERT_EQ(task->start(), 1);
+    ASSERT_TRUE(poster.WaitForCompletes(1));
+    EXPECT_EQ(task->State(), TS_FAILED);
+    EXPECT_TRUE(task->ShareUrl().empty());
+    std::vector<std::string> endpoints = Endpoints();
+    EXPECT_EQ(std::count(endpoints.begin(), endpoints.end(), "moxcreate"), 1);
 }
 
 TEST_F(UploadTaskNetTest, StopRightAfterStartEndsOnce)

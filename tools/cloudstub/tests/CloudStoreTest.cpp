@@ -1,5 +1,7 @@
 #include "tools/cloudstub/CloudStore.h"
 
+#include "framework/system/JsonText.h"
+
 #include <gtest/gtest.h>
 #include <json/json.h>
 
@@ -21,7 +23,7 @@ protected:
             m_store.Authorize({{"uid", "teacher"}, {"md5passwd", Md5Hex("secret")}, {"sitecode", "gyhtjdanrk"}});
         ASSERT_EQ(login.status, 200);
         Json::Value reply;
-        ASSERT_TRUE(Json::Reader().parse(login.body, reply));
+        ASSERT_TRUE(CJsonText::Parse(login.body, reply));
         m_token = reply["token"].asString();
     }
 
@@ -104,7 +106,7 @@ TEST_F(CloudStoreTest, HoldsTheEmptyBlockAndSharesByCaseInsensitiveName)
     StubReply share = m_store.CreateShare(m_token, {{"dirname", ""}, {"basenames", "physics"}});
     EXPECT_EQ(share.status, 200);
     Json::Value reply;
-    ASSERT_TRUE(Json::Reader().parse(share.body, reply));
+    ASSERT_TRUE(CJsonText::Parse(share.body, reply));
     EXPECT_EQ(m_store.SharePage(reply["shareid"].asString()).status, 200);
     EXPECT_EQ(m_store.SharePage("nope").status, 404);
 }

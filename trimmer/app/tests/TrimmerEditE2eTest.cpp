@@ -191,6 +191,8 @@ protected:
         } else {
             environment.push_back("QT_QPA_PLATFORM=offscreen");
         }
+        const std::vector<std::string> inherited = InheritedTestVariables();
+        environment.insert(environment.begin(), inherited.begin(), inherited.end());
         return environment;
     }
 

@@ -99,13 +99,8 @@ protected:
             "TAVRO_STATISTICS=http://127.0.0.1:9",
             "TAVRO_LIBVLC_ARGS=--aout=dummy",
         };
-        // The test's window-message namespace too, so the editor is reached
-        // (and reaches) only within this run.
-        for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TAVRO_IPC_NAMESPACE"}) {
-            if (const char* value = std::getenv(name)) {
-                environment.insert(environment.begin(), std::string(name) + "=" + value);
-            }
-        }
+        const std::vector<std::string> inherited = InheritedTestVariables();
+        environment.insert(environment.begin(), inherited.begin(), inherited.end());
         return environment;
     }
 
