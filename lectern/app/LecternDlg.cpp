@@ -254,7 +254,6 @@ BOOL CLecternDlg::OnInitDialog()
     DeclareRemoteMessages(*m_endpoint);
     if (!m_endpoint->Listen())
         LOG(WARNING) << "Other programs cannot reach the main window (its caption is taken or no socket).";
-    CreatePPTReceiver();
 
     // 4. Device notices; without them the media dialog's retry still finds devices.
     LOG(INFO) << "Register USB Device Message";
@@ -280,6 +279,9 @@ BOOL CLecternDlg::OnInitDialog()
     m_meter.SetRange(0, METER_RANGE);
     if (!g_AudioDev.empty())
         StartLevelTimer();
+
+    // 8. The receiver of the presentation add-in's messages.
+    CreatePPTReceiver();
 
     // 10. The notice that no camera is set; with a camera the preview starts
     // once the recorder control is hosted (OnAfterInit).
@@ -1284,8 +1286,10 @@ void CLecternDlg::OnShowCourseSetting()
     const INT_PTR result = dialog.DoModal();
     m_bCourseSettingOpen = false;
     LOG(INFO) << "Course setting ended with " << result;
-    if (result == IDOK)
+    if (result == IDOK) {
+        m_slideMessages->ForgetHeld();
         m_sequence->OnCourseSettingAccepted();
+    }
 }
 
 void CLecternDlg::OnDestroy()
