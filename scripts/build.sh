@@ -4,9 +4,13 @@
 # TAVRO_SANITIZE=thread builds into build-tsan/ with ThreadSanitizer.
 # Arguments name targets to build instead of everything:
 #   TAVRO_SANITIZE=thread scripts/build.sh glimpse_pipeline_tests
-# The last line of the output is the build folder.
+# The last line of the output is the build folder: it alone goes to standard
+# output; CMake's and ninja's progress go to standard error, so a caller that
+# takes the folder with $(scripts/build.sh | tail -n 1) still shows the build
+# as it runs (an unchanged tree: "ninja: no work to do.").
 set -euo pipefail
 cd "$(dirname "$0")/.."
+exec 3>&1 1>&2
 
 # Let ccache share results between clones of the tree.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
@@ -32,4 +36,4 @@ for target in "$@"; do
   targets+=(--target "$target")
 done
 cmake --build "$build_dir" -j "$(nproc)" "${targets[@]}"
-echo "$build_dir"
+echo "$build_dir" >&3

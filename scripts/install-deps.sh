@@ -76,8 +76,17 @@ case "${1:-}" in
   *) echo "usage: $0 [bench|fuzz]" >&2; exit 2 ;;
 esac
 
+# One dpkg-query for every package, looked up in the shell: a process per
+# package made an unchanged start wait seconds for this check alone.
+declare -A installed=()
+while read -r name want ok state; do
+  if [ "$want $ok $state" = "install ok installed" ]; then
+    installed["${name%%:*}"]=1
+  fi
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" "${OFFICE_PACKAGES[@]}" 2>/dev/null || true)
+
 is_installed() {
-  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
+  [ -n "${installed[$1]:-}" ]
 }
 
 missing=()

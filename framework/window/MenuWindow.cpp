@@ -4,6 +4,8 @@
 #include "framework/window/Menu.h"
 #include "framework/window/WindowWidget.h"
 
+#include "framework/gfx/MnemonicText.h"
+
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
@@ -80,6 +82,11 @@ bool CMenuTracking::HandleKey(int key)
         return true;
     }
     default:
+        if (key >= Qt::Key_0 && key <= Qt::Key_9) {
+            deepest.ChooseMnemonic(static_cast<char>('0' + (key - Qt::Key_0)));
+        } else if (key >= Qt::Key_A && key <= Qt::Key_Z) {
+            deepest.ChooseMnemonic(static_cast<char>('A' + (key - Qt::Key_A)));
+        }
         return true; // the menu has the keyboard while it is open
     }
 }
@@ -162,7 +169,8 @@ void CMenuWindow::Measure()
         } else if (item.flags & MF_SEPARATOR) {
             itemHeight = SEPARATOR_HEIGHT_PX;
         } else {
-            const CSize extent = ((item.flags & MF_DEFAULT) ? measuringDefault : measuring).GetTextExtent(item.text);
+            const CSize extent =
+                CMnemonicText(item.text).Extent((item.flags & MF_DEFAULT) ? measuringDefault : measuring);
             itemWidth = extent.cx + 4 * TEXT_PADDING_PX;
             itemHeight = extent.cy + TEXT_PADDING_PX;
         }
@@ -243,7 +251,7 @@ void CMenuWindow::Paint()
         }
         CRect text = rect;
         text.left += 2 * TEXT_PADDING_PX;
-        dc.DrawText(item.text, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+        CMnemonicText(item.text).Draw(dc, text);
         if (item.popup != nullptr) {
             CRect arrow = rect;
             arrow.right -= TEXT_PADDING_PX;
@@ -308,6 +316,32 @@ void CMenuWindow::Choose(int index)
         return;
     }
     m_tracking.End(item.id);
+}
+
+bool CMenuWindow::ChooseMnemonic(char key)
+{
+    const auto& items = m_menu.Items();
+    std::vector<int> matches;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const CMenu::Item& item = items[i];
+        if (!(item.flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED | MF_OWNERDRAW)) &&
+            CMnemonicText(item.text).Key() == key) {
+            matches.push_back(static_cast<int>(i));
+        }
+    }
+    if (matches.empty()) {
+        return false;
+    }
+    if (matches.size() == 1) {
+        m_hot = -1;
+        Choose(matches.front());
+        return true;
+    }
+    const auto next = std::upper_bound(matches.begin(), matches.end(), m_hot);
+    m_hot = next == matches.end() ? matches.front() : *next;
+    m_tracking.CloseFrom(m_level + 1);
+    Invalidate(FALSE);
+    return true;
 }
 
 LRESULT CMenuWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

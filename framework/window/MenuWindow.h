@@ -21,6 +21,9 @@ public:
     // Keyboard: move the highlight over selectable items, choose it.
     void MoveHot(int step);
     void ChooseHot() { Choose(m_hot); }
+    // The items whose mnemonic is key (upper case): one is chosen; several
+    // take the highlight in turn. False when no item has it.
+    bool ChooseMnemonic(char key);
     int Hot() const { return m_hot; }
     // The menu this window shows.
     const CMenu& Menu() const { return m_menu; }
@@ -56,7 +59,8 @@ struct CMenuTracking
     std::unique_ptr<class QObject> keyFilter;
 
     void End(UINT_PTR command);
-    // Esc closes, Up/Down move, Enter chooses, Right opens and Left closes a sub-menu.
+    // Esc closes, Up/Down move, Enter chooses, Right opens and Left closes a
+    // sub-menu; a letter or digit chooses the item it marks ("&x").
     bool HandleKey(int key);
     void OpenLevel(CMenu& menu, int level, int x, int y);
     void CloseFrom(int level);

@@ -147,6 +147,48 @@ void Guarded(const char* what, Step step)
     }
 }
 
+// The start of a refusal the login's log line quotes.
+constexpr std::size_t MAX_LOGGED_REPLY_BYTES = 200;
+
+// Logs in with a new cloud client put into client; empty when the service
+// gave a token, else why not (a text for the log: no secret in it).
+std::string TryLogin(std::shared_ptr<CTavroYunApi>& client, bool initDone, const std::string& userName,
+                     const std::string& md5Password)
+{
+    if (userName.empty() || md5Password.empty())
+        return "the user name or the password is empty";
+    const CEndpointSettings endpoints = CEndpointSettings::Load();
+    const std::string base = endpoints.CloudApiBase();
+    if (base.empty())
+        return "no cloud service address is set";
+    // Upload workers still inside a request keep the old client alive.
+    client = std::make_shared<CTavroYunApi>(base, CLecternDlg::SITE_CODE, userName, md5Password);
+    client->SetOnlineProbeUrl(endpoints.OnlineProbe());
+    if (!initDone) {
+        YunTimeouts timeouts;
+        timeouts.totalSeconds = STARTUP_LOGIN_TOTAL_SECONDS;
+        timeouts.probeSeconds = std::min(timeouts.probeSeconds, STARTUP_LOGIN_TOTAL_SECONDS);
+        timeouts.connectSeconds = std::min(timeouts.connectSeconds, STARTUP_LOGIN_TOTAL_SECONDS);
+        client->SetTimeouts(timeouts);
+    }
+    std::string reply;
+    int state = -1;
+    client->Authorize(reply, state);
+    if (!initDone)
+        client->SetTimeouts(YunTimeouts{});
+    if (state == 1)
+        return reply;
+    if (state == 2)
+        return "no answer from " + base + "/authorize (time-out or connection lost)";
+    Json::Value root;
+    if (!CJsonText::Parse(reply, root) || !root.isObject())
+        return "the service refused it (" + reply.substr(0, MAX_LOGGED_REPLY_BYTES) + ")";
+    if (!root["token"].isString() || root["token"].asString().empty())
+        return "the service's answer holds no token";
+    client->SetToken(root["token"].asString());
+    return std::string();
+}
+
 } // namespace
 
 CLecternDlg::CLecternDlg(CWnd* parent) : CDialogEx(IDD, parent), m_strExeDir(g_ExeDir)
@@ -212,7 +254,6 @@ BOOL CLecternDlg::OnInitDialog()
     DeclareRemoteMessages(*m_endpoint);
     if (!m_endpoint->Listen())
         LOG(WARNING) << "Other programs cannot reach the main window (its caption is taken or no socket).";
-    CreatePPTReceiver();
 
     // 4. Device notices; without them the media dialog's retry still finds devices.
     LOG(INFO) << "Register USB Device Message";
@@ -238,6 +279,9 @@ BOOL CLecternDlg::OnInitDialog()
     m_meter.SetRange(0, METER_RANGE);
     if (!g_AudioDev.empty())
         StartLevelTimer();
+
+    // 8. The receiver of the presentation add-in's messages.
+    CreatePPTReceiver();
 
     // 10. The notice that no camera is set; with a camera the preview starts
     // once the recorder control is hosted (OnAfterInit).
@@ -663,40 +707,13 @@ int CLecternDlg::CheckLogin()
 int CLecternDlg::DoLogin(std::string userName, const std::string& md5Password)
 {
     LOG(INFO) << "CLecternDlg::DoLogin";
-    userName = std::string(CAsciiText::Trim(userName));
-    if (userName.empty() || md5Password.empty()) {
-        LOG(INFO) << "Login: Username or password is empty.";
-        return 0;
-    }
-    const CEndpointSettings endpoints = CEndpointSettings::Load();
-    const std::string base = endpoints.CloudApiBase();
-    if (base.empty()) {
-        LOG(INFO) << "No cloud service is set; no login.";
-        return 0;
-    }
-    // Upload workers still inside a request keep the old client alive.
-    m_pYunApi = std::make_shared<CTavroYunApi>(base, SITE_CODE, userName, md5Password);
-    m_pYunApi->SetOnlineProbeUrl(endpoints.OnlineProbe());
-    if (!m_bInitDone) {
-        YunTimeouts timeouts;
-        timeouts.totalSeconds = STARTUP_LOGIN_TOTAL_SECONDS;
-        timeouts.probeSeconds = std::min(timeouts.probeSeconds, STARTUP_LOGIN_TOTAL_SECONDS);
-        timeouts.connectSeconds = std::min(timeouts.connectSeconds, STARTUP_LOGIN_TOTAL_SECONDS);
-        m_pYunApi->SetTimeouts(timeouts);
-    }
-    std::string reply;
-    int state = -1;
-    m_pYunApi->Authorize(reply, state);
-    if (!m_bInitDone)
-        m_pYunApi->SetTimeouts(YunTimeouts{});
-    if (state != 0)
-        return 0;
-    Json::Value root;
-    if (!CJsonText::Parse(reply, root) || !root.isObject() || !root["token"].isString() ||
-        root["token"].asString().empty())
-        return 0;
-    m_pYunApi->SetToken(root["token"].asString());
-    return 1;
+    const std::string failure =
+        TryLogin(m_pYunApi, m_bInitDone != 0, std::string(CAsciiText::Trim(userName)), md5Password);
+    if (failure.empty())
+        return 1;
+    // One line per failed login, saying why; never the digest or the token.
+    LOG(WARNING) << "Login failed: " << failure << ".";
+    return 0;
 }
 
 LRESULT CLecternDlg::OnOpenLoginBtnClick()
@@ -1284,8 +1301,10 @@ void CLecternDlg::OnShowCourseSetting()
     const INT_PTR result = dialog.DoModal();
     m_bCourseSettingOpen = false;
     LOG(INFO) << "Course setting ended with " << result;
-    if (result == IDOK)
+    if (result == IDOK) {
+        m_slideMessages->ForgetHeld();
         m_sequence->OnCourseSettingAccepted();
+    }
 }
 
 void CLecternDlg::OnDestroy()

@@ -472,6 +472,10 @@ void CLecternDlg::OpenMediaSettingsAfterStart()
     if (!OpenMediaSettings())
         return;
     CheckMediaStatus(FALSE);
+    // The microphone may have been chosen just now: the meter follows it at
+    // once, as after the settings menu's dialog.
+    StopLevelTimer();
+    StartLevelTimer();
     if (m_bCameraFound)
         RecordPreview();
 }

@@ -4,9 +4,11 @@
 #include "lectern/app/LecternDlg.h"
 #include "lectern/core/LecternGlobals.h"
 #include "lectern/core/LecternMessages.h"
+#include "lectern/core/RecordingState.h"
 
 #include "framework/system/HeapText.h"
 #include "framework/system/PrivateTempFolder.h"
+#include "framework/window/MessageBox.h"
 
 #include <glog/logging.h>
 
@@ -22,6 +24,8 @@ std::string CurrentChapterFolder()
         folder.pop_back();
     return folder;
 }
+
+constexpr const char* RECEIVER_FAILED_TEXT = "启动失败，请尝试重新启动。";
 
 std::string LocalTimeHHMMSS()
 {
@@ -47,7 +51,8 @@ void CLecternDlg::MakeRecordingParts()
     m_slideMessages = std::make_unique<CSlideMessageHandler>(CSlideMessageHandler::Context{
         m_bRecording, m_bPresentationRunning, [] { return CurrentChapterFolder(); }, pictures.value_or(""),
         [] { return LocalTimeHHMMSS(); },
-        [this](const std::string& title, const std::string& thumb) { SendSlideToRecorder(title, thumb); }});
+        [this](const std::string& title, const std::string& thumb) { SendSlideToRecorder(title, thumb); },
+        [] { return g_state == RS_COUNTDOWN; }});
 }
 
 void CLecternDlg::CreatePPTReceiver()
@@ -56,14 +61,21 @@ void CLecternDlg::CreatePPTReceiver()
         m_receiver->SetPayloadDeleter(WM_FOREGROUND_CHANGED, FreeHeapText);
     m_pPPTRecvDlg = std::make_unique<CPPTRecvDlg>([this](const std::string& text) { ReceivePPTMessage(text); });
     if (!m_pPPTRecvDlg->CreateReceiver()) {
-        LOG(WARNING) << "The presentation add-in's receiver cannot be made.";
+        // Without it slide shows record without their slides: the teacher is
+        // told, and the program goes on.
+        LOG(ERROR) << "The presentation add-in's receiver cannot be made.";
         m_pPPTRecvDlg.reset();
+        AfxMessageBox(RECEIVER_FAILED_TEXT, MB_OK);
     }
 }
 
 LRESULT CLecternDlg::OnStartRecord()
 {
     m_sequence->OnStartRecord();
+    if (m_bRecording == 1)
+        m_slideMessages->OnRecordingStarted();
+    else
+        m_slideMessages->ForgetHeld();
     return 0;
 }
 
@@ -113,5 +125,5 @@ void CLecternDlg::SendSlideToRecorder(const std::string& title, const std::strin
 {
     const std::string clean = CRecordingSequence::CleanTitle(title, std::string::npos);
     LOG(INFO) << "PPT Title: " << clean;
-    m_sequence->AddSlide(SlideEntry{clean, thumb});
+    m_sequence->AddSlide(SlideEntry{clean, thumb, SlideEntry::SLIDE_SHOW});
 }

@@ -36,8 +36,10 @@ bool CPPTRecvDlg::CreateReceiver()
     m_receiver = std::make_unique<CWindowMessageReceiver>(*this);
     m_endpoint = std::make_unique<CWindowEndpoint>(SlideMessage::RECEIVER_CAPTION, *m_receiver);
     m_endpoint->Accept(WM_COPYDATA);
-    if (!m_endpoint->Listen())
-        LOG(WARNING) << "The presentation add-in cannot reach the recorder (its window's caption is taken).";
+    if (!m_endpoint->Listen()) {
+        LOG(ERROR) << "The presentation add-in cannot reach the recorder (its window's caption is taken).";
+        return false;
+    }
     return true;
 }
 

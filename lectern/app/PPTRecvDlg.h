@@ -26,8 +26,9 @@ public:
     ~CPPTRecvDlg() override;
 
     static void RegisterTemplate();
-    // Creates the window and starts listening; false when the window cannot
-    // be made. A caption another window holds leaves it unreachable (logged).
+    // Creates the window and starts listening under its caption; false when
+    // the window cannot be made or another window holds the caption (the
+    // add-in could not reach this one).
     bool CreateReceiver();
     bool IsListening() const { return m_endpoint && m_endpoint->IsListening(); }
     // Tests stand for a peer of another user.

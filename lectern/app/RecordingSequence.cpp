@@ -316,7 +316,7 @@ int CRecordingSequence::OnForegroundWindowChanged(const std::string& caption)
         return -1;
     const std::string title = CleanTitle(caption);
     if (!title.empty())
-        AddSlide(SlideEntry{title, ""});
+        AddSlide(SlideEntry{title, "", SlideEntry::FOREGROUND_WINDOW});
     return 0;
 }
 

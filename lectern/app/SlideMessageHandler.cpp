@@ -79,8 +79,11 @@ bool CSlideMessageHandler::CopyWithoutReplacing(const std::string& source, const
 void CSlideMessageHandler::Receive(const std::string& text)
 {
     LOG(INFO) << "CLecternDlg::ReceivePPTMessage";
-    if (m_context.recording == 0)
+    if (m_context.recording == 0) {
+        if (m_context.countingDown && m_context.countingDown())
+            Hold(text);
         return;
+    }
     if (text.size() < 2 || text[0] != '&')
         return;
     const char code = text[1];
@@ -103,6 +106,49 @@ void CSlideMessageHandler::Receive(const std::string& text)
     default:
         break;
     }
+}
+
+void CSlideMessageHandler::Hold(const std::string& text)
+{
+    if (text.size() < 2 || text[0] != '&')
+        return;
+    switch (text[1]) {
+    case SlideMessage::PPT_SHOW_BEGIN:
+        m_heldShowBegin = text;
+        m_heldSlide.clear();
+        break;
+    case SlideMessage::PPT_SLIDE_THUMB:
+        m_heldSlide = text;
+        break;
+    case SlideMessage::PPT_SHOW_END:
+        ForgetHeld();
+        break;
+    default:
+        break;
+    }
+}
+
+void CSlideMessageHandler::OnRecordingStarted()
+{
+    const std::string showBegin = std::move(m_heldShowBegin);
+    const std::string slide = std::move(m_heldSlide);
+    ForgetHeld();
+    if (m_context.recording == 0)
+        return;
+    if (!showBegin.empty()) {
+        LOG(INFO) << "The slide show began during the countdown.";
+        Receive(showBegin);
+    }
+    if (!slide.empty()) {
+        LOG(INFO) << "A slide was shown during the countdown.";
+        Receive(slide);
+    }
+}
+
+void CSlideMessageHandler::ForgetHeld()
+{
+    m_heldShowBegin.clear();
+    m_heldSlide.clear();
 }
 
 void CSlideMessageHandler::OnShowBegin(const std::string& body)

@@ -115,6 +115,12 @@ CEndpointSettings CEndpointSettings::LoadFrom(const std::string& programFolder,
         settings.*(key.member) = value;
     }
 
+    // The probe checks that the cloud service can be reached. The file names
+    // both; a service moved by its variable alone takes its probe along, so
+    // the login never probes a host that is no longer the service.
+    if (getEnv("TAVRO_CLOUD_API") != nullptr && getEnv("TAVRO_ONLINE_PROBE") == nullptr)
+        settings.m_onlineProbe = settings.m_cloudApi;
+
     static const SettingKey CONTACTS[] = {
         {"supportSite", "TAVRO_SUPPORT_SITE", &CEndpointSettings::m_supportSite, "the support site"},
         {"supportEmail", "TAVRO_SUPPORT_EMAIL", &CEndpointSettings::m_supportEmail, "the support e-mail"},

@@ -216,7 +216,8 @@ HttpReply RunTransfer(const HttpRequest& request, const std::string& url, HttpMe
 
     if (result != CURLE_OK) {
         // libcurl's texts name hosts and ports, never a query.
-        LOG(ERROR) << "curl_easy_perform() failed: " << (errorText[0] != '\0' ? errorText : curl_easy_strerror(result));
+        LOG(WARNING) << "curl_easy_perform() failed: "
+                     << (errorText[0] != '\0' ? errorText : curl_easy_strerror(result));
     }
     if (result != CURLE_OK) {
         // A reply cut off (stopped, timed out, connection lost) after its

@@ -40,29 +40,39 @@ bool CTavroYunApi::HasService(const char* operation) const
     return false;
 }
 
-bool CTavroYunApi::IsOnline() const
+std::string CTavroYunApi::ProbeFailure() const
 {
     if (m_strProbeUrl.empty()) {
         LOG(INFO) << "No online probe address is set; the login goes ahead without a probe.";
-        return true;
+        return std::string();
     }
     std::unique_ptr<CURL, void (*)(CURL*)> handle(curl_easy_init(), curl_easy_cleanup);
     if (!handle)
-        return false;
+        return "the online probe could not be set up";
     curl_easy_setopt(handle.get(), CURLOPT_URL, m_strProbeUrl.c_str());
     curl_easy_setopt(handle.get(), CURLOPT_CONNECT_ONLY, 1L);
     curl_easy_setopt(handle.get(), CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle.get(), CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(handle.get(), CURLOPT_CONNECTTIMEOUT, m_timeouts.probeSeconds);
     curl_easy_setopt(handle.get(), CURLOPT_TIMEOUT, m_timeouts.probeSeconds);
-    return curl_easy_perform(handle.get()) == CURLE_OK;
+    const CURLcode result = curl_easy_perform(handle.get());
+    if (result == CURLE_OK)
+        return std::string();
+    // The probe address is a bare service address: it carries no query.
+    return "the online probe of " + m_strProbeUrl + " failed: " + curl_easy_strerror(result);
 }
 
 void CTavroYunApi::Authorize(std::string& text, int& state, const std::atomic<bool>* stop)
 {
     text.clear();
-    if (!HasService("authorize") || !IsOnline()) {
-        LOG(ERROR) << "Cannot connect to internet when yunpan authorize.";
+    if (!HasService("authorize")) {
+        text = "no cloud service address is set";
+        state = 1;
+        return;
+    }
+    if (std::string failure = ProbeFailure(); !failure.empty()) {
+        LOG(WARNING) << "Cannot connect to internet when yunpan authorize.";
+        text = std::move(failure);
         state = 1;
         return;
     }
@@ -72,7 +82,7 @@ void CTavroYunApi::Authorize(std::string& text, int& state, const std::atomic<bo
     HttpReply reply = HttpGet(url, std::string(), stop);
     if (reply.body.empty()) {
         // The query carries the password digest: the address is logged without it.
-        LOG(ERROR) << "Login timeout. url = " << m_strBaseUrl << "/authorize";
+        LOG(WARNING) << "Login timeout. url = " << m_strBaseUrl << "/authorize";
         state = 2;
     }
     if (reply.status == 200) {

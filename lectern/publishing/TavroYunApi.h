@@ -54,8 +54,9 @@ public:
 
     // Logs in. state: 0 a request was made (text is the reply body for
     // status 200, else "login:--status code:%d content:%s content_size:%d");
-    // 1 offline (no request); 2 the reply was empty (time-out included). The
-    // caller takes "token" from the JSON text.
+    // 1 offline (no request; text says why: no service address, or the
+    // probe's address and libcurl's reason); 2 the reply was empty (time-out
+    // included). The caller takes "token" from the JSON text.
     void Authorize(std::string& text, int& state, const std::atomic<bool>* stop = nullptr);
 
     // Offers a file by its hash (SHA-1 over its block digests). 200 stored,
@@ -95,7 +96,8 @@ private:
                               const std::atomic<bool>* stop);
     HttpReply BodyPost(const std::string& url, IRequestBody& body, long totalSeconds, bool lowSpeedLimit,
                        const std::atomic<bool>* stop);
-    bool IsOnline() const;
+    // Empty when the probe connected (or there is none), else why not.
+    std::string ProbeFailure() const;
     bool HasService(const char* operation) const;
 
     std::string m_strBaseUrl;

@@ -9,7 +9,6 @@
 #include <json/json.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -76,7 +75,8 @@ int CUpdateDlg::CheckUpdate(const std::string& address)
     HttpReply reply = CHttpTransport::Perform(request);
     if (reply.status != 200) {
         std::string reason = reply.status == 0 ? "no reply" : "HTTP status " + std::to_string(reply.status);
-        std::fprintf(stderr, "curl_easy_perform() failed: %s\n", reason.c_str());
+        // A failed check is an update not offered: a line in the log, nothing on the terminal.
+        LOG(WARNING) << "The update check got " << reason << ".";
         return 0;
     }
 

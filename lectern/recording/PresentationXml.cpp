@@ -147,8 +147,10 @@ int CPresentationXml::AddPresentationSlides(const SlideEntry& entry, std::int64_
         LOG(ERROR) << "Invalid format in tavroPresentation.xml.";
         return ADD_FAILED;
     }
-    if (recordedSeconds < MIN_ENTRY_SECONDS)
+    if (entry.origin == SlideEntry::FOREGROUND_WINDOW && recordedSeconds < MIN_ENTRY_SECONDS) {
+        LOG(INFO) << "The window entry at " << recordedSeconds << " s is part of the start; not entered.";
         return ADD_TOO_EARLY;
+    }
 
     const int number = static_cast<int>(std::distance(slides.begin(), slides.end())) + 1;
     const std::string numberText = std::to_string(number);

@@ -18,7 +18,10 @@ class IScreenThumbnailer;
 class CPresentationXml
 {
 public:
-    // Entries are refused during the first seconds of recording time.
+    // Foreground-window entries are refused during the first seconds of
+    // recording time: the start itself changes the active window (the main
+    // window goes down), which is no change of the teacher's. A slide of the
+    // slide show is taken at any time, from 00:00:00 on.
     static constexpr std::int64_t MIN_ENTRY_SECONDS = 2;
 
     enum AddResult
@@ -40,7 +43,8 @@ public:
     // Appends one entry at recordedSeconds of recording time. Without a
     // thumb, a screen picture "screen_<n>.jpg" is taken into imageDir when
     // that is set. 0 appended and saved; 3 no slides element or the save
-    // failed (the entry stays for the next save); 4 too early.
+    // failed (the entry stays for the next save); 4 a foreground-window entry
+    // before MIN_ENTRY_SECONDS.
     int AddPresentationSlides(const SlideEntry& entry, std::int64_t recordedSeconds, const std::string& slideIdBase,
                               const std::string& imageDir, IScreenThumbnailer& thumbnailer);
 

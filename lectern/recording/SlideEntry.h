@@ -8,6 +8,13 @@
 // (title only). Both texts are UTF-8 data, never markup.
 struct SlideEntry
 {
+    enum Origin
+    {
+        FOREGROUND_WINDOW,
+        SLIDE_SHOW
+    };
+
     std::string title;
     std::string thumb;
+    Origin origin = FOREGROUND_WINDOW;
 };

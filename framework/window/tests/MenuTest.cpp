@@ -3,6 +3,8 @@
 #include "framework/window/tests/GuiTestSupport.h"
 #include "framework/window/tests/ProbeWnd.h"
 
+#include "framework/gfx/MnemonicText.h"
+
 #include <QImage>
 #include <QTest>
 #include <QTimer>
@@ -396,6 +398,99 @@ TEST_F(CMenuTest, TheDefaultItemIsDrawnBoldAndOwnerDrawnOnesSeeIt)
     EXPECT_EQ(drawn.m_states[ID_SECOND] & ODS_DEFAULT, ODS_DEFAULT);
     ASSERT_TRUE(drawn.SetDefaultItem(static_cast<UINT>(-1)));
     EXPECT_EQ(drawn.GetDefaultItem(), static_cast<UINT>(-1));
+}
+
+TEST_F(CMenuTest, AmpersandsAreMnemonicsUnderlinedNotShown)
+{
+    // The same text with and without its mnemonic: the two rows differ only
+    // in a thin underline, so no ampersand is drawn and nothing moves.
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, ID_FIRST, "About(&A)...");
+    menu.AppendMenu(MF_STRING, ID_SECOND, "About(A)...");
+    menu.AppendMenu(MF_STRING, 503, "R&&D");
+    menu.AppendMenu(MF_STRING, 504, "R&D");
+    int differingPixels = 0;
+    int differingRows = 0;
+    int doubledDark = 0;
+    int singleDark = 0;
+    QTimer::singleShot(20, [&] {
+        auto* window = dynamic_cast<CMenuWindow*>(CWnd::FromHandle(CMenu::TrackingWindow(0)));
+        ASSERT_NE(window, nullptr);
+        const QImage image = MenuLevelImage(0);
+        const CRect marked = window->ItemRect(0);
+        const CRect plain = window->ItemRect(1);
+        ASSERT_EQ(marked.Height(), plain.Height());
+        for (int y = 0; y < marked.Height(); ++y) {
+            int inRow = 0;
+            for (int x = marked.left; x < marked.right; ++x) {
+                inRow += image.pixel(x, marked.top + y) != image.pixel(x, plain.top + y) ? 1 : 0;
+            }
+            differingPixels += inRow;
+            differingRows += inRow > 0 ? 1 : 0;
+        }
+        doubledDark = DarkPixels(image, window->ItemRect(2));
+        singleDark = DarkPixels(image, window->ItemRect(3));
+        CMenu::EndTracking();
+    });
+    menu.TrackPopupMenu(TPM_RETURNCMD, 100, 100, &m_owner);
+    EXPECT_GE(differingPixels, 4) << "the mnemonic is underlined";
+    EXPECT_LE(differingRows, 2) << "only the underline differs: no ampersand is drawn";
+    // "&&" draws one ampersand; "&D" underlines D and draws no ampersand.
+    EXPECT_GT(doubledDark, singleDark);
+}
+
+TEST_F(CMenuTest, AMnemonicKeyChoosesItsItem)
+{
+    struct Mnemonic
+    {
+        const char* text;
+        char expected;
+    };
+    for (const Mnemonic& m : std::vector<Mnemonic>{{"关于(&A)...", 'A'},
+                                                   {"&save", 'S'},
+                                                   {"R&&D", 0},
+                                                   {"R&&&D", 'D'},
+                                                   {"end&", 0},
+                                                   {"&中", 0},
+                                                   {"plain", 0}}) {
+        EXPECT_EQ(CMnemonicText(m.text).Key(), m.expected) << m.text;
+    }
+
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, ID_FIRST, "打开课件");
+    menu.AppendMenu(MF_STRING, ID_SECOND, "关于(&A)...");
+    menu.AppendMenu(MF_STRING | MF_GRAYED, 503, "&Greyed");
+    menu.AppendMenu(MF_STRING, 504, "&Save");
+    menu.AppendMenu(MF_STRING, 505, "退出课件浏览(&S)");
+    struct Case
+    {
+        const char* name;
+        std::vector<int> keys;
+        BOOL expected;
+    };
+    const std::vector<Case> cases = {
+        {"one item has the letter: chosen at once", {Qt::Key_A}, ID_SECOND},
+        {"two items share a letter: the highlight moves", {Qt::Key_S, Qt::Key_S, Qt::Key_Return}, 505},
+        {"and wraps round", {Qt::Key_S, Qt::Key_S, Qt::Key_S, Qt::Key_Return}, 504},
+        {"a greyed item's letter does nothing", {Qt::Key_G, Qt::Key_Escape}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTimer::singleShot(20, [this, &c] {
+            for (int key : c.keys) {
+                QTest::keyClick(m_owner.GetWidget(), static_cast<Qt::Key>(key));
+            }
+        });
+        // A key that chooses nothing leaves the menu open: the watchdog ends it.
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [] { CMenu::EndTracking(); });
+        watchdog.start(3000);
+        EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 100, 100, &m_owner), c.expected);
+        EXPECT_EQ(CMenu::TrackingWindow(0), nullptr);
+    }
 }
 
 } // namespace

@@ -48,14 +48,14 @@ protected:
         m_displayVariable = std::make_unique<CScopedEnv>("DISPLAY", m_display);
     }
 
-    void WriteConfig(const std::string& camera)
+    void WriteConfig(const std::string& camera, const std::string& microphone = "Virtual Microphone")
     {
         const std::string courses = m_tree.PathOf("courses") + "/";
         m_tree.WriteFile("home/.local/share/Tavro/config.xml",
                          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config><course><SingCourse><SavePath>" +
                              courses + "</SavePath></SingCourse><MultiCourse><SavePath>" + courses +
                              "</SavePath></MultiCourse><Style>0</Style></course><media><VideoDev>" + camera +
-                             "</VideoDev><AudioDev>Virtual Microphone</AudioDev></media></config>\n");
+                             "</VideoDev><AudioDev>" + microphone + "</AudioDev></media></config>\n");
     }
 
     std::vector<std::string> Environment() const
@@ -113,6 +113,18 @@ protected:
 
     static bool MainWindowIsThere() { return CRemoteWindow::FindWindow(CLecternDlg::CAPTION).has_value(); }
 
+    // Green pixels at the left end of the level meter, client (60, 660) to
+    // (120, 660): the meter shows a sound.
+    static int GreenMeterPixels(const QImage& screen, const QPoint& origin)
+    {
+        int green = 0;
+        for (int x = 60; x < 120; ++x) {
+            const QColor c(screen.pixel(origin.x() + x, origin.y() + 660));
+            green += c.green() > 120 && c.green() > c.red() + 40 && c.green() > c.blue() + 40 ? 1 : 0;
+        }
+        return green;
+    }
+
     CTempTree m_tree;
     CPrivateXServer m_server;
     std::string m_display;
@@ -132,14 +144,7 @@ TEST_F(DeviceAreaProgramTest, TheVirtualDevicesShowTheirPictureTheirLevelAndTheR
 
     // The test picture moves in the preview area (9, 81)-(586, 515); the
     // meter's left end turns green; the round button stands at (250, 400).
-    auto greenMeter = [&origin](const QImage& screen) {
-        int green = 0;
-        for (int x = 60; x < 120; ++x) {
-            const QColor c(screen.pixel(origin.x() + x, origin.y() + 660));
-            green += c.green() > 120 && c.green() > c.red() + 40 && c.green() > c.blue() + 40 ? 1 : 0;
-        }
-        return green;
-    };
+    auto greenMeter = [&origin](const QImage& screen) { return GreenMeterPixels(screen, origin); };
     QImage first;
     ASSERT_TRUE(WaitFor(
         [&] {
@@ -189,6 +194,36 @@ TEST_F(DeviceAreaProgramTest, TheWindowClosesWhileTheMediaSettingsRun)
     CTestChildProcess lectern;
     ASSERT_TRUE(lectern.Start({LECTERN_PROGRAM}, Environment()));
     ASSERT_TRUE(WaitFor([this] { return Screen().HasWindow("系统设置"); }, 30s));
+    Close(lectern);
+}
+
+// A first start without devices: the media settings open by themselves, the
+// teacher saves the virtual devices they offer, and the meter moves at once.
+TEST_F(DeviceAreaProgramTest, TheMeterFollowsTheMicrophoneChosenInTheMediaSettings)
+{
+    ASSERT_FALSE(MainWindowIsThere()) << "another recorder of this user is running";
+    WriteConfig("", "");
+    CTestChildProcess lectern;
+    ASSERT_TRUE(lectern.Start({LECTERN_PROGRAM}, Environment()));
+    std::string dialog;
+    ASSERT_TRUE(WaitFor(
+        [&] { return !(dialog = Screen().WindowId("系统设置")).empty() && Screen().PlaceOf(dialog).viewable; }, 30s))
+        << "the media settings after start";
+    // Its lists offer the virtual devices first; "保存" stands at the
+    // dialog's bottom right, (width - 216, height - 43)-(width - 123, height - 12).
+    const CXScreen::Place place = Screen().PlaceOf(dialog);
+    ASSERT_EQ(Screen().Run({"xdotool", "mousemove", "--sync", std::to_string(place.x + place.width - 170),
+                            std::to_string(place.y + place.height - 28)}),
+              0);
+    ASSERT_EQ(Screen().Run({"xdotool", "click", "1"}), 0);
+    ASSERT_TRUE(WaitFor([&] { return !Screen().HasWindow("系统设置"); }, 10s)) << "保存 closes the dialog";
+    ASSERT_TRUE(WaitFor(
+        [&] { return Log().find("Set Media: V--Virtual Camera, A--Virtual Microphone.") != std::string::npos; }, 10s))
+        << Log();
+    const QPoint origin = MainWindowOrigin();
+    EXPECT_TRUE(WaitFor([&] { return GreenMeterPixels(Grab(), origin) > 10; }, 20s))
+        << "the level meter shows the microphone chosen just now";
+    SaveScreenshot("lectern-meter-after-media-settings.png");
     Close(lectern);
 }
 

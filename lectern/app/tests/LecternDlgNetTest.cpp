@@ -9,6 +9,7 @@
 #include "framework/window/MessageBox.h"
 #include "framework/window/tests/GuiTestSupport.h"
 
+#include "tests/support/LogCapture.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempTree.h"
 
@@ -17,6 +18,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -127,6 +130,51 @@ TEST_F(LecternDlgNetTest, ALoginReplacesTheClientWhileItsUsersKeepTheOldOne)
     EXPECT_TRUE(first->IsLogin()) << "a worker holding the old client still has it whole";
     EXPECT_EQ(dialog.DoLogin("  ", SECRET_DIGEST), 0);
     EXPECT_EQ(dialog.DoLogin("teacher", ""), 0);
+}
+
+TEST_F(LecternDlgNetTest, EveryFailedLoginLogsItsReasonInOneLine)
+{
+    ASSERT_TRUE(m_stub.AddFault("authorize", "empty", {{"count", "1"}}));
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<const char*, std::string>> env;
+        const char* userName;
+        std::string reason; // the start of the line's text after "Login failed: "
+    };
+    const std::string closed = "http://127.0.0.1:9";
+    const Case cases[] = {
+        {"no answer", {}, "teacher", "no answer from " + m_stub.BaseUrl() + "/api/authorize"},
+        {"wrong password", {}, "stranger", "the service refused it (login:--status code:401"},
+        {"empty name", {}, " ", "the user name or the password is empty."},
+        {"probe unreachable",
+         {{"TAVRO_ONLINE_PROBE", closed}},
+         "teacher",
+         "the online probe of " + closed + " failed: "},
+        {"no service", {{"TAVRO_CLOUD_API", ""}}, "teacher", "no cloud service address is set."},
+        {"accepted", {}, "teacher", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::unique_ptr<CScopedEnv>> env;
+        for (const auto& [name, value] : c.env)
+            env.push_back(std::make_unique<CScopedEnv>(name, value));
+        CLogCapture logs;
+        CLecternDlg dialog;
+        EXPECT_EQ(dialog.DoLogin(c.userName, SECRET_DIGEST), c.reason.empty() ? 1 : 0);
+        const std::string text = logs.Text();
+        std::vector<std::string> failures;
+        for (std::size_t at = text.find("Login failed: "); at != std::string::npos;
+             at = text.find("Login failed: ", at + 1))
+            failures.push_back(text.substr(at, text.find('\n', at) - at));
+        if (c.reason.empty()) {
+            EXPECT_TRUE(failures.empty()) << text;
+            continue;
+        }
+        ASSERT_EQ(failures.size(), 1u) << text;
+        EXPECT_EQ(failures[0].rfind("Login failed: " + c.reason, 0), 0u) << failures[0];
+        EXPECT_EQ(text.find(SECRET_DIGEST), std::string::npos) << "the digest is never logged";
+    }
 }
 
 TEST_F(LecternDlgNetTest, LoggingOutAlwaysShowsTheLoggedOutLook)

@@ -9,6 +9,7 @@
 
 #include "lectern/core/AppVersion.h"
 #include "lectern/core/SavePathChooser.h"
+#include "lectern/core/SlideMessage.h"
 
 #include "lectern/publishing/LogCollect.h"
 
@@ -408,6 +409,28 @@ TEST_F(LecternProgramTest, AHostileRegistryFileIsSetAsideAndTheProgramStarts)
     Json::Value registry;
     EXPECT_TRUE(CJsonText::Parse(ReadFileText(DataFile("registry.json")), registry) && registry.isObject())
         << "a fresh registry replaced it";
+}
+
+TEST_F(LecternProgramTest, AReceiverWhoseCaptionIsTakenIsReportedAndTheProgramGoesOn)
+{
+    ASSERT_FALSE(MainWindowIsThere()) << "another recorder of this user is running";
+    // Another program already listens under the add-in receiver's caption,
+    // so slide shows could not reach this recorder.
+    const std::string caption = SlideMessage::RECEIVER_CAPTION;
+    CTestChildProcess holder;
+    ASSERT_TRUE(holder.Start({TAVRO_IPC_SEND, "--listen", caption}, Environment(), m_tree.PathOf("holder.txt")));
+    ASSERT_TRUE(WaitFor([&] { return CRemoteWindow::FindWindow(caption).has_value(); }, 10s));
+
+    CTestChildProcess lectern;
+    ASSERT_TRUE(lectern.Start({LECTERN_PROGRAM}, Environment()));
+    ASSERT_TRUE(WaitFor(MainWindowIsThere, 20s));
+    // The box comes while the window initialises, before the camera notice.
+    const std::string expected = "Lectern\t启动失败，请尝试重新启动。\n提示\t未设置视频设备\n";
+    EXPECT_TRUE(WaitFor([&] { return ReadFileText(BoxLogPath()) == expected; }, 20s)) << ReadFileText(BoxLogPath());
+    EXPECT_TRUE(MainWindowIsThere()) << "the program goes on without slide messages";
+    ASSERT_EQ(CRemoteWindow(CLecternDlg::CAPTION).PostMessage(WM_CLOSE, 0, 0), EIpcResult::Ok);
+    EXPECT_EQ(lectern.Wait(20s), CLecternApp::EXIT_NORMAL);
+    holder.Stop();
 }
 
 TEST_F(LecternProgramTest, RegistersTheComponentsBesideTheProgramAndTakesTheInstallersSavePathOnce)

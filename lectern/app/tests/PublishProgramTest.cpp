@@ -599,6 +599,60 @@ TEST_F(PublishProgramTest, TwoCoursesGoUpOneAfterTheOtherAndAreShared)
     EXPECT_EQ(Boxes().find("发布课程"), std::string::npos) << Boxes();
 }
 
+// The README's recipe as a teacher follows it: the local cloud service with
+// its port file and the account teacher:secret, the recorder with only
+// TAVRO_CLOUD_API and TAVRO_SHARE_PAGE pointing at it (the online probe
+// follows the service), the login through its dialog, then a course
+// published and shared. (The statistics and the update check are pointed at
+// a closed port of 127.0.0.1 here, since tests reach no other host.)
+TEST_F(PublishProgramTest, TheReadmeRecipeLogsInAsTeacherAndPublishesACourse)
+{
+    const std::string portFile = m_tree.PathOf("stub.port");
+    CTestChildProcess stub;
+    ASSERT_TRUE(stub.Start({CLOUDSTUB_PROGRAM, "--port-file", portFile, "--account", "teacher:secret"},
+                           CTestChildProcess::EnvironmentWith({}), m_tree.PathOf("stub.txt")));
+    ASSERT_TRUE(WaitFor([&] { return !ReadIfThere(portFile).empty(); }, 10s)) << "cloudstub wrote no port";
+    std::string port = ReadIfThere(portFile);
+    port.erase(port.find_last_not_of(" \n") + 1);
+    const std::string service = "http://127.0.0.1:" + port;
+
+    std::vector<std::string> environment = ProgramEnvironment(m_tree.Root(), m_server.Display());
+    environment.insert(environment.end(), {
+                                              std::string(CMessageBoxLog::VARIABLE) + "=" + m_tree.PathOf("boxes.txt"),
+                                              "TAVRO_CLOUD_API=" + service,
+                                              "TAVRO_SHARE_PAGE=" + service,
+                                              "TAVRO_OPENER=" + m_tree.PathOf("opener.sh"),
+                                              "TAVRO_STATISTICS=http://127.0.0.1:9",
+                                              "TAVRO_UPDATE_SITE=http://127.0.0.1:9",
+                                          });
+    ASSERT_TRUE(m_lectern.Start({LECTERN_PROGRAM}, environment));
+    std::string id;
+    ASSERT_TRUE(WaitFor([&] { return !(id = Screen().WindowId(CLecternDlg::CAPTION)).empty(); }, 20s));
+    CXScreen::Place place;
+    ASSERT_TRUE(WaitFor([&] { return (place = Screen().PlaceOf(id)).viewable; }, 10s));
+    m_left = place.x;
+    m_top = place.y;
+    ASSERT_TRUE(Screen().DismissWithEscape("系统设置", 20s));
+
+    ClickPublish(0);
+    std::string login;
+    ASSERT_TRUE(WaitFor([&] { return !(login = Screen().WindowId(CLoginDlg::CAPTION)).empty(); }, 10s))
+        << "发布 asked for no login";
+    ASSERT_TRUE(WaitFor([&] { return Screen().PlaceOf(login).viewable; }, 10s));
+    ASSERT_NO_FATAL_FAILURE(TypeInto(login, ACCOUNT, {"Tab"}));
+    ASSERT_NO_FATAL_FAILURE(TypeInto(login, PASSWORD, {"Return"}));
+    ASSERT_TRUE(WaitFor([&] { return !Screen().HasWindow(CLoginDlg::CAPTION); }, 20s)) << Boxes();
+
+    const std::string shared = WaitForShareDialog();
+    ASSERT_FALSE(shared.empty()) << "no share dialog: " << Boxes();
+    const StoredCourse course = StoredWith(CHINESE, 3);
+    EXPECT_EQ(course.status, 3);
+    EXPECT_EQ(course.url.rfind(service + "/cloud/", 0), 0u) << course.url;
+    ConfirmShareDialog(shared);
+    CloseLectern();
+    EXPECT_EQ(Boxes(), "退出\t是否退出铭学？\n") << "no \"登录失败\"";
+}
+
 // Logged in from the saved login: a course whose folder went away is refused
 // with the warning and sends nothing; a course with a file the service
 // refuses fails with the box, 取消上传 leaves it failed, and the course queued

@@ -7,7 +7,9 @@
 #include "lectern/app/LecternDlg.h"
 #include "lectern/core/CourseLibraryFile.h"
 #include "lectern/core/LecternGlobals.h"
+#include "lectern/core/SlideMessage.h"
 
+#include "framework/system/MessageTypes.h"
 #include "framework/system/RemoteWindow.h"
 #include "framework/window/MessageBoxLog.h"
 
@@ -34,6 +36,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -454,6 +457,51 @@ TEST_F(RecordingProgramTest, ALectureWithAPauseBecomesAChapterOfTheLibrary)
     Close(lectern);
     EXPECT_EQ(ReadFileText(Boxes()), std::string(COMPLETED) + "退出\t是否退出铭学？\n");
     EXPECT_EQ(LibraryText(), "0 e2e课程 " + course.substr(0, course.size() - 1) + ": 第一讲 " + course + "001\n");
+}
+
+// The presentation add-in reports slides around the start: while the
+// countdown runs, at once after the recording starts and two seconds later.
+// Every one becomes an entry of the chapter and of the course's manifest.
+TEST_F(RecordingProgramTest, SlidesReportedAroundTheStartAllGetTheirEntries)
+{
+    ASSERT_FALSE(MainWindowIsThere()) << "another recorder of this user is running";
+    CTestChildProcess lectern;
+    Start(lectern);
+    const CRemoteWindow receiver(SlideMessage::RECEIVER_CAPTION);
+    auto reportSlide = [&receiver](const std::string& number, const std::string& title) {
+        const std::optional<std::string> payload = SlideMessage::EncodeWholePayload(
+            SlideMessage::ComposeText(SlideMessage::PPT_SLIDE_THUMB, {number, title, "0", "0"}));
+        ASSERT_TRUE(payload);
+        COPYDATASTRUCT data;
+        data.dwData = SlideMessage::COPYDATA_PPT_MESSAGE;
+        data.cbData = static_cast<DWORD>(payload->size());
+        data.lpData = payload->data();
+        EXPECT_EQ(receiver.SendMessageTimeout(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), 5000, nullptr),
+                  EIpcResult::Ok);
+    };
+    PrepareRecording("幻灯片课程", "");
+    // The countdown of five seconds runs now.
+    reportSlide("1", "倒计时中");
+    WaitForRecording(1);
+    reportSlide("2", "开始之时");
+    std::this_thread::sleep_for(2s);
+    reportSlide("3", "两秒之后");
+    std::this_thread::sleep_for(2s);
+    Key("F10");
+    ASSERT_TRUE(WaitFor([&] { return ReadFileText(Boxes()).find(COMPLETED) != std::string::npos; }, 20s))
+        << ReadFileText(Boxes());
+
+    const std::string course = m_save + "单章节/幻灯片课程/";
+    pugi::xml_document presentation;
+    ASSERT_TRUE(presentation.load_file((course + "001/Flarebox/Data/tavroPresentation.xml").c_str()));
+    std::vector<std::string> titles;
+    for (const pugi::xpath_node& slide : presentation.select_nodes("/presentation/slides/slide"))
+        titles.push_back(slide.node().child("title").text().as_string());
+    EXPECT_THAT(titles, ::testing::IsSupersetOf({"教师屏幕", "倒计时中", "开始之时", "两秒之后"}));
+    const std::string manifest = ReadFileText(course + "imsmanifest.xml");
+    for (const char* title : {"倒计时中", "开始之时", "两秒之后"})
+        EXPECT_THAT(manifest, HasSubstr(title));
+    Close(lectern);
 }
 
 TEST_F(RecordingProgramTest, TwoRecordingsIntoAMultiChapterCourseGiveChapters001And002)

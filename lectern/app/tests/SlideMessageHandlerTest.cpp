@@ -43,7 +43,8 @@ protected:
         m_handler = std::make_unique<CSlideMessageHandler>(CSlideMessageHandler::Context{
             m_recording, m_presentation, [this] { return m_tree.PathOf("course/001"); }, m_tree.PathOf("tavroppt"),
             [this] { return "2130" + std::to_string(10 + m_copies++); },
-            [this](const std::string& title, const std::string& thumb) { m_slides.push_back(title + "|" + thumb); }});
+            [this](const std::string& title, const std::string& thumb) { m_slides.push_back(title + "|" + thumb); },
+            [this] { return m_countingDown; }});
     }
 
     std::string Chapter(const std::string& relative) const { return m_tree.PathOf("course/001/Flarebox/" + relative); }
@@ -58,6 +59,7 @@ protected:
 
     CTempTree m_tree;
     int m_recording = 1;
+    bool m_countingDown = false;
     int m_presentation = 0;
     int m_copies = 0;
     std::vector<std::string> m_slides;
@@ -136,6 +138,59 @@ TEST_F(SlideMessageHandlerTest, NothingHappensOutsideARecording)
     }
     EXPECT_THAT(m_slides, IsEmpty());
     EXPECT_THAT(FlareboxFiles(), ElementsAre("Images"));
+}
+
+TEST_F(SlideMessageHandlerTest, TheShowAndTheSlideOfTheCountdownAreEnteredWhenTheRecordingStarts)
+{
+    m_tree.WriteFile("tavroppt/1.jpg", "picture one");
+    m_tree.WriteFile("tavroppt/2.jpg", "picture two");
+    m_tree.WriteFile("show.pptx", "slides");
+    const std::string begin = "&1" + std::string("16.0") + SEP + m_tree.PathOf("show.pptx");
+    auto slide = [](const std::string& number, const std::string& title) {
+        return "&3" + number + SEP + title + SEP + "0" + SEP + "0";
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> duringCountdown;
+        bool started;
+        std::vector<std::string> slides;
+        int presentation;
+    };
+    const Case cases[] = {
+        {"the last slide shown counts",
+         {begin, slide("1", "一"), slide("2", "二")},
+         true,
+         {"二|Images/slide_2.jpg"},
+         1},
+        {"a slide without its show", {slide("1", "一")}, true, {"一|Images/slide_1.jpg"}, 0},
+        {"a show that ended", {begin, slide("1", "一"), "&5"}, true, {}, 0},
+        {"a start that failed", {begin, slide("1", "一")}, false, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_slides.clear();
+        m_presentation = 0;
+        m_recording = 0;
+        m_countingDown = true;
+        for (const std::string& text : c.duringCountdown)
+            m_handler->Receive(text);
+        EXPECT_THAT(m_slides, IsEmpty()) << "nothing is entered before the recording";
+        m_countingDown = false;
+        if (c.started) {
+            m_recording = 1;
+            m_handler->OnRecordingStarted();
+        } else {
+            m_handler->ForgetHeld();
+        }
+        EXPECT_THAT(m_slides, ElementsAreArray(c.slides));
+        EXPECT_EQ(m_presentation, c.presentation);
+        // Held messages are handled once.
+        m_recording = 1;
+        m_handler->OnRecordingStarted();
+        EXPECT_THAT(m_slides, ElementsAreArray(c.slides));
+    }
+    EXPECT_EQ(ReadText(Chapter("213010.ppt")), "slides") << "the presentation of the first case was copied";
 }
 
 TEST_F(SlideMessageHandlerTest, PicturesAndPresentationsAreCopiedOnlyWhenFitAndNeverOverwritten)

@@ -58,6 +58,33 @@ TEST_F(EndpointSettingsTest, EnvironmentOverridesAndEmptyTurnsAFeatureOff)
     EXPECT_EQ(settings.ShareUrl("x"), "");
 }
 
+TEST_F(EndpointSettingsTest, TheProbeFollowsACloudServiceMovedByItsVariable)
+{
+    m_tree.WriteFile("endpoints.json", R"({"cloudApi": "https://cloud.example.org",
+        "onlineProbe": "https://probe.example.org"})");
+    struct Case
+    {
+        const char* name;
+        std::map<std::string, std::string> env;
+        const char* probe;
+    };
+    const Case cases[] = {
+        {"file only", {}, "https://probe.example.org"},
+        {"service moved", {{"TAVRO_CLOUD_API", "http://127.0.0.1:4567/"}}, "http://127.0.0.1:4567"},
+        {"service turned off", {{"TAVRO_CLOUD_API", ""}}, ""},
+        {"both moved",
+         {{"TAVRO_CLOUD_API", "http://127.0.0.1:4567"}, {"TAVRO_ONLINE_PROBE", "http://127.0.0.1:80"}},
+         "http://127.0.0.1:80"},
+        {"probe off, service moved", {{"TAVRO_CLOUD_API", "http://127.0.0.1:4567"}, {"TAVRO_ONLINE_PROBE", ""}}, ""},
+        {"probe moved alone", {{"TAVRO_ONLINE_PROBE", "http://127.0.0.1:80"}}, "http://127.0.0.1:80"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_env = c.env;
+        EXPECT_EQ(Load().OnlineProbe(), c.probe);
+    }
+}
+
 TEST_F(EndpointSettingsTest, FileCanBeChosenAndABadWordKeepsTheBuiltInOne)
 {
     m_tree.WriteFile("other.json", R"({"cloudApi": "http://127.0.0.1:1", "passPhraseWord": "Ab1"})");

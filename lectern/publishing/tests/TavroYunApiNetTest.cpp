@@ -230,12 +230,14 @@ TEST_F(TavroYunApiNetTest, AuthorizeSendsTheLoginAndReportsEachState)
         SCOPED_TRACE("offline");
         ASSERT_TRUE(m_stub.ClearLog());
         auto client = Client();
-        client->SetOnlineProbeUrl("http://127.0.0.1:" + std::to_string(ClosedPort()));
+        const std::string probe = "http://127.0.0.1:" + std::to_string(ClosedPort());
+        client->SetOnlineProbeUrl(probe);
         std::string text = "old";
         int state = -1;
         client->Authorize(text, state);
         EXPECT_EQ(state, 1);
-        EXPECT_EQ(text, "");
+        // The text says why, for the login's log line.
+        EXPECT_EQ(text.rfind("the online probe of " + probe + " failed: ", 0), 0u) << text;
         EXPECT_EQ(m_stub.RequestLog().size(), 0u);
     }
     // Neither the password digest nor any token reached the log.

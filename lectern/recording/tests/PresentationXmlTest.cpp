@@ -66,7 +66,7 @@ TEST_F(PresentationXmlTest, WritesTheExactFileAtEveryStep)
     EXPECT_EQ(ReadFileText(XmlFile()), ReadFileText(GOLDEN + "after_totals.xml"));
 }
 
-TEST_F(PresentationXmlTest, RefusesEntriesInTheFirstTwoSecondsOnly)
+TEST_F(PresentationXmlTest, RefusesWindowEntriesInTheFirstTwoSecondsOnly)
 {
     ASSERT_EQ(m_xml.InitXml(CREATION_TIME, "PUB", "URL", "001_1"), 1);
     const struct
@@ -84,6 +84,21 @@ TEST_F(PresentationXmlTest, RefusesEntriesInTheFirstTwoSecondsOnly)
     // Two entries in the same second both count, with the same time.
     EXPECT_EQ(XPathText(XmlFile(), "string(/presentation/slides/slide[@id='2']/time)"), "00:00:02");
     EXPECT_EQ(XPathText(XmlFile(), "string(/presentation/slides/slide[@id='3']/time)"), "00:00:02");
+}
+
+TEST_F(PresentationXmlTest, SlidesOfTheSlideShowAreEnteredFromTheFirstSecond)
+{
+    ASSERT_EQ(m_xml.InitXml(CREATION_TIME, "PUB", "URL", "001_1"), 1);
+    const std::int64_t seconds[] = {0, 1, 2};
+    for (std::int64_t at : seconds) {
+        SCOPED_TRACE(at);
+        EXPECT_EQ(Add({"第" + std::to_string(at) + "页", "Images/slide_1.jpg", SlideEntry::SLIDE_SHOW}, at, ""), 0);
+    }
+    for (std::int64_t at : seconds) {
+        const std::string slide = "/presentation/slides/slide[@id='" + std::to_string(at + 2) + "']";
+        EXPECT_EQ(XPathText(XmlFile(), ("string(" + slide + "/title)").c_str()), "第" + std::to_string(at) + "页");
+        EXPECT_EQ(XPathText(XmlFile(), ("string(" + slide + "/time)").c_str()), CPresentationXml::SecondsToHms(at));
+    }
 }
 
 TEST_F(PresentationXmlTest, EntryWithoutPictureOrImageFolderHasAnEmptySlideImage)
