@@ -192,7 +192,10 @@ bool CWindowEndpoint::Listen()
 
 void CWindowEndpoint::OnListenerReadable()
 {
-    for (;;) {
+    // A bounded number of connections per wake-up: the listener stays
+    // readable, so the loop comes back, and a flood of senders cannot keep
+    // the program's other events (and the waiting connections' reads) out.
+    for (int accepted = 0; accepted < MAX_ACCEPTS_PER_WAKE; ++accepted) {
         CUniqueFd fd(::accept4(m_listener.Get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
         if (!fd.IsValid()) {
             if (errno != EMFILE && errno != ENFILE)
@@ -244,7 +247,7 @@ void CWindowEndpoint::OnListenerReadable()
         connection->Deadline.reset(new QTimer);
         connection->Deadline->setSingleShot(true);
         QObject::connect(connection->Deadline.get(), &QTimer::timeout, connection->Deadline.get(),
-                         [this, raw] { DropConnection(raw); });
+                         [this, raw] { OnConnectionDeadline(raw); });
         connection->Deadline->start(FRAME_DEADLINE_MS);
         m_connections.emplace(raw, std::move(connection));
     }
@@ -271,6 +274,23 @@ CWindowEndpoint::EFrameRead CWindowEndpoint::ReadFrame(int fd, std::string& fram
 void CWindowEndpoint::DropConnection(int fd)
 {
     m_connections.erase(fd);
+}
+
+void CWindowEndpoint::OnConnectionDeadline(int fd)
+{
+    // A frame that arrived while the program was busy is still served; only a
+    // connection that sent nothing goes.
+    const auto found = m_connections.find(fd);
+    if (found == m_connections.end())
+        return;
+    const auto sequence = found->second->Sequence;
+    const std::weak_ptr<int> alive = m_alive;
+    OnConnectionReadable(fd);
+    if (alive.expired())
+        return;
+    const auto still = m_connections.find(fd);
+    if (still != m_connections.end() && still->second->Sequence == sequence)
+        m_connections.erase(still);
 }
 
 bool CWindowEndpoint::DropOldestConnection()

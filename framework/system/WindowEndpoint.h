@@ -49,6 +49,8 @@ public:
     static constexpr int MIN_CONNECTIONS = 8;
     // How long a connection may take to deliver its one frame.
     static constexpr int FRAME_DEADLINE_MS = 2000;
+    // Connections taken from the listener's queue before other events run.
+    static constexpr int MAX_ACCEPTS_PER_WAKE = 64;
     // Refusals are logged once per sender and message, for this many pairs;
     // beyond that they are only counted.
     static constexpr std::size_t MAX_LOGGED_REFUSALS = 256;
@@ -115,6 +117,8 @@ private:
     };
     EFrameRead ReadFrame(int fd, std::string& frame);
     void DropConnection(int fd);
+    // The deadline of a connection: served if its frame came meanwhile, else dropped.
+    void OnConnectionDeadline(int fd);
     bool DropOldestConnection();
     void PauseListener();
     void Dispatch(CUniqueFd fd, pid_t sender, const std::string& frame);
