@@ -48,6 +48,12 @@ void CConnectionDeadlines::Closed(const void* connection)
     m_entries.erase(connection);
 }
 
+size_t CConnectionDeadlines::OpenCount()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_entries.size();
+}
+
 void CConnectionDeadlines::SetDeadline(const void* connection, Clock::duration allowance)
 {
     Clock::time_point deadline = Clock::now() + allowance;

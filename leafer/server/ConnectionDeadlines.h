@@ -39,6 +39,9 @@ public:
     void ReplySent(const void* connection);
     void Closed(const void* connection);
 
+    // The connections opened and not yet closed.
+    size_t OpenCount();
+
 private:
     struct CEntry
     {

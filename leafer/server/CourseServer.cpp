@@ -25,6 +25,7 @@ int CCourseServer::StartCourseServer(const std::string& root, const std::string&
 {
     auto site = std::make_shared<CCourseSite>();
     site->m_root = CUrlMapper::RealRoot(root);
+    site->m_rootFolder = std::make_shared<const CFileDescriptor>(CUrlMapper::OpenRootFolder(site->m_root));
     site->m_defaultPage = defaultPage;
     std::replace(site->m_defaultPage.begin(), site->m_defaultPage.end(), '\\', '/');
     {

@@ -24,12 +24,12 @@ constexpr const char* TEXT_INVALID_URL = "Invalid URL";
 constexpr const char* TEXT_CANNOT_OPEN = "Cannot open URL";
 constexpr const char* TEXT_CANNOT_STAT = "Cannot stat page for URL";
 
-bool IsRegularFile(const std::string& path)
+bool IsRegularFile(const CFileDescriptor& file)
 {
     struct stat info
     {
     };
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    return file.IsValid() && fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 // A folder is answered with a redirect to its own index page, never with a
@@ -39,8 +39,9 @@ bool RedirectToFolderIndex(const CWebRequest& request, CWebReply& reply, const C
 {
     for (const char* name : {"index.htm", "index.html"}) {
         std::string relative = folder.m_relativePath.empty() ? name : folder.m_relativePath + "/" + name;
-        CUrlMapper::CMapping index = CUrlMapper::Map(site.m_root, "/" + CUrlMapper::PercentEncodePath(relative));
-        if (index.m_status == CUrlMapper::EStatus::FOUND && IsRegularFile(index.m_localPath)) {
+        CUrlMapper::CMapping index =
+            CUrlMapper::Map(site.m_root, "/" + CUrlMapper::PercentEncodePath(relative), site.RootFolder());
+        if (index.m_status == CUrlMapper::EStatus::FOUND && IsRegularFile(index.m_file)) {
             server.Redirect(request, reply, relative);
             return true;
         }
@@ -103,14 +104,6 @@ bool SendRewrittenMediaXml(CWebReply& reply, int fd, int64_t size)
     return true;
 }
 
-// Opens the mapped file (the code-page fallback already took part in the
-// mapping). O_NONBLOCK keeps a FIFO in the course folder from stalling the
-// server.
-CFileDescriptor OpenPageWithFallback(const CUrlMapper::CMapping& mapping)
-{
-    return CFileDescriptor(open(mapping.m_localPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-}
-
 // The file's size, type and time, and the part of it the request gets.
 bool StatPageWithRange(const CWebRequest& request, int fd, struct stat& info, std::optional<CByteRange>& range)
 {
@@ -139,7 +132,9 @@ void SendFile(const CWebRequest& request, CWebReply& reply, CFileDescriptor file
 bool CFileHandler::DefaultFileHandler(const CWebRequest& request, CWebReply& reply, const CCourseSite& site,
                                       const CWebServer& server)
 {
-    CUrlMapper::CMapping mapping = CUrlMapper::Map(site.m_root, request.m_rawPath);
+    // The mapping opens the file it checked (the code-page fallback already
+    // took part in it).
+    CUrlMapper::CMapping mapping = CUrlMapper::Map(site.m_root, request.m_rawPath, site.RootFolder());
     if (mapping.m_status == CUrlMapper::EStatus::INVALID) {
         CWebServer::Error(reply, 500, TEXT_INVALID_URL);
         return true;
@@ -149,7 +144,7 @@ bool CFileHandler::DefaultFileHandler(const CWebRequest& request, CWebReply& rep
         return true;
     }
 
-    CFileDescriptor file = OpenPageWithFallback(mapping);
+    CFileDescriptor file = std::move(mapping.m_file);
     if (!file.IsValid()) {
         CWebServer::Error(reply, 404, TEXT_CANNOT_OPEN);
         return true;

@@ -5,6 +5,11 @@
 
 #include <glog/logging.h>
 
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -69,7 +74,11 @@ std::optional<std::string> Utf8ToAnsiPath(const std::string& relativePath)
     return converted;
 }
 
-CUrlMapper::CMapping Resolve(const std::string& realRoot, const std::string& relativePath, int& error)
+constexpr int FILE_OPEN_FLAGS = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+
+// The slow check: the real path of the candidate must lie under the real
+// root. The file is then opened by that real path.
+CUrlMapper::CMapping ResolveByRealPath(const std::string& realRoot, const std::string& relativePath, int& error)
 {
     CUrlMapper::CMapping mapping;
     mapping.m_relativePath = relativePath;
@@ -86,8 +95,59 @@ CUrlMapper::CMapping Resolve(const std::string& realRoot, const std::string& rel
         mapping.m_status = CUrlMapper::EStatus::INVALID;
         return mapping;
     }
+    mapping.m_file = CFileDescriptor(open(real->c_str(), FILE_OPEN_FLAGS));
+    if (!mapping.m_file.IsValid()) {
+        error = errno;
+        mapping.m_status = CUrlMapper::EStatus::NOT_FOUND;
+        return mapping;
+    }
     mapping.m_status = CUrlMapper::EStatus::FOUND;
     mapping.m_localPath = *real;
+    return mapping;
+}
+
+// openat2 with the walk confined to the root; -1 and errno on failure.
+int OpenBeneath(int rootFolder, const std::string& relativePath)
+{
+    open_how how{};
+    how.flags = FILE_OPEN_FLAGS;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    const char* path = relativePath.empty() ? "." : relativePath.c_str();
+    long fd = 0;
+    do
+        fd = syscall(SYS_openat2, rootFolder, path, &how, sizeof(how));
+    while (fd < 0 && errno == EINTR);
+    return static_cast<int>(fd);
+}
+
+// Errors of openat2 after which the realpath check decides instead: the
+// kernel lacks the call or refuses it (ENOSYS, EPERM from a filter, EINVAL
+// or E2BIG from an older layout), a link is absolute or leaves the root
+// (EXDEV: the realpath check accepts only the absolute ones that stay
+// inside), or a rename raced the walk (EAGAIN).
+bool NeedsRealPathCheck(int error)
+{
+    return error == ENOSYS || error == EPERM || error == EINVAL || error == E2BIG || error == EXDEV || error == EAGAIN;
+}
+
+CUrlMapper::CMapping Resolve(const std::string& realRoot, int rootFolder, const std::string& relativePath, int& error)
+{
+    if (rootFolder < 0)
+        return ResolveByRealPath(realRoot, relativePath, error);
+    int fd = OpenBeneath(rootFolder, relativePath);
+    if (fd < 0 && NeedsRealPathCheck(errno))
+        return ResolveByRealPath(realRoot, relativePath, error);
+    CUrlMapper::CMapping mapping;
+    mapping.m_relativePath = relativePath;
+    if (fd < 0) {
+        error = errno;
+        mapping.m_status = CUrlMapper::EStatus::NOT_FOUND;
+        return mapping;
+    }
+    error = 0;
+    mapping.m_status = CUrlMapper::EStatus::FOUND;
+    mapping.m_file = CFileDescriptor(fd);
+    mapping.m_localPath = relativePath.empty() ? realRoot : (realRoot == "/" ? "" : realRoot) + "/" + relativePath;
     return mapping;
 }
 
@@ -152,20 +212,25 @@ std::string CUrlMapper::RealRoot(const std::string& root)
     return RealPath(root).value_or(root);
 }
 
-CUrlMapper::CMapping CUrlMapper::Map(const std::string& realRoot, std::string_view rawPath)
+CFileDescriptor CUrlMapper::OpenRootFolder(const std::string& realRoot)
+{
+    return CFileDescriptor(open(realRoot.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+}
+
+CUrlMapper::CMapping CUrlMapper::Map(const std::string& realRoot, std::string_view rawPath, int rootFolder)
 {
     CMapping mapping;
     std::optional<std::string> relative = NormalisePath(rawPath);
     if (!relative)
         return mapping;
     int error = 0;
-    mapping = Resolve(realRoot, *relative, error);
+    mapping = Resolve(realRoot, rootFolder, *relative, error);
     if (mapping.m_status != EStatus::NOT_FOUND || (error != ENOENT && error != ENOTDIR))
         return mapping;
     std::optional<std::string> ansi = Utf8ToAnsiPath(*relative);
     if (!ansi)
         return mapping;
-    CMapping fallback = Resolve(realRoot, *ansi, error);
+    CMapping fallback = Resolve(realRoot, rootFolder, *ansi, error);
     if (fallback.m_status == EStatus::NOT_FOUND)
         return mapping;
     fallback.m_relativePath = *relative; // the URL form, for redirects

@@ -73,6 +73,11 @@ void OnConnection(void* deadlines, MHD_Connection* connection, void** socketCont
     watch->Opened(connection, info->connect_fd);
 }
 
+MHD_Result OnAdmit(void* server, const sockaddr*, socklen_t)
+{
+    return static_cast<const CWebServer*>(server)->HasRoomForConnection() ? MHD_YES : MHD_NO;
+}
+
 void* OnUriLog(void*, const char* uri, MHD_Connection*)
 {
     auto* context = new CRequestContext;
@@ -280,6 +285,11 @@ void CWebServer::AddHandler(std::string prefix, Handler handler, EPosition posit
     m_handlers.insert(after, std::move(entry));
 }
 
+bool CWebServer::HasRoomForConnection() const
+{
+    return m_deadlines != nullptr && m_deadlines->OpenCount() < static_cast<size_t>(m_connectionLimit);
+}
+
 void CWebServer::Dispatch(const CWebRequest& request, CWebReply& reply) const
 {
     for (const CHandlerEntry& entry : m_handlers) {
@@ -291,13 +301,15 @@ void CWebServer::Dispatch(const CWebRequest& request, CWebReply& reply) const
     Error(reply, 404, "Cannot open URL");
 }
 
-int CWebServer::OpenListeningSocket(int port, int backlog)
+int CWebServer::OpenListeningSocket(int port, int backlog, bool sharedPort)
 {
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return -1;
     int on = 1;
     setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+    if (sharedPort)
+        setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &on, sizeof(on));
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
@@ -338,39 +350,17 @@ int CWebServer::Open(int firstPort, int retries)
     if (connectionLimit < m_options.m_connectionLimit)
         LOG(WARNING) << "HTTP: the file limit leaves room for " << connectionLimit << " connections";
     for (int port = firstPort; port <= firstPort + retries; ++port) {
-        int fd = OpenListeningSocket(port, m_options.m_listenBacklog);
-        if (fd < 0)
-            continue;
+        std::optional<CSingleInstanceLock> lock = CSingleInstanceLock::TryAcquire("http-port-" + std::to_string(port));
+        if (!lock)
+            continue; // another server of this user holds the port
         m_deadlines = std::make_unique<CConnectionDeadlines>(std::chrono::seconds(m_options.m_requestSeconds),
                                                              std::chrono::seconds(m_options.m_keepAliveSeconds));
-        // epoll: waiting connections cost nothing per pass, however many
-        // there are. Turbo: reads, writes and accepts are tried before
-        // polling (the sockets are non-blocking), which saves a system call
-        // per step.
-        unsigned int flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_TURBO | MHD_USE_ERROR_LOG;
-        std::vector<MHD_OptionItem> options = {
-            {MHD_OPTION_EXTERNAL_LOGGER, reinterpret_cast<intptr_t>(&OnDaemonLog), nullptr},
-            {MHD_OPTION_LISTEN_SOCKET, fd, nullptr},
-            {MHD_OPTION_CONNECTION_LIMIT, connectionLimit, nullptr},
-            // Idle time only: it starts again at every byte, so the request
-            // deadlines are kept by the connection notifications below.
-            {MHD_OPTION_CONNECTION_TIMEOUT, m_options.m_idleSeconds, nullptr},
-            {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&OnConnection), m_deadlines.get()},
-            {MHD_OPTION_URI_LOG_CALLBACK, reinterpret_cast<intptr_t>(&OnUriLog), nullptr},
-            {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&OnRequestCompleted), nullptr},
-        };
-        if (m_options.m_threads > 1)
-            options.push_back({MHD_OPTION_THREAD_POOL_SIZE, m_options.m_threads, nullptr});
-        options.push_back({MHD_OPTION_END, 0, nullptr});
-        // The daemon owns fd from here on and closes it when it stops.
-        m_daemon = MHD_start_daemon(flags, 0, nullptr, nullptr, &OnAccess, this, MHD_OPTION_ARRAY, options.data(),
-                                    MHD_OPTION_END);
-        if (m_daemon == nullptr) {
-            close(fd);
+        m_connectionLimit = connectionLimit;
+        if (!StartDaemons(port, connectionLimit)) {
             m_deadlines.reset();
-            LOG(ERROR) << "HTTP: cannot start the server on port " << port;
-            return -1;
+            continue;
         }
+        m_portLock = std::move(lock);
         m_port = port;
         return port;
     }
@@ -378,13 +368,68 @@ int CWebServer::Open(int firstPort, int retries)
     return -1;
 }
 
+bool CWebServer::StartDaemons(int port, int connectionLimit)
+{
+    const int threads = std::max(m_options.m_threads, 1);
+    std::vector<int> sockets;
+    for (int i = 0; i < threads; ++i) {
+        int fd = OpenListeningSocket(port, m_options.m_listenBacklog, true);
+        if (fd < 0)
+            break;
+        sockets.push_back(fd);
+    }
+    if (static_cast<int>(sockets.size()) < threads) {
+        for (int fd : sockets)
+            close(fd);
+        return false;
+    }
+    // epoll: waiting connections cost nothing per pass, however many there
+    // are. Turbo: reads, writes and accepts are tried before polling (the
+    // sockets are non-blocking), which saves a system call per step.
+    const unsigned int flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_TURBO | MHD_USE_ERROR_LOG;
+    for (size_t i = 0; i < sockets.size(); ++i) {
+        MHD_OptionItem options[] = {
+            {MHD_OPTION_EXTERNAL_LOGGER, reinterpret_cast<intptr_t>(&OnDaemonLog), nullptr},
+            {MHD_OPTION_LISTEN_SOCKET, sockets[i], nullptr},
+            // Each daemon may take the whole limit; OnAdmit keeps the sum.
+            {MHD_OPTION_CONNECTION_LIMIT, connectionLimit, nullptr},
+            // Idle time only: it starts again at every byte, so the request
+            // deadlines are kept by the connection notifications below.
+            {MHD_OPTION_CONNECTION_TIMEOUT, m_options.m_idleSeconds, nullptr},
+            {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&OnConnection), m_deadlines.get()},
+            {MHD_OPTION_URI_LOG_CALLBACK, reinterpret_cast<intptr_t>(&OnUriLog), nullptr},
+            {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&OnRequestCompleted), nullptr},
+            {MHD_OPTION_END, 0, nullptr},
+        };
+        // The daemon owns its socket from here on and closes it when it stops.
+        MHD_Daemon* daemon =
+            MHD_start_daemon(flags, 0, &OnAdmit, this, &OnAccess, this, MHD_OPTION_ARRAY, options, MHD_OPTION_END);
+        if (daemon == nullptr) {
+            LOG(ERROR) << "HTTP: cannot start the server on port " << port;
+            for (size_t j = i; j < sockets.size(); ++j)
+                close(sockets[j]);
+            StopDaemons();
+            return false;
+        }
+        m_daemons.push_back(daemon);
+    }
+    return true;
+}
+
+void CWebServer::StopDaemons()
+{
+    for (MHD_Daemon* daemon : m_daemons)
+        MHD_stop_daemon(daemon);
+    m_daemons.clear();
+}
+
 void CWebServer::Stop()
 {
-    if (m_daemon == nullptr)
+    if (m_daemons.empty())
         return;
-    MHD_stop_daemon(m_daemon);
-    m_daemon = nullptr;
-    m_deadlines.reset(); // after the daemon: it reports every closed connection
+    StopDaemons();
+    m_deadlines.reset(); // after the daemons: they report every closed connection
+    m_portLock.reset();
     m_port = -1;
 }
 

@@ -2,6 +2,7 @@
 // a course must stay reachable while others hold connections open, and
 // connections that keep the server waiting must be closed in time.
 #include "leafer/server/CourseServer.h"
+#include "leafer/server/WebReply.h"
 #include "leafer/tests/HttpTestClient.h"
 
 #include "tests/support/TempTree.h"
@@ -19,6 +20,8 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -228,3 +231,45 @@ TEST_F(CourseServerLoadTest, ConnectionsThatKeepTheServerWaitingAreClosedInTime)
 }
 
 } // namespace
+
+// A full class: as many keep-alive connections as the server's limit, opened
+// at once. Every one must be served, and every server thread must take a
+// share of them (a pool whose threads split the limit but not the accepts
+// refuses connections on the busy thread while the other one idles).
+TEST(WebServerLoadTest, EveryServerThreadServesAShareOfAFullConnectionLimit)
+{
+    CWebServer::COptions options;
+    options.m_threads = 2;
+    options.m_connectionLimit = 64;
+    CWebServer server(options);
+    std::mutex lock;
+    std::set<std::thread::id> threads;
+    server.AddHandler(
+        "",
+        [&](const CWebRequest&, CWebReply& reply) {
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                threads.insert(std::this_thread::get_id());
+            }
+            reply.m_status = 200;
+            reply.SetTextBody("ok");
+            return true;
+        },
+        CWebServer::EPosition::LAST);
+    const int port = server.Open(FindFreePortRange(), 5);
+    ASSERT_GT(port, 0);
+    const std::string host = "127.0.0.1:" + std::to_string(port);
+
+    std::vector<std::unique_ptr<CHttpTestClient>> clients;
+    for (int i = 0; i < options.m_connectionLimit; ++i) {
+        clients.push_back(std::make_unique<CHttpTestClient>(port));
+        ASSERT_TRUE(clients.back()->IsConnected()) << i;
+    }
+    for (size_t i = 0; i < clients.size(); ++i) {
+        CHttpResponse response = clients[i]->Exchange(CHttpTestClient::Request("/x", host, "", "GET", "HTTP/1.1"));
+        ASSERT_TRUE(response.m_ok) << "connection " << i;
+        EXPECT_EQ(200, response.m_status) << "connection " << i;
+    }
+    std::lock_guard<std::mutex> guard(lock);
+    EXPECT_EQ(static_cast<size_t>(options.m_threads), threads.size());
+}

@@ -551,6 +551,34 @@ TEST_F(PortFallbackTest, BusyPortMovesToTheNextAndSixBusyPortsFail)
     EXPECT_EQ(-1, server.GetServerPort());
 }
 
+TEST_F(PortFallbackTest, ASecondServerOfTheSameUserTakesTheNextPort)
+{
+    // The server's threads share their port through SO_REUSEPORT, which the
+    // kernel grants any socket of the same user: the port lock must keep a
+    // second server (a second viewer) off it, or the two would split one
+    // port's connections between two courses.
+    CTempTree first;
+    first.WriteFile("c/index.htm", "first");
+    CTempTree second;
+    second.WriteFile("c/index.htm", "second");
+    const int port = FindFreePortRange();
+    CCourseServer one;
+    ASSERT_EQ(0, one.StartCourseServer(first.Root(), "c/index.htm", port));
+    CCourseServer two;
+    ASSERT_EQ(0, two.StartCourseServer(second.Root(), "c/index.htm", port));
+    ASSERT_NE(one.GetServerPort(), two.GetServerPort());
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ("first", HttpGet(one.GetServerPort(), "/c/index.htm", "localhost").m_body);
+        EXPECT_EQ("second", HttpGet(two.GetServerPort(), "/c/index.htm", "localhost").m_body);
+    }
+    // A port the first server left is free for the next one again.
+    const int firstPort = one.GetServerPort();
+    one.Stop();
+    CCourseServer three;
+    ASSERT_EQ(0, three.StartCourseServer(first.Root(), "c/index.htm", firstPort));
+    EXPECT_EQ(firstPort, three.GetServerPort());
+}
+
 TEST_F(PortFallbackTest, StoppedServerFreesItsPort)
 {
     CTempTree tree;

@@ -1,6 +1,10 @@
 #include "leafer/server/UrlMapper.h"
 
+#include "tests/support/TempTree.h"
+
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -56,3 +60,64 @@ TEST(UrlMapperTest, PercentEncodingKeepsSeparatorsAndUnreservedCharacters)
 }
 
 } // namespace
+
+// Links and dot segments inside and out of a real course root, mapped both
+// with the root folder opened once and with realpath checks alone: the two
+// must agree, and a found mapping carries the checked file already open.
+TEST(UrlMapperTest, LinksThatLeaveTheRootAreRefusedWithOrWithoutTheRootFolder)
+{
+    CTempTree tree;
+    tree.WriteFile("outside/secret.txt", "secret");
+    tree.WriteFile("root/in/page.htm", "page");
+    const std::string realRoot = CUrlMapper::RealRoot(tree.PathOf("root"));
+    const std::pair<std::string, std::string> links[] = {
+        {"root/rel-in", "in"},
+        {"root/abs-in", realRoot + "/in"},
+        {"root/in/up", ".."},
+        {"root/rel-out", "../outside"},
+        {"root/abs-out", CUrlMapper::RealRoot(tree.PathOf("outside"))},
+        {"root/in/climb", "../../outside"},
+        {"root/proc-root", "/proc/self/root"},
+        {"root/proc-cwd", "/proc/self/cwd"},
+    };
+    for (const auto& [link, target] : links)
+        ASSERT_EQ(0, symlink(target.c_str(), tree.PathOf(link).c_str())) << link;
+
+    using EStatus = CUrlMapper::EStatus;
+    struct Case
+    {
+        const char* raw;
+        EStatus status;
+        const char* content; // of a found file
+    };
+    const Case cases[] = {
+        {"/in/page.htm", EStatus::FOUND, "page"},
+        {"/rel-in/page.htm", EStatus::FOUND, "page"},
+        {"/abs-in/page.htm", EStatus::FOUND, "page"},
+        {"/in/up/in/page.htm", EStatus::FOUND, "page"},
+        {"/rel-out/secret.txt", EStatus::INVALID, nullptr},
+        {"/abs-out/secret.txt", EStatus::INVALID, nullptr},
+        {"/in/climb/secret.txt", EStatus::INVALID, nullptr},
+        {"/proc-root", EStatus::INVALID, nullptr},
+        {"/proc-cwd", EStatus::INVALID, nullptr},
+        {"/../outside/secret.txt", EStatus::INVALID, nullptr},
+        {"/in/missing.htm", EStatus::NOT_FOUND, nullptr},
+        {"/in/page.htm/below", EStatus::NOT_FOUND, nullptr},
+    };
+    CFileDescriptor rootFolder = CUrlMapper::OpenRootFolder(realRoot);
+    ASSERT_TRUE(rootFolder.IsValid());
+    for (int folder : {rootFolder.Get(), -1}) {
+        for (const Case& c : cases) {
+            CUrlMapper::CMapping mapping = CUrlMapper::Map(realRoot, c.raw, folder);
+            EXPECT_EQ(c.status, mapping.m_status) << c.raw << " (root folder " << folder << ")";
+            if (c.content == nullptr || mapping.m_status != EStatus::FOUND)
+                continue;
+            ASSERT_TRUE(mapping.m_file.IsValid()) << c.raw;
+            char buffer[16] = {};
+            ssize_t got = pread(mapping.m_file.Get(), buffer, sizeof(buffer), 0);
+            ASSERT_GE(got, 0) << c.raw;
+            EXPECT_EQ(c.content, std::string(buffer, static_cast<size_t>(got))) << c.raw;
+            EXPECT_TRUE(CUrlMapper::IsUnder(mapping.m_localPath, realRoot)) << mapping.m_localPath;
+        }
+    }
+}
