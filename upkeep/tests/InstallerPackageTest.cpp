@@ -77,7 +77,9 @@ TEST_F(InstallerPackageTest, ShipsOnlyTheListedEntries)
     ASSERT_EQ(Install(&output), 0) << output;
     const std::vector<std::string> shipped = ShippedEntries();
     std::set<std::string> expected(shipped.begin(), shipped.end());
-    for (const char* program : {"Lectern", "Trimmer", "Leafer", "Upkeep", "mp4cat", "regsvr", "images", "Template"})
+    // The recorder loads its screen recorder as a module at the first recording.
+    for (const char* program :
+         {"Lectern", "Trimmer", "Leafer", "Upkeep", "ScreenRecorder.so", "mp4cat", "regsvr", "images", "Template"})
         EXPECT_EQ(expected.count(program), 1u) << program << " must be shipped";
     expected.insert(".tavro-installation");
     expected.insert("FreshInstall"); // written by the installer, not copied
