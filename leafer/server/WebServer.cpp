@@ -368,8 +368,31 @@ int CWebServer::Open(int firstPort, int retries)
     return -1;
 }
 
+bool CWebServer::IsPortFree(int port)
+{
+    // A socket without SO_REUSEPORT cannot bind a port that anyone listens
+    // on, a group of SO_REUSEPORT sockets included: the port lock keeps off
+    // servers of this user that share the runtime folder, this keeps off
+    // every other (a test run's viewer beside the user's, for example), which
+    // the kernel would otherwise let join the group and take its connections.
+    const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (probe < 0)
+        return false;
+    int on = 1;
+    setsockopt(probe, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool free = bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    close(probe);
+    return free;
+}
+
 bool CWebServer::StartDaemons(int port, int connectionLimit)
 {
+    if (!IsPortFree(port))
+        return false;
     const int threads = std::max(m_options.m_threads, 1);
     std::vector<int> sockets;
     for (int i = 0; i < threads; ++i) {

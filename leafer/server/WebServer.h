@@ -95,6 +95,9 @@ public:
     // own threads can each listen on the port (a socket without it, or one of
     // another user, keeps the port to itself).
     static int OpenListeningSocket(int port, int backlog, bool sharedPort = false);
+    // True when nothing listens on 127.0.0.1:port (a listener that shares its
+    // port with SO_REUSEPORT included).
+    static bool IsPortFree(int port);
 
     // The number of connections the process's file limit leaves room for, at
     // most wanted: each connection may hold two descriptors (its socket and

@@ -571,6 +571,15 @@ TEST_F(PortFallbackTest, ASecondServerOfTheSameUserTakesTheNextPort)
         EXPECT_EQ("first", HttpGet(one.GetServerPort(), "/c/index.htm", "localhost").m_body);
         EXPECT_EQ("second", HttpGet(two.GetServerPort(), "/c/index.htm", "localhost").m_body);
     }
+    // Nor may it join a port that a server outside its lock holds with
+    // SO_REUSEPORT (a test run's viewer beside the user's own, each with its
+    // own runtime folder): that port counts as busy.
+    const int foreign = CWebServer::OpenListeningSocket(port + 3, 1, true);
+    ASSERT_GE(foreign, 0);
+    m_held.push_back(foreign);
+    CCourseServer beside;
+    ASSERT_EQ(0, beside.StartCourseServer(second.Root(), "c/index.htm", port + 3));
+    EXPECT_NE(beside.GetServerPort(), port + 3);
     // A port the first server left is free for the next one again.
     const int firstPort = one.GetServerPort();
     one.Stop();
