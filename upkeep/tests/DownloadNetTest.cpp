@@ -15,6 +15,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -297,8 +298,10 @@ TEST_F(CDownloadNetTest, TheRunningProgramIsWarnedAboutAndEnded)
     ASSERT_TRUE(other.Start({namesake, "60"}, CTestChildProcess::EnvironmentWith({})));
     ASSERT_TRUE(PumpUntil([&] { return CProcessList::FindByExecutablePath(program).size() == 2; }, 5000));
     ASSERT_TRUE(IsProgramRunning(namesake));
-    EXPECT_TRUE(CProcessList::FindByExecutablePath(CProcess::CurrentExecutablePath()).empty())
-        << "the updater never counts itself";
+    // Other test programs of the same file may run beside this one; only
+    // this process must never be among the found.
+    const std::vector<pid_t> sameFile = CProcessList::FindByExecutablePath(CProcess::CurrentExecutablePath());
+    EXPECT_EQ(std::count(sameFile.begin(), sameFile.end(), ::getpid()), 0) << "the updater never counts itself";
 
     // The installer notes which of the two it still finds running.
     s_peer->AddFile("TavroSetup.run",
