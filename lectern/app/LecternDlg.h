@@ -332,6 +332,8 @@ private:
     void SkinDeviceCombo(CSkinComboBox& combo);
     void CreateRecordButton();
     void ShowRecordButtonWhenReady();
+    // Shows the record button (logged: tests wait for it).
+    void RevealRecordButton();
     void ShowDeviceStatus(CMarkupStatic* status, bool present);
     void DrawDeviceAreaLines(CDC* dc);
     void DeleteDeviceAreaWindows();

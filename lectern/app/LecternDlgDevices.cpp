@@ -118,7 +118,13 @@ void CLecternDlg::CreateRecordButton()
 void CLecternDlg::ShowRecordButtonWhenReady()
 {
     if (m_bCameraFound && m_bMicFound && m_pRecordButton)
-        m_pRecordButton->ShowWindow(SW_SHOWNA);
+        RevealRecordButton();
+}
+
+void CLecternDlg::RevealRecordButton()
+{
+    m_pRecordButton->ShowWindow(SW_SHOWNA);
+    LOG(INFO) << "The record button shows.";
 }
 
 void CLecternDlg::ShowDeviceStatus(CMarkupStatic* status, bool present)
@@ -375,7 +381,7 @@ void CLecternDlg::CheckMediaStatus(BOOL prompt)
 
     if (m_bCameraFound && m_bMicFound) {
         if (m_bInitDone == 1 && m_pRecordButton)
-            m_pRecordButton->ShowWindow(SW_SHOWNA);
+            RevealRecordButton();
         if (dialogOpen)
             m_pMediaSettingDlg->SetFocus();
     } else {
@@ -425,7 +431,7 @@ int CLecternDlg::RecordPreview()
         return 0;
     if (m_bInitDone == 1) {
         if (m_pRecordButton)
-            m_pRecordButton->ShowWindow(SW_SHOWNA);
+            RevealRecordButton();
         if (m_pMediaSettingDlg && m_pMediaSettingDlg->GetSafeHwnd() != nullptr)
             m_pMediaSettingDlg->SetFocus();
     }

@@ -191,8 +191,10 @@ protected:
     // chapter's name when the dialog asks for one) and starts.
     void PrepareRecording(const std::string& title, const std::string& chapter)
     {
-        // The button shows once the camera's preview runs: clicked again
-        // until the dialog comes.
+        // The button shows once the camera's preview runs (slow on a loaded
+        // machine): clicked once it has shown, and again until the dialog comes.
+        ASSERT_TRUE(WaitFor([&] { return Log().find("The record button shows.") != std::string::npos; }, 90s))
+            << "the record button never showed";
         const CXScreen::Place main = Screen().PlaceOf(Screen().WindowId(CLecternDlg::CAPTION));
         std::string id;
         for (int attempt = 0; attempt < 6 && id.empty(); ++attempt) {
