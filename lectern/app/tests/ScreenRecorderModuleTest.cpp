@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -40,6 +41,32 @@ TEST(ScreenRecorderModuleTest, WithoutTheModuleARecordingFailsToStartAndSaysWhy)
     EXPECT_NE(log.Text(google::GLOG_ERROR).find(tree.PathOf("program") + "/" + SCREEN_RECORDER_MODULE),
               std::string::npos)
         << log.Text();
+}
+
+// A leftover the start cannot finish for want of the module stays where it is.
+TEST(ScreenRecorderModuleTest, WithoutTheModuleALeftoverIsKeptForALaterStart)
+{
+    CTempTree tree;
+    tree.WriteFile("program/Lectern", "");
+    tree.WriteFile("chapter/screen.mp4.tmp", "fragments");
+    CLogCapture log;
+    const SFinishedRecording result = CScreenRecorderModule::FinishRecording(
+        tree.PathOf("program"), tree.PathOf("chapter/screen.mp4.tmp"), tree.PathOf("chapter/screen.mp4"));
+    EXPECT_EQ(result.status, EFinishedRecording::Failed);
+    EXPECT_FALSE(result.error.empty());
+    EXPECT_EQ(ReadFileText(tree.PathOf("chapter/screen.mp4.tmp")), "fragments");
+}
+
+// Through the module a file that is no recording is reported, not taken.
+TEST(ScreenRecorderModuleTest, TheModuleFinishesOnlyWhatIsARecording)
+{
+    CTempTree tree;
+    tree.WriteFile("chapter/screen.mp4.tmp", "not a recording at all");
+    const SFinishedRecording result = CScreenRecorderModule::FinishRecording(
+        TAVRO_BIN_DIR, tree.PathOf("chapter/screen.mp4.tmp"), tree.PathOf("chapter/screen.mp4"));
+    EXPECT_NE(result.status, EFinishedRecording::Finished) << result.error;
+    EXPECT_EQ(result.error.find("module cannot be loaded"), std::string::npos) << "the module itself answered";
+    EXPECT_FALSE(std::filesystem::exists(tree.PathOf("chapter/screen.mp4")));
 }
 
 } // namespace
