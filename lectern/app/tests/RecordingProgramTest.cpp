@@ -432,7 +432,10 @@ TEST_F(RecordingProgramTest, ALectureWithAPauseBecomesAChapterOfTheLibrary)
     EXPECT_EQ(ProbeValue(camera, "codec_name"), "h264") << camera;
     EXPECT_EQ(ProbeValue(camera, "pix_fmt"), "yuv420p");
     EXPECT_EQ(ProbeValue(Probe(data + "video.mp4", "a:0"), "codec_name"), "aac");
-    EXPECT_NEAR(Seconds(ProbeValue(camera, "duration")), screenSeconds, 0.6);
+    // The two recorders pause, resume and stop one after the other, and the
+    // screen's length moves in whole frames of 0.2 s: on a loaded machine the
+    // lengths were seen 0.73 s apart.
+    EXPECT_NEAR(Seconds(ProbeValue(camera, "duration")), screenSeconds, 1.0);
     // The presentation.
     pugi::xml_document presentation;
     ASSERT_TRUE(presentation.load_file((data + "tavroPresentation.xml").c_str()));
