@@ -52,3 +52,11 @@ bool CImage::SaveJpeg(const std::string& path, int quality) const
     // replaced, never written through.
     return CAtomicFile::Save(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
+
+CImage CImage::ScaledNearest(int width, int height) const
+{
+    CImage scaled;
+    if (!m_image.isNull() && width > 0 && height > 0)
+        scaled.m_image = m_image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return scaled;
+}

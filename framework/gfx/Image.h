@@ -27,6 +27,9 @@ public:
     int GetHeight() const { return m_image.height(); }
     const QImage& Image() const { return m_image; }
     void SetImage(const QImage& image) { m_image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied); }
+    // The picture at another size, every new pixel taken from the nearest old
+    // one (no blending): blocky pictures such as QR codes stay sharp.
+    CImage ScaledNearest(int width, int height) const;
 
 private:
     QImage m_image;

@@ -1,7 +1,5 @@
 #include "lectern/controls/TitleTip.h"
 
-#include <QImage>
-
 #include <algorithm>
 #include <filesystem>
 
@@ -60,8 +58,7 @@ void CTitleTip::FitContent()
     if (cellPx >= m_contentCellPx)
         return;
     // Nearest-neighbour: every shown pixel takes a pixel of its own cell.
-    m_content.SetImage(m_contentSource.Image().scaled(cellsAcross * cellPx, cellsDown * cellPx, Qt::IgnoreAspectRatio,
-                                                      Qt::FastTransformation));
+    m_content = m_contentSource.ScaledNearest(cellsAcross * cellPx, cellsDown * cellPx);
 }
 
 void CTitleTip::SetText(const std::string& text, int width, int height)

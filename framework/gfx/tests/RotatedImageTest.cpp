@@ -69,4 +69,24 @@ TEST_F(RotatedImageTest, WhatTheTurnMovesOutsideTheRectangleIsCutOff)
     EXPECT_EQ(drawn.pixelColor(10, 10).alpha(), 0);
 }
 
+// Scaled down to whole pixels per block, a two-colour code keeps exactly its
+// two colours: no blended pixel appears at the blocks' edges.
+TEST(ImageScaleTest, NearestScalingKeepsBlocksSharp)
+{
+    QImage blocks(8, 8, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            blocks.setPixel(x, y, ((x / 2 + y / 2) % 2 == 0) ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    CImage image;
+    image.SetImage(blocks);
+    const CImage scaled = image.ScaledNearest(4, 4);
+    ASSERT_EQ(scaled.GetWidth(), 4);
+    ASSERT_EQ(scaled.GetHeight(), 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(scaled.Image().pixel(x, y), ((x + y) % 2 == 0) ? qRgb(0, 0, 0) : qRgb(255, 255, 255))
+                << x << "," << y;
+    EXPECT_TRUE(CImage().ScaledNearest(4, 4).IsNull());
+}
+
 } // namespace
