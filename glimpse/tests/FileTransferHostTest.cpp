@@ -104,10 +104,10 @@ protected:
     {
         if (std::getenv("DISPLAY") == nullptr)
             GTEST_SKIP() << "needs the X server test.sh starts";
-        // The transfer's port is fixed; a program of another test may hold it
-        // for a while as its ephemeral port.
-        ASSERT_TRUE(WaitFor([] { return !LocalPortInUse(TRANSFER_PORT); }, 60s))
-            << "another program holds port " << TRANSFER_PORT;
+        // The transfer's port is fixed and lies in the ephemeral range: another
+        // test's connection may have used it and left it in TIME_WAIT.
+        m_portHold = std::make_unique<CPortHold>(TRANSFER_PORT, 75s);
+        ASSERT_TRUE(m_portHold->IsHeld()) << "another program holds port " << TRANSFER_PORT;
         m_environment = {std::string(CRegistry::LOCATION_VARIABLE) + "=" + m_tree.PathOf("registry.json")};
         ASSERT_EQ(CTestChildProcess::Run({BIN + "/regsvr", "/s", GLIMPSE_LIBRARY}, m_tree.PathOf("regsvr.txt"), 20s,
                                          m_environment),
@@ -124,6 +124,7 @@ protected:
         return host;
     }
 
+    std::unique_ptr<CPortHold> m_portHold;
     CTempTree m_tree;
     std::vector<std::string> m_environment;
 };

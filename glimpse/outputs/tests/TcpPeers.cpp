@@ -193,21 +193,29 @@ bool ListensOnEveryInterface(std::uint16_t port)
     return false;
 }
 
-bool LocalPortInUse(std::uint16_t port)
+CPortHold::CPortHold(std::uint16_t port, std::chrono::milliseconds limit)
 {
-    char wanted[8];
-    std::snprintf(wanted, sizeof wanted, ":%04X", port);
-    for (const char* path : {"/proc/net/tcp", "/proc/net/tcp6"}) {
-        std::ifstream table(path);
-        std::string line;
-        while (std::getline(table, line)) {
-            std::istringstream fields(line);
-            std::string slot, local, remote, state;
-            fields >> slot >> local >> remote >> state;
-            const bool onPort = local.size() > 5 && local.compare(local.size() - 5, 5, wanted) == 0;
-            if (onPort && state != "06")
-                return true;
-        }
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (true) {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int reuse = 1;
+        ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_port = htons(port);
+        local.sin_addr.s_addr = htonl(INADDR_ANY);
+        if (::bind(m_fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0)
+            return;
+        ::close(m_fd);
+        m_fd = -1;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return;
+        ::usleep(200000);
     }
-    return false;
+}
+
+CPortHold::~CPortHold()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
 }

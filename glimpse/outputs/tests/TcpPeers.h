@@ -61,7 +61,22 @@ private:
 
 // Whether /proc/net/tcp has a listening socket on 0.0.0.0:port.
 bool ListensOnEveryInterface(std::uint16_t port);
-// Whether any TCP socket of the machine (IPv4 or IPv6) is bound to the local
-// port in a state that keeps a listener from binding it (anything but
-// TIME_WAIT): another program may hold a fixed port as its ephemeral one.
-bool LocalPortInUse(std::uint16_t port);
+// Keeps a fixed port for a test: a socket bound with SO_REUSEADDR to
+// 0.0.0.0:port that never listens. While it is held the system hands the port
+// to no outgoing connection, yet a program that binds it with SO_REUSEADDR
+// (as the transfer's listener does) still can. An outgoing connection that
+// used the port as its ephemeral one keeps it in TIME_WAIT for a minute; the
+// hold waits for that to end.
+class CPortHold
+{
+public:
+    CPortHold(std::uint16_t port, std::chrono::milliseconds limit);
+    ~CPortHold();
+    CPortHold(const CPortHold&) = delete;
+    CPortHold& operator=(const CPortHold&) = delete;
+
+    bool IsHeld() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
