@@ -2,7 +2,7 @@
 
 #include "framework/com/ComRuntime.h"
 #include "framework/system/Path.h"
-#include "lectern/publishing/EndpointSettings.h"
+#include "publishing/EndpointSettings.h"
 #include "slidewire/AddInVersion.h"
 
 #include <cstdlib>

@@ -3,11 +3,11 @@
 // does, runs sha1sum over the same file in the same run, and uploads the file
 // as a course to the local cloud service. Prints the throughputs and the
 // ratio of the task's hashing to sha1sum's.
-#include "lectern/publishing/FileBlocks.h"
+#include "publishing/FileBlocks.h"
 
 #include "framework/system/JsonText.h"
-#include "lectern/publishing/TavroYunApi.h"
-#include "lectern/publishing/UploadTask.h"
+#include "publishing/TavroYunApi.h"
+#include "publishing/UploadTask.h"
 
 #include "tests/support/TempTree.h"
 #include "tests/support/TestProcess.h"

@@ -4,7 +4,7 @@
 
 #include "framework/gfx/Brush.h"
 #include "framework/system/VersionNote.h"
-#include "lectern/publishing/EndpointSettings.h"
+#include "publishing/EndpointSettings.h"
 
 #include <algorithm>
 

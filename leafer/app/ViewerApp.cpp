@@ -9,7 +9,7 @@
 #include "framework/system/DesktopOpener.h"
 #include "framework/system/Path.h"
 #include "framework/system/Process.h"
-#include "lectern/publishing/EndpointSettings.h"
+#include "publishing/EndpointSettings.h"
 
 #include <glog/logging.h>
 

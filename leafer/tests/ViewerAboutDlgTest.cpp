@@ -5,7 +5,7 @@
 #include "leafer/app/StaticLink.h"
 
 #include "framework/window/tests/GuiTestSupport.h"
-#include "lectern/publishing/EndpointSettings.h"
+#include "publishing/EndpointSettings.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempTree.h"
 

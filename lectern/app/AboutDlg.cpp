@@ -4,7 +4,8 @@
 #include "lectern/controls/MessageBoxDlg.h"
 #include "lectern/core/LecternGlobals.h"
 
-#include "lectern/publishing/EndpointSettings.h"
+#include "publishing/EndpointSettings.h"
+#include "publishing/ProgramVersion.h"
 
 #include "framework/window/Clipboard.h"
 #include "markup/Markup.h"

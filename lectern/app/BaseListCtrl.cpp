@@ -10,7 +10,7 @@
 #include "lectern/core/LecternGlobals.h"
 #include "lectern/core/LecternMessages.h"
 #include "lectern/core/PackageWriter.h"
-#include "lectern/publishing/LogCollect.h"
+#include "publishing/LogCollect.h"
 
 #include "framework/system/AsciiText.h"
 #include "framework/system/TimeText.h"

@@ -1,6 +1,6 @@
 #include "lectern/app/CourseListCtrl.h"
 
-#include "lectern/publishing/UploadProgress.h"
+#include "publishing/UploadProgress.h"
 
 #include "framework/window/PostedRecord.h"
 

@@ -12,9 +12,10 @@
 #include "lectern/core/LecternGlobals.h"
 #include "lectern/core/SettingsFile.h"
 
-#include "lectern/publishing/EndpointSettings.h"
-#include "lectern/publishing/LogCollect.h"
-#include "lectern/publishing/LogEvent.h"
+#include "publishing/EndpointSettings.h"
+#include "publishing/LogCollect.h"
+#include "publishing/LogEvent.h"
+#include "publishing/ProgramVersion.h"
 
 #include "framework/system/DataFolder.h"
 #include "framework/system/DirectoryWalker.h"

@@ -16,12 +16,12 @@
 #include "lectern/core/RecordingState.h"
 #include "lectern/core/ViewerProgram.h"
 
-#include "lectern/publishing/EndpointSettings.h"
-#include "lectern/publishing/FileCipher.h"
-#include "lectern/publishing/LogCollect.h"
-#include "lectern/publishing/LoginPassPhrase.h"
-#include "lectern/publishing/TavroYunApi.h"
-#include "lectern/publishing/UploadProgress.h"
+#include "publishing/EndpointSettings.h"
+#include "publishing/FileCipher.h"
+#include "publishing/LogCollect.h"
+#include "publishing/LoginPassPhrase.h"
+#include "publishing/TavroYunApi.h"
+#include "publishing/UploadProgress.h"
 
 #include "framework/system/AsciiText.h"
 #include "framework/system/DataFolder.h"

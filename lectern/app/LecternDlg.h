@@ -33,7 +33,7 @@
 #include "framework/window/Button.h"
 #include "framework/window/Dialog.h"
 #include "framework/window/WindowMessageReceiver.h"
-#include "lectern/publishing/UpdateLauncher.h"
+#include "publishing/UpdateLauncher.h"
 
 #include <functional>
 #include <memory>

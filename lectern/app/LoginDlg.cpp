@@ -3,9 +3,9 @@
 #include "lectern/app/LecternDlg.h"
 #include "lectern/controls/CaptionStripDrag.h"
 #include "lectern/controls/MessageBoxDlg.h"
-#include "lectern/publishing/EndpointSettings.h"
-#include "lectern/publishing/FileCipher.h"
-#include "lectern/publishing/UrlText.h"
+#include "publishing/EndpointSettings.h"
+#include "publishing/FileCipher.h"
+#include "publishing/UrlText.h"
 
 #include "framework/gfx/Brush.h"
 #include "framework/gfx/Pen.h"

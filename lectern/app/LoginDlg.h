@@ -5,7 +5,7 @@
 #include "lectern/controls/EditEx.h"
 #include "lectern/controls/MarkupStatic.h"
 #include "lectern/controls/SkinComboBox.h"
-#include "lectern/publishing/SavedLogins.h"
+#include "publishing/SavedLogins.h"
 
 #include "framework/gfx/Bitmap.h"
 #include "framework/gfx/DC.h"

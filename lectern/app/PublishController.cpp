@@ -8,9 +8,9 @@
 #include "lectern/core/LecternGlobals.h"
 #include "lectern/core/QrBitmap.h"
 #include "lectern/core/RecordingState.h"
-#include "lectern/publishing/CloudConfigFile.h"
-#include "lectern/publishing/UploadProgress.h"
-#include "lectern/publishing/UploadTask.h"
+#include "publishing/CloudConfigFile.h"
+#include "publishing/UploadProgress.h"
+#include "publishing/UploadTask.h"
 
 #include "framework/window/Wnd.h"
 

@@ -5,8 +5,8 @@
 #include "lectern/controls/TitleTip.h"
 #include "lectern/core/LecternGlobals.h"
 #include "lectern/core/QrBitmap.h"
-#include "lectern/publishing/EndpointSettings.h"
-#include "lectern/publishing/SharePages.h"
+#include "publishing/EndpointSettings.h"
+#include "publishing/SharePages.h"
 
 #include "framework/system/DesktopOpener.h"
 #include "framework/system/Path.h"

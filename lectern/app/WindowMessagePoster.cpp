@@ -1,6 +1,6 @@
 #include "lectern/app/WindowMessagePoster.h"
 
-#include "lectern/publishing/UploadProgress.h"
+#include "publishing/UploadProgress.h"
 
 #include "framework/window/PostedRecord.h"
 #include "framework/window/Wnd.h"

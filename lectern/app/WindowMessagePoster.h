@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lectern/publishing/IMessagePoster.h"
+#include "publishing/IMessagePoster.h"
 
 #include "framework/window/WindowTypes.h"
 

@@ -1,7 +1,6 @@
 #include "lectern/core/LecternGlobals.h"
 
 std::string g_ExeDir;
-std::string g_AppVersion;
 
 std::string g_SavePath;
 std::string g_SingCourseDir;

@@ -8,8 +8,6 @@
 
 // The program folder, without a trailing separator.
 extern std::string g_ExeDir;
-// The version text shown, compared and reported ("%d.%d.%d").
-extern std::string g_AppVersion;
 
 // Settings, loaded from and saved to config.xml.
 extern std::string g_SavePath; // ends with a separator

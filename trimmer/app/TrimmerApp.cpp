@@ -4,8 +4,8 @@
 #include "trimmer/ui/TrimmerDlg.h"
 #include "trimmer/ui/TrimmerMessages.h"
 
-#include "lectern/publishing/EndpointSettings.h"
-#include "lectern/publishing/LogCollect.h"
+#include "publishing/EndpointSettings.h"
+#include "publishing/LogCollect.h"
 
 #include "framework/system/DataFolder.h"
 #include "framework/system/EndSignalWatcher.h"

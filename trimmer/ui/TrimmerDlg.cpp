@@ -12,7 +12,7 @@
 #include "trimmer/widgets/FileSavingDlg.h"
 #include "trimmer/widgets/MessageBoxDlg.h"
 
-#include "lectern/publishing/LogCollect.h"
+#include "publishing/LogCollect.h"
 
 #include "framework/system/FileOperation.h"
 #include "framework/system/RemoteWindow.h"

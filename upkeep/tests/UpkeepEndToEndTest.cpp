@@ -2,7 +2,7 @@
 
 #include "framework/system/VersionNote.h"
 #include "framework/window/GuiApplication.h"
-#include "lectern/publishing/UpdateLauncher.h"
+#include "publishing/UpdateLauncher.h"
 #include "tests/support/TestProcess.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "lectern/core/LecternMessages.h"
 #include "lectern/core/PackageWriter.h"
 #include "lectern/core/SettingsFile.h"
-#include "lectern/publishing/LogCollect.h"
+#include "publishing/LogCollect.h"
 
 #include "framework/system/TextCodec.h"
 #include "framework/window/Menu.h"

@@ -9,7 +9,7 @@
 #include "lectern/core/CourseLibraryFile.h"
 #include "lectern/core/LecternGlobals.h"
 #include "lectern/core/SettingsFile.h"
-#include "lectern/publishing/LogCollect.h"
+#include "publishing/LogCollect.h"
 
 #include "framework/window/MessageBox.h"
 #include "framework/window/tests/GuiTestSupport.h"

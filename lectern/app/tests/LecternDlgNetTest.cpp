@@ -1,8 +1,8 @@
 #include "lectern/app/LecternDlg.h"
 
-#include "lectern/publishing/FileCipher.h"
-#include "lectern/publishing/LoginPassPhrase.h"
-#include "lectern/publishing/TavroYunApi.h"
+#include "publishing/FileCipher.h"
+#include "publishing/LoginPassPhrase.h"
+#include "publishing/TavroYunApi.h"
 #include "tools/cloudstub/CloudStubProcess.h"
 
 #include "framework/system/DataFolder.h"

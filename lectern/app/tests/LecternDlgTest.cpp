@@ -4,9 +4,9 @@
 #include "lectern/core/LecternGlobals.h"
 #include "lectern/core/LecternMessages.h"
 #include "lectern/core/RecordingState.h"
-#include "lectern/publishing/FileCipher.h"
-#include "lectern/publishing/LoginPassPhrase.h"
-#include "lectern/publishing/TavroYunApi.h"
+#include "publishing/FileCipher.h"
+#include "publishing/LoginPassPhrase.h"
+#include "publishing/TavroYunApi.h"
 
 #include "framework/window/Menu.h"
 #include "framework/window/MenuWindow.h"

@@ -11,7 +11,7 @@
 #include "lectern/core/SavePathChooser.h"
 #include "lectern/core/SlideMessage.h"
 
-#include "lectern/publishing/LogCollect.h"
+#include "publishing/LogCollect.h"
 
 #include "tools/cloudstub/CloudStubProcess.h"
 

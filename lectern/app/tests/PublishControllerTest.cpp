@@ -8,12 +8,12 @@
 #include "lectern/core/LecternGlobals.h"
 #include "lectern/core/LecternMessages.h"
 #include "lectern/core/RecordingState.h"
-#include "lectern/publishing/IMessagePoster.h"
-#include "lectern/publishing/IUploadTask.h"
-#include "lectern/publishing/LogCollect.h"
-#include "lectern/publishing/TavroYunApi.h"
-#include "lectern/publishing/UploadProgress.h"
-#include "lectern/publishing/UploadTask.h"
+#include "publishing/IMessagePoster.h"
+#include "publishing/IUploadTask.h"
+#include "publishing/LogCollect.h"
+#include "publishing/TavroYunApi.h"
+#include "publishing/UploadProgress.h"
+#include "publishing/UploadTask.h"
 
 #include "framework/window/tests/GuiTestSupport.h"
 

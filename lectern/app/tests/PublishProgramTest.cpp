@@ -12,8 +12,8 @@
 #include "lectern/core/LecternGlobals.h"
 #include "lectern/core/SettingsFile.h"
 
-#include "lectern/publishing/FileCipher.h"
-#include "lectern/publishing/SavedLogins.h"
+#include "publishing/FileCipher.h"
+#include "publishing/SavedLogins.h"
 
 #include "tools/cloudstub/CloudStubProcess.h"
 

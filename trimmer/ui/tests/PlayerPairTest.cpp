@@ -5,7 +5,7 @@
 #include "trimmer/ui/TrimmerDlg.h"
 #include "trimmer/ui/TrimmerMessages.h"
 
-#include "lectern/publishing/LogCollect.h"
+#include "publishing/LogCollect.h"
 
 #include "framework/window/Static.h"
 #include "framework/window/tests/GuiTestSupport.h"

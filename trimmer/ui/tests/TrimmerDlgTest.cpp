@@ -2,7 +2,7 @@
 #include "trimmer/ui/TrimmerMessages.h"
 #include "trimmer/ui/tests/FakeParts.h"
 
-#include "lectern/publishing/LogCollect.h"
+#include "publishing/LogCollect.h"
 
 #include "framework/system/RemoteWindow.h"
 #include "framework/window/MessageBox.h"

@@ -8,7 +8,7 @@
 #include "trimmer/media/MediaProbe.h"
 #include "trimmer/media/tests/ChapterFixture.h"
 
-#include "lectern/publishing/LogCollect.h"
+#include "publishing/LogCollect.h"
 
 #include "framework/window/GuiApplication.h"
 #include "framework/window/MessageBox.h"

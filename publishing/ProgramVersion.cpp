@@ -1,0 +1,3 @@
+#include "publishing/ProgramVersion.h"
+
+std::string g_AppVersion;
