@@ -1,6 +1,6 @@
 #include "slidewire/Connect.h"
 
-#include "lectern/core/SlideMessage.h"
+#include "slideshow/SlideMessage.h"
 #include "slidewire/FrameworkServices.h"
 #include "slidewire/SlideShowSender.h"
 #include "slidewire/SlideTitle.h"

@@ -1,7 +1,7 @@
 #include "slidewire/SlideShowSender.h"
 
 #include "framework/system/RemoteWindow.h"
-#include "lectern/core/SlideMessage.h"
+#include "slideshow/SlideMessage.h"
 
 #include <algorithm>
 #include <optional>

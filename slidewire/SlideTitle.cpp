@@ -1,6 +1,6 @@
 #include "slidewire/SlideTitle.h"
 
-#include "lectern/core/SlideMessage.h"
+#include "slideshow/SlideMessage.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "lectern/app/PPTRecvDlg.h"
 
-#include "lectern/core/SlideMessage.h"
+#include "slideshow/SlideMessage.h"
 
 #include "framework/window/Messages.h"
 

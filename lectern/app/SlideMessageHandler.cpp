@@ -1,6 +1,6 @@
 #include "lectern/app/SlideMessageHandler.h"
 
-#include "lectern/core/SlideMessage.h"
+#include "slideshow/SlideMessage.h"
 
 #include "framework/system/UniqueFd.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 // What the recorder does with the presentation add-in's slide-show messages
-// (lectern/core/SlideMessage.h) while a recording runs: a show's begin
+// (slideshow/SlideMessage.h) while a recording runs: a show's begin
 // copies the presentation into the chapter, a slide's picture message adds
 // an entry with the slide's title and a copy of its picture, a show's end
 // lets foreground changes add entries again. Messages outside a recording

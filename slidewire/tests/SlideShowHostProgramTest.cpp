@@ -6,7 +6,7 @@
 #include "framework/system/Registry.h"
 #include "framework/system/RemoteWindow.h"
 #include "framework/system/TextCodec.h"
-#include "lectern/core/SlideMessage.h"
+#include "slideshow/SlideMessage.h"
 #include "slidewire/host/AddInRegistry.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempTree.h"

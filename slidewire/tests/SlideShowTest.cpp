@@ -3,7 +3,7 @@
 // what the add-in does when the host's object model fails.
 #include "framework/system/Path.h"
 #include "framework/system/TextCodec.h"
-#include "lectern/core/SlideMessage.h"
+#include "slideshow/SlideMessage.h"
 #include "slidewire/tests/AddInTestBed.h"
 #include "slidewire/tests/TestSlideReceiver.h"
 

@@ -2,7 +2,7 @@
 
 #include "framework/system/MessageReceiver.h"
 #include "framework/system/WindowEndpoint.h"
-#include "lectern/core/SlideMessage.h"
+#include "slideshow/SlideMessage.h"
 
 #include <QEventLoop>
 #include <QThread>

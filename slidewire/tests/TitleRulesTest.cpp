@@ -1,6 +1,6 @@
 // The slide titles the add-in works out from a slide's text, as the
 // recorder's window receives them.
-#include "lectern/core/SlideMessage.h"
+#include "slideshow/SlideMessage.h"
 #include "slidewire/tests/AddInTestBed.h"
 #include "slidewire/tests/TestSlideReceiver.h"
 

@@ -9,7 +9,7 @@
 
 #include "lectern/core/AppVersion.h"
 #include "lectern/core/SavePathChooser.h"
-#include "lectern/core/SlideMessage.h"
+#include "slideshow/SlideMessage.h"
 
 #include "publishing/LogCollect.h"
 

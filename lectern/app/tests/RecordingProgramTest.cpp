@@ -7,7 +7,7 @@
 #include "lectern/app/LecternDlg.h"
 #include "lectern/core/CourseLibraryFile.h"
 #include "lectern/core/LecternGlobals.h"
-#include "lectern/core/SlideMessage.h"
+#include "slideshow/SlideMessage.h"
 
 #include "framework/system/MessageTypes.h"
 #include "framework/system/RemoteWindow.h"

@@ -7,7 +7,7 @@
 #include "framework/system/Process.h"
 #include "framework/system/RemoteWindow.h"
 #include "framework/system/TextCodec.h"
-#include "lectern/core/SlideMessage.h"
+#include "slideshow/SlideMessage.h"
 #include "tests/support/PrivateXServer.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempTree.h"

@@ -1,4 +1,4 @@
-#include "lectern/core/SlideMessage.h"
+#include "slideshow/SlideMessage.h"
 
 #include <gtest/gtest.h>
 
