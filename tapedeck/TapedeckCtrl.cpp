@@ -1,6 +1,6 @@
 #include "tapedeck/TapedeckCtrl.h"
 
-#include "tapedeck/TapedeckIds.h"
+#include "components/TapedeckIds.h"
 
 #include "framework/gfx/DC.h"
 

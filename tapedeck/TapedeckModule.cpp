@@ -1,7 +1,7 @@
 // The exports of Tapedeck.so: registration of the recorder control and its
 // class object.
+#include "components/TapedeckIds.h"
 #include "tapedeck/TapedeckCtrl.h"
-#include "tapedeck/TapedeckIds.h"
 
 #include "framework/com/ComExports.h"
 #include "framework/com/ComModule.h"

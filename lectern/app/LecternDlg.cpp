@@ -23,6 +23,7 @@
 #include "publishing/TavroYunApi.h"
 #include "publishing/UploadProgress.h"
 
+#include "components/TapedeckIds.h"
 #include "framework/system/AsciiText.h"
 #include "framework/system/DataFolder.h"
 #include "framework/system/DesktopOpener.h"
@@ -36,7 +37,6 @@
 #include "framework/window/ProgramEnd.h"
 #include "framework/window/RemoteMessageChecks.h"
 #include "markup/Markup.h"
-#include "tapedeck/TapedeckIds.h"
 
 #include <glog/logging.h>
 #include <json/json.h>

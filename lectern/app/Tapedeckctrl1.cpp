@@ -1,10 +1,10 @@
 #include "lectern/app/Tapedeckctrl1.h"
 
+#include "components/TapedeckIds.h"
 #include "framework/com/ComObject.h"
 #include "framework/com/IConnectionPoint.h"
 #include "framework/system/Path.h"
 #include "framework/system/Process.h"
-#include "tapedeck/TapedeckIds.h"
 
 #include <glog/logging.h>
 

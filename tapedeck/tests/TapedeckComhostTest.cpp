@@ -1,6 +1,6 @@
 // The control as another program uses it: registered by regsvr, created by
 // comhost from the registry, driven by dispatch identifiers.
-#include "tapedeck/TapedeckIds.h"
+#include "components/TapedeckIds.h"
 #include "tapedeck/tests/RecordingChecks.h"
 
 #include "framework/system/Registry.h"

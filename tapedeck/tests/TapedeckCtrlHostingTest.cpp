@@ -1,5 +1,5 @@
+#include "components/TapedeckIds.h"
 #include "tapedeck/TapedeckCtrl.h"
-#include "tapedeck/TapedeckIds.h"
 
 #include "framework/com/ComControlHost.h"
 #include "framework/com/ComObject.h"

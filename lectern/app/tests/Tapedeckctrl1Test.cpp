@@ -1,9 +1,9 @@
 #include "lectern/app/Tapedeckctrl1.h"
 
+#include "components/TapedeckIds.h"
 #include "framework/system/Registry.h"
 #include "framework/window/tests/GuiTestSupport.h"
 #include "framework/window/tests/ProbeWnd.h"
-#include "tapedeck/TapedeckIds.h"
 
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempTree.h"
