@@ -24,7 +24,7 @@ function(tavro_collect_library_targets dir out)
 endfunction()
 
 function(tavro_add_check_headers)
-  set(header_roots framework markup publishing slideshow components lectern tapedeck trimmer leafer upkeep slidewire glimpse tools)
+  set(header_roots framework markup publishing slideshow components media lectern tapedeck trimmer leafer upkeep slidewire glimpse tools)
   set(headers "")
   foreach(root IN LISTS header_roots)
     if(EXISTS "${PROJECT_SOURCE_DIR}/${root}")

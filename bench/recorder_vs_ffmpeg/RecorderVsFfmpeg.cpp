@@ -2,8 +2,8 @@
 // line, both capturing the same paced test picture for the same time with the
 // same encoder settings. Prints CPU seconds (user + system) of each and the
 // ratio recorder / ffmpeg.
-#include "lectern/recording/FragmentedMp4.h"
-#include "lectern/recording/ScreenRecorder.h"
+#include "media/FragmentedMp4.h"
+#include "media/ScreenRecorder.h"
 
 #include <algorithm>
 #include <chrono>

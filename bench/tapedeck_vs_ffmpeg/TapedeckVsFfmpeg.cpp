@@ -3,7 +3,7 @@
 // and microphone (a 48 kHz sine) for the same time with the same encoder
 // settings. Prints CPU seconds (user + system) of each and the ratio
 // recorder / ffmpeg.
-#include "lectern/recording/FragmentedMp4.h"
+#include "media/FragmentedMp4.h"
 #include "tapedeck/capture/ITapedeckListener.h"
 #include "tapedeck/capture/TapedeckRecorder.h"
 

@@ -1,6 +1,6 @@
 #include "lectern/app/BorderDlg.h"
 
-#include "lectern/recording/X11PrimaryScreen.h"
+#include "media/X11PrimaryScreen.h"
 
 #include <glog/logging.h>
 

@@ -1,6 +1,6 @@
 #include "lectern/app/CaptureDeviceNames.h"
 
-#include "tapedeck/devices/CaptureDevices.h"
+#include "media/devices/CaptureDevices.h"
 
 CaptureDeviceNames CaptureDeviceNames::List()
 {

@@ -5,8 +5,8 @@
 #include "lectern/app/IRecordingBoxes.h"
 #include "lectern/app/IRecordingLibrary.h"
 #include "lectern/app/IRecordingWindows.h"
-#include "lectern/recording/IRecorderListener.h"
-#include "lectern/recording/IScreenRecording.h"
+#include "media/IRecorderListener.h"
+#include "media/IScreenRecording.h"
 
 #include <memory>
 

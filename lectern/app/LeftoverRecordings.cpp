@@ -2,7 +2,7 @@
 
 #include "lectern/core/CourseFolderPlanner.h"
 #include "lectern/core/PackageWriter.h"
-#include "lectern/recording/PresentationXml.h"
+#include "media/PresentationXml.h"
 
 #include "framework/system/Path.h"
 

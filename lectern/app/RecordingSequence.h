@@ -6,7 +6,7 @@
 #include "lectern/app/IRecordingBoxes.h"
 #include "lectern/app/IRecordingLibrary.h"
 #include "lectern/app/IRecordingWindows.h"
-#include "lectern/recording/IScreenRecording.h"
+#include "media/IScreenRecording.h"
 
 #include "framework/system/MessageTypes.h"
 

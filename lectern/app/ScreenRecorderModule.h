@@ -1,8 +1,8 @@
 #pragma once
 
 #include "lectern/recording/FinishedRecording.h"
-#include "lectern/recording/IRecorderListener.h"
-#include "lectern/recording/IScreenRecording.h"
+#include "media/IRecorderListener.h"
+#include "media/IScreenRecording.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lectern/recording/SlideEntry.h"
+#include "media/SlideEntry.h"
 
 #include <functional>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lectern/recording/IRecorderListener.h"
-#include "lectern/recording/IScreenRecording.h"
+#include "media/IRecorderListener.h"
+#include "media/IScreenRecording.h"
 
 #include <cstddef>
 

@@ -2,9 +2,9 @@
 // with the system's clocks and thumbnails, reporting to the caller's
 // listener.
 #include "lectern/recording/FinishedRecording.h"
-#include "lectern/recording/FragmentedMp4.h"
-#include "lectern/recording/ScreenRecorder.h"
 #include "lectern/recording/ScreenRecorderExports.h"
+#include "media/FragmentedMp4.h"
+#include "media/ScreenRecorder.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "tapedeck/capture/CameraRecording.h"
 
-#include "lectern/recording/FragmentedMp4.h"
+#include "media/FragmentedMp4.h"
 
 #include <glog/logging.h>
 

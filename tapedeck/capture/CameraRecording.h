@@ -1,8 +1,8 @@
 #pragma once
 
-#include "lectern/recording/FrameTimeline.h"
-#include "lectern/recording/RecordingClock.h"
-#include "lectern/recording/SystemRecorderClock.h"
+#include "media/FrameTimeline.h"
+#include "media/RecordingClock.h"
+#include "media/SystemRecorderClock.h"
 #include "tapedeck/capture/MediaCounters.h"
 #include "tapedeck/capture/Mp4Writer.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "lectern/recording/FfmpegPointers.h"
+#include "media/FfmpegPointers.h"
+#include "media/devices/CaptureDevice.h"
 #include "tapedeck/capture/MediaCounters.h"
-#include "tapedeck/devices/CaptureDevice.h"
 
 #include <atomic>
 #include <chrono>

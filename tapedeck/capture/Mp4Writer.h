@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lectern/recording/FfmpegPointers.h"
+#include "media/FfmpegPointers.h"
 #include "tapedeck/capture/MediaCounters.h"
 
 extern "C" {

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "lectern/recording/SystemRecorderClock.h"
+#include "media/SystemRecorderClock.h"
+#include "media/devices/CaptureDeviceCatalog.h"
 #include "tapedeck/capture/CameraRecording.h"
 #include "tapedeck/capture/InputReader.h"
 #include "tapedeck/capture/LevelMeter.h"
 #include "tapedeck/capture/MediaCounters.h"
 #include "tapedeck/capture/PreviewSlot.h"
-#include "tapedeck/devices/CaptureDeviceCatalog.h"
 
 #include <functional>
 #include <memory>

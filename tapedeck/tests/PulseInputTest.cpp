@@ -1,9 +1,9 @@
 // The real PulseAudio path: a private sound server with a sine source and an
 // output whose monitor must not be taken for a microphone.
+#include "media/devices/CaptureDeviceCatalog.h"
+#include "media/devices/SystemDeviceProbe.h"
 #include "tapedeck/capture/ITapedeckListener.h"
 #include "tapedeck/capture/TapedeckRecorder.h"
-#include "tapedeck/devices/CaptureDeviceCatalog.h"
-#include "tapedeck/devices/SystemDeviceProbe.h"
 
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempTree.h"

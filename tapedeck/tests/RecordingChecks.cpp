@@ -1,6 +1,6 @@
 #include "tapedeck/tests/RecordingChecks.h"
 
-#include "lectern/recording/tests/MediaProbe.h"
+#include "media/tests/MediaProbe.h"
 
 #include <gtest/gtest.h>
 

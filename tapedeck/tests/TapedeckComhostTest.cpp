@@ -4,7 +4,7 @@
 #include "tapedeck/tests/RecordingChecks.h"
 
 #include "framework/system/Registry.h"
-#include "lectern/recording/tests/MediaProbe.h"
+#include "media/tests/MediaProbe.h"
 
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempTree.h"

@@ -2,8 +2,8 @@
 #include "tapedeck/capture/ITapedeckListener.h"
 #include "tapedeck/tests/RecordingChecks.h"
 
-#include "lectern/recording/FragmentedMp4.h"
-#include "lectern/recording/tests/MediaProbe.h"
+#include "media/FragmentedMp4.h"
+#include "media/tests/MediaProbe.h"
 #include "tests/support/TempTree.h"
 #include "tests/support/WaitFor.h"
 

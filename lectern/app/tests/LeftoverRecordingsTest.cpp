@@ -1,8 +1,8 @@
 #include "lectern/app/LeftoverRecordings.h"
 
-#include "lectern/recording/FragmentedMp4.h"
-#include "lectern/recording/PresentationXml.h"
-#include "lectern/recording/tests/MediaProbe.h"
+#include "media/FragmentedMp4.h"
+#include "media/PresentationXml.h"
+#include "media/tests/MediaProbe.h"
 
 #include "tests/support/TempTree.h"
 

@@ -7,8 +7,8 @@
 #include "trimmer/media/tests/ChapterFixture.h"
 #include "trimmer/ui/TrimmerDlg.h"
 
-#include "lectern/recording/ScreenRecorder.h"
-#include "lectern/recording/tests/StubThumbnailer.h"
+#include "media/ScreenRecorder.h"
+#include "media/tests/StubThumbnailer.h"
 
 #include "framework/system/RemoteWindow.h"
 #include "framework/system/WindowEndpoint.h"
