@@ -5,6 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 scripts/install-deps.sh
+# No include runs against the layer order (docs/architecture.md).
+scripts/check-layers.sh
 build_dir=$(scripts/build.sh | tail -n 1)
 # Every public header compiles on its own.
 cmake --build "$build_dir" --target check-headers
