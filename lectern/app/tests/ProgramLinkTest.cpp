@@ -25,13 +25,14 @@ std::vector<std::string> LoadedLibraries(const std::string& program)
 
 // Every library loaded at start costs the teacher time before the window
 // shows: the heavy media and office libraries are reached only by the
-// modules that need them (the screen recorder, the components).
+// modules that need them (the screen recorder, the components), and the
+// network and sound libraries are opened at their first use.
 TEST(ProgramLinkTest, TheRecorderStartsWithoutTheMediaAndOfficeLibraries)
 {
     const std::vector<std::string> libraries = LoadedLibraries(LECTERN_PROGRAM);
     ASSERT_THAT(libraries, ::testing::Contains(::testing::StartsWith("libQt6Gui.so")));
-    for (const char* heavy :
-         {"libavcodec", "libavformat", "libavdevice", "libavfilter", "libswscale", "libvlc", "libuno_", "libx264"}) {
+    for (const char* heavy : {"libavcodec", "libavformat", "libavdevice", "libavfilter", "libswscale", "libvlc",
+                              "libuno_", "libx264", "libcurl", "libpulse", "libasound"}) {
         EXPECT_THAT(libraries, ::testing::Not(::testing::Contains(::testing::StartsWith(heavy)))) << heavy;
     }
 }
