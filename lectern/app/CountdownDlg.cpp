@@ -1,6 +1,6 @@
 #include "lectern/app/CountdownDlg.h"
 
-#include "lectern/controls/SwallowEnterEscape.h"
+#include "skin/SwallowEnterEscape.h"
 
 #include "markup/Markup.h"
 

@@ -1,8 +1,8 @@
 #include "lectern/app/CourseSettingDlg.h"
 
-#include "lectern/controls/CaptionStripDrag.h"
-#include "lectern/controls/MessageBoxDlg.h"
 #include "lectern/core/LecternGlobals.h"
+#include "skin/CaptionStripDrag.h"
+#include "skin/MessageBoxDlg.h"
 
 #include "framework/system/Path.h"
 #include "markup/Markup.h"

@@ -1,9 +1,9 @@
 #include "lectern/app/DockDlg.h"
 
-#include "lectern/controls/SwallowEnterEscape.h"
 #include "lectern/core/LecternGlobals.h"
 #include "lectern/core/LecternMessages.h"
 #include "lectern/core/RecordingState.h"
+#include "skin/SwallowEnterEscape.h"
 
 #include "framework/window/MovingMessage.h"
 

@@ -1,11 +1,11 @@
 #include "lectern/app/LoginDlg.h"
 
 #include "lectern/app/LecternDlg.h"
-#include "lectern/controls/CaptionStripDrag.h"
-#include "lectern/controls/MessageBoxDlg.h"
 #include "publishing/EndpointSettings.h"
 #include "publishing/FileCipher.h"
 #include "publishing/UrlText.h"
+#include "skin/CaptionStripDrag.h"
+#include "skin/MessageBoxDlg.h"
 
 #include "framework/gfx/Brush.h"
 #include "framework/gfx/Pen.h"

@@ -1,8 +1,8 @@
 #include "lectern/app/MediaSettingDlg.h"
 
-#include "lectern/controls/CaptionStripDrag.h"
 #include "lectern/core/LecternGlobals.h"
 #include "lectern/core/LecternMessages.h"
+#include "skin/CaptionStripDrag.h"
 
 #include "framework/system/Path.h"
 #include "framework/window/FolderChooser.h"

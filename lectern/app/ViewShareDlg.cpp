@@ -1,12 +1,12 @@
 #include "lectern/app/ViewShareDlg.h"
 
-#include "lectern/controls/CaptionStripDrag.h"
-#include "lectern/controls/SwallowEnterEscape.h"
-#include "lectern/controls/TitleTip.h"
 #include "lectern/core/LecternGlobals.h"
 #include "lectern/core/QrBitmap.h"
 #include "publishing/EndpointSettings.h"
 #include "publishing/SharePages.h"
+#include "skin/CaptionStripDrag.h"
+#include "skin/SwallowEnterEscape.h"
+#include "skin/TitleTip.h"
 
 #include "framework/system/DesktopOpener.h"
 #include "framework/system/Path.h"

@@ -1,0 +1,189 @@
+#include "skin/MessageBoxDlg.h"
+
+#include "skin/ProgramFolder.h"
+
+#include "framework/window/MessageBox.h"
+#include "markup/MessageBoxMarkup.h"
+
+namespace {
+
+constexpr UINT CONTROL_ID = 0xFFFF;
+constexpr int BUTTON_WIDTH = 93;
+constexpr int BUTTON_HEIGHT = 31;
+// The buttons' tops lie this far above the bottom edge; their left edges this
+// far left of the right edge.
+constexpr int BUTTON_TOP_FROM_BOTTOM = 43;
+constexpr int RIGHT_BUTTON_FROM_RIGHT = 106;
+constexpr int LEFT_BUTTON_FROM_RIGHT = 205;
+// The caption strip, where a press drags the box.
+constexpr int CAPTION_STRIP_HEIGHT = 40;
+
+const char* const OK_DEFAULT_ALONE = "确定";
+const char* const OK_DEFAULT_PAIRED = "是";
+const char* const CANCEL_DEFAULT = "否";
+
+} // namespace
+
+CMessageBoxDlg::CMessageBoxDlg(std::string caption, std::string text, int layout, int icon, std::string okText,
+                               std::string cancelText, CWnd* parent)
+    : CDialogEx(IDD, parent), m_strCaption(std::move(caption)), m_strText(std::move(text)), m_nButtonLayout(layout),
+      m_nIconType(icon), m_strOKText(std::move(okText)), m_strCancelText(std::move(cancelText))
+{
+    RegisterTemplate();
+}
+
+CMessageBoxDlg::~CMessageBoxDlg()
+{
+    DestroyWindow();
+}
+
+void CMessageBoxDlg::RegisterTemplate()
+{
+    if (CDialogTemplate::Find(IDD)) {
+        return;
+    }
+    // A popup with a system menu and neither caption nor border, 396 x 208 pixels.
+    CDialogTemplate dialogTemplate;
+    dialogTemplate.style = WS_POPUP | WS_SYSMENU | DS_SETFONT | DS_FIXEDSYS;
+    dialogTemplate.widthDlu = 264;
+    dialogTemplate.heightDlu = 128;
+    CDialogTemplate::Register(IDD, dialogTemplate);
+}
+
+std::string CMessageBoxDlg::PictureName(int icon)
+{
+    switch (icon) {
+    case 0:
+        return "msgbox_ico_done.png";
+    case 1:
+    case 2:
+    case 3:
+        return "msgbox_ico_alert.png";
+    default:
+        return {};
+    }
+}
+
+INT_PTR CMessageBoxDlg::DoModal()
+{
+    const MessageBoxQuestion question{m_strCaption, m_strText,   m_nButtonLayout,
+                                      m_nIconType,  m_strOKText, m_strCancelText};
+    if (const std::optional<int> answer = AskMessageBoxAnswerer(question)) {
+        return *answer;
+    }
+    return CDialogEx::DoModal();
+}
+
+BOOL CMessageBoxDlg::OnInitDialog()
+{
+    CDialogEx::OnInitDialog();
+    // The caption is drawn in the box's own strip; as the window's title it
+    // names the box to the desktop (task switchers, tests).
+    SetWindowText(m_strCaption);
+    SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    BuildLayout();
+    return TRUE;
+}
+
+void CMessageBoxDlg::PlaceBox(CRect& client)
+{
+    const std::optional<CPoint> place = markup::PlaceMessageBox(
+        CSize(m_nWidth, m_nHeight), CSize(MIN_WIDTH, MIN_HEIGHT),
+        CSize(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)), GetSystemMetrics(SM_CYCAPTION));
+    if (!place) {
+        GetClientRect(&client);
+        m_nWidth = client.Width();
+        m_nHeight = client.Height();
+        return;
+    }
+    MoveWindow(place->x, place->y, m_nWidth, m_nHeight, TRUE);
+    GetClientRect(&client);
+}
+
+void CMessageBoxDlg::BuildLayout()
+{
+    CRect client;
+    PlaceBox(client);
+    const int w = m_nWidth;
+    const int h = m_nHeight;
+
+    const markup::MessageBoxFace face{g_ExeDir, w, h, m_strCaption, m_strText, PictureName(m_nIconType)};
+    m_pContent = std::make_unique<CMarkupStatic>();
+    if (m_pContent->Create("", WS_CHILD | WS_VISIBLE, client, this, CONTROL_ID)) {
+        m_pContent->SetMarkupText(markup::BuildMessageBoxFaceMarkup(face));
+    }
+
+    CreateButtons();
+
+    if (m_btnClose.Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY, CRect(w - 35, 10, w - 35 + 28, 10 + 20), this,
+                          CONTROL_ID)) {
+        m_btnClose.UpdateMarkup();
+        m_btnClose.ShowWindow(SW_SHOW);
+    }
+}
+
+void CMessageBoxDlg::CreateButtons()
+{
+    const int w = m_nWidth;
+    if (m_nButtonLayout == LAYOUT_OK) {
+        m_pOKButton = CreateButton(w - RIGHT_BUTTON_FROM_RIGHT, m_strOKText.empty() ? OK_DEFAULT_ALONE : m_strOKText,
+                                   "win_sav_btn2.png", "win_sav_btn1.png", WM_MSGBOX_OK, RGB(255, 255, 255), false);
+        return;
+    }
+    if (m_nButtonLayout == LAYOUT_OK_CANCEL) {
+        m_pOKButton = CreateButton(w - LEFT_BUTTON_FROM_RIGHT, m_strOKText.empty() ? OK_DEFAULT_PAIRED : m_strOKText,
+                                   "win_sav_btn2.png", "win_sav_btn1.png", WM_MSGBOX_OK, RGB(255, 255, 255), true);
+        m_pCancelButton =
+            CreateButton(w - RIGHT_BUTTON_FROM_RIGHT, m_strCancelText.empty() ? CANCEL_DEFAULT : m_strCancelText,
+                         "win_canel_btn1.png", "win_canel_btn1.png", WM_MSGBOX_CANCEL, RGB(0x64, 0x64, 0x64), true);
+    }
+}
+
+std::unique_ptr<CCommonButton> CMessageBoxDlg::CreateButton(int left, const std::string& caption,
+                                                            const std::string& image, const std::string& hoverImage,
+                                                            UINT message, COLORREF textColour, bool styled)
+{
+    auto button = std::make_unique<CCommonButton>();
+    const int top = m_nHeight - BUTTON_TOP_FROM_BOTTOM;
+    if (!button->Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY,
+                        CRect(left, top, left + BUTTON_WIDTH, top + BUTTON_HEIGHT), this, CONTROL_ID)) {
+        return nullptr;
+    }
+    button->SetText(caption);
+    if (styled) {
+        button->SetTextStyle(textColour, 12, "Microsoft YaHei");
+    }
+    button->SetImages(image, hoverImage, image);
+    button->m_notifyMessage = message;
+    button->m_notifyWParam = 0;
+    button->m_notifyLParam = 0;
+    button->UpdateMarkup();
+    button->ShowWindow(SW_SHOW);
+    return button;
+}
+
+LRESULT CMessageBoxDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_MSGBOX_OK:
+        EndDialog(IDOK);
+        return 0;
+    case WM_MSGBOX_CANCEL:
+        EndDialog(IDCANCEL);
+        return 0;
+    case WM_NCHITTEST:
+        return OnNcHitTest(lParam);
+    default:
+        return CDialogEx::WindowProc(message, wParam, lParam);
+    }
+}
+
+LRESULT CMessageBoxDlg::OnNcHitTest(LPARAM lParam)
+{
+    POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    ScreenToClient(&point);
+    if (CRect(0, 0, m_nWidth, CAPTION_STRIP_HEIGHT).PtInRect(point)) {
+        return HTCAPTION;
+    }
+    return Default();
+}
