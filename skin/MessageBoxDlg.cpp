@@ -2,6 +2,7 @@
 
 #include "skin/ProgramFolder.h"
 
+#include "framework/window/BorderlessTemplate.h"
 #include "framework/window/MessageBox.h"
 #include "markup/MessageBoxMarkup.h"
 
@@ -39,15 +40,9 @@ CMessageBoxDlg::~CMessageBoxDlg()
 
 void CMessageBoxDlg::RegisterTemplate()
 {
-    if (CDialogTemplate::Find(IDD)) {
-        return;
-    }
-    // A popup with a system menu and neither caption nor border, 396 x 208 pixels.
-    CDialogTemplate dialogTemplate;
-    dialogTemplate.style = WS_POPUP | WS_SYSMENU | DS_SETFONT | DS_FIXEDSYS;
-    dialogTemplate.widthDlu = 264;
-    dialogTemplate.heightDlu = 128;
-    CDialogTemplate::Register(IDD, dialogTemplate);
+    // 396 x 208 pixels.
+    CBorderlessTemplate{.sizeDlu = {264, 128}, .style = WS_POPUP | WS_SYSMENU | DS_SETFONT | DS_FIXEDSYS}.RegisterOnce(
+        IDD);
 }
 
 std::string CMessageBoxDlg::PictureName(int icon)

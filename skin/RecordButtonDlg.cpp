@@ -5,6 +5,7 @@
 #include "framework/gfx/Image.h"
 #include "framework/gfx/Rgn.h"
 #include "framework/system/Path.h"
+#include "framework/window/BorderlessTemplate.h"
 
 #include <glog/logging.h>
 
@@ -28,13 +29,8 @@ CRecordButtonDlg::~CRecordButtonDlg()
 
 void CRecordButtonDlg::RegisterTemplate()
 {
-    CDialogTemplate dialogTemplate;
     // A tool window: no taskbar entry of its own.
-    dialogTemplate.style = WS_POPUP;
-    dialogTemplate.exStyle = WS_EX_TOOLWINDOW;
-    dialogTemplate.widthDlu = 64;
-    dialogTemplate.heightDlu = 59;
-    CDialogTemplate::Register(IDD, dialogTemplate);
+    CBorderlessTemplate{.sizeDlu = {64, 59}, .style = WS_POPUP, .exStyle = WS_EX_TOOLWINDOW}.RegisterOnce(IDD);
 }
 
 BOOL CRecordButtonDlg::Create(CWnd* parent)

@@ -32,6 +32,7 @@
 #include "framework/system/Process.h"
 #include "framework/system/RemoteWindow.h"
 #include "framework/system/TimeText.h"
+#include "framework/window/BorderlessTemplate.h"
 #include "framework/window/ListBox.h"
 #include "framework/window/PostedRecord.h"
 #include "framework/window/ProgramEnd.h"
@@ -207,16 +208,8 @@ CLecternDlg::~CLecternDlg()
 
 void CLecternDlg::RegisterTemplate()
 {
-    if (CDialogTemplate::Find(IDD))
-        return;
-    // A borderless popup with a system menu; sized to 900 x 700 pixels at
-    // initialisation.
-    CDialogTemplate dialogTemplate;
-    dialogTemplate.style = WS_POPUP | WS_SYSMENU | DS_SETFONT;
-    dialogTemplate.widthDlu = 531;
-    dialogTemplate.heightDlu = 259;
-    dialogTemplate.caption = CAPTION;
-    CDialogTemplate::Register(IDD, dialogTemplate);
+    // Sized to 900 x 700 pixels at initialisation.
+    CBorderlessTemplate{.sizeDlu = {531, 259}, .caption = CAPTION}.RegisterOnce(IDD);
 }
 
 POINT CLecternDlg::PlaceMainWindow(int screenWidth, int screenHeight, int captionHeight)

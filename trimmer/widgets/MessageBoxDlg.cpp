@@ -1,6 +1,7 @@
 #include "trimmer/widgets/MessageBoxDlg.h"
 
 #include "framework/system/FileOperation.h"
+#include "framework/window/BorderlessTemplate.h"
 #include "framework/window/MessageBox.h"
 #include "markup/MessageBoxMarkup.h"
 
@@ -30,15 +31,8 @@ CMessageBoxDlg::~CMessageBoxDlg()
 
 void CMessageBoxDlg::RegisterTemplate()
 {
-    if (CDialogTemplate::Find(IDD)) {
-        return;
-    }
-    // A visible popup without caption or frame, 224 x 131 dialog units.
-    CDialogTemplate dialogTemplate;
-    dialogTemplate.style = WS_POPUP | WS_VISIBLE | WS_SYSMENU | DS_SETFONT;
-    dialogTemplate.widthDlu = 224;
-    dialogTemplate.heightDlu = 131;
-    CDialogTemplate::Register(IDD, dialogTemplate);
+    CBorderlessTemplate{.sizeDlu = {224, 131}, .style = WS_POPUP | WS_VISIBLE | WS_SYSMENU | DS_SETFONT}.RegisterOnce(
+        IDD);
 }
 
 std::string CMessageBoxDlg::PictureName(int icon)
