@@ -1,8 +1,7 @@
 #include "skin/CommonButton.h"
 
+#include "skin/ButtonMarkup.h"
 #include "skin/SkinImageSource.h"
-
-#include "markup/Markup.h"
 
 #include <cstdio>
 
@@ -51,14 +50,8 @@ void CCommonButton::UpdateMarkup()
     if (GetSafeHwnd() != nullptr) {
         GetClientRect(&client);
     }
-    const std::string w = std::to_string(client.Width());
-    SetMarkupText("<StackPanel Orientation='Horizontal' VerticalAlignment='Center'><Image Source='" +
-                  SkinImageSource(CurrentImage()) + "' Width='" + w + "' Height='" + std::to_string(client.Height()) +
-                  "' Stretch='fill'/><TextBlock  Width='" + w +
-                  "' TextAlignment='Center' VerticalAlignment='Center' Margin='-" + w + ",0,0,0' Text='" +
-                  markup::MarkupEscape(m_caption) + "'  TextTrimming='CharacterEllipsis' Foreground='" +
-                  markup::MarkupEscape(m_textColour) + "' FontFamily='" + markup::MarkupEscape(m_fontFace) +
-                  "' FontSize='" + std::to_string(m_fontSize) + "'/></StackPanel>");
+    SetMarkupText(CButtonMarkup::Push(SkinImageSource(CurrentImage()), client.Width(), client.Height(), m_caption,
+                                      m_textColour, m_fontFace, m_fontSize));
     InvalidateInParent();
 }
 

@@ -1,8 +1,7 @@
 #include "skin/MarkupButton.h"
 
+#include "skin/ButtonMarkup.h"
 #include "skin/SkinImageSource.h"
-
-#include "markup/Markup.h"
 
 void CMarkupButton::SetImagesAndText(const std::string& enabledImage, const std::string& disabledImage,
                                      const std::string& caption)
@@ -14,13 +13,8 @@ void CMarkupButton::SetImagesAndText(const std::string& enabledImage, const std:
     if (GetSafeHwnd() != nullptr) {
         GetClientRect(&client);
     }
-    // The missing blank before Stretch is the program's own text; the engine reads it.
-    SetMarkupText("<StackPanel><Image Source='" + SkinImageSource(m_enabled ? m_enabledImage : m_disabledImage) +
-                  "' Width='" + std::to_string(client.Width()) + "' Height='" + std::to_string(client.Height()) +
-                  "'Stretch='fill' /><TextBlock Foreground='" + (m_enabled ? "White" : "Darkgray") + "' Text='" +
-                  markup::MarkupEscape(m_caption) +
-                  "' Margin='30,-29,0,0' TextAlignment='Center' FontFamily='Microsoft YaHei'  FontSize='16' "
-                  "FontWeight='Bold'/></StackPanel>");
+    SetMarkupText(CButtonMarkup::Captioned(SkinImageSource(m_enabled ? m_enabledImage : m_disabledImage),
+                                           client.Width(), client.Height(), m_enabled, m_caption));
 }
 
 void CMarkupButton::Refresh()

@@ -1,5 +1,6 @@
 #include "skin/MessageBoxDlg.h"
 
+#include "skin/MessageBoxLayout.h"
 #include "skin/ProgramFolder.h"
 
 #include "framework/window/BorderlessTemplate.h"
@@ -9,19 +10,7 @@
 namespace {
 
 constexpr UINT CONTROL_ID = 0xFFFF;
-constexpr int BUTTON_WIDTH = 93;
-constexpr int BUTTON_HEIGHT = 31;
-// The buttons' tops lie this far above the bottom edge; their left edges this
-// far left of the right edge.
-constexpr int BUTTON_TOP_FROM_BOTTOM = 43;
-constexpr int RIGHT_BUTTON_FROM_RIGHT = 106;
-constexpr int LEFT_BUTTON_FROM_RIGHT = 205;
-// The caption strip, where a press drags the box.
-constexpr int CAPTION_STRIP_HEIGHT = 40;
-
-const char* const OK_DEFAULT_ALONE = "确定";
-const char* const OK_DEFAULT_PAIRED = "是";
-const char* const CANCEL_DEFAULT = "否";
+using EButtonPlace = CMessageBoxLayout::EButtonPlace;
 
 } // namespace
 
@@ -47,16 +36,7 @@ void CMessageBoxDlg::RegisterTemplate()
 
 std::string CMessageBoxDlg::PictureName(int icon)
 {
-    switch (icon) {
-    case 0:
-        return "msgbox_ico_done.png";
-    case 1:
-    case 2:
-    case 3:
-        return "msgbox_ico_alert.png";
-    default:
-        return {};
-    }
+    return CMessageBoxLayout::PictureName(icon);
 }
 
 INT_PTR CMessageBoxDlg::DoModal()
@@ -82,17 +62,7 @@ BOOL CMessageBoxDlg::OnInitDialog()
 
 void CMessageBoxDlg::PlaceBox(CRect& client)
 {
-    const std::optional<CPoint> place = markup::PlaceMessageBox(
-        CSize(m_nWidth, m_nHeight), CSize(MIN_WIDTH, MIN_HEIGHT),
-        CSize(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)), GetSystemMetrics(SM_CYCAPTION));
-    if (!place) {
-        GetClientRect(&client);
-        m_nWidth = client.Width();
-        m_nHeight = client.Height();
-        return;
-    }
-    MoveWindow(place->x, place->y, m_nWidth, m_nHeight, TRUE);
-    GetClientRect(&client);
+    client = CMessageBoxLayout::PlaceBox(*this, m_nWidth, m_nHeight, CSize(MIN_WIDTH, MIN_HEIGHT));
 }
 
 void CMessageBoxDlg::BuildLayout()
@@ -119,17 +89,20 @@ void CMessageBoxDlg::BuildLayout()
 
 void CMessageBoxDlg::CreateButtons()
 {
-    const int w = m_nWidth;
+    const auto left = [this](EButtonPlace place) {
+        return CMessageBoxLayout::ButtonRect(m_nWidth, m_nHeight, place).left;
+    };
+    const std::string okCaption = CMessageBoxLayout::OkCaption(m_strOKText, m_nButtonLayout);
     if (m_nButtonLayout == LAYOUT_OK) {
-        m_pOKButton = CreateButton(w - RIGHT_BUTTON_FROM_RIGHT, m_strOKText.empty() ? OK_DEFAULT_ALONE : m_strOKText,
-                                   "win_sav_btn2.png", "win_sav_btn1.png", WM_MSGBOX_OK, RGB(255, 255, 255), false);
+        m_pOKButton = CreateButton(left(EButtonPlace::Right), okCaption, "win_sav_btn2.png", "win_sav_btn1.png",
+                                   WM_MSGBOX_OK, RGB(255, 255, 255), false);
         return;
     }
     if (m_nButtonLayout == LAYOUT_OK_CANCEL) {
-        m_pOKButton = CreateButton(w - LEFT_BUTTON_FROM_RIGHT, m_strOKText.empty() ? OK_DEFAULT_PAIRED : m_strOKText,
-                                   "win_sav_btn2.png", "win_sav_btn1.png", WM_MSGBOX_OK, RGB(255, 255, 255), true);
+        m_pOKButton = CreateButton(left(EButtonPlace::Left), okCaption, "win_sav_btn2.png", "win_sav_btn1.png",
+                                   WM_MSGBOX_OK, RGB(255, 255, 255), true);
         m_pCancelButton =
-            CreateButton(w - RIGHT_BUTTON_FROM_RIGHT, m_strCancelText.empty() ? CANCEL_DEFAULT : m_strCancelText,
+            CreateButton(left(EButtonPlace::Right), CMessageBoxLayout::CancelCaption(m_strCancelText),
                          "win_canel_btn1.png", "win_canel_btn1.png", WM_MSGBOX_CANCEL, RGB(0x64, 0x64, 0x64), true);
     }
 }
@@ -139,9 +112,9 @@ std::unique_ptr<CCommonButton> CMessageBoxDlg::CreateButton(int left, const std:
                                                             UINT message, COLORREF textColour, bool styled)
 {
     auto button = std::make_unique<CCommonButton>();
-    const int top = m_nHeight - BUTTON_TOP_FROM_BOTTOM;
-    if (!button->Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY,
-                        CRect(left, top, left + BUTTON_WIDTH, top + BUTTON_HEIGHT), this, CONTROL_ID)) {
+    const int top = m_nHeight - CMessageBoxLayout::BUTTON_TOP_FROM_BOTTOM;
+    const CRect place(left, top, left + CMessageBoxLayout::BUTTON_WIDTH, top + CMessageBoxLayout::BUTTON_HEIGHT);
+    if (!button->Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY, place, this, CONTROL_ID)) {
         return nullptr;
     }
     button->SetText(caption);
@@ -175,9 +148,7 @@ LRESULT CMessageBoxDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT CMessageBoxDlg::OnNcHitTest(LPARAM lParam)
 {
-    POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-    ScreenToClient(&point);
-    if (CRect(0, 0, m_nWidth, CAPTION_STRIP_HEIGHT).PtInRect(point)) {
+    if (CMessageBoxLayout::InCaptionStrip(*this, lParam, m_nWidth)) {
         return HTCAPTION;
     }
     return Default();
