@@ -12,15 +12,11 @@ namespace {
 constexpr COLORREF CAPTION_COLOUR = RGB(46, 84, 140);
 constexpr COLORREF EMBLEM_COLOUR = RGB(62, 154, 232);
 constexpr COLORREF LINE_COLOUR = RGB(160, 160, 160);
+constexpr COLORREF FRAME_COLOUR = RGB(100, 100, 100);
 constexpr const char* MAKER_LINE = "岚桥 Tavro  2009-2016";
 constexpr const char* LEGAL_NOTICE =
     "警告：本计算机程序受著作权法和国际条约保护。未经授权擅自复制或传播本程序的全部或部分，"
     "可能受到严厉的民事及刑事制裁，并将在法律许可的范围内受到最大可能的起诉。";
-
-DialogControlTemplate Label(UINT id, const std::string& text, RECT rect, DWORD style = 0)
-{
-    return DialogControlTemplate{"Static", text, id, WS_CHILD | WS_VISIBLE | style, 0, rect};
-}
 
 } // namespace
 
@@ -32,38 +28,26 @@ CAboutForm::Contacts CAboutForm::LoadContacts()
     return Contacts{settings.SupportSite(), settings.SupportEmail(), settings.SupportPhone()};
 }
 
-CAboutForm::CAboutForm(Contacts contacts) : CDialog(TEMPLATE_ID, nullptr), m_contacts(std::move(contacts)) {}
+CAboutForm::CAboutForm(Contacts contacts)
+    : CAboutBox(TEMPLATE_ID, nullptr, Look{CAPTION, CAPTION_COLOUR, FRAME_COLOUR, CAPTION_HEIGHT}),
+      m_contacts(std::move(contacts))
+{
+}
 
 void CAboutForm::RegisterTemplate()
 {
-    static const bool registered = [] {
-        CDialogTemplate dialog;
-        dialog.style = WS_POPUP | WS_SYSMENU | DS_SETFONT | DS_MODALFRAME;
-        dialog.exStyle = WS_EX_TOOLWINDOW;
-        dialog.widthDlu = 264;
-        dialog.heightDlu = 150;
-        dialog.caption = CAPTION;
-        dialog.fontFace = "微软雅黑";
-        dialog.fontPoints = 9;
-        dialog.controls = {
-            Label(IDC_TITLE, CAddInVersion::TITLE, {60, 22, 256, 34}),
-            Label(IDC_VERSION, CAddInVersion::VersionLine(), {60, 36, 256, 46}, SS_NOTIFY),
-            Label(IDC_SITE, "", {60, 52, 256, 62}),
-            Label(IDC_EMAIL, "", {60, 63, 256, 73}),
-            Label(IDC_PHONE, "", {60, 74, 256, 84}),
-            Label(IDC_MAKER, MAKER_LINE, {60, 88, 256, 98}),
-            Label(IDC_NOTICE, LEGAL_NOTICE, {8, 106, 196, 144}),
-            DialogControlTemplate{"Button",
-                                  OK_TEXT,
-                                  static_cast<UINT>(IDOK),
-                                  WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON,
-                                  0,
-                                  {204, 128, 256, 144}},
-        };
-        CDialogTemplate::Register(TEMPLATE_ID, dialog);
-        return true;
-    }();
-    (void)registered;
+    CAboutBox::RegisterTemplate(TEMPLATE_ID, SIZE{264, 150}, CAPTION,
+                                {
+                                    Label(IDC_TITLE, CAddInVersion::TITLE, {60, 22, 256, 34}),
+                                    Label(IDC_VERSION, CAddInVersion::VersionLine(), {60, 36, 256, 46}, SS_NOTIFY),
+                                    Label(IDC_SITE, "", {60, 52, 256, 62}),
+                                    Label(IDC_EMAIL, "", {60, 63, 256, 73}),
+                                    Label(IDC_PHONE, "", {60, 74, 256, 84}),
+                                    Label(IDC_MAKER, MAKER_LINE, {60, 88, 256, 98}),
+                                    Label(IDC_NOTICE, LEGAL_NOTICE, {8, 106, 196, 144}),
+                                    DefaultButton(OK_TEXT, {204, 128, 256, 144}),
+                                },
+                                WS_EX_TOOLWINDOW);
 }
 
 bool CAboutForm::Load()
@@ -83,8 +67,7 @@ void CAboutForm::Unload()
 
 BOOL CAboutForm::OnInitDialog()
 {
-    CDialog::OnInitDialog();
-    m_captionFont.CreatePixelFont(14, "Microsoft YaHei");
+    CAboutBox::OnInitDialog();
     m_emblemFont.CreatePixelFont(CDialogTemplate::DluToPixelsY(40) * 2 / 3, "Microsoft YaHei");
     const std::pair<UINT, const std::string*> contacts[] = {
         {IDC_SITE, &m_contacts.Site}, {IDC_EMAIL, &m_contacts.Email}, {IDC_PHONE, &m_contacts.Phone}};
@@ -105,7 +88,7 @@ BOOL CAboutForm::PreTranslateMessage(MSG* msg)
         else if (msg->message == WM_KEYUP)
             m_controlHeld = false;
     }
-    return CDialog::PreTranslateMessage(msg);
+    return CAboutBox::PreTranslateMessage(msg);
 }
 
 LRESULT CAboutForm::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -118,34 +101,14 @@ LRESULT CAboutForm::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         break;
-    case WM_PAINT:
-        Paint();
-        return 0;
-    case WM_NCHITTEST: {
-        POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        ScreenToClient(&point);
-        if (point.y >= 0 && point.y < CAPTION_HEIGHT)
-            return HTCAPTION;
-        break;
-    }
     default:
         break;
     }
-    return CDialog::WindowProc(message, wParam, lParam);
+    return CAboutBox::WindowProc(message, wParam, lParam);
 }
 
-void CAboutForm::Paint()
+void CAboutForm::PaintPicture(CDC& dc, const CRect& client)
 {
-    CPaintDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    dc.FillSolidRect(CRect(0, 0, client.Width(), CAPTION_HEIGHT), CAPTION_COLOUR);
-    dc.SetBkMode(TRANSPARENT);
-    dc.SelectObject(&m_captionFont);
-    dc.SetTextColor(RGB(255, 255, 255));
-    CRect caption(10, 0, client.Width(), CAPTION_HEIGHT);
-    dc.DrawText(CAPTION, &caption, DT_SINGLELINE | DT_VCENTER);
-
     // The picture: the product's emblem.
     const CRect emblem(CDialogTemplate::DluToPixelsX(8), CDialogTemplate::DluToPixelsY(24),
                        CDialogTemplate::DluToPixelsX(48), CDialogTemplate::DluToPixelsY(64));
@@ -157,6 +120,4 @@ void CAboutForm::Paint()
     dc.FillSolidRect(
         CRect(CDialogTemplate::DluToPixelsX(8), lineY, client.Width() - CDialogTemplate::DluToPixelsX(8), lineY + 1),
         LINE_COLOUR);
-    const CBrush border(RGB(100, 100, 100));
-    dc.FrameRect(client, &border);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/gfx/Font.h"
-#include "framework/window/Dialog.h"
+#include "skin/AboutBox.h"
 
 #include <string>
 
@@ -10,8 +10,8 @@
 // the suite's settings; a line stays empty when its setting is unset), the
 // maker's line, a legal notice and the button "确定(&O)", which is both the
 // default and the cancel button. OK, Enter, Esc and Ctrl + double-click on
-// the version line unload the form.
-class CAboutForm : public CDialog
+// the version line unload the form. It is the suite's About box.
+class CAboutForm : public CAboutBox
 {
 public:
     static constexpr UINT TEMPLATE_ID = 0x5702;
@@ -52,13 +52,12 @@ public:
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void PaintPicture(CDC& dc, const CRect& client) override;
 
 private:
     static void RegisterTemplate();
-    void Paint();
 
     Contacts m_contacts;
-    CFont m_captionFont;
     CFont m_emblemFont;
     // Ctrl (key code 17) is held: a double-click on the version unloads.
     bool m_controlHeld = false;

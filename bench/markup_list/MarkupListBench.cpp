@@ -9,9 +9,9 @@
 // The drag goes through the event loop (the posted WM_VSCROLL, the paint and
 // Qt's composition of the window); "repaint" is the list's repaint of the
 // visible rows alone (invalidate, paint now) against the same engine work.
-#include "lectern/controls/ListItemData.h"
-#include "lectern/controls/MarkupListCtrl.h"
-#include "lectern/core/LecternGlobals.h"
+#include "skin/ListItemData.h"
+#include "skin/MarkupListCtrl.h"
+#include "skin/ProgramFolder.h"
 
 #include "framework/gfx/Bitmap.h"
 #include "framework/gfx/DC.h"

@@ -2,7 +2,6 @@
 
 #include "leafer/app/ViewerIcon.h"
 
-#include "framework/gfx/Brush.h"
 #include "framework/system/VersionNote.h"
 #include "publishing/EndpointSettings.h"
 
@@ -11,7 +10,6 @@
 namespace {
 
 constexpr COLORREF CAPTION_COLOUR = RGB(0x38, 0x40, 0x46);
-constexpr COLORREF CAPTION_TEXT_COLOUR = RGB(0xFF, 0xFF, 0xFF);
 constexpr COLORREF FRAME_COLOUR = RGB(0x29, 0x30, 0x36);
 constexpr const char* SITE_LINK_TEXT = "访问岚桥官方网站";
 constexpr const char* CLOUD_LINK_TEXT = "岚桥课件云平台";
@@ -19,16 +17,12 @@ constexpr const char* FEEDBACK_PREFIX = "意见反馈：";
 constexpr int ICON_LEFT_PX = 18;
 constexpr int ICON_TOP_PX = 44;
 
-DialogControlTemplate Label(UINT id, const std::string& text, RECT rect, DWORD style = 0)
-{
-    return DialogControlTemplate{"Static", text, id, WS_CHILD | WS_VISIBLE | style, 0, rect};
-}
-
 } // namespace
 
 CViewerAboutDlg::CViewerAboutDlg(const std::string& runningExe, const CEndpointSettings& settings, CWnd* parent)
-    : CDialog(IDD, parent), m_runningExe(runningExe), m_feedbackContact(settings.FeedbackContact()),
-      m_makerName(settings.MakerName()), m_siteLink(settings.CloudSite()), m_cloudLink(settings.CloudSite())
+    : CAboutBox(IDD, parent, Look{CAPTION, CAPTION_COLOUR, FRAME_COLOUR, CAPTION_HEIGHT_PX}), m_runningExe(runningExe),
+      m_feedbackContact(settings.FeedbackContact()), m_makerName(settings.MakerName()),
+      m_siteLink(settings.CloudSite()), m_cloudLink(settings.CloudSite())
 {
     RegisterTemplate();
 }
@@ -40,31 +34,15 @@ CViewerAboutDlg::~CViewerAboutDlg()
 
 void CViewerAboutDlg::RegisterTemplate()
 {
-    static const bool registered = [] {
-        CDialogTemplate dialog;
-        dialog.style = WS_POPUP | WS_SYSMENU | DS_SETFONT | DS_MODALFRAME;
-        dialog.widthDlu = 236;
-        dialog.heightDlu = 118;
-        dialog.caption = CAPTION;
-        dialog.fontFace = "微软雅黑";
-        dialog.fontPoints = 9;
-        dialog.controls = {
-            Label(IDC_VERSION, PRODUCT_NAME, {44, 26, 228, 36}),
-            Label(IDC_FEEDBACK, "", {44, 40, 228, 50}),
-            Label(IDC_SITE_LINK, SITE_LINK_TEXT, {44, 54, 228, 64}, SS_NOTIFY),
-            Label(IDC_CLOUD_LINK, CLOUD_LINK_TEXT, {44, 66, 228, 76}, SS_NOTIFY),
-            Label(IDC_MAKER, "", {44, 82, 228, 92}),
-            DialogControlTemplate{"Button",
-                                  OK_TEXT,
-                                  static_cast<UINT>(IDOK),
-                                  WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON,
-                                  0,
-                                  {176, 98, 228, 112}},
-        };
-        CDialogTemplate::Register(IDD, dialog);
-        return true;
-    }();
-    (void)registered;
+    CAboutBox::RegisterTemplate(IDD, SIZE{236, 118}, CAPTION,
+                                {
+                                    Label(IDC_VERSION, PRODUCT_NAME, {44, 26, 228, 36}),
+                                    Label(IDC_FEEDBACK, "", {44, 40, 228, 50}),
+                                    Label(IDC_SITE_LINK, SITE_LINK_TEXT, {44, 54, 228, 64}, SS_NOTIFY),
+                                    Label(IDC_CLOUD_LINK, CLOUD_LINK_TEXT, {44, 66, 228, 76}, SS_NOTIFY),
+                                    Label(IDC_MAKER, "", {44, 82, 228, 92}),
+                                    DefaultButton(OK_TEXT, {176, 98, 228, 112}),
+                                });
 }
 
 std::string CViewerAboutDlg::VersionLine(const std::string& programPath)
@@ -74,9 +52,8 @@ std::string CViewerAboutDlg::VersionLine(const std::string& programPath)
 
 BOOL CViewerAboutDlg::OnInitDialog()
 {
-    CDialog::OnInitDialog();
+    CAboutBox::OnInitDialog();
     m_icon = CViewerIcon::Draw(CViewerIcon::TRAY_SIZE_PX);
-    m_captionFont.CreatePixelFont(14, "Microsoft YaHei");
     if (CWnd* version = GetDlgItem(IDC_VERSION))
         version->SetWindowText(VersionLine(m_runningExe));
     if (CWnd* feedback = GetDlgItem(IDC_FEEDBACK))
@@ -105,37 +82,7 @@ void CViewerAboutDlg::FitToText(CWnd& control)
     control.MoveWindow(place.left, place.top, std::min<int>(text.cx + 2, place.Width()), place.Height());
 }
 
-LRESULT CViewerAboutDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+void CViewerAboutDlg::PaintPicture(CDC& dc, const CRect& /*client*/)
 {
-    switch (message) {
-    case WM_PAINT:
-        Paint();
-        return 0;
-    case WM_NCHITTEST: {
-        POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        ScreenToClient(&point);
-        if (point.y >= 0 && point.y < CAPTION_HEIGHT_PX)
-            return HTCAPTION;
-        break;
-    }
-    default:
-        break;
-    }
-    return CDialog::WindowProc(message, wParam, lParam);
-}
-
-void CViewerAboutDlg::Paint()
-{
-    CPaintDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    dc.FillSolidRect(CRect(0, 0, client.Width(), CAPTION_HEIGHT_PX), CAPTION_COLOUR);
-    dc.SetBkMode(TRANSPARENT);
-    dc.SelectObject(&m_captionFont);
-    dc.SetTextColor(CAPTION_TEXT_COLOUR);
-    CRect caption(10, 0, client.Width(), CAPTION_HEIGHT_PX);
-    dc.DrawText(CAPTION, &caption, DT_SINGLELINE | DT_VCENTER);
     dc.DrawImage(m_icon, ICON_LEFT_PX, ICON_TOP_PX);
-    const CBrush frame(FRAME_COLOUR);
-    dc.FrameRect(client, &frame);
 }

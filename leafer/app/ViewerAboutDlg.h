@@ -1,9 +1,8 @@
 #pragma once
 
-#include "framework/gfx/Font.h"
 #include "framework/gfx/Image.h"
-#include "framework/window/Dialog.h"
 #include "leafer/app/StaticLink.h"
+#include "skin/AboutBox.h"
 
 #include <string>
 
@@ -11,10 +10,8 @@ class CEndpointSettings;
 
 // The viewer's About box "关于": the viewer's name and the version of the
 // running program, the feedback contact, two links to the cloud site, the
-// maker's line, the viewer's icon and "确定". A frameless dialog with a
-// caption strip of its own (dragged by it), so it looks the same with and
-// without a window manager.
-class CViewerAboutDlg : public CDialog
+// maker's line, the viewer's icon and "确定", on the suite's About box.
+class CViewerAboutDlg : public CAboutBox
 {
 public:
     static constexpr UINT IDD = 100;
@@ -38,12 +35,11 @@ public:
     static std::string VersionLine(const std::string& programPath);
 
 protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void PaintPicture(CDC& dc, const CRect& client) override;
 
 private:
     static void RegisterTemplate();
     void FitToText(CWnd& control);
-    void Paint();
 
     std::string m_runningExe;
     std::string m_feedbackContact;
@@ -51,5 +47,4 @@ private:
     CStaticLink m_siteLink;
     CStaticLink m_cloudLink;
     CImage m_icon;
-    CFont m_captionFont;
 };

@@ -1,12 +1,13 @@
 #include "lectern/app/AboutDlg.h"
 
-#include "lectern/controls/CaptionStripDrag.h"
-#include "lectern/controls/MessageBoxDlg.h"
 #include "lectern/core/LecternGlobals.h"
+#include "skin/CaptionStripDrag.h"
+#include "skin/MessageBoxDlg.h"
 
 #include "publishing/EndpointSettings.h"
 #include "publishing/ProgramVersion.h"
 
+#include "framework/window/BorderlessTemplate.h"
 #include "framework/window/Clipboard.h"
 #include "markup/Markup.h"
 
@@ -41,14 +42,7 @@ CAboutDlg::~CAboutDlg()
 
 void CAboutDlg::RegisterTemplate()
 {
-    if (CDialogTemplate::Find(IDD))
-        return;
-    // A popup with a system menu and neither caption bar nor border.
-    CDialogTemplate dialogTemplate;
-    dialogTemplate.style = WS_POPUP | WS_SYSMENU | DS_SETFONT;
-    dialogTemplate.SetSizeInPixels(WIDTH, HEIGHT);
-    dialogTemplate.caption = CAPTION;
-    CDialogTemplate::Register(IDD, dialogTemplate);
+    CBorderlessTemplate{.sizePx = {WIDTH, HEIGHT}, .caption = CAPTION}.RegisterOnce(IDD);
 }
 
 CPoint CAboutDlg::Placement(CSize screen, int captionHeight)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "lectern/controls/CommonButton.h"
-#include "lectern/controls/MarkupStatic.h"
-#include "lectern/controls/WNDCloseButton.h"
+#include "skin/CommonButton.h"
+#include "skin/MarkupStatic.h"
+#include "skin/WNDCloseButton.h"
 
 #include "framework/window/Dialog.h"
 

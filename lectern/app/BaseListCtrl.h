@@ -2,10 +2,10 @@
 
 #include "lectern/app/CourseListCtrl.h"
 #include "lectern/app/CourseRowGeometry.h"
-#include "lectern/controls/CommonButton.h"
-#include "lectern/controls/EditRename.h"
-#include "lectern/controls/MarkupStatic.h"
 #include "lectern/core/CourseInfo.h"
+#include "skin/CommonButton.h"
+#include "skin/EditRename.h"
+#include "skin/MarkupStatic.h"
 
 #include "framework/gfx/Font.h"
 

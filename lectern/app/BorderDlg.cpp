@@ -1,5 +1,6 @@
 #include "lectern/app/BorderDlg.h"
 
+#include "framework/window/BorderlessTemplate.h"
 #include "media/X11PrimaryScreen.h"
 
 #include <glog/logging.h>
@@ -32,15 +33,8 @@ CBorderDlg::~CBorderDlg()
 
 void CBorderDlg::RegisterTemplate()
 {
-    if (CDialogTemplate::Find(IDD))
-        return;
-    // A popup with a system menu and no controls.
-    CDialogTemplate dialogTemplate;
-    dialogTemplate.style = WS_POPUP | WS_SYSMENU;
-    dialogTemplate.exStyle = WS_EX_TOOLWINDOW;
-    dialogTemplate.widthDlu = 100;
-    dialogTemplate.heightDlu = 60;
-    CDialogTemplate::Register(IDD, dialogTemplate);
+    CBorderlessTemplate{.sizeDlu = {100, 60}, .style = WS_POPUP | WS_SYSMENU, .exStyle = WS_EX_TOOLWINDOW}.RegisterOnce(
+        IDD);
 }
 
 BOOL CBorderDlg::OnInitDialog()

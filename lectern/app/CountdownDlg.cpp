@@ -1,7 +1,8 @@
 #include "lectern/app/CountdownDlg.h"
 
-#include "lectern/controls/SwallowEnterEscape.h"
+#include "skin/SwallowEnterEscape.h"
 
+#include "framework/window/BorderlessTemplate.h"
 #include "markup/Markup.h"
 
 #include <glog/logging.h>
@@ -49,13 +50,7 @@ CCountdownDlg::~CCountdownDlg()
 
 void CCountdownDlg::RegisterTemplate()
 {
-    if (CDialogTemplate::Find(IDD))
-        return;
-    // A popup with a system menu, no caption, no border and no controls.
-    CDialogTemplate dialogTemplate;
-    dialogTemplate.style = WS_POPUP | WS_SYSMENU;
-    dialogTemplate.SetSizeInPixels(WIDTH, HEIGHT);
-    CDialogTemplate::Register(IDD, dialogTemplate);
+    CBorderlessTemplate{.sizePx = {WIDTH, HEIGHT}, .style = WS_POPUP | WS_SYSMENU}.RegisterOnce(IDD);
 }
 
 CPoint CCountdownDlg::Placement(CSize screen, int captionHeight)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lectern/app/BorderDlg.h"
-#include "lectern/controls/MarkupStatic.h"
+#include "skin/MarkupStatic.h"
 
 #include "framework/gfx/Brush.h"
 #include "framework/window/Dialog.h"

@@ -1,10 +1,10 @@
 #include "lectern/app/CourseListActions.h"
 
 #include "lectern/app/ListItemAction.h"
-#include "lectern/controls/MessageBoxDlg.h"
 #include "lectern/core/LecternGlobals.h"
 #include "lectern/core/LecternMessages.h"
 #include "lectern/core/ViewerProgram.h"
+#include "skin/MessageBoxDlg.h"
 
 #include "framework/system/AsciiText.h"
 #include "framework/system/Process.h"

@@ -2,8 +2,8 @@
 
 #include "lectern/app/CourseListView.h"
 #include "lectern/app/PublishController.h"
-#include "lectern/controls/MarkupListCtrl.h"
 #include "lectern/core/CourseInfo.h"
+#include "skin/MarkupListCtrl.h"
 
 #include <string>
 #include <vector>

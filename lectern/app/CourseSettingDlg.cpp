@@ -1,10 +1,11 @@
 #include "lectern/app/CourseSettingDlg.h"
 
-#include "lectern/controls/CaptionStripDrag.h"
-#include "lectern/controls/MessageBoxDlg.h"
 #include "lectern/core/LecternGlobals.h"
+#include "skin/CaptionStripDrag.h"
+#include "skin/MessageBoxDlg.h"
 
 #include "framework/system/Path.h"
+#include "framework/window/BorderlessTemplate.h"
 #include "markup/Markup.h"
 
 #include <glog/logging.h>
@@ -41,15 +42,7 @@ CCourseSettingDlg::~CCourseSettingDlg()
 
 void CCourseSettingDlg::RegisterTemplate()
 {
-    if (CDialogTemplate::Find(IDD)) {
-        return;
-    }
-    // A popup with a system menu and neither caption bar nor border.
-    CDialogTemplate dialogTemplate;
-    dialogTemplate.style = WS_POPUP | WS_SYSMENU | DS_SETFONT;
-    dialogTemplate.SetSizeInPixels(WIDTH, SINGLE_HEIGHT);
-    dialogTemplate.caption = CAPTION;
-    CDialogTemplate::Register(IDD, dialogTemplate);
+    CBorderlessTemplate{.sizePx = {WIDTH, SINGLE_HEIGHT}, .caption = CAPTION}.RegisterOnce(IDD);
 }
 
 CPoint CCourseSettingDlg::Placement(CSize screen, int height, int captionHeight)

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "lectern/controls/CommonButton.h"
-#include "lectern/controls/EditEx.h"
-#include "lectern/controls/ImageEx.h"
-#include "lectern/controls/MarkupStatic.h"
-#include "lectern/controls/WNDCloseButton.h"
 #include "lectern/core/CourseFolderPlanner.h"
+#include "skin/CommonButton.h"
+#include "skin/EditEx.h"
+#include "skin/ImageEx.h"
+#include "skin/MarkupStatic.h"
+#include "skin/WNDCloseButton.h"
 
 #include "framework/window/Dialog.h"
 

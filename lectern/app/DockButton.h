@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lectern/controls/ImageEx.h"
+#include "skin/ImageEx.h"
 
 #include "framework/window/Button.h"
 

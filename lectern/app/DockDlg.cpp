@@ -1,10 +1,11 @@
 #include "lectern/app/DockDlg.h"
 
-#include "lectern/controls/SwallowEnterEscape.h"
 #include "lectern/core/LecternGlobals.h"
 #include "lectern/core/LecternMessages.h"
 #include "lectern/core/RecordingState.h"
+#include "skin/SwallowEnterEscape.h"
 
+#include "framework/window/BorderlessTemplate.h"
 #include "framework/window/MovingMessage.h"
 
 #include <glog/logging.h>
@@ -37,13 +38,8 @@ CDockDlg::~CDockDlg()
 
 void CDockDlg::RegisterTemplate()
 {
-    if (CDialogTemplate::Find(IDD))
-        return;
-    // A popup without caption or border; sized at initialisation.
-    CDialogTemplate dialogTemplate;
-    dialogTemplate.style = WS_POPUP | WS_SYSMENU;
-    dialogTemplate.SetSizeInPixels(WIDTH, HEIGHT);
-    CDialogTemplate::Register(IDD, dialogTemplate);
+    // Sized at initialisation.
+    CBorderlessTemplate{.sizePx = {WIDTH, HEIGHT}, .style = WS_POPUP | WS_SYSMENU}.RegisterOnce(IDD);
 }
 
 std::string CDockDlg::TimeText(int seconds)

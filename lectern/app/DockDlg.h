@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lectern/app/DockButton.h"
-#include "lectern/controls/ImageEx.h"
+#include "skin/ImageEx.h"
 
 #include "framework/gfx/Bitmap.h"
 #include "framework/gfx/DC.h"

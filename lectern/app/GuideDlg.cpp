@@ -3,6 +3,7 @@
 #include "lectern/core/LecternGlobals.h"
 
 #include "framework/system/Path.h"
+#include "framework/window/BorderlessTemplate.h"
 
 #include <glog/logging.h>
 
@@ -31,13 +32,8 @@ CGuideDlg::~CGuideDlg()
 
 void CGuideDlg::RegisterTemplate()
 {
-    if (CDialogTemplate::Find(IDD))
-        return;
-    // A borderless popup; sized to 800 x 496 pixels at initialisation.
-    CDialogTemplate dialogTemplate;
-    dialogTemplate.style = WS_POPUP | DS_SETFONT;
-    dialogTemplate.SetSizeInPixels(WIDTH, HEIGHT);
-    CDialogTemplate::Register(IDD, dialogTemplate);
+    // Sized to 800 x 496 pixels at initialisation.
+    CBorderlessTemplate{.sizePx = {WIDTH, HEIGHT}, .style = WS_POPUP | DS_SETFONT}.RegisterOnce(IDD);
 }
 
 CRect CGuideDlg::Placement(const CRect& owner)

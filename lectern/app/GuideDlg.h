@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lectern/app/GuideSlider.h"
-#include "lectern/controls/CommonButton.h"
+#include "skin/CommonButton.h"
 
 #include "framework/gfx/Bitmap.h"
 #include "framework/gfx/DC.h"

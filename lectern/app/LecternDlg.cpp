@@ -8,13 +8,13 @@
 #include "lectern/app/MulChapterListCtrl.h"
 #include "lectern/app/ShadowDlg.h"
 #include "lectern/app/ViewShareDlg.h"
-#include "lectern/controls/MessageBoxDlg.h"
-#include "lectern/controls/SkinMenu.h"
 #include "lectern/core/CourseFolderPlanner.h"
 #include "lectern/core/LecternGlobals.h"
 #include "lectern/core/LecternMessages.h"
 #include "lectern/core/RecordingState.h"
 #include "lectern/core/ViewerProgram.h"
+#include "skin/MessageBoxDlg.h"
+#include "skin/SkinMenu.h"
 
 #include "publishing/EndpointSettings.h"
 #include "publishing/FileCipher.h"
@@ -32,6 +32,7 @@
 #include "framework/system/Process.h"
 #include "framework/system/RemoteWindow.h"
 #include "framework/system/TimeText.h"
+#include "framework/window/BorderlessTemplate.h"
 #include "framework/window/ListBox.h"
 #include "framework/window/PostedRecord.h"
 #include "framework/window/ProgramEnd.h"
@@ -207,16 +208,8 @@ CLecternDlg::~CLecternDlg()
 
 void CLecternDlg::RegisterTemplate()
 {
-    if (CDialogTemplate::Find(IDD))
-        return;
-    // A borderless popup with a system menu; sized to 900 x 700 pixels at
-    // initialisation.
-    CDialogTemplate dialogTemplate;
-    dialogTemplate.style = WS_POPUP | WS_SYSMENU | DS_SETFONT;
-    dialogTemplate.widthDlu = 531;
-    dialogTemplate.heightDlu = 259;
-    dialogTemplate.caption = CAPTION;
-    CDialogTemplate::Register(IDD, dialogTemplate);
+    // Sized to 900 x 700 pixels at initialisation.
+    CBorderlessTemplate{.sizeDlu = {531, 259}, .caption = CAPTION}.RegisterOnce(IDD);
 }
 
 POINT CLecternDlg::PlaceMainWindow(int screenWidth, int screenHeight, int captionHeight)

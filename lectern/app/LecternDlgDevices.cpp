@@ -6,11 +6,11 @@
 #include "lectern/app/DockDlg.h"
 #include "lectern/app/LecternDlg.h"
 #include "lectern/app/MediaSettingDlg.h"
-#include "lectern/controls/MessageBoxDlg.h"
-#include "lectern/controls/RecordButtonDlg.h"
 #include "lectern/core/LecternGlobals.h"
 #include "lectern/core/LecternMessages.h"
 #include "lectern/core/RecordingState.h"
+#include "skin/MessageBoxDlg.h"
+#include "skin/RecordButtonDlg.h"
 
 #include "framework/gfx/Pen.h"
 #include "framework/system/DeviceMonitor.h"

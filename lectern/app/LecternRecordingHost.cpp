@@ -2,12 +2,12 @@
 
 #include "lectern/app/LecternDlg.h"
 #include "lectern/app/ScreenRecorderModule.h"
-#include "lectern/controls/MessageBoxDlg.h"
 #include "lectern/core/CourseLibraryUpdate.h"
 #include "lectern/core/LecternGlobals.h"
 #include "lectern/core/LecternMessages.h"
 #include "lectern/core/PackageWriter.h"
 #include "publishing/LogCollect.h"
+#include "skin/MessageBoxDlg.h"
 
 #include "framework/system/FileOperation.h"
 #include "framework/system/TimeText.h"

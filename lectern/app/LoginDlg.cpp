@@ -1,17 +1,18 @@
 #include "lectern/app/LoginDlg.h"
 
 #include "lectern/app/LecternDlg.h"
-#include "lectern/controls/CaptionStripDrag.h"
-#include "lectern/controls/MessageBoxDlg.h"
 #include "publishing/EndpointSettings.h"
 #include "publishing/FileCipher.h"
 #include "publishing/UrlText.h"
+#include "skin/CaptionStripDrag.h"
+#include "skin/MessageBoxDlg.h"
 
 #include "framework/gfx/Brush.h"
 #include "framework/gfx/Pen.h"
 #include "framework/system/AsciiText.h"
 #include "framework/system/DesktopOpener.h"
 #include "framework/system/TimeText.h"
+#include "framework/window/BorderlessTemplate.h"
 #include "markup/Markup.h"
 
 #include <glog/logging.h>
@@ -74,15 +75,7 @@ CLoginDlg::~CLoginDlg()
 
 void CLoginDlg::RegisterTemplate()
 {
-    if (CDialogTemplate::Find(IDD))
-        return;
-    // A popup with a system menu and neither caption bar nor border.
-    CDialogTemplate dialogTemplate;
-    dialogTemplate.style = WS_POPUP | WS_SYSMENU | DS_SETFONT;
-    dialogTemplate.widthDlu = 304;
-    dialogTemplate.heightDlu = 154;
-    dialogTemplate.caption = CAPTION;
-    CDialogTemplate::Register(IDD, dialogTemplate);
+    CBorderlessTemplate{.sizeDlu = {304, 154}, .caption = CAPTION}.RegisterOnce(IDD);
 }
 
 CPoint CLoginDlg::Placement(CSize screen)

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "lectern/controls/CommonButton.h"
-#include "lectern/controls/DialogCloseBtn.h"
-#include "lectern/controls/EditEx.h"
-#include "lectern/controls/MarkupStatic.h"
-#include "lectern/controls/SkinComboBox.h"
 #include "publishing/SavedLogins.h"
+#include "skin/CommonButton.h"
+#include "skin/DialogCloseBtn.h"
+#include "skin/EditEx.h"
+#include "skin/MarkupStatic.h"
+#include "skin/SkinComboBox.h"
 
 #include "framework/gfx/Bitmap.h"
 #include "framework/gfx/DC.h"

@@ -1,10 +1,11 @@
 #include "lectern/app/MediaSettingDlg.h"
 
-#include "lectern/controls/CaptionStripDrag.h"
 #include "lectern/core/LecternGlobals.h"
 #include "lectern/core/LecternMessages.h"
+#include "skin/CaptionStripDrag.h"
 
 #include "framework/system/Path.h"
+#include "framework/window/BorderlessTemplate.h"
 #include "framework/window/FolderChooser.h"
 #include "markup/Markup.h"
 
@@ -62,15 +63,8 @@ CMediaSettingDlg::~CMediaSettingDlg()
 
 void CMediaSettingDlg::RegisterTemplate()
 {
-    if (CDialogTemplate::Find(IDD))
-        return;
-    // A popup with a system menu and neither caption bar nor border; sized at
-    // initialisation.
-    CDialogTemplate dialogTemplate;
-    dialogTemplate.style = WS_POPUP | WS_SYSMENU | DS_SETFONT;
-    dialogTemplate.SetSizeInPixels(WIDTH, HEIGHT);
-    dialogTemplate.caption = CAPTION;
-    CDialogTemplate::Register(IDD, dialogTemplate);
+    // Sized at initialisation.
+    CBorderlessTemplate{.sizePx = {WIDTH, HEIGHT}, .caption = CAPTION}.RegisterOnce(IDD);
 }
 
 CPoint CMediaSettingDlg::Placement(CSize screen)

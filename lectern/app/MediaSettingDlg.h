@@ -1,11 +1,11 @@
 #pragma once
 
 #include "lectern/app/CaptureDeviceNames.h"
-#include "lectern/controls/CommonButton.h"
-#include "lectern/controls/DialogCloseBtn.h"
-#include "lectern/controls/ImageEx.h"
-#include "lectern/controls/MarkupStatic.h"
-#include "lectern/controls/SkinComboBox.h"
+#include "skin/CommonButton.h"
+#include "skin/DialogCloseBtn.h"
+#include "skin/ImageEx.h"
+#include "skin/MarkupStatic.h"
+#include "skin/SkinComboBox.h"
 
 #include "framework/gfx/Bitmap.h"
 #include "framework/gfx/Brush.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "lectern/app/CourseListCtrl.h"
-#include "lectern/controls/EditRename.h"
 #include "lectern/core/CourseInfo.h"
+#include "skin/EditRename.h"
 
 #include "framework/gfx/Font.h"
 

@@ -2,6 +2,7 @@
 
 #include "slideshow/SlideMessage.h"
 
+#include "framework/window/BorderlessTemplate.h"
 #include "framework/window/Messages.h"
 
 #include <glog/logging.h>
@@ -19,14 +20,7 @@ CPPTRecvDlg::~CPPTRecvDlg()
 
 void CPPTRecvDlg::RegisterTemplate()
 {
-    if (CDialogTemplate::Find(IDD))
-        return;
-    CDialogTemplate dialogTemplate;
-    dialogTemplate.style = WS_POPUP | DS_SETFONT;
-    dialogTemplate.widthDlu = 275;
-    dialogTemplate.heightDlu = 101;
-    dialogTemplate.caption = SlideMessage::RECEIVER_CAPTION;
-    CDialogTemplate::Register(IDD, dialogTemplate);
+    CBorderlessTemplate{.sizeDlu = {275, 101}, .caption = SlideMessage::RECEIVER_CAPTION, .style = WS_POPUP | DS_SETFONT}.RegisterOnce(IDD);
 }
 
 bool CPPTRecvDlg::CreateReceiver()

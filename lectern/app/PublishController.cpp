@@ -3,7 +3,6 @@
 #include "lectern/app/CourseListHost.h"
 #include "lectern/app/CourseListView.h"
 #include "lectern/app/WindowMessagePoster.h"
-#include "lectern/controls/MessageBoxDlg.h"
 #include "lectern/core/CourseInfo.h"
 #include "lectern/core/LecternGlobals.h"
 #include "lectern/core/QrBitmap.h"
@@ -11,6 +10,7 @@
 #include "publishing/CloudConfigFile.h"
 #include "publishing/UploadProgress.h"
 #include "publishing/UploadTask.h"
+#include "skin/MessageBoxDlg.h"
 
 #include "framework/window/Wnd.h"
 

@@ -1,5 +1,6 @@
 #include "lectern/app/ShadowDlg.h"
 
+#include "framework/window/BorderlessTemplate.h"
 #include "lectern/app/GuideDlg.h"
 
 #include <glog/logging.h>
@@ -16,14 +17,8 @@ CShadowDlg::~CShadowDlg()
 
 void CShadowDlg::RegisterTemplate()
 {
-    if (CDialogTemplate::Find(IDD))
-        return;
-    // A borderless popup; laid over its owner at initialisation.
-    CDialogTemplate dialogTemplate;
-    dialogTemplate.style = WS_POPUP | DS_SETFONT;
-    dialogTemplate.widthDlu = 100;
-    dialogTemplate.heightDlu = 100;
-    CDialogTemplate::Register(IDD, dialogTemplate);
+    // Laid over its owner at initialisation.
+    CBorderlessTemplate{.sizeDlu = {100, 100}, .style = WS_POPUP | DS_SETFONT}.RegisterOnce(IDD);
 }
 
 BOOL CShadowDlg::OnInitDialog()

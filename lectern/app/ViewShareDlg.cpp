@@ -1,15 +1,16 @@
 #include "lectern/app/ViewShareDlg.h"
 
-#include "lectern/controls/CaptionStripDrag.h"
-#include "lectern/controls/SwallowEnterEscape.h"
-#include "lectern/controls/TitleTip.h"
 #include "lectern/core/LecternGlobals.h"
 #include "lectern/core/QrBitmap.h"
 #include "publishing/EndpointSettings.h"
 #include "publishing/SharePages.h"
+#include "skin/CaptionStripDrag.h"
+#include "skin/SwallowEnterEscape.h"
+#include "skin/TitleTip.h"
 
 #include "framework/system/DesktopOpener.h"
 #include "framework/system/Path.h"
+#include "framework/window/BorderlessTemplate.h"
 #include "markup/Markup.h"
 
 #include <glog/logging.h>
@@ -54,15 +55,7 @@ CViewShareDlg::~CViewShareDlg()
 
 void CViewShareDlg::RegisterTemplate()
 {
-    if (CDialogTemplate::Find(IDD))
-        return;
-    // A popup with a system menu and neither caption bar nor border.
-    CDialogTemplate dialogTemplate;
-    dialogTemplate.style = WS_POPUP | WS_SYSMENU | DS_SETFONT;
-    dialogTemplate.widthDlu = 341;
-    dialogTemplate.heightDlu = 192;
-    dialogTemplate.caption = CAPTION;
-    CDialogTemplate::Register(IDD, dialogTemplate);
+    CBorderlessTemplate{.sizeDlu = {341, 192}, .caption = CAPTION}.RegisterOnce(IDD);
 }
 
 CPoint CViewShareDlg::Placement(CSize screen, int captionHeight)

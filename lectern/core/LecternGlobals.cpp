@@ -1,7 +1,5 @@
 #include "lectern/core/LecternGlobals.h"
 
-std::string g_ExeDir;
-
 std::string g_SavePath;
 std::string g_SingCourseDir;
 std::string g_SingChapterDir;

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "lectern/core/CourseInfo.h"
+#include "skin/ProgramFolder.h"
 
 #include <string>
 
 // Process-wide state of the recorder, used on the GUI thread only.
 
-// The program folder, without a trailing separator.
-extern std::string g_ExeDir;
+// The program folder, g_ExeDir, is declared with the skin: skin/ProgramFolder.h.
 
 // Settings, loaded from and saved to config.xml.
 extern std::string g_SavePath; // ends with a separator

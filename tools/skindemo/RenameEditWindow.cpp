@@ -1,6 +1,6 @@
 #include "tools/skindemo/RenameEditWindow.h"
 
-#include "lectern/core/LecternMessages.h"
+#include "skin/SkinMessages.h"
 
 #include "framework/window/GuiApplication.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lectern/controls/EditRename.h"
+#include "skin/EditRename.h"
 
 #include "framework/window/Wnd.h"
 

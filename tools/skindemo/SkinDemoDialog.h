@@ -1,12 +1,12 @@
 #pragma once
 
-#include "lectern/controls/EditRename.h"
-#include "lectern/controls/MarkupListCtrl.h"
-#include "lectern/controls/MarkupStatic.h"
-#include "lectern/controls/MessageBoxDlg.h"
-#include "lectern/controls/RecordButtonDlg.h"
-#include "lectern/controls/SkinComboBox.h"
-#include "lectern/controls/SkinMenu.h"
+#include "skin/EditRename.h"
+#include "skin/MarkupListCtrl.h"
+#include "skin/MarkupStatic.h"
+#include "skin/MessageBoxDlg.h"
+#include "skin/RecordButtonDlg.h"
+#include "skin/SkinComboBox.h"
+#include "skin/SkinMenu.h"
 
 #include "framework/window/Dialog.h"
 

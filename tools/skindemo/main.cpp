@@ -11,8 +11,8 @@
 #include "tools/skindemo/SkinDemoDialog.h"
 #include "tools/skindemo/SkinDemoOptions.h"
 
-#include "lectern/controls/MessageBoxDlg.h"
-#include "lectern/core/LecternGlobals.h"
+#include "skin/MessageBoxDlg.h"
+#include "skin/ProgramFolder.h"
 
 #include "framework/system/FileOperation.h"
 #include "framework/window/GuiApplication.h"

@@ -6,7 +6,7 @@
 #include "trimmer/widgets/SkinMenu.h"
 #include "trimmer/widgets/TitleTip.h"
 
-#include "lectern/controls/MemDCEx.h"
+#include "skin/MemDCEx.h"
 
 #include "framework/gfx/DC.h"
 

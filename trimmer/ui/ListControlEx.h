@@ -6,7 +6,7 @@
 #include "trimmer/ui/NodeOperation.h"
 #include "trimmer/ui/OperationRecord.h"
 
-#include "lectern/controls/ImageEx.h"
+#include "skin/ImageEx.h"
 
 #include "framework/window/ListBox.h"
 

@@ -17,6 +17,7 @@
 #include "framework/system/FileOperation.h"
 #include "framework/system/RemoteWindow.h"
 #include "framework/system/WindowEndpoint.h"
+#include "framework/window/BorderlessTemplate.h"
 #include "framework/window/DialogTemplate.h"
 
 #include <glog/logging.h>
@@ -103,17 +104,8 @@ CTrimmerDlg::~CTrimmerDlg()
 
 void CTrimmerDlg::RegisterTemplate()
 {
-    if (CDialogTemplate::Find(IDD)) {
-        return;
-    }
-    // A visible popup without caption or frame, with the system menu (the
-    // layer raises minimise, maximise and restore itself): 930 x 730 pixels.
-    CDialogTemplate dialogTemplate;
-    dialogTemplate.style = WS_POPUP | WS_VISIBLE | WS_SYSMENU | DS_SETFONT;
-    dialogTemplate.widthDlu = 620;
-    dialogTemplate.heightDlu = 450;
-    dialogTemplate.caption = CAPTION;
-    CDialogTemplate::Register(IDD, dialogTemplate);
+    // 930 x 730 pixels; the layer raises minimise, maximise and restore itself.
+    CBorderlessTemplate{.sizeDlu = {620, 450}, .caption = CAPTION, .style = WS_POPUP | WS_VISIBLE | WS_SYSMENU | DS_SETFONT}.RegisterOnce(IDD);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "trimmer/widgets/CommonButton.h"
 
+#include "skin/ButtonMarkup.h"
+
 #include <cstdio>
 
 namespace trimmer {
@@ -42,14 +44,8 @@ const std::string& CCommonButton::CurrentPicture() const
 
 std::string CCommonButton::BuildMarkup(int width, int height) const
 {
-    const std::string w = std::to_string(width);
-    return "<StackPanel Orientation='Horizontal' VerticalAlignment='Center'><Image Source='" +
-           PictureSource(GetExeFolder(), PICTURE_FOLDER + CurrentPicture()) + "' Width='" + w + "' Height='" +
-           std::to_string(height) + "' Stretch='fill'/><TextBlock  Width='" + w +
-           "' TextAlignment='Center' VerticalAlignment='Center' Margin='-" + w + ",0,0,0' Text='" +
-           markup::MarkupEscape(m_caption) + "'  TextTrimming='CharacterEllipsis' Foreground='" +
-           markup::MarkupEscape(m_foreground) + "' FontFamily='" + markup::MarkupEscape(m_fontFamily) + "' FontSize='" +
-           std::to_string(m_fontSize) + "'/></StackPanel>";
+    return CButtonMarkup::Push(PictureSource(GetExeFolder(), PICTURE_FOLDER + CurrentPicture()), width, height,
+                               m_caption, m_foreground, m_fontFamily, m_fontSize);
 }
 
 void CCommonButton::UpdateMarkup()

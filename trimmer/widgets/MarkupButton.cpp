@@ -1,18 +1,14 @@
 #include "trimmer/widgets/MarkupButton.h"
 
+#include "skin/ButtonMarkup.h"
+
 namespace trimmer {
 
 std::string CMarkupButton::BuildMarkup(int width, int height) const
 {
-    // No blank before Stretch: the markup engine reads attributes without one.
-    return "<StackPanel><Image Source='" +
-           PictureSource(GetExeFolder(), PICTURE_FOLDER + (m_enabledLook ? m_normalPicture : m_disabledPicture)) +
-           "' Width='" + std::to_string(width) + "' Height='" + std::to_string(height) + "'" +
-           (m_enabledLook ? "Stretch='fill' /><TextBlock Foreground='White' Text='"
-                          : "Stretch='fill' /><TextBlock Foreground='Darkgray' Text='") +
-           markup::MarkupEscape(m_caption) +
-           "' Margin='30,-29,0,0' TextAlignment='Center' FontFamily='Microsoft YaHei'  FontSize='16' "
-           "FontWeight='Bold'/></StackPanel>";
+    return CButtonMarkup::Captioned(
+        PictureSource(GetExeFolder(), PICTURE_FOLDER + (m_enabledLook ? m_normalPicture : m_disabledPicture)), width,
+        height, m_enabledLook, m_caption);
 }
 
 void CMarkupButton::SetImagesAndText(const std::string& normal, const std::string& disabled, const std::string& caption)

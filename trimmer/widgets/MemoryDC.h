@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lectern/controls/MemDCEx.h"
+#include "skin/MemDCEx.h"
 
 namespace trimmer {
 

@@ -1,6 +1,9 @@
 #include "trimmer/widgets/MessageBoxDlg.h"
 
+#include "skin/MessageBoxLayout.h"
+
 #include "framework/system/FileOperation.h"
+#include "framework/window/BorderlessTemplate.h"
 #include "framework/window/MessageBox.h"
 #include "markup/MessageBoxMarkup.h"
 
@@ -8,11 +11,7 @@ namespace trimmer {
 
 namespace {
 constexpr UINT CONTROL_ID = 0xFFFF;
-constexpr int RIGHT_BUTTON_FROM_RIGHT = 106;
-constexpr int LEFT_BUTTON_FROM_RIGHT = 205;
-const char* const OK_ALONE = "确定";
-const char* const OK_PAIRED = "是";
-const char* const CANCEL_PAIRED = "否";
+using EButtonPlace = CMessageBoxLayout::EButtonPlace;
 } // namespace
 
 CMessageBoxDlg::CMessageBoxDlg(std::string caption, std::string text, int layout, int icon, std::string okText,
@@ -30,29 +29,13 @@ CMessageBoxDlg::~CMessageBoxDlg()
 
 void CMessageBoxDlg::RegisterTemplate()
 {
-    if (CDialogTemplate::Find(IDD)) {
-        return;
-    }
-    // A visible popup without caption or frame, 224 x 131 dialog units.
-    CDialogTemplate dialogTemplate;
-    dialogTemplate.style = WS_POPUP | WS_VISIBLE | WS_SYSMENU | DS_SETFONT;
-    dialogTemplate.widthDlu = 224;
-    dialogTemplate.heightDlu = 131;
-    CDialogTemplate::Register(IDD, dialogTemplate);
+    CBorderlessTemplate{.sizeDlu = {224, 131}, .style = WS_POPUP | WS_VISIBLE | WS_SYSMENU | DS_SETFONT}.RegisterOnce(
+        IDD);
 }
 
 std::string CMessageBoxDlg::PictureName(int icon)
 {
-    switch (icon) {
-    case 0:
-        return "msgbox_ico_done.png";
-    case 1:
-    case 2:
-    case 3:
-        return "msgbox_ico_alert.png";
-    default:
-        return {};
-    }
+    return CMessageBoxLayout::PictureName(icon);
 }
 
 INT_PTR CMessageBoxDlg::DoModal()
@@ -74,18 +57,7 @@ BOOL CMessageBoxDlg::OnInitDialog()
 
 void CMessageBoxDlg::BuildLayout()
 {
-    CRect client;
-    GetClientRect(&client);
-    const std::optional<CPoint> place = markup::PlaceMessageBox(
-        CSize(m_nWidth, m_nHeight), CSize(MIN_WIDTH, MIN_HEIGHT),
-        CSize(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)), GetSystemMetrics(SM_CYCAPTION));
-    if (place) {
-        MoveWindow(place->x, place->y, m_nWidth, m_nHeight, TRUE);
-        GetClientRect(&client);
-    } else {
-        m_nWidth = client.Width();
-        m_nHeight = client.Height();
-    }
+    const CRect client = CMessageBoxLayout::PlaceBox(*this, m_nWidth, m_nHeight, CSize(MIN_WIDTH, MIN_HEIGHT));
     const int w = m_nWidth;
     const int h = m_nHeight;
 
@@ -98,12 +70,14 @@ void CMessageBoxDlg::BuildLayout()
         m_pContent->SetMarkupText(markup::BuildMessageBoxFaceMarkup(face));
     }
 
+    const auto left = [w, h](EButtonPlace place) { return CMessageBoxLayout::ButtonRect(w, h, place).left; };
+    const std::string okCaption = CMessageBoxLayout::OkCaption(m_okText, m_layout);
     if (m_layout == LAYOUT_OK) {
-        m_pOKButton = CreateButton(w - RIGHT_BUTTON_FROM_RIGHT, m_okText.empty() ? OK_ALONE : m_okText, WM_BOX_OK);
+        m_pOKButton = CreateButton(left(EButtonPlace::Right), okCaption, WM_BOX_OK);
     } else if (m_layout == LAYOUT_YES_NO) {
-        m_pOKButton = CreateButton(w - LEFT_BUTTON_FROM_RIGHT, m_okText.empty() ? OK_PAIRED : m_okText, WM_BOX_OK);
-        m_pCancelButton = CreateButton(w - RIGHT_BUTTON_FROM_RIGHT, m_cancelText.empty() ? CANCEL_PAIRED : m_cancelText,
-                                       WM_BOX_CANCEL);
+        m_pOKButton = CreateButton(left(EButtonPlace::Left), okCaption, WM_BOX_OK);
+        m_pCancelButton =
+            CreateButton(left(EButtonPlace::Right), CMessageBoxLayout::CancelCaption(m_cancelText), WM_BOX_CANCEL);
     }
 }
 
@@ -143,9 +117,7 @@ LRESULT CMessageBoxDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT CMessageBoxDlg::OnNcHitTest(LPARAM lParam)
 {
-    POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-    ScreenToClient(&point);
-    if (point.y >= 0 && point.y < CAPTION_STRIP_HEIGHT && point.x >= 0 && point.x < m_nWidth) {
+    if (CMessageBoxLayout::InCaptionStrip(*this, lParam, m_nWidth)) {
         return HTCAPTION;
     }
     return Default();

@@ -2,8 +2,8 @@
 
 #include "trimmer/widgets/SkinMenuString.h"
 
-#include "lectern/controls/ImageEx.h"
-#include "lectern/controls/SkinControl.h"
+#include "skin/ImageEx.h"
+#include "skin/SkinControl.h"
 
 #include "framework/window/Menu.h"
 

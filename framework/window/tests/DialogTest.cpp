@@ -1,4 +1,5 @@
 #include "framework/window/Dialog.h"
+#include "framework/window/BorderlessTemplate.h"
 #include "framework/window/ComboBox.h"
 #include "framework/window/Edit.h"
 #include "framework/window/tests/GuiTestSupport.h"
@@ -205,6 +206,43 @@ TEST_F(CDialogTest, TemplatesAreSizedInDialogUnits)
     EXPECT_EQ(std::make_pair(pixels.widthDlu, pixels.heightDlu), std::make_pair(266, 61));
     EXPECT_EQ(std::make_pair(CDialogTemplate::DluToPixelsX(266), CDialogTemplate::DluToPixelsY(61)),
               std::make_pair(399, 99));
+}
+
+TEST_F(CDialogTest, ABorderlessTemplateIsRegisteredOnceWithItsStyleSizeAndCaption)
+{
+    constexpr UINT BY_PIXELS = 9101;
+    constexpr UINT BY_UNITS = 9102;
+    CBorderlessTemplate{.sizePx = {400, 100}, .caption = "无边框"}.RegisterOnce(BY_PIXELS);
+    // A second registration under the same id keeps the first template.
+    CBorderlessTemplate{.sizeDlu = {10, 10}, .caption = "other", .style = WS_POPUP}.RegisterOnce(BY_PIXELS);
+    CBorderlessTemplate{.sizeDlu = {100, 60}, .style = WS_POPUP | WS_SYSMENU, .exStyle = WS_EX_TOOLWINDOW}.RegisterOnce(
+        BY_UNITS);
+
+    const std::optional<CDialogTemplate> pixels = CDialogTemplate::Find(BY_PIXELS);
+    ASSERT_TRUE(pixels.has_value());
+    EXPECT_EQ(std::make_pair(pixels->widthDlu, pixels->heightDlu), std::make_pair(266, 61)) << "rounded down";
+    EXPECT_EQ(pixels->style, WS_POPUP | WS_SYSMENU | DS_SETFONT);
+    EXPECT_EQ(pixels->caption, "无边框");
+    EXPECT_TRUE(pixels->controls.empty());
+    const std::optional<CDialogTemplate> units = CDialogTemplate::Find(BY_UNITS);
+    ASSERT_TRUE(units.has_value());
+    EXPECT_EQ(std::make_pair(units->widthDlu, units->heightDlu), std::make_pair(100, 60));
+    EXPECT_EQ(units->style, WS_POPUP | WS_SYSMENU);
+    EXPECT_EQ(units->exStyle, static_cast<DWORD>(WS_EX_TOOLWINDOW));
+    EXPECT_TRUE(units->caption.empty());
+
+    // The dialog it starts has no caption bar or border, its size and its title.
+    DWORD style = 0;
+    std::string title;
+    CScriptedDialog dialog(BY_PIXELS, nullptr, [&](CScriptedDialog& d) {
+        style = d.GetStyle();
+        title = d.GetWindowText();
+        d.EndDialog(IDOK);
+    });
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.m_clientAtInit, CRect(0, 0, 399, 99));
+    EXPECT_EQ(style & (WS_CAPTION | WS_BORDER), 0u);
+    EXPECT_EQ(title, "无边框");
 }
 
 TEST_F(CDialogTest, TheOwnerIsDisabledWhileTheDialogRuns)

@@ -5,10 +5,10 @@
 // area's tests offscreen and on the X server.
 #include "lectern/app/LecternDlg.h"
 
-#include "lectern/controls/MarkupStatic.h"
 #include "lectern/core/LecternGlobals.h"
 #include "lectern/core/LecternMessages.h"
 #include "lectern/core/RecordingState.h"
+#include "skin/MarkupStatic.h"
 
 #include "framework/window/MessageBox.h"
 #include "framework/window/tests/GuiTestSupport.h"

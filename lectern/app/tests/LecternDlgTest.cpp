@@ -1,12 +1,12 @@
 #include "lectern/app/LecternDlg.h"
 
-#include "lectern/controls/MarkupListCtrl.h"
 #include "lectern/core/LecternGlobals.h"
 #include "lectern/core/LecternMessages.h"
 #include "lectern/core/RecordingState.h"
 #include "publishing/FileCipher.h"
 #include "publishing/LoginPassPhrase.h"
 #include "publishing/TavroYunApi.h"
+#include "skin/MarkupListCtrl.h"
 
 #include "framework/window/Menu.h"
 #include "framework/window/MenuWindow.h"

@@ -1,8 +1,8 @@
 #include "lectern/app/MulChapterListCtrl.h"
 #include "lectern/app/tests/CourseListTestSupport.h"
-#include "lectern/controls/ListItemData.h"
 #include "lectern/core/LecternGlobals.h"
 #include "lectern/core/PackageWriter.h"
+#include "skin/ListItemData.h"
 
 #include "framework/system/TextCodec.h"
 #include "framework/window/Menu.h"

@@ -3,7 +3,6 @@
 #include "lectern/app/LecternDlg.h"
 #include "lectern/app/MulChapterListCtrl.h"
 #include "lectern/app/tests/CourseListTestSupport.h"
-#include "lectern/controls/ListItemData.h"
 #include "lectern/core/CourseLibraryFile.h"
 #include "lectern/core/LecternGlobals.h"
 #include "lectern/core/LecternMessages.h"
@@ -14,6 +13,7 @@
 #include "publishing/TavroYunApi.h"
 #include "publishing/UploadProgress.h"
 #include "publishing/UploadTask.h"
+#include "skin/ListItemData.h"
 
 #include "framework/window/tests/GuiTestSupport.h"
 

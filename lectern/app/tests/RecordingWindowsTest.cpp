@@ -2,9 +2,9 @@
 #include "lectern/app/CountdownDlg.h"
 #include "lectern/app/DockDlg.h"
 
-#include "lectern/controls/SwallowEnterEscape.h"
 #include "lectern/core/LecternMessages.h"
 #include "lectern/core/RecordingState.h"
+#include "skin/SwallowEnterEscape.h"
 
 #include "framework/window/tests/GuiTestSupport.h"
 #include "framework/window/tests/ProbeWnd.h"

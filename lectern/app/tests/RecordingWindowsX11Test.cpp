@@ -2,8 +2,8 @@
 // the screen shows, where clicks go, and the bar dragged with the X pointer.
 #include "lectern/app/CountdownDlg.h"
 #include "lectern/app/DockDlg.h"
-#include "lectern/controls/RecordButtonDlg.h"
 #include "lectern/core/LecternGlobals.h"
+#include "skin/RecordButtonDlg.h"
 
 #include "framework/window/tests/GuiTestSupport.h"
 #include "framework/window/tests/ProbeWnd.h"

@@ -2,9 +2,9 @@
 // the desktop's opener.
 #include "lectern/app/ViewShareDlg.h"
 
-#include "lectern/controls/TitleTip.h"
 #include "lectern/core/LecternGlobals.h"
 #include "lectern/core/QrBitmap.h"
+#include "skin/TitleTip.h"
 
 #include "framework/window/GuiApplication.h"
 #include "framework/window/tests/GuiTestSupport.h"

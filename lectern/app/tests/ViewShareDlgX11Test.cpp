@@ -3,8 +3,8 @@
 // screen is saved there as lectern-share-dialog.png.
 #include "lectern/app/ViewShareDlg.h"
 
-#include "lectern/controls/TitleTip.h"
 #include "lectern/core/LecternGlobals.h"
+#include "skin/TitleTip.h"
 
 #include "framework/window/tests/GuiTestSupport.h"
 

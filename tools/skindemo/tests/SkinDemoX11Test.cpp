@@ -1,7 +1,7 @@
 // skindemo on the X server, driven with xdotool: pointer and keys go through
 // the X server and the whole input path of the window layer, and the screen
 // is read back from the X server.
-#include "lectern/controls/tests/SkinTestPictures.h"
+#include "skin/tests/SkinTestPictures.h"
 
 #include "tests/support/TempTree.h"
 #include "tests/support/TestChildProcess.h"

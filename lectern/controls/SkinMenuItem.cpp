@@ -1,3 +1,0 @@
-#include "lectern/controls/SkinMenuItem.h"
-
-CSkinMenuItem::~CSkinMenuItem() = default;

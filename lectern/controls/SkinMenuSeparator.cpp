@@ -1,3 +1,0 @@
-#include "lectern/controls/SkinMenuSeparator.h"
-
-CSkinMenuSeparator::~CSkinMenuSeparator() = default;

@@ -1,3 +1,0 @@
-#include "lectern/controls/SkinMenuString.h"
-
-CSkinMenuString::~CSkinMenuString() = default;

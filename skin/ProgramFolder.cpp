@@ -1,0 +1,3 @@
+#include "skin/ProgramFolder.h"
+
+std::string g_ExeDir;

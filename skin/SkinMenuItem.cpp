@@ -1,0 +1,3 @@
+#include "skin/SkinMenuItem.h"
+
+CSkinMenuItem::~CSkinMenuItem() = default;

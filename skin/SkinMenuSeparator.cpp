@@ -1,0 +1,3 @@
+#include "skin/SkinMenuSeparator.h"
+
+CSkinMenuSeparator::~CSkinMenuSeparator() = default;

@@ -1,0 +1,3 @@
+#include "skin/SkinMenuString.h"
+
+CSkinMenuString::~CSkinMenuString() = default;
