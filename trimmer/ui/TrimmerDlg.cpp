@@ -3,11 +3,11 @@
 #include "trimmer/ui/ChapterFolder.h"
 #include "trimmer/ui/TrimmerMessages.h"
 
-#include "trimmer/app/FormatNowTime.h"
-#include "trimmer/app/PathExists.h"
 #include "trimmer/media/ChapterBackup.h"
 #include "trimmer/media/ChapterSave.h"
 #include "trimmer/media/InterruptedSave.h"
+#include "trimmer/model/FormatNowTime.h"
+#include "trimmer/model/PathExists.h"
 #include "trimmer/model/SlideTime.h"
 #include "trimmer/widgets/FileSavingDlg.h"
 #include "trimmer/widgets/MessageBoxDlg.h"
