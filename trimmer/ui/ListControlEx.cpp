@@ -483,38 +483,35 @@ bool CListControlEx::IsInCut(const std::string& time) const
 // ---------------------------------------------------------------------------
 // Scroll bar
 
+SListBarGeometry CListControlEx::Bar() const
+{
+    SListBarGeometry bar;
+    GetClientRect(&bar.client);
+    bar.barWidth = BAR_WIDTH;
+    bar.rowHeight = ROW_HEIGHT;
+    bar.rowCount = GetRowCount();
+    bar.topIndex = GetTopIndex();
+    return bar;
+}
+
 int CListControlEx::VisibleRows() const
 {
-    CRect client;
-    GetClientRect(&client);
-    return client.Height() / ROW_HEIGHT;
+    return Bar().VisibleRows();
 }
 
 bool CListControlEx::HasScrollBar() const
 {
-    return GetRowCount() > VisibleRows();
+    return Bar().Shown();
 }
 
 CRect CListControlEx::TrackRect() const
 {
-    CRect client;
-    GetClientRect(&client);
-    return CRect(client.right - BAR_WIDTH, client.top, client.right, client.bottom);
+    return Bar().Track();
 }
 
 CRect CListControlEx::ThumbRect() const
 {
-    if (!HasScrollBar()) {
-        return CRect();
-    }
-    const CRect track = TrackRect();
-    const int count = GetRowCount();
-    const int visible = VisibleRows();
-    const int length = std::max(8, visible * track.Height() / count);
-    const int top = track.top + (track.Height() - length) * GetTopIndex() / (count - visible);
-    CRect thumb(track.left, top, track.right, top + length);
-    thumb.DeflateRect(1, 1);
-    return thumb;
+    return Bar().Thumb();
 }
 
 void CListControlEx::DrawScrollBar(CDC& dc)
@@ -610,17 +607,16 @@ void CListControlEx::Paint()
 
 void CListControlEx::OnLeftButtonDown(WPARAM /*keys*/, CPoint point)
 {
-    if (HasScrollBar() && TrackRect().PtInRect(point)) {
-        const CRect thumb = ThumbRect();
-        if (point.y >= thumb.top - 1 && point.y < thumb.bottom + 1) {
+    const SListBarGeometry bar = Bar();
+    if (bar.Shown() && bar.Track().PtInRect(point)) {
+        if (bar.OnThumb(point.y)) {
             m_drag.active = true;
             m_drag.startY = point.y;
             m_drag.startTop = GetTopIndex();
             SetCapture();
         } else {
             // A click on the track pages towards it.
-            const int page = std::max(1, VisibleRows());
-            SetTopIndex(std::max(0, GetTopIndex() + (point.y < thumb.top ? -page : page)));
+            SetTopIndex(bar.PagedTop(point.y));
         }
         Invalidate();
         return;
@@ -638,17 +634,10 @@ void CListControlEx::OnMouseMove(WPARAM keys, CPoint point)
         if ((keys & MK_LBUTTON) == 0) {
             return;
         }
-        const CRect track = TrackRect();
-        const CRect thumb = ThumbRect();
-        const int room = track.Height() - (thumb.Height() + 2);
-        const int range = GetRowCount() - VisibleRows();
-        if (room > 0 && range > 0) {
-            const int target = m_drag.startTop + (point.y - m_drag.startY) * range / room;
-            const int top = std::clamp(target, 0, range);
-            if (top != GetTopIndex()) {
-                SetTopIndex(top);
-                Invalidate();
-            }
+        const int top = Bar().DraggedTop(m_drag.startTop, point.y - m_drag.startY);
+        if (top != GetTopIndex()) {
+            SetTopIndex(top);
+            Invalidate();
         }
         return;
     }

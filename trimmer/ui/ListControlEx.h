@@ -3,6 +3,7 @@
 #include "trimmer/model/CutRange.h"
 #include "trimmer/model/SlideRecord.h"
 #include "trimmer/ui/EditEx.h"
+#include "trimmer/ui/ListBarGeometry.h"
 #include "trimmer/ui/NodeOperation.h"
 #include "trimmer/ui/OperationRecord.h"
 
@@ -122,6 +123,7 @@ private:
     };
 
     std::vector<SlideRecord>* Records();
+    SListBarGeometry Bar() const;
     int VisibleRows() const;
     int InsertRow(int index, const SSlideRow& row);
     void DeleteRow(int index);
