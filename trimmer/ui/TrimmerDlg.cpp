@@ -8,7 +8,6 @@
 #include "trimmer/media/InterruptedSave.h"
 #include "trimmer/model/FormatNowTime.h"
 #include "trimmer/model/PathExists.h"
-#include "trimmer/model/SlideTime.h"
 #include "trimmer/widgets/FileSavingDlg.h"
 #include "trimmer/widgets/MessageBoxDlg.h"
 
