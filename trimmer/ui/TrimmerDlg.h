@@ -184,7 +184,6 @@ private:
     void OnClose();
     void OnRemoteCommand(UINT command);
     void RunNextRemoteCommand();
-    void OnTimer(UINT_PTR id);
     void OnPaint();
     LRESULT OnNcHitTest(LPARAM lParam);
     void OnDestroy();
@@ -217,7 +216,7 @@ private:
     std::string m_screenPath;
     std::string m_presentationTitle;
 
-    // The commands of the strip and of the list (made with the parts).
+    // The collaborators that drive the parts (made with them).
     std::unique_ptr<CTimelineCommands> m_timelineCommands;
     std::unique_ptr<CSlideListCommands> m_slideListCommands;
     std::unique_ptr<CTrimmerPlayback> m_playback;
