@@ -1,6 +1,6 @@
 #include "trimmer/app/TrimmerApp.h"
 
-#include "trimmer/app/FormatNowTime.h"
+#include "trimmer/model/FormatNowTime.h"
 #include "trimmer/ui/TrimmerDlg.h"
 #include "trimmer/ui/TrimmerMessages.h"
 

@@ -3,6 +3,7 @@
 #include "trimmer/model/SlideTime.h"
 #include "trimmer/model/XML.h"
 #include "trimmer/ui/ITrimmerOwner.h"
+#include "trimmer/ui/SlideRecordEdits.h"
 #include "trimmer/widgets/SkinMenu.h"
 #include "trimmer/widgets/TitleTip.h"
 
@@ -179,30 +180,6 @@ int CListControlEx::FindRow(const std::string& time, const std::string& id, cons
     return found;
 }
 
-void CListControlEx::RemoveRecord(const std::string& time, const std::string& id, const std::string& title)
-{
-    std::vector<SlideRecord>* records = Records();
-    if (records == nullptr) {
-        return;
-    }
-    auto found = records->end();
-    for (auto it = records->begin(); it != records->end(); ++it) {
-        if (!RecordBelongsTo(*it, time, id)) {
-            continue;
-        }
-        if (it->title == title) {
-            found = it;
-            break;
-        }
-        if (found == records->end()) {
-            found = it;
-        }
-    }
-    if (found != records->end()) {
-        records->erase(found);
-    }
-}
-
 CRect CListControlEx::LabelRect(int row, int column) const
 {
     RECT item{};
@@ -216,40 +193,6 @@ CRect CListControlEx::LabelRect(int row, int column) const
     }
     const int width = column >= 0 && column < 3 ? widths[column] : 0;
     return CRect(left, item.top, left + width, item.bottom);
-}
-
-bool CListControlEx::RecordBelongsTo(const SlideRecord& record, const std::string& time, const std::string& rowId)
-{
-    return record.time == time && RowIdOf(record.id) == rowId;
-}
-
-std::string CListControlEx::RowIdOf(const std::string& recordId)
-{
-    if (recordId.size() > 1 && recordId[0] == '0') {
-        return recordId.substr(1);
-    }
-    return recordId;
-}
-
-std::string CListControlEx::RenamedId(const std::string& recordId)
-{
-    if (recordId.size() > 1 && recordId[0] == '0') {
-        return recordId;
-    }
-    return "0" + recordId;
-}
-
-std::string CListControlEx::CleanTitle(const std::string& title)
-{
-    std::string clean;
-    clean.reserve(title.size());
-    for (char c : title) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte != 0x7F) {
-            clean += c;
-        }
-    }
-    return clean;
 }
 
 // ---------------------------------------------------------------------------
@@ -330,7 +273,7 @@ int CListControlEx::OnEditCommit()
     }
     SSlideRow& row = m_rows[static_cast<std::size_t>(rowIndex)];
     const std::string old = row.title;
-    std::string title = CleanTitle(m_edit.GetWindowText());
+    std::string title = CSlideRecordEdits::CleanTitle(m_edit.GetWindowText());
     if (title.empty()) {
         // A row never loses its title (a new node keeps "未命名").
         title = old;
@@ -343,35 +286,7 @@ int CListControlEx::OnEditCommit()
     if (records == nullptr) {
         return -1;
     }
-    const auto found = std::find_if(records->begin(), records->end(), [&row](const SlideRecord& record) {
-        return RecordBelongsTo(record, row.time, row.id);
-    });
-    SNodeOperation operation;
-    operation.row = rowIndex;
-    if (found != records->end()) {
-        operation.kind = SNodeOperation::EKind::Modify;
-        operation.time = found->time;
-        operation.title = old;
-        operation.newTitle = title;
-        operation.id = RowIdOf(found->id);
-        const SlideRecord renamed{RenamedId(found->id), title, found->time};
-        records->erase(found);
-        records->push_back(renamed);
-    } else {
-        // A node made here (also in a chapter that had no slides at all).
-        operation.kind = SNodeOperation::EKind::Add;
-        operation.time = row.time;
-        operation.title = title;
-        operation.id = NEW_ID;
-        const auto same = std::find_if(records->begin(), records->end(), [&row](const SlideRecord& record) {
-            return record.id == NEW_ID && record.time == row.time;
-        });
-        if (same != records->end()) {
-            records->erase(same);
-        }
-        records->push_back(SlideRecord{NEW_ID, title, row.time});
-    }
-    Push(operation);
+    Push(CSlideRecordEdits(*records).CommitTitle(rowIndex, row.time, row.id, old, title));
     m_owner->RefreshTimeline();
     m_owner->EnableNodeButtons(true);
     return 0;
@@ -412,16 +327,7 @@ void CListControlEx::DeleteNode(int rowIndex)
     operation.title = row.title;
     operation.id = row.id;
     if (std::vector<SlideRecord>* records = Records()) {
-        for (auto it = records->begin(); it != records->end();) {
-            if (RecordBelongsTo(*it, row.time, row.id)) {
-                if (operation.recordId.empty()) {
-                    operation.recordId = it->id;
-                }
-                it = records->erase(it);
-            } else {
-                ++it;
-            }
-        }
+        operation.recordId = CSlideRecordEdits(*records).RemoveRow(row.time, row.id);
     }
     DeleteRow(rowIndex);
     if (m_owner == nullptr) {
@@ -470,7 +376,7 @@ void CListControlEx::RedoOperation(const COperationRecord& record)
 void CListControlEx::ApplyNode(const SNodeOperation& operation, bool undo)
 {
     using EKind = SNodeOperation::EKind;
-    std::vector<SlideRecord>& records = *Records();
+    CSlideRecordEdits records(*Records());
     // The row goes back where it was among the rows of its time.
     const auto restore = [&](const std::string& recordId) {
         const int lower = TimePlace(operation.time);
@@ -480,11 +386,11 @@ void CListControlEx::ApplyNode(const SNodeOperation& operation, bool undo)
             ++upper;
         }
         InsertRow(std::clamp(operation.row, lower, upper), SSlideRow{operation.time, operation.title, operation.id});
-        records.push_back(SlideRecord{recordId, operation.title, operation.time});
+        records.Add(recordId, operation.title, operation.time);
     };
     const auto remove = [&] {
         DeleteRow(FindRow(operation.time, operation.id, operation.title));
-        RemoveRecord(operation.time, operation.id, operation.title);
+        records.Remove(operation.time, operation.id, operation.title);
     };
     switch (operation.kind) {
     case EKind::Modify: {
@@ -495,12 +401,7 @@ void CListControlEx::ApplyNode(const SNodeOperation& operation, bool undo)
             m_rows[static_cast<std::size_t>(row)].title = to;
             Invalidate();
         }
-        const auto found = std::find_if(records.begin(), records.end(), [&](const SlideRecord& record) {
-            return RecordBelongsTo(record, operation.time, operation.id);
-        });
-        if (found != records.end()) {
-            found->title = to;
-        }
+        records.Retitle(operation.time, operation.id, to);
         break;
     }
     case EKind::Add:
@@ -582,38 +483,35 @@ bool CListControlEx::IsInCut(const std::string& time) const
 // ---------------------------------------------------------------------------
 // Scroll bar
 
+SListBarGeometry CListControlEx::Bar() const
+{
+    SListBarGeometry bar;
+    GetClientRect(&bar.client);
+    bar.barWidth = BAR_WIDTH;
+    bar.rowHeight = ROW_HEIGHT;
+    bar.rowCount = GetRowCount();
+    bar.topIndex = GetTopIndex();
+    return bar;
+}
+
 int CListControlEx::VisibleRows() const
 {
-    CRect client;
-    GetClientRect(&client);
-    return client.Height() / ROW_HEIGHT;
+    return Bar().VisibleRows();
 }
 
 bool CListControlEx::HasScrollBar() const
 {
-    return GetRowCount() > VisibleRows();
+    return Bar().Shown();
 }
 
 CRect CListControlEx::TrackRect() const
 {
-    CRect client;
-    GetClientRect(&client);
-    return CRect(client.right - BAR_WIDTH, client.top, client.right, client.bottom);
+    return Bar().Track();
 }
 
 CRect CListControlEx::ThumbRect() const
 {
-    if (!HasScrollBar()) {
-        return CRect();
-    }
-    const CRect track = TrackRect();
-    const int count = GetRowCount();
-    const int visible = VisibleRows();
-    const int length = std::max(8, visible * track.Height() / count);
-    const int top = track.top + (track.Height() - length) * GetTopIndex() / (count - visible);
-    CRect thumb(track.left, top, track.right, top + length);
-    thumb.DeflateRect(1, 1);
-    return thumb;
+    return Bar().Thumb();
 }
 
 void CListControlEx::DrawScrollBar(CDC& dc)
@@ -709,17 +607,16 @@ void CListControlEx::Paint()
 
 void CListControlEx::OnLeftButtonDown(WPARAM /*keys*/, CPoint point)
 {
-    if (HasScrollBar() && TrackRect().PtInRect(point)) {
-        const CRect thumb = ThumbRect();
-        if (point.y >= thumb.top - 1 && point.y < thumb.bottom + 1) {
+    const SListBarGeometry bar = Bar();
+    if (bar.Shown() && bar.Track().PtInRect(point)) {
+        if (bar.OnThumb(point.y)) {
             m_drag.active = true;
             m_drag.startY = point.y;
             m_drag.startTop = GetTopIndex();
             SetCapture();
         } else {
             // A click on the track pages towards it.
-            const int page = std::max(1, VisibleRows());
-            SetTopIndex(std::max(0, GetTopIndex() + (point.y < thumb.top ? -page : page)));
+            SetTopIndex(bar.PagedTop(point.y));
         }
         Invalidate();
         return;
@@ -737,17 +634,10 @@ void CListControlEx::OnMouseMove(WPARAM keys, CPoint point)
         if ((keys & MK_LBUTTON) == 0) {
             return;
         }
-        const CRect track = TrackRect();
-        const CRect thumb = ThumbRect();
-        const int room = track.Height() - (thumb.Height() + 2);
-        const int range = GetRowCount() - VisibleRows();
-        if (room > 0 && range > 0) {
-            const int target = m_drag.startTop + (point.y - m_drag.startY) * range / room;
-            const int top = std::clamp(target, 0, range);
-            if (top != GetTopIndex()) {
-                SetTopIndex(top);
-                Invalidate();
-            }
+        const int top = Bar().DraggedTop(m_drag.startTop, point.y - m_drag.startY);
+        if (top != GetTopIndex()) {
+            SetTopIndex(top);
+            Invalidate();
         }
         return;
     }

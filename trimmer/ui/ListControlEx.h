@@ -3,6 +3,7 @@
 #include "trimmer/model/CutRange.h"
 #include "trimmer/model/SlideRecord.h"
 #include "trimmer/ui/EditEx.h"
+#include "trimmer/ui/ListBarGeometry.h"
 #include "trimmer/ui/NodeOperation.h"
 #include "trimmer/ui/OperationRecord.h"
 
@@ -110,16 +111,6 @@ public:
     void DrawItem(DRAWITEMSTRUCT* item) override;
     void MeasureItem(MEASUREITEMSTRUCT* item) override;
 
-    // A record belongs to a row when the times are equal and the record's id,
-    // with one leading "0" removed from an id longer than one character,
-    // equals the row's id.
-    static bool RecordBelongsTo(const SlideRecord& record, const std::string& time, const std::string& rowId);
-    static std::string RowIdOf(const std::string& recordId);
-    // The id a record gets when it is renamed: marked once with a leading "0".
-    static std::string RenamedId(const std::string& recordId);
-    // A committed title without control characters (the presentation file cannot hold them).
-    static std::string CleanTitle(const std::string& title);
-
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -132,13 +123,13 @@ private:
     };
 
     std::vector<SlideRecord>* Records();
+    SListBarGeometry Bar() const;
     int VisibleRows() const;
     int InsertRow(int index, const SSlideRow& row);
     void DeleteRow(int index);
     // The first row of that second or later; rows of equal time keep their order.
     int TimePlace(const std::string& time) const;
     int FindRow(const std::string& time, const std::string& id, const std::string& title) const;
-    void RemoveRecord(const std::string& time, const std::string& id, const std::string& title);
     void OpenRenameEdit(int row);
     void HideRenameEdit();
     void ApplyNode(const SNodeOperation& operation, bool undo);

@@ -3,12 +3,11 @@
 #include "trimmer/ui/ChapterFolder.h"
 #include "trimmer/ui/TrimmerMessages.h"
 
-#include "trimmer/app/FormatNowTime.h"
-#include "trimmer/app/PathExists.h"
 #include "trimmer/media/ChapterBackup.h"
 #include "trimmer/media/ChapterSave.h"
 #include "trimmer/media/InterruptedSave.h"
-#include "trimmer/model/SlideTime.h"
+#include "trimmer/model/FormatNowTime.h"
+#include "trimmer/model/PathExists.h"
 #include "trimmer/widgets/FileSavingDlg.h"
 #include "trimmer/widgets/MessageBoxDlg.h"
 
@@ -26,53 +25,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 namespace trimmer {
 
 namespace {
 
-// The toolbar, in the order of its table: message, caption, pictures (normal, hover, disabled).
-struct SToolButton
-{
-    UINT message;
-    const char* caption;
-    const char* normal;
-    const char* hover;
-    const char* disabled;
-};
-constexpr SToolButton TOOL_BUTTONS[11] = {
-    {TM_CREATE_NODE, "创建节点", "tool_add.png", "tool_add_hover.png", "tool_add_dis.png"},
-    {TM_DELETE_NODE, "删除节点", "tool_delete.png", "tool_delete_hover.png", "tool_delete_no.png"},
-    {TM_RENAME_NODE, "重命名", "tool_edit.png", "tool_edit_hover.png", "tool_edit_no.png"},
-    {TM_DESIGN_START_NODE, "标记起点", "tool_start.png", "tool_start_hover.png", "tool_start_dis.png"},
-    {TM_DESIGN_END_NODE, "标记终点", "tool_end.png", "tool_end_hover.png", "tool_end_dis.png"},
-    {TM_DESIGN_CUT_OFF, "裁剪", "tool_cut.png", "tool_cut_hover.png", "tool_cut_no.png"},
-    {TM_UNDO, "撤销", "tool_cancel.png", "tool_cancel_hover.png", "tool_cancel_no.png"},
-    {TM_REDO, "恢复", "tool_resume.png", "tool_resume_hover.png", "tool_resume_no.png"},
-    {TM_ZOOM_IN, "放大", "btnTimeZoomIn_n.png", "btnTimeZoomIn_h.png", "btnTimeZoomIn_d.png"},
-    {TM_ZOOM_OUT, "缩小", "btnTimeZoomOut_n.png", "btnTimeZoomOut_h.png", "btnTimeZoomOut_d.png"},
-    {TM_RESTORE_BACKUP, "还原", "btnBackup_n.png", "btnBackup_h.png", "btnBackup_d.png"},
-};
-// Disabled when the toolbar is built.
-constexpr UINT DISABLED_AT_START[] = {TM_DELETE_NODE, TM_RENAME_NODE, TM_DESIGN_END_NODE, TM_UNDO, TM_REDO};
-
-constexpr UINT DECORATION_ID = 0xFFFF;
 const COLORREF WINDOW_BACKGROUND = RGB(240, 240, 240);
-
-std::string Escaped(const std::string& text)
-{
-    return markup::MarkupEscape(text);
-}
-
-std::string Box(const char* background, const char* border = nullptr)
-{
-    std::string text = "<Border Background='" + std::string(background) + "'";
-    if (border != nullptr) {
-        text += " BorderBrush='" + std::string(border) + "' BorderThickness='1'";
-    }
-    return text + "/>";
-}
 
 std::string CurrentFolder()
 {
@@ -90,10 +48,18 @@ std::string HomeFolder()
 
 CTrimmerDlg::CTrimmerDlg(CLogCollect& events, const TrimmerPartsFactory& makeParts, STrimmerDlgOptions options)
     : CDialogEx(IDD, nullptr), m_events(events), m_options(std::move(options)),
-      m_exeFolder(m_options.exeFolder.empty() ? CFileOperation().GetExeFolder() : m_options.exeFolder)
+      m_exeFolder(m_options.exeFolder.empty() ? CFileOperation().GetExeFolder() : m_options.exeFolder),
+      m_controls(m_exeFolder)
 {
     RegisterTemplate();
     m_parts = makeParts(*this);
+    m_timelineCommands = std::make_unique<CTimelineCommands>(*this, *m_parts.player, *m_parts.timeline);
+    m_slideListCommands =
+        std::make_unique<CSlideListCommands>(*this, *m_parts.player, *m_parts.slideList, m_model.slides);
+    m_playback = std::make_unique<CTrimmerPlayback>(CTrimmerPlayback::SPorts{*m_parts.player, *m_parts.slideList,
+                                                                             *m_parts.timeline, m_controls,
+                                                                             *m_slideListCommands, *this},
+                                                    m_clips, m_options.startWait);
 }
 
 CTrimmerDlg::~CTrimmerDlg()
@@ -161,7 +127,7 @@ BOOL CTrimmerDlg::OnInitDialog()
     SetWindowPos(nullptr, 0, 0, m_layout.W, m_layout.H, SWP_NOMOVE | SWP_NOZORDER);
     CenterWindow();
 
-    BuildControls();
+    m_controls.Build(*this, m_layout, m_presentationTitle);
     if (m_parts.slideList->Create(this)) {
         LOG(INFO) << "The slide list is there.";
     }
@@ -184,185 +150,51 @@ BOOL CTrimmerDlg::OnInitDialog()
         }
     }
 
-    m_hasInstance = m_parts.player->CreateInstance();
-    if (!m_hasInstance) {
-        LOG(WARNING) << "The player library cannot start: no players, no timer.";
-        return TRUE;
-    }
-    SetTimer(PLAY_TIMER, PLAY_TIMER_MS);
-    StartPlayers();
+    m_playback->Begin(m_videoPath, m_screenPath);
     return TRUE;
-}
-
-void CTrimmerDlg::StartPlayers()
-{
-    LOG(INFO) << "CTrimmerDlg::StartPlayers";
-    IDualPlayer& player = *m_parts.player;
-    m_playersNotStarted = false;
-    m_playersReleased = false;
-    m_playState = PLAYING;
-    if (!m_videoPath.empty() && !m_screenPath.empty()) {
-        player.SetPaths(m_videoPath, m_screenPath);
-    }
-    player.Open();
-    player.Start(m_leftPane.GetSafeHwnd(), m_rightPane.GetSafeHwnd());
-    std::this_thread::sleep_for(m_options.startWait);
-
-    const std::int64_t length = player.GetLength();
-    m_clips.totalLength = length;
-    m_screenPlayedWithLength = length > 0;
-
-    player.Pause();
-    m_playState = PAUSED;
-    player.SeekBoth(0);
-
-    m_parts.slideList->SetFocus();
-    m_parts.slideList->UpdateCurrentTime(0);
-    m_parts.slideList->SelectByTime();
-    m_parts.timeline->PostPosition(0);
-    m_parts.timeline->SetMediaLength(static_cast<double>(length / 1000));
-    m_totalTime.SetTime(length);
-    m_totalTime.Refresh();
-    EnableNodeButtons(IsOnNodeTime());
-    LOG(INFO) << "The players wait at 00:00:00, paused; the screen recording lasts " << length << " ms";
-}
-
-void CTrimmerDlg::OnTimer(UINT_PTR id)
-{
-    if (id != PLAY_TIMER || m_playersNotStarted || m_screenUnplayable || m_playersReleased) {
-        return;
-    }
-    IDualPlayer& player = *m_parts.player;
-    const int state = player.GetState();
-    if (state == IDualPlayer::STATE_ENDED) {
-        if (!m_screenPlayedWithLength) {
-            // A recording that is missing or broken ends at once; starting it
-            // again would block the window every second for nothing.
-            LOG(WARNING) << "The screen recording ended without playing; it is not started again: " << m_screenPath;
-            m_screenUnplayable = true;
-            return;
-        }
-        m_playState = ENDED;
-        player.Release();
-        StartPlayers();
-        ShowPlayLook(CPlayPauseButton::STATE_PAUSED);
-        m_parts.slideList->SelectByTime();
-        ShowCurrentTime(0);
-        m_parts.timeline->PostPosition(0);
-        return;
-    }
-    if (state == IDualPlayer::STATE_PLAYING) {
-        const std::int64_t t = player.GetTime();
-        m_parts.slideList->UpdateCurrentTime(t);
-        ShowCurrentTime(t);
-        EnableNodeButtons(IsOnNodeTime());
-        m_parts.timeline->PostPosition(t / 1000);
-        const std::int64_t length = player.GetLength();
-        m_clips.totalLength = length;
-        if (length > 0) {
-            m_screenPlayedWithLength = true;
-        }
-    }
 }
 
 // ---------------------------------------------------------------------------
 // Owner operations
 
-void CTrimmerDlg::ShowPlayLook(BYTE state)
-{
-    for (CPlayPauseButton* button : {&m_leftPlay, &m_rightPlay}) {
-        button->m_state = state;
-        button->Refresh();
-        if (button->GetSafeHwnd() != nullptr) {
-            button->ShowWindow(SW_SHOW);
-        }
-    }
-}
-
 void CTrimmerDlg::PausePlayback()
 {
-    m_parts.player->Pause();
-    m_playState = PAUSED;
-    ShowPlayLook(CPlayPauseButton::STATE_PAUSED);
+    m_playback->Pause();
 }
 
 void CTrimmerDlg::ResumePlayback()
 {
-    m_parts.player->Resume();
-    m_playState = PLAYING;
-    ShowPlayLook(CPlayPauseButton::STATE_PLAYING);
+    m_playback->Resume();
 }
 
 void CTrimmerDlg::PauseIfPlaying()
 {
-    if (m_playState == PLAYING) {
-        PausePlayback();
-    }
-}
-
-void CTrimmerDlg::ShowCurrentTime(std::int64_t milliseconds)
-{
-    m_currentTime.SetTime(milliseconds);
-    m_currentTime.Refresh();
+    m_playback->PauseIfPlaying();
 }
 
 void CTrimmerDlg::SeekPlayers(std::int64_t seconds)
 {
-    const std::int64_t position = seconds * 1000;
-    if (position >= 0) {
-        m_parts.player->SeekBoth(position);
-    }
-    m_parts.slideList->UpdateCurrentTime(position);
-    ShowCurrentTime(position);
-    EnableNodeButtons(IsOnNodeTime());
+    m_playback->SeekTo(seconds);
 }
 
 void CTrimmerDlg::OnNodeSelected(std::int64_t seconds)
 {
-    if (seconds >= 0) {
-        m_parts.player->SeekBoth(seconds * 1000);
-    }
-    m_parts.timeline->PostPosition(seconds);
-    ShowCurrentTime(seconds * 1000);
-    EnableNodeButtons(true);
-    PauseIfPlaying();
+    m_playback->GoToNode(seconds);
 }
 
 bool CTrimmerDlg::IsOnNodeTime()
 {
-    const std::int64_t milliseconds = m_parts.player->GetTime();
-    const auto second = static_cast<std::int64_t>(static_cast<double>(milliseconds) / 1000.0 + 0.5);
-    for (const SlideRecord& slide : m_model.slides) {
-        if (TimeTextToSeconds(slide.time) == second) {
-            return true;
-        }
-    }
-    return false;
+    return m_slideListCommands->IsOnNodeTime();
 }
 
 void CTrimmerDlg::EnableNodeButtons(bool onNodeTime)
 {
-    if (CCommonButton* button = ToolButton(TM_DELETE_NODE)) {
-        button->Enable(onNodeTime);
-    }
-    if (CCommonButton* button = ToolButton(TM_RENAME_NODE)) {
-        button->Enable(onNodeTime);
-    }
-    if (CCommonButton* button = ToolButton(TM_CREATE_NODE)) {
-        button->Enable(!onNodeTime);
-    }
+    m_slideListCommands->EnableNodeButtons(onNodeTime);
 }
 
 void CTrimmerDlg::EnableZoomButtons(int zoomLevel)
 {
-    const bool zoomIn = zoomLevel == 2 || zoomLevel == 3;
-    const bool zoomOut = zoomLevel == 1 || zoomLevel == 3;
-    if (CCommonButton* button = ToolButton(TM_ZOOM_IN)) {
-        button->Enable(zoomIn);
-    }
-    if (CCommonButton* button = ToolButton(TM_ZOOM_OUT)) {
-        button->Enable(zoomOut);
-    }
+    m_timelineCommands->EnableZoomButtons(zoomLevel);
 }
 
 void CTrimmerDlg::RefreshTimeline()
@@ -379,27 +211,24 @@ void CTrimmerDlg::PushOperation(const COperationRecord& record)
 
 void CTrimmerDlg::UpdateUndoRedoButtons()
 {
-    if (CCommonButton* button = ToolButton(TM_REDO)) {
-        button->Enable(m_operations.CanRedo());
-    }
-    if (CCommonButton* button = ToolButton(TM_UNDO)) {
-        button->Enable(m_operations.CanUndo());
-    }
+    EnableTool(TM_REDO, m_operations.CanRedo());
+    EnableTool(TM_UNDO, m_operations.CanUndo());
 }
 
-void CTrimmerDlg::CopyCutsToSlideList()
+void CTrimmerDlg::OnCutsChanged()
 {
     m_parts.slideList->SetCuts(m_parts.timeline->GetCuts());
 }
 
-CCommonButton* CTrimmerDlg::ToolButton(UINT command)
+void CTrimmerDlg::EnableTool(UINT command, bool enable)
 {
-    for (int i = 0; i < 11; ++i) {
-        if (TOOL_BUTTONS[i].message == command) {
-            return &m_tools[i];
-        }
-    }
-    return nullptr;
+    m_controls.EnableTool(command, enable);
+}
+
+void CTrimmerDlg::ShowPosition(std::int64_t milliseconds)
+{
+    m_parts.slideList->UpdateCurrentTime(milliseconds);
+    ShowCurrentTime(milliseconds);
 }
 
 // ---------------------------------------------------------------------------
@@ -408,6 +237,11 @@ CCommonButton* CTrimmerDlg::ToolButton(UINT command)
 void CTrimmerDlg::QueueEvent(const std::string& name, const std::string& description)
 {
     m_events.AddEvent(LogEvent{name, description, FormatNowTime()});
+}
+
+void CTrimmerDlg::ShowHint(const char* text)
+{
+    ShowMessageBox(HINT_CAPTION, text, CMessageBoxDlg::LAYOUT_OK, CMessageBoxDlg::ICON_ALERT);
 }
 
 int CTrimmerDlg::ShowMessageBox(const std::string& caption, const std::string& text, int layout, int icon,
@@ -482,7 +316,9 @@ LRESULT CTrimmerDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         OnEndSignal();
         return 0;
     case WM_TIMER:
-        OnTimer(wParam);
+        if (wParam == PLAY_TIMER) {
+            m_playback->OnTimer();
+        }
         return Default();
     case WM_CLOSE:
         OnClose();
@@ -519,7 +355,7 @@ void CTrimmerDlg::RunCommand(UINT command)
     m_parts.slideList->CloseRenameEdit();
     switch (command) {
     case TM_CREATE_NODE:
-        OnCreateNode();
+        m_slideListCommands->OnCreateNode();
         break;
     case TM_DELETE_NODE:
         OnDeleteNode();
@@ -528,13 +364,13 @@ void CTrimmerDlg::RunCommand(UINT command)
         OnRenameNode();
         break;
     case TM_DESIGN_START_NODE:
-        OnDesignStartNode();
+        m_timelineCommands->OnDesignStartNode();
         break;
     case TM_DESIGN_END_NODE:
-        OnDesignEndNode();
+        m_timelineCommands->OnDesignEndNode();
         break;
     case TM_DESIGN_CUT_OFF:
-        OnDesignCutOff();
+        m_timelineCommands->OnDesignCutOff();
         break;
     case TM_UNDO:
         OnUndoClicked();
@@ -549,19 +385,19 @@ void CTrimmerDlg::RunCommand(UINT command)
         OnPlayPauseClicked();
         break;
     case TM_PREV_SECOND:
-        OnPrevSecond();
+        m_timelineCommands->OnPrevSecond();
         break;
     case TM_NEXT_SECOND:
-        OnNextSecond();
+        m_timelineCommands->OnNextSecond();
         break;
     case TM_EXIT_CONFIRM:
         OnExitConfirm();
         break;
     case TM_ZOOM_IN:
-        OnZoomIn();
+        m_timelineCommands->OnZoomIn();
         break;
     case TM_ZOOM_OUT:
-        OnZoomOut();
+        m_timelineCommands->OnZoomOut();
         break;
     case TM_MINIMIZE:
         OnMinimize();
@@ -591,93 +427,14 @@ void CTrimmerDlg::OnRemoteCommand(UINT command)
 // ---------------------------------------------------------------------------
 // Commands
 
-void CTrimmerDlg::OnCreateNode()
-{
-    QueueEvent("createNode");
-    m_parts.slideList->CreateNode(m_parts.player->GetTime());
-    PauseIfPlaying();
-    RefreshTimeline();
-    EnableNodeButtons(IsOnNodeTime());
-}
-
 void CTrimmerDlg::OnDeleteNode()
 {
-    const int row = m_parts.slideList->GetSelectedRow();
-    if (row < 0) {
-        ToolButton(TM_DELETE_NODE)->Enable(false);
-        return;
-    }
-    QueueEvent("DeleteNode");
-    m_parts.slideList->DeleteNode(row);
-    PauseIfPlaying();
-    RefreshTimeline();
-    EnableNodeButtons(IsOnNodeTime());
+    m_slideListCommands->OnDeleteNode();
 }
 
 void CTrimmerDlg::OnRenameNode()
 {
-    const int row = m_parts.slideList->GetSelectedRow();
-    if (row < 0) {
-        ToolButton(TM_RENAME_NODE)->Enable(false);
-        return;
-    }
-    QueueEvent("RenameNode");
-    m_parts.slideList->RenameNode(row);
-    PauseIfPlaying();
-}
-
-void CTrimmerDlg::OnDesignStartNode()
-{
-    const std::int64_t t = m_parts.player->GetTime();
-    if (m_startMarked && !(t < m_endMark)) {
-        ShowMessageBox(HINT_CAPTION, START_AGAIN_TEXT, CMessageBoxDlg::LAYOUT_OK, CMessageBoxDlg::ICON_ALERT);
-        return;
-    }
-    QueueEvent("DesignStartNode");
-    PauseIfPlaying();
-    m_startMark = m_parts.player->GetTime();
-    m_startMarked = true;
-    ToolButton(TM_DESIGN_END_NODE)->Enable(true);
-    m_parts.timeline->ShowStartMark();
-    m_startMarkSecond = m_parts.timeline->CursorSecond();
-}
-
-void CTrimmerDlg::OnDesignEndNode()
-{
-    if (!m_startMarked) {
-        return;
-    }
-    QueueEvent("DesignEndNode");
-    const std::int64_t t = m_parts.player->GetTime();
-    // The cut is made of the timeline's whole seconds: an end in the start's
-    // second would give a cut of no length.
-    if (t <= m_startMark || m_parts.timeline->CursorSecond() <= m_startMarkSecond) {
-        ShowMessageBox(HINT_CAPTION, END_BEFORE_START_TEXT, CMessageBoxDlg::LAYOUT_OK, CMessageBoxDlg::ICON_ALERT);
-        return;
-    }
-    PauseIfPlaying();
-    m_endMark = m_parts.player->GetTime();
-    m_endMarked = true;
-    m_parts.timeline->ShowEndMark();
-    ToolButton(TM_DESIGN_CUT_OFF)->Enable(true);
-}
-
-void CTrimmerDlg::OnDesignCutOff()
-{
-    if (!m_startMarked || !m_endMarked) {
-        return;
-    }
-    QueueEvent("DesignCutOff");
-    m_startMarked = false;
-    m_endMarked = false;
-    m_startMark = -1;
-    m_endMark = -1;
-    m_startMarkSecond = -1;
-    ToolButton(TM_DESIGN_END_NODE)->Enable(false);
-    m_parts.timeline->AddCut();
-    CopyCutsToSlideList();
-    ToolButton(TM_DESIGN_CUT_OFF)->Enable(false);
-    PauseIfPlaying();
+    m_slideListCommands->OnRenameNode();
 }
 
 void CTrimmerDlg::OnUndoClicked()
@@ -690,7 +447,7 @@ void CTrimmerDlg::OnUndoClicked()
     LOG(INFO) << "Undo " << record.text;
     if (record.IsCut()) {
         m_parts.timeline->UndoCut();
-        CopyCutsToSlideList();
+        OnCutsChanged();
     } else {
         m_parts.slideList->UndoOperation(record);
     }
@@ -708,7 +465,7 @@ void CTrimmerDlg::OnRedoClicked()
     LOG(INFO) << "Redo " << record.text;
     if (record.IsCut()) {
         m_parts.timeline->RedoCut();
-        CopyCutsToSlideList();
+        OnCutsChanged();
     } else {
         m_parts.slideList->RedoOperation(record);
     }
@@ -763,7 +520,7 @@ CTrimmerDlg::ESaveEnd CTrimmerDlg::SaveChapter()
                      }});
     steps.push_back({true, [&] { return backup.EnsureBackup(); }});
     steps.push_back({false, [&] {
-                         ReleasePlayersForFileWork();
+                         m_playback->Release();
                          released = true;
                          return true;
                      }});
@@ -775,7 +532,7 @@ CTrimmerDlg::ESaveEnd CTrimmerDlg::SaveChapter()
         return ESaveEnd::Saved;
     }
     if (released) {
-        StartPlayersAgain();
+        m_playback->StartAgain();
     }
     return end;
 }
@@ -796,33 +553,6 @@ void CTrimmerDlg::ReportSaveFailure(ESaveEnd end)
     if (m_endSignalDuringSave) {
         OnEndSignal();
     }
-}
-
-void CTrimmerDlg::ReleasePlayersForFileWork()
-{
-    PauseIfPlaying();
-    KillTimer(PLAY_TIMER);
-    if (!m_playersReleased) {
-        m_parts.player->Release();
-        m_playersReleased = true;
-    }
-    if (m_hasInstance) {
-        m_parts.player->ReleaseInstance();
-        m_hasInstance = false;
-    }
-}
-
-void CTrimmerDlg::StartPlayersAgain()
-{
-    m_hasInstance = m_parts.player->CreateInstance();
-    if (!m_hasInstance) {
-        LOG(WARNING) << "The player library cannot start again: no players, no timer.";
-        return;
-    }
-    SetTimer(PLAY_TIMER, PLAY_TIMER_MS);
-    StartPlayers();
-    ShowPlayLook(CPlayPauseButton::STATE_PAUSED);
-    ShowCurrentTime(0);
 }
 
 void CTrimmerDlg::TellLectern()
@@ -864,7 +594,7 @@ void CTrimmerDlg::OnbtnBackupClick()
     CChapterBackup::ERestore restored = CChapterBackup::ERestore::NotRestored;
     std::vector<SSavingStep> steps;
     steps.push_back({false, [&] {
-                         ReleasePlayersForFileWork();
+                         m_playback->Release();
                          return true;
                      }});
     steps.push_back({true, [&] {
@@ -889,54 +619,7 @@ void CTrimmerDlg::OnbtnBackupClick()
 void CTrimmerDlg::OnPlayPauseClicked()
 {
     QueueEvent("PlayPauseClicked");
-    if (m_playState == PLAYING) {
-        PausePlayback();
-    } else if (m_playState == PAUSED) {
-        ResumePlayback();
-    }
-}
-
-void CTrimmerDlg::StepTo(std::int64_t position, const char* eventName)
-{
-    QueueEvent(eventName);
-    m_parts.player->SeekBoth(position);
-    m_parts.timeline->PostPosition(position / 1000);
-    m_parts.slideList->UpdateCurrentTime(position);
-    ShowCurrentTime(position);
-    PauseIfPlaying();
-}
-
-void CTrimmerDlg::OnPrevSecond()
-{
-    const std::int64_t t = m_parts.player->GetTime();
-    if (t < 1000) {
-        return;
-    }
-    StepTo(t - 1000, "PrevSecond");
-}
-
-void CTrimmerDlg::OnNextSecond()
-{
-    const std::int64_t t = m_parts.player->GetTime();
-    const std::int64_t length = m_parts.player->GetLength();
-    if (t + 1000 > length) {
-        return;
-    }
-    StepTo(t + 1000, "NextSecond");
-}
-
-void CTrimmerDlg::OnZoomIn()
-{
-    QueueEvent("ZoomIn");
-    m_parts.timeline->ZoomIn();
-    PauseIfPlaying();
-}
-
-void CTrimmerDlg::OnZoomOut()
-{
-    QueueEvent("ZoomOut");
-    m_parts.timeline->ZoomOut();
-    PauseIfPlaying();
+    m_playback->Toggle();
 }
 
 void CTrimmerDlg::OnMinimize()
@@ -959,16 +642,7 @@ void CTrimmerDlg::LeaveEditor()
         return;
     }
     m_leaving = true;
-    PauseIfPlaying();
-    KillTimer(PLAY_TIMER);
-    if (!m_playersReleased) {
-        m_parts.player->Release();
-        m_playersReleased = true;
-    }
-    if (m_hasInstance) {
-        m_parts.player->ReleaseInstance();
-        m_hasInstance = false;
-    }
+    m_playback->Release();
     EndDialog(IDOK);
 }
 
@@ -1068,11 +742,7 @@ void CTrimmerDlg::Relayout()
     m_layout = m_maximised != 0
                    ? STrimmerLayout::Maximised(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN))
                    : STrimmerLayout::Normal();
-    if (m_maximised != 0) {
-        m_maxButton.SetImages("restore_ico1.png", "restore_ico2.png", "");
-    } else {
-        m_maxButton.SetImages("max_ico1.png", "max_ico2.png", "");
-    }
+    m_controls.ShowMaximisedLook(m_maximised != 0);
     SetWindowPos(nullptr, 0, 0, m_layout.W, m_layout.H, SWP_NOZORDER);
     if (m_maximised != 0) {
         // The whole screen from its corner.
@@ -1083,180 +753,11 @@ void CTrimmerDlg::Relayout()
     RunLayoutPasses();
 }
 
-void CTrimmerDlg::CreateStatic(CMarkupStatic& control, const CRect& rect, const std::string& markupText)
-{
-    control.SetExeFolder(m_exeFolder);
-    control.Create("", WS_CHILD | WS_VISIBLE, rect, this, DECORATION_ID);
-    control.SetMarkupText(markupText);
-}
-
-void CTrimmerDlg::CreateButton(CCommonButton& button, const CRect& rect, UINT message, const std::string& caption,
-                               const std::string& normal, const std::string& hover, const std::string& disabled)
-{
-    button.SetExeFolder(m_exeFolder);
-    button.Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY, rect, this, message);
-    button.SetImages(normal, hover, disabled);
-    button.SetText(caption);
-    button.m_message = message;
-    button.UpdateMarkup();
-}
-
-void CTrimmerDlg::CreatePlayButton(CPlayPauseButton& button, const CRect& rect)
-{
-    button.SetExeFolder(m_exeFolder);
-    button.Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY, rect, this, DECORATION_ID);
-    button.SetImages("/images/Trimmer/play_n.png", "/images/Trimmer/play_h.png", "/images/Trimmer/pause_n.png",
-                     "/images/Trimmer/pause_h.png");
-    button.m_pictureWidth = rect.Width();
-    button.m_pictureHeight = rect.Height();
-    button.m_message = TM_PLAY_PAUSE;
-    button.Refresh();
-    button.ShowWindow(SW_SHOW);
-}
-
-void CTrimmerDlg::CreateTimeDisplay(TimeEx& display, const CRect& rect)
-{
-    display.SetExeFolder(m_exeFolder);
-    display.Create("", WS_CHILD | WS_VISIBLE, rect, this, DECORATION_ID);
-    display.background = ColourText(RGB(40, 47, 53));
-    display.hasBackground = true;
-    display.SetFont("Microsoft YaHei");
-    display.SetTime(0);
-    display.Refresh();
-}
-
-std::string CTrimmerDlg::TitleStripMarkup() const
-{
-    return "<Grid><Image Source='" + PictureSource(m_exeFolder, "/images/Trimmer/title_bg.png") +
-           "' Stretch='Fill'/><TextBlock Text='" + Escaped(m_presentationTitle) +
-           "' Foreground='#888888' FontSize='16' FontFamily='Microsoft YaHei' TextAlignment='Center' "
-           "VerticalAlignment='Center' TextTrimming='CharacterEllipsis'/></Grid>";
-}
-
-void CTrimmerDlg::BuildTitleBar()
-{
-    const STrimmerLayout& g = m_layout;
-    CreateStatic(m_titleBar, g.titleBar,
-                 "<StackPanel Orientation='Horizontal' Background='#384046'><Image Source='" +
-                     PictureSource(m_exeFolder, "/images/Trimmer/LoGo.png") +
-                     "' Width='36' Height='36' Margin='20,6,0,6'/><TextBlock Text='铭学课件编辑器' "
-                     "Foreground='#5cdaf1' FontSize='20' FontFamily='Microsoft YaHei' VerticalAlignment='Center' "
-                     "Margin='10,0,0,0'/></StackPanel>");
-    CreateStatic(m_titleStrip, g.titleStrip, TitleStripMarkup());
-    CreateButton(m_closeButton, g.closeButton, TM_EXIT_CONFIRM, "", "shut_ico1.png", "shut_ico2.png", "");
-    CreateButton(m_maxButton, g.maxButton, TM_MAX_RESTORE, "", "max_ico1.png", "max_ico2.png", "");
-    CreateButton(m_minButton, g.minButton, TM_MINIMIZE, "", "min_ico1.png", "min_ico2.png", "");
-}
-
-void CTrimmerDlg::BuildLeftColumn()
-{
-    const STrimmerLayout& g = m_layout;
-    CreateStatic(m_leftPanel, g.leftPanel, Box("#f5f5f5", "#dfdfdf"));
-    CreateStatic(m_leftFrame, g.leftPane, Box("#242527"));
-    m_leftPane.Create("", WS_CHILD | WS_VISIBLE, g.leftPane, this, LEFT_PANE_ID);
-    CreateStatic(m_leftBar, g.leftBar, Box("#282f35"));
-    CreatePlayButton(m_leftPlay, g.leftPlay);
-}
-
-void CTrimmerDlg::BuildRightArea()
-{
-    const STrimmerLayout& g = m_layout;
-    CreateStatic(m_rightFrame, g.rightPane, Box("#242527"));
-    m_rightPane.Create("", WS_CHILD | WS_VISIBLE, g.rightPane, this, RIGHT_PANE_ID);
-    CreateStatic(m_rightBar, g.rightBar, Box("#282f35"));
-    CreatePlayButton(m_rightPlay, g.rightPlay);
-    CreateButton(m_backward, g.backward, TM_PREV_SECOND, "", "backward.png", "backward_h.png", "");
-    CreateButton(m_forward, g.forward, TM_NEXT_SECOND, "", "forward.png", "forward_h.png", "");
-    CreateTimeDisplay(m_currentTime, g.currentTime);
-    CreateStatic(m_timeSeparator, g.timeSeparator,
-                 "<StackPanel Orientation='Horizontal' Background='#282F35'><TextBlock Text='/' "
-                 "Foreground='#54585b' FontSize='13' FontFamily='Microsoft YaHei' "
-                 "VerticalAlignment='Center'/></StackPanel>");
-    CreateTimeDisplay(m_totalTime, g.totalTime);
-}
-
-void CTrimmerDlg::BuildToolbar()
-{
-    const STrimmerLayout& g = m_layout;
-    CreateStatic(m_lowerPanel, g.lowerPanel, Box("#fafafa", "#dfdfdf"));
-    CreateStatic(m_toolbar, g.toolbar,
-                 "<Grid Background='#f5f5f5'><Image Source='" +
-                     PictureSource(m_exeFolder, "/images/Trimmer/toolbar_bg.png") +
-                     "' Stretch='Fill'/><Canvas><Rectangle Canvas.Left='245' Canvas.Top='8' Width='1' Height='26' "
-                     "Fill='#e5e5e5'/><Rectangle Canvas.Left='440' Canvas.Top='8' Width='1' Height='26' "
-                     "Fill='#e5e5e5'/></Canvas></Grid>");
-    const std::string label = "' Foreground='#54585b' FontSize='13' FontFamily='Microsoft YaHei' "
-                              "VerticalAlignment='Center'/></StackPanel>";
-    CreateStatic(m_nodeLabel, g.nodeLabel,
-                 "<StackPanel Orientation='Horizontal' VerticalAlignment='Center'><TextBlock Text='目录编辑" + label);
-    CreateStatic(m_cutLabel, g.cutLabel,
-                 "<StackPanel Orientation='Horizontal' VerticalAlignment='Center'><TextBlock Text='视频剪辑" + label);
-    for (int i = 0; i < 11; ++i) {
-        const SToolButton& tool = TOOL_BUTTONS[i];
-        CCommonButton& button = m_tools[i];
-        CreateButton(button, CRect(g.toolX[i], g.toolY, g.toolX[i] + 30, g.toolY + 30), tool.message, "", tool.normal,
-                     tool.hover, tool.disabled);
-        // The caption is the button's hover tip.
-        button.SetHintText(tool.caption);
-    }
-    for (UINT command : DISABLED_AT_START) {
-        ToolButton(command)->Enable(false);
-    }
-    CreateButton(m_saveButton, g.saveButton, TM_SAVE, "保存", "save_btn.png", "", "");
-    m_saveButton.SetTextStyle(RGB(255, 255, 255), 20, "Microsoft YaHei");
-    m_saveButton.UpdateMarkup();
-}
-
-void CTrimmerDlg::BuildControls()
-{
-    BuildTitleBar();
-    BuildLeftColumn();
-    BuildRightArea();
-    BuildToolbar();
-}
-
 void CTrimmerDlg::RunLayoutPasses()
 {
-    const STrimmerLayout& g = m_layout;
-    // Left column.
-    m_leftPanel.MoveWindow(g.leftPanel);
-    m_leftFrame.MoveWindow(g.leftPane);
-    m_leftPane.MoveWindow(g.leftPane);
-    m_leftBar.MoveWindow(g.leftBar);
-    m_leftPlay.MoveWindow(g.leftPlay);
-    m_parts.slideList->MoveWindow(g.slideList);
-    // Title bar.
-    m_titleBar.MoveWindow(g.titleBar);
-    m_titleStrip.MoveWindow(g.titleStrip);
-    m_closeButton.MoveWindow(g.closeButton);
-    m_maxButton.MoveWindow(g.maxButton);
-    m_minButton.MoveWindow(g.minButton);
-    m_maxButton.UpdateMarkup();
-    // Right area.
-    m_rightFrame.MoveWindow(g.rightPane);
-    m_rightPane.MoveWindow(g.rightPane);
-    m_rightBar.MoveWindow(g.rightBar);
-    m_rightPlay.MoveWindow(g.rightPlay);
-    m_backward.MoveWindow(g.backward);
-    m_forward.MoveWindow(g.forward);
-    m_currentTime.MoveWindow(g.currentTime);
-    m_timeSeparator.MoveWindow(g.timeSeparator);
-    m_totalTime.MoveWindow(g.totalTime);
-    m_currentTime.Refresh();
-    m_totalTime.Refresh();
-    // Toolbar.
-    m_toolbar.MoveWindow(g.toolbar);
-    m_nodeLabel.MoveWindow(g.nodeLabel);
-    m_cutLabel.MoveWindow(g.cutLabel);
-    for (int i = 0; i < 11; ++i) {
-        m_tools[i].MoveWindow(g.toolX[i], g.toolY, 30, 30);
-    }
-    // 裁剪 is there only for a marked range.
-    ToolButton(TM_DESIGN_CUT_OFF)->Enable(m_startMarked && m_endMarked);
-    m_parts.timeline->MoveWindow(g.timeline);
-    m_lowerPanel.MoveWindow(g.lowerPanel);
-    m_saveButton.MoveWindow(g.saveButton);
-    m_saveButton.UpdateMarkup();
+    m_controls.Place(m_layout, m_timelineCommands->IsRangeMarked());
+    m_parts.slideList->MoveWindow(m_layout.slideList);
+    m_parts.timeline->MoveWindow(m_layout.timeline);
 }
 
 } // namespace trimmer

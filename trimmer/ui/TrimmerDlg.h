@@ -1,22 +1,22 @@
 #pragma once
 
+#include "trimmer/ui/ITrimmerCommandHost.h"
 #include "trimmer/ui/ITrimmerOwner.h"
 #include "trimmer/ui/OperationLog.h"
 #include "trimmer/ui/RemoteCommandQueue.h"
+#include "trimmer/ui/SlideListCommands.h"
+#include "trimmer/ui/TimelineCommands.h"
+#include "trimmer/ui/TrimmerControls.h"
 #include "trimmer/ui/TrimmerLayout.h"
 #include "trimmer/ui/TrimmerMessages.h"
 #include "trimmer/ui/TrimmerParts.h"
+#include "trimmer/ui/TrimmerPlayback.h"
 
 #include "trimmer/media/Clips.h"
 #include "trimmer/model/XML.h"
-#include "trimmer/widgets/CommonButton.h"
-#include "trimmer/widgets/MarkupStatic.h"
-#include "trimmer/widgets/PlayPauseButton.h"
-#include "trimmer/widgets/TimeEx.h"
 
 #include "framework/system/MessageReceiver.h"
 #include "framework/window/Dialog.h"
-#include "framework/window/Static.h"
 
 #include <chrono>
 #include <cstdint>
@@ -54,20 +54,24 @@ struct STrimmerDlgOptions
 // other programs of the user may post them); each queues its usage event
 // with the presentation title. The player pair, the slide list and the strip
 // are parts behind interfaces; the window is their owner (ITrimmerOwner).
-class CTrimmerDlg : public CDialogEx, public ITrimmerOwner, public IMessageReceiver
+// The window keeps the wiring, playback, save, restore and closing; its
+// controls (CTrimmerControls) and the commands of the timeline
+// (CTimelineCommands) and of the slide list (CSlideListCommands) are
+// collaborators that reach it through ITrimmerCommandHost.
+class CTrimmerDlg : public CDialogEx, public ITrimmerOwner, public ITrimmerCommandHost, public IMessageReceiver
 {
 public:
     static constexpr UINT IDD = 102;
     static constexpr const char* CAPTION = " 岚桥课件编辑器 ";
-    static constexpr UINT LEFT_PANE_ID = 1001;
-    static constexpr UINT RIGHT_PANE_ID = 1002;
-    static constexpr UINT_PTR PLAY_TIMER = 1;
-    static constexpr UINT PLAY_TIMER_MS = 1000;
+    static constexpr UINT LEFT_PANE_ID = CTrimmerControls::LEFT_PANE_ID;
+    static constexpr UINT RIGHT_PANE_ID = CTrimmerControls::RIGHT_PANE_ID;
+    static constexpr UINT_PTR PLAY_TIMER = CTrimmerPlayback::PLAY_TIMER;
+    static constexpr UINT PLAY_TIMER_MS = CTrimmerPlayback::PLAY_TIMER_MS;
     static constexpr const char* EXIT_CAPTION = "退出提示";
     static constexpr const char* EXIT_TEXT = "有课程尚未保存，确认退出?";
     static constexpr const char* HINT_CAPTION = "提示";
-    static constexpr const char* START_AGAIN_TEXT = "已编辑起点，请选择终点！";
-    static constexpr const char* END_BEFORE_START_TEXT = "终点必须在起点之后！";
+    static constexpr const char* START_AGAIN_TEXT = CTimelineCommands::START_AGAIN_TEXT;
+    static constexpr const char* END_BEFORE_START_TEXT = CTimelineCommands::END_BEFORE_START_TEXT;
     static constexpr const char* RESTORE_CAPTION = "还原提示";
     static constexpr const char* NO_BACKUP_TEXT = "您现在的课程版本已是最新，无需还原";
     static constexpr const char* RESTORE_FAILED_TEXT = "还原失败，请手动还原";
@@ -97,7 +101,7 @@ public:
     void OnCancel() override {}
 
     // ITrimmerOwner
-    int GetPlayState() const override { return m_playState; }
+    int GetPlayState() const override { return m_playback->State(); }
     void PausePlayback() override;
     void ResumePlayback() override;
     void SeekPlayers(std::int64_t seconds) override;
@@ -110,6 +114,14 @@ public:
     void OnRenameNode() override;
     void OnDeleteNode() override;
     XML& GetPresentationModel() override { return m_model; }
+
+    // ITrimmerCommandHost (RefreshTimeline above serves both).
+    void QueueEvent(const std::string& name) override { QueueEvent(name, m_presentationTitle); }
+    void PauseIfPlaying() override;
+    void EnableTool(UINT command, bool enable) override;
+    void ShowHint(const char* text) override;
+    void ShowPosition(std::int64_t milliseconds) override;
+    void OnCutsChanged() override;
 
     // IMessageReceiver: messages of other programs (the accept list's).
     LRESULT ReceiveMessage(UINT message, WPARAM wParam, LPARAM lParam, EMessageDelivery delivery) override;
@@ -125,18 +137,18 @@ public:
     const Clips& GetCutter() const { return m_clips; }
     const STrimmerLayout& Layout() const { return m_layout; }
     bool IsMaximised() const { return m_maximised != 0; }
-    bool IsScreenUnplayable() const { return m_screenUnplayable; }
+    bool IsScreenUnplayable() const { return m_playback->IsScreenUnplayable(); }
     bool IsLeaving() const { return m_leaving; }
     bool IsSaving() const { return m_saving; }
-    std::int64_t StartMark() const { return m_startMark; }
-    std::int64_t EndMark() const { return m_endMark; }
+    std::int64_t StartMark() const { return m_timelineCommands->StartMark(); }
+    std::int64_t EndMark() const { return m_timelineCommands->EndMark(); }
 
     // The toolbar button that sends a command, or null.
-    CCommonButton* ToolButton(UINT command);
-    CPlayPauseButton& LeftPlayButton() { return m_leftPlay; }
-    CPlayPauseButton& RightPlayButton() { return m_rightPlay; }
-    TimeEx& CurrentTimeDisplay() { return m_currentTime; }
-    TimeEx& TotalTimeDisplay() { return m_totalTime; }
+    CCommonButton* ToolButton(UINT command) { return m_controls.ToolButton(command); }
+    CPlayPauseButton& LeftPlayButton() { return m_controls.LeftPlayButton(); }
+    CPlayPauseButton& RightPlayButton() { return m_controls.RightPlayButton(); }
+    TimeEx& CurrentTimeDisplay() { return m_controls.CurrentTimeDisplay(); }
+    TimeEx& TotalTimeDisplay() { return m_controls.TotalTimeDisplay(); }
 
     // SIGTERM and SIGINT: the editor closes without a question; edits that
     // no save has written stay unsaved.
@@ -148,19 +160,11 @@ protected:
 private:
     // Commands.
     void RunCommand(UINT command);
-    void OnCreateNode();
-    void OnDesignStartNode();
-    void OnDesignEndNode();
-    void OnDesignCutOff();
     void OnUndoClicked();
     void OnRedoClicked();
     void OnBtnSaveClicked();
     void OnPlayPauseClicked();
-    void OnPrevSecond();
-    void OnNextSecond();
     void OnExitConfirm();
-    void OnZoomIn();
-    void OnZoomOut();
     void OnMinimize();
     void OnMaxRestore();
     void OnbtnBackupClick();
@@ -176,46 +180,26 @@ private:
     };
     ESaveEnd SaveChapter();
     void ReportSaveFailure(ESaveEnd end);
-    void ReleasePlayersForFileWork();
-    void StartPlayersAgain();
     void TellLectern();
     void OnClose();
     void OnRemoteCommand(UINT command);
     void RunNextRemoteCommand();
-    void OnTimer(UINT_PTR id);
     void OnPaint();
     LRESULT OnNcHitTest(LPARAM lParam);
     void OnDestroy();
 
-    // Start-up and playback.
-    void StartPlayers();
-    void StepTo(std::int64_t position, const char* eventName);
-    void PauseIfPlaying();
-    void ShowPlayLook(BYTE state);
-    void ShowCurrentTime(std::int64_t milliseconds);
+    // Displays.
+    void ShowCurrentTime(std::int64_t milliseconds) { m_controls.ShowCurrentTime(milliseconds); }
     void UpdateUndoRedoButtons();
-    void CopyCutsToSlideList();
     // Ends the editor: pause, timer killed, players and instance released, the dialog ended.
     void LeaveEditor();
     void QueueEvent(const std::string& name, const std::string& description);
-    void QueueEvent(const std::string& name) { QueueEvent(name, m_presentationTitle); }
     int ShowMessageBox(const std::string& caption, const std::string& text, int layout, int icon,
                        const std::string& okText = {}, const std::string& cancelText = {});
 
     // Window chrome.
-    void BuildControls();
     void Relayout();
     void RunLayoutPasses();
-    void BuildTitleBar();
-    void BuildLeftColumn();
-    void BuildRightArea();
-    void BuildToolbar();
-    void CreateStatic(CMarkupStatic& control, const CRect& rect, const std::string& markupText);
-    void CreateButton(CCommonButton& button, const CRect& rect, UINT message, const std::string& caption,
-                      const std::string& normal, const std::string& hover, const std::string& disabled);
-    void CreatePlayButton(CPlayPauseButton& button, const CRect& rect);
-    void CreateTimeDisplay(TimeEx& display, const CRect& rect);
-    std::string TitleStripMarkup() const;
 
     CLogCollect& m_events;
     STrimmerDlgOptions m_options;
@@ -232,20 +216,10 @@ private:
     std::string m_screenPath;
     std::string m_presentationTitle;
 
-    // Playback.
-    int m_playState = ITrimmerOwner::PLAYING;
-    bool m_playersNotStarted = true;
-    bool m_hasInstance = false;
-    bool m_playersReleased = false;
-    bool m_screenPlayedWithLength = false;
-    bool m_screenUnplayable = false;
-
-    // Marks.
-    bool m_startMarked = false;
-    bool m_endMarked = false;
-    std::int64_t m_startMark = -1;
-    std::int64_t m_endMark = -1;
-    std::int64_t m_startMarkSecond = -1;
+    // The collaborators that drive the parts (made with them).
+    std::unique_ptr<CTimelineCommands> m_timelineCommands;
+    std::unique_ptr<CSlideListCommands> m_slideListCommands;
+    std::unique_ptr<CTrimmerPlayback> m_playback;
 
     COperationLog m_operations;
 
@@ -261,31 +235,7 @@ private:
     // Window.
     STrimmerLayout m_layout = STrimmerLayout::Normal();
     int m_maximised = 0;
-    CMarkupStatic m_titleBar;
-    CMarkupStatic m_titleStrip;
-    CCommonButton m_closeButton;
-    CCommonButton m_maxButton;
-    CCommonButton m_minButton;
-    CMarkupStatic m_leftPanel;
-    CMarkupStatic m_leftFrame;
-    CStatic m_leftPane;
-    CMarkupStatic m_leftBar;
-    CPlayPauseButton m_leftPlay;
-    CMarkupStatic m_rightFrame;
-    CStatic m_rightPane;
-    CMarkupStatic m_rightBar;
-    CPlayPauseButton m_rightPlay;
-    CCommonButton m_backward;
-    CCommonButton m_forward;
-    TimeEx m_currentTime;
-    CMarkupStatic m_timeSeparator;
-    TimeEx m_totalTime;
-    CMarkupStatic m_toolbar;
-    CMarkupStatic m_nodeLabel;
-    CMarkupStatic m_cutLabel;
-    CCommonButton m_tools[11];
-    CMarkupStatic m_lowerPanel;
-    CCommonButton m_saveButton;
+    CTrimmerControls m_controls;
 
     std::unique_ptr<CWindowEndpoint> m_endpoint;
     // Commands of other programs that have not run yet, and whether a

@@ -1,12 +1,12 @@
 // The clip editor as Lectern starts it: a private XDG tree, Qt's offscreen
 // platform, message boxes answered into a file, usage events aimed at a
 // loopback port nobody serves. Its window is reached through its caption.
-#include "trimmer/app/FormatNowTime.h"
 #include "trimmer/app/TrimmerApp.h"
 #include "trimmer/media/ChapterSave.h"
 #include "trimmer/media/Clips.h"
 #include "trimmer/media/InterruptedSave.h"
 #include "trimmer/media/tests/ChapterFixture.h"
+#include "trimmer/model/FormatNowTime.h"
 #include "trimmer/model/XML.h"
 #include "trimmer/ui/TrimmerDlg.h"
 
