@@ -1,11 +1,11 @@
 #include "glimpse/GlimpseCtrl.h"
 
 #include "glimpse/DesktopWindows.h"
-#include "glimpse/DisplayerWindow.h"
 #include "glimpse/GlimpseIds.h"
 #include "glimpse/core/GlimpseMessages.h"
 #include "glimpse/core/RecordView.h"
 #include "glimpse/core/StreamBuffer.h"
+#include "glimpse/outputs/DisplayerWindow.h"
 
 #include "framework/system/HeapText.h"
 #include "framework/system/TextCodec.h"

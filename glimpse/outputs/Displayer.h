@@ -1,8 +1,8 @@
 #pragma once
 
-#include "glimpse/DisplayerWindow.h"
 #include "glimpse/core/FrameCodec.h"
 #include "glimpse/core/Render.h"
+#include "glimpse/outputs/DisplayerWindow.h"
 #include "glimpse/outputs/DisplayerWnd.h"
 #include "glimpse/outputs/PreviewInput.h"
 
