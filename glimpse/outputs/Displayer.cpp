@@ -138,13 +138,12 @@ void CDisplayer::Close()
             m_window->DestroyWindow();
         m_window.reset();
     }
-    std::deque<CStreamBuffer*> held;
+    std::deque<CStreamBufferRef> held;
     {
         std::lock_guard lock(m_heldLock);
         held.swap(m_held);
     }
-    for (CStreamBuffer* holder : held)
-        holder->Release();
+    held.clear(); // released under neither lock
     std::lock_guard lock(m_cursorLock);
     m_cursors.clear();
     m_cursorOrder.clear();
@@ -252,18 +251,13 @@ void CDisplayer::DecodeBitmap(std::span<const std::uint8_t> record)
 
 void CDisplayer::HoldRecord(CStreamBuffer* holder)
 {
-    holder->AddRef();
-    CStreamBuffer* dropped = nullptr;
-    {
-        std::lock_guard lock(m_heldLock);
-        m_held.push_back(holder);
-        if (m_held.size() > MAX_HELD_RECORDS) {
-            dropped = m_held.front();
-            m_held.pop_front();
-        }
+    CStreamBufferRef dropped; // declared before the lock: released after it
+    std::lock_guard lock(m_heldLock);
+    m_held.push_back(CStreamBufferRef::Share(holder));
+    if (m_held.size() > MAX_HELD_RECORDS) {
+        dropped = std::move(m_held.front());
+        m_held.pop_front();
     }
-    if (dropped != nullptr)
-        dropped->Release();
 }
 
 void CDisplayer::UpdateCursor(std::span<const std::uint8_t> record)

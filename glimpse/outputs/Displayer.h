@@ -2,6 +2,7 @@
 
 #include "glimpse/core/FrameCodec.h"
 #include "glimpse/core/Render.h"
+#include "glimpse/core/StreamBufferRef.h"
 #include "glimpse/outputs/DisplayerWindow.h"
 #include "glimpse/outputs/DisplayerWnd.h"
 #include "glimpse/outputs/PreviewInput.h"
@@ -20,7 +21,6 @@
 #include <vector>
 
 class CDC;
-class CStreamBuffer;
 
 // Asks the preview's window to repaint what Receive changed.
 constexpr UINT WM_DISPLAYER_REPAINT = WM_USER + 0x314;
@@ -151,7 +151,7 @@ private:
     int m_cursorY = 0;
 
     std::mutex m_heldLock;
-    std::deque<CStreamBuffer*> m_held; // flag-2 records, one reference each
+    std::deque<CStreamBufferRef> m_held; // flag-2 records
 
     std::atomic<std::uint64_t> m_refused{0};
 };
