@@ -12,6 +12,7 @@
 #include "framework/gfx/Bitmap.h"
 #include "framework/gfx/DC.h"
 #include "framework/gfx/Font.h"
+#include "framework/system/Path.h"
 #include "framework/window/InputRouter.h"
 
 #include <zlib.h>
@@ -38,8 +39,8 @@ constexpr const char* PICTURE_FILES[4] = {"scale_fit.png", "scale_actual.png", "
 std::string PictureFolder()
 {
     const std::string module = CComRuntime::ModulePathOf(reinterpret_cast<const void*>(&PictureFolder));
-    const std::size_t slash = module.rfind('/');
-    return (slash == std::string::npos ? std::string(".") : module.substr(0, slash)) + "/images/Glimpse/";
+    const std::string folder = CPath::Parent(module);
+    return CPath::Join(folder.empty() ? "." : folder, "images", "Glimpse");
 }
 
 } // namespace
@@ -109,7 +110,7 @@ bool CDisplayer::CreateWindowFor()
 bool CDisplayer::CreateButtons()
 {
     for (std::size_t i = 0; i < std::size(m_pictures); ++i)
-        m_pictures[i].Load(m_pictureFolder + PICTURE_FILES[i]);
+        m_pictures[i].Load(CPath::Join(m_pictureFolder, PICTURE_FILES[i]));
     constexpr DWORD style = WS_CHILD | WS_VISIBLE | BS_OWNERDRAW;
     if (!m_modeButton.Create("", style, CRect(0, 0, BUTTON_SIZE, BUTTON_SIZE), m_window.get(), ID_CHANGE_MODE) ||
         !m_aspectButton.Create("", style, CRect(BUTTON_SIZE + 1, 0, 2 * BUTTON_SIZE + 1, BUTTON_SIZE), m_window.get(),

@@ -60,7 +60,7 @@ public:
     // Scrolling in 1:1 mode: a line is 2 pixels, a page a quarter of the visible part.
     static constexpr int SCROLL_LINE_PX = 2;
 
-    // The button pictures come from pictureFolder, by default images/Glimpse/
+    // The button pictures come from pictureFolder, by default images/Glimpse
     // beside the library that holds this code.
     CDisplayer(bool attached, CWnd* controlWindow, std::string pictureFolder = {});
     ~CDisplayer() override;
