@@ -1,11 +1,12 @@
 #include "glimpse/GlimpseCtrl.h"
 
 #include "glimpse/DesktopWindows.h"
-#include "glimpse/DisplayerWindow.h"
 #include "glimpse/GlimpseIds.h"
 #include "glimpse/core/GlimpseMessages.h"
 #include "glimpse/core/RecordView.h"
 #include "glimpse/core/StreamBuffer.h"
+#include "glimpse/core/StreamBufferRef.h"
+#include "glimpse/outputs/DisplayerWindow.h"
 
 #include "framework/system/HeapText.h"
 #include "framework/system/TextCodec.h"
@@ -35,13 +36,6 @@ constexpr const char* CONTROL_REFUSED = "不允许远程控制";
 
 // The cursor record's bit for the first pointer button held down.
 constexpr std::uint16_t LEFT_BUTTON_DOWN_FLAG = 0x02;
-
-// Releases the reference a posted record holder carried.
-struct PostedHolderRelease
-{
-    void operator()(CStreamBuffer* holder) const { holder->Release(); }
-};
-using PostedHolder = std::unique_ptr<CStreamBuffer, PostedHolderRelease>;
 
 CVariant I4(std::int32_t value)
 {
@@ -623,7 +617,8 @@ LRESULT CGlimpseCtrl::OnControlMessage(UINT message, WPARAM wParam, LPARAM lPara
 // it before firing: the host may release the control inside the event.
 void CGlimpseCtrl::OnCustomEventMessage(WPARAM wParam)
 {
-    PostedHolder holder(CStreamBuffer::FromPosted(wParam));
+    // The posted holder carried one reference, which this handle now owns.
+    CStreamBufferRef holder = CStreamBufferRef::Adopt(CStreamBuffer::FromPosted(wParam));
     if (!holder)
         return;
     std::vector<CVariant> args;
@@ -636,13 +631,14 @@ void CGlimpseCtrl::OnCustomEventMessage(WPARAM wParam)
         args = {I4(static_cast<std::int32_t>(view.Header().timeMs)), I4(static_cast<std::int32_t>(event->eventType)),
                 CVariant(CTextCodec::AnsiToUtf8(event->text))};
     }
-    holder.reset();
+    holder.Reset();
     FireEvent(DISPID_GLIMPSE_ONCUSTOMEVENT, args);
 }
 
 void CGlimpseCtrl::OnMouseEventMessage(WPARAM wParam)
 {
-    PostedHolder holder(CStreamBuffer::FromPosted(wParam));
+    // The posted holder carried one reference, which this handle now owns.
+    CStreamBufferRef holder = CStreamBufferRef::Adopt(CStreamBuffer::FromPosted(wParam));
     if (!holder)
         return;
     std::vector<CVariant> args;
@@ -657,7 +653,7 @@ void CGlimpseCtrl::OnMouseEventMessage(WPARAM wParam)
                 CVariant((shape.flags & LEFT_BUTTON_DOWN_FLAG) != 0),
                 CVariant((shape.flags & CURSOR_FLAG_HIDDEN) != 0)};
     }
-    holder.reset();
+    holder.Reset();
     FireEvent(DISPID_GLIMPSE_ONMOUSEEVENT, args);
 }
 

@@ -7,6 +7,7 @@
 
 #include "framework/com/ComModule.h"
 #include "framework/com/ComRegistration.h"
+#include "framework/com/ReturnIfFailed.h"
 #include "framework/window/ThreadMessageQueue.h"
 
 #include <mutex>
@@ -46,9 +47,7 @@ HRESULT RegisterControl(const std::string& libraryPath)
     control.ToolboxBitmap = GLIMPSE_TOOLBOX_BITMAP;
     control.MiscStatus = GLIMPSE_MISC_STATUS;
     control.TypeLib = LIBID_GLIMPSELib;
-    const HRESULT hr = CComRegistration::RegisterClass(control);
-    if (FAILED(hr))
-        return hr;
+    RETURN_IF_FAILED(CComRegistration::RegisterClass(control));
     const struct
     {
         GUID catid;
@@ -59,7 +58,7 @@ HRESULT RegisterControl(const std::string& libraryPath)
         if (SUCCEEDED(CComRegistration::RegisterCategory(category.catid, category.description)))
             CComRegistration::RegisterClassImplCategory(CLSID_Glimpse, category.catid);
     }
-    return hr;
+    return S_OK;
 }
 
 HRESULT RegisterPropertyPage(const std::string& libraryPath)
@@ -101,17 +100,17 @@ void CGlimpseModule::AddClasses()
 
 HRESULT CGlimpseModule::Register(const std::string& libraryPath)
 {
-    if (libraryPath.empty() || FAILED(CComRegistration::RegisterTypeLib(TypeLib(libraryPath))))
+    if (libraryPath.empty())
         return SELFREG_E_TYPELIB;
-    if (FAILED(RegisterControl(libraryPath)) || FAILED(RegisterPropertyPage(libraryPath)))
-        return SELFREG_E_CLASS;
+    RETURN_IF_FAILED(CComRegistration::RegisterTypeLib(TypeLib(libraryPath)), SELFREG_E_TYPELIB);
+    RETURN_IF_FAILED(RegisterControl(libraryPath), SELFREG_E_CLASS);
+    RETURN_IF_FAILED(RegisterPropertyPage(libraryPath), SELFREG_E_CLASS);
     return S_OK;
 }
 
 HRESULT CGlimpseModule::Unregister(const std::string& libraryPath)
 {
-    if (FAILED(CComRegistration::UnregisterTypeLib(TypeLib(libraryPath))))
-        return SELFREG_E_TYPELIB;
+    RETURN_IF_FAILED(CComRegistration::UnregisterTypeLib(TypeLib(libraryPath)), SELFREG_E_TYPELIB);
     const bool controlRemoved = SUCCEEDED(CComRegistration::UnregisterClass(CLSID_Glimpse, GLIMPSE_CTRL_PROGID));
     const bool pageRemoved =
         SUCCEEDED(CComRegistration::UnregisterClass(CLSID_GlimpsePropPage, GLIMPSE_PROPPAGE_PROGID));

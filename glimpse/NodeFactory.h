@@ -1,9 +1,9 @@
 #pragma once
 
-#include "glimpse/ControlTask.h"
 #include "glimpse/NodeArgs.h"
 #include "glimpse/core/Render.h"
 #include "glimpse/core/Source.h"
+#include "glimpse/outputs/ControlTask.h"
 
 #include <any>
 #include <functional>

@@ -6,6 +6,8 @@
 #include "slidewire/SlideTitle.h"
 #include "slidewire/Statement.h"
 
+#include "framework/com/ReturnIfFailed.h"
+
 #include <algorithm>
 
 namespace {
@@ -32,13 +34,9 @@ HRESULT ActiveView(IApplication* application, CComPtr<ISlideShowView>& view)
     if (application == nullptr)
         return E_POINTER;
     CComPtr<IPresentation> presentation;
-    HRESULT hr = application->get_ActivePresentation(presentation.Receive());
-    if (FAILED(hr))
-        return hr;
+    RETURN_IF_FAILED(application->get_ActivePresentation(presentation.Receive()));
     CComPtr<ISlideShowWindow> window;
-    hr = presentation->get_SlideShowWindow(window.Receive());
-    if (FAILED(hr))
-        return hr;
+    RETURN_IF_FAILED(presentation->get_SlideShowWindow(window.Receive()));
     return window->get_View(view.Receive());
 }
 
@@ -50,33 +48,20 @@ HRESULT PenColor(ISlideShowView* view, ISlide* knownSlide, std::int32_t* color)
     if (view == nullptr)
         return E_POINTER;
     CComPtr<IColorFormat> format;
-    HRESULT hr = view->get_PointerColor(format.Receive());
-    if (FAILED(hr))
-        return hr;
+    RETURN_IF_FAILED(view->get_PointerColor(format.Receive()));
     MsoColorType type = msoColorTypeRGB;
-    hr = format->get_Type(&type);
-    if (FAILED(hr))
-        return hr;
+    RETURN_IF_FAILED(format->get_Type(&type));
     if (type != msoColorTypeScheme)
         return format->get_RGB(color);
     PpColorSchemeIndex index = ppForeground;
-    hr = format->get_SchemeColor(&index);
-    if (FAILED(hr))
-        return hr;
+    RETURN_IF_FAILED(format->get_SchemeColor(&index));
     CComPtr<ISlide> slide(knownSlide);
-    if (!slide) {
-        hr = view->get_Slide(slide.Receive());
-        if (FAILED(hr))
-            return hr;
-    }
+    if (!slide)
+        RETURN_IF_FAILED(view->get_Slide(slide.Receive()));
     CComPtr<IColorScheme> scheme;
-    hr = slide->get_ColorScheme(scheme.Receive());
-    if (FAILED(hr))
-        return hr;
+    RETURN_IF_FAILED(slide->get_ColorScheme(scheme.Receive()));
     CComPtr<IRGBColor> entry;
-    hr = scheme->Colors(index, entry.Receive());
-    if (FAILED(hr))
-        return hr;
+    RETURN_IF_FAILED(scheme->Colors(index, entry.Receive()));
     return entry->get_RGB(color);
 }
 
@@ -86,13 +71,9 @@ HRESULT ShapeText(IShape* shape, std::string* text)
     if (shape == nullptr)
         return E_POINTER;
     CComPtr<ITextFrame> frame;
-    HRESULT hr = shape->get_TextFrame(frame.Receive());
-    if (FAILED(hr))
-        return hr;
+    RETURN_IF_FAILED(shape->get_TextFrame(frame.Receive()));
     CComPtr<ITextRange> range;
-    hr = frame->get_TextRange(range.Receive());
-    if (FAILED(hr))
-        return hr;
+    RETURN_IF_FAILED(frame->get_TextRange(range.Receive()));
     return range->get_Text(text);
 }
 
@@ -101,9 +82,7 @@ HRESULT ShapeHasText(IShape* shape, MsoTriState* hasText)
     if (shape == nullptr)
         return E_POINTER;
     CComPtr<ITextFrame> frame;
-    HRESULT hr = shape->get_TextFrame(frame.Receive());
-    if (FAILED(hr))
-        return hr;
+    RETURN_IF_FAILED(shape->get_TextFrame(frame.Receive()));
     return frame->get_HasText(hasText);
 }
 
@@ -220,15 +199,13 @@ void CConnect::ConnectEvents(IApplication* application)
     CStatement::Run("officeApp events (advise)", [&] {
         if (!container)
             return E_NOINTERFACE;
-        HRESULT hr = container->FindConnectionPoint(DIID_EApplication, m_applicationEvents.Receive());
-        if (FAILED(hr))
-            return hr;
+        RETURN_IF_FAILED(container->FindConnectionPoint(DIID_EApplication, m_applicationEvents.Receive()));
         auto sink = CComPtr<CDispatchEventSink>::Adopt(new CDispatchEventSink(DIID_EApplication));
         sink->On(DISPID_SLIDESHOWBEGIN, [this](const std::vector<CVariant>&) { OnSlideShowBegin(); });
         sink->On(DISPID_SLIDESHOWNEXTSLIDE, [this](const std::vector<CVariant>&) { OnSlideShowNextSlide(); });
         sink->On(DISPID_SLIDESHOWNEXTBUILD, [this](const std::vector<CVariant>&) { OnSlideShowNextBuild(); });
         sink->On(DISPID_SLIDESHOWEND, [this](const std::vector<CVariant>&) { OnSlideShowEnd(); });
-        hr = m_applicationEvents->Advise(sink->Identity(), &m_applicationCookie);
+        const HRESULT hr = m_applicationEvents->Advise(sink->Identity(), &m_applicationCookie);
         if (FAILED(hr)) {
             sink->Detach();
             m_applicationEvents.Reset();

@@ -1,5 +1,6 @@
 #include "slidewire/FrameworkServices.h"
 
+#include "framework/com/ReturnIfFailed.h"
 #include "framework/system/ProcessList.h"
 #include "framework/window/GuiApplication.h"
 
@@ -28,9 +29,7 @@ HRESULT CFrameworkServices::LoadForm(EAddInForm form)
 
 HRESULT CFrameworkServices::ShowForm(EAddInForm form)
 {
-    HRESULT hr = LoadForm(form);
-    if (FAILED(hr))
-        return hr;
+    RETURN_IF_FAILED(LoadForm(form));
     Form(form)->ShowWindow(SW_SHOW);
     return S_OK;
 }

@@ -6,6 +6,7 @@
 #include "framework/com/ComModule.h"
 #include "framework/com/ComRegistration.h"
 #include "framework/com/ComRuntime.h"
+#include "framework/com/ReturnIfFailed.h"
 #include "slidewire/Connect.h"
 #include "slidewire/host/AddInRegistry.h"
 
@@ -45,16 +46,16 @@ COM_EXPORT HRESULT DllRegisterServer()
     entry.ProgId = CConnect::PROG_ID;
     entry.TypeName = CConnect::PROG_ID;
     entry.LibraryPath = ThisLibrary();
-    if (entry.LibraryPath.empty() || FAILED(CComRegistration::RegisterClass(entry)))
+    if (entry.LibraryPath.empty())
         return SELFREG_E_CLASS;
+    RETURN_IF_FAILED(CComRegistration::RegisterClass(entry), SELFREG_E_CLASS);
     return CAddInRegistry::Register(AddInEntry()) ? S_OK : E_FAIL;
 }
 
 COM_EXPORT HRESULT DllUnregisterServer()
 {
     const bool addInRemoved = CAddInRegistry::Unregister(CConnect::PROG_ID);
-    if (FAILED(CComRegistration::UnregisterClass(CConnect::CLASS_ID, CConnect::PROG_ID)))
-        return SELFREG_E_CLASS;
+    RETURN_IF_FAILED(CComRegistration::UnregisterClass(CConnect::CLASS_ID, CConnect::PROG_ID), SELFREG_E_CLASS);
     return addInRemoved ? S_OK : E_FAIL;
 }
 

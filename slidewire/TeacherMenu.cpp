@@ -1,5 +1,6 @@
 #include "slidewire/TeacherMenu.h"
 
+#include "framework/com/ReturnIfFailed.h"
 #include "slidewire/Statement.h"
 
 CComPtr<ICommandBarControls> CTeacherMenu::MenuBarControls(IApplication* application)
@@ -70,12 +71,10 @@ void CTeacherMenu::AddButton(ICommandBarControl* popup, std::function<void()> on
     CStatement::Run("CommandBarButton.Click (advise)", [&] {
         if (!container)
             return E_NOINTERFACE;
-        HRESULT hr = container->FindConnectionPoint(DIID_CommandBarButtonEvents, m_buttonEvents.Receive());
-        if (FAILED(hr))
-            return hr;
+        RETURN_IF_FAILED(container->FindConnectionPoint(DIID_CommandBarButtonEvents, m_buttonEvents.Receive()));
         m_sink = CComPtr<CDispatchEventSink>::Adopt(new CDispatchEventSink(DIID_CommandBarButtonEvents));
         m_sink->On(DISPID_COMMANDBARBUTTON_CLICK, [onAbout](const std::vector<CVariant>&) { onAbout(); });
-        hr = m_buttonEvents->Advise(m_sink->Identity(), &m_cookie);
+        const HRESULT hr = m_buttonEvents->Advise(m_sink->Identity(), &m_cookie);
         if (FAILED(hr)) {
             m_sink->Detach();
             m_sink.Reset();

@@ -7,6 +7,7 @@
 #include "framework/com/ComModule.h"
 #include "framework/com/ComRegistration.h"
 #include "framework/com/ComRuntime.h"
+#include "framework/com/ReturnIfFailed.h"
 
 namespace {
 
@@ -42,8 +43,7 @@ std::string ThisLibrary()
 COM_EXPORT HRESULT DllRegisterServer()
 {
     const std::string path = ThisLibrary();
-    if (FAILED(CComRegistration::RegisterTypeLib(TypeLib(path))))
-        return SELFREG_E_TYPELIB;
+    RETURN_IF_FAILED(CComRegistration::RegisterTypeLib(TypeLib(path)), SELFREG_E_TYPELIB);
     ComClassRegistration entry;
     entry.Clsid = CLSID_TapedeckCtrl;
     entry.ProgId = TAPEDECK_PROGID;
@@ -52,15 +52,14 @@ COM_EXPORT HRESULT DllRegisterServer()
     entry.IsControl = true;
     entry.MiscStatus = MISC_STATUS;
     entry.TypeLib = LIBID_Tapedeck;
-    return FAILED(CComRegistration::RegisterClass(entry)) ? SELFREG_E_CLASS : S_OK;
+    RETURN_IF_FAILED(CComRegistration::RegisterClass(entry), SELFREG_E_CLASS);
+    return S_OK;
 }
 
 COM_EXPORT HRESULT DllUnregisterServer()
 {
-    if (FAILED(CComRegistration::UnregisterTypeLib(TypeLib(ThisLibrary()))))
-        return SELFREG_E_TYPELIB;
-    if (FAILED(CComRegistration::UnregisterClass(CLSID_TapedeckCtrl, TAPEDECK_PROGID)))
-        return SELFREG_E_CLASS;
+    RETURN_IF_FAILED(CComRegistration::UnregisterTypeLib(TypeLib(ThisLibrary())), SELFREG_E_TYPELIB);
+    RETURN_IF_FAILED(CComRegistration::UnregisterClass(CLSID_TapedeckCtrl, TAPEDECK_PROGID), SELFREG_E_CLASS);
     return S_OK;
 }
 

@@ -252,6 +252,10 @@ std::string CDownloadTransfer::FileNameOf(const std::string& url)
         return "setup";
     }
     const std::string_view path = rest.substr(slash);
-    const std::string name(path.substr(path.rfind('/') + 1));
+    // A path that ends in a separator names a folder, not a file.
+    if (path.back() == CPath::SEPARATOR) {
+        return "setup";
+    }
+    const std::string name = CPath::LastComponent(path);
     return CPath::IsSafeFileName(name) ? name : "setup";
 }

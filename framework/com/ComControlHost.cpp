@@ -1,6 +1,7 @@
 #include "framework/com/ComControlHost.h"
 
 #include "framework/com/ComRuntime.h"
+#include "framework/com/ReturnIfFailed.h"
 
 #include "framework/window/Wnd.h"
 
@@ -12,13 +13,9 @@ CComControlHost::~CComControlHost()
 HRESULT CComControlHost::Create(const std::string& progIdOrClsid, CWnd& parent, const RECT& position, bool visible)
 {
     CLSID clsid{};
-    HRESULT hr = CComRuntime::CLSIDFromProgID(progIdOrClsid, &clsid);
-    if (FAILED(hr))
-        return hr;
+    RETURN_IF_FAILED(CComRuntime::CLSIDFromProgID(progIdOrClsid, &clsid));
     CComPtr<IUnknown> control;
-    hr = CComRuntime::CoCreateInstance(clsid, nullptr, IID_IUnknown, control.ReceiveVoid());
-    if (FAILED(hr))
-        return hr;
+    RETURN_IF_FAILED(CComRuntime::CoCreateInstance(clsid, nullptr, IID_IUnknown, control.ReceiveVoid()));
     return Attach(control.Get(), parent, position, visible);
 }
 
@@ -28,9 +25,7 @@ HRESULT CComControlHost::Attach(IUnknown* control, CWnd& parent, const RECT& pos
     CComPtr<IOleObject> object = ComQuery<IOleObject>(control, IID_IOleObject);
     if (!object)
         return E_NOINTERFACE;
-    HRESULT hr = object->DoVerb(visible ? OLEIVERB_SHOW : OLEIVERB_INPLACEACTIVATE, &parent, position);
-    if (FAILED(hr))
-        return hr;
+    RETURN_IF_FAILED(object->DoVerb(visible ? OLEIVERB_SHOW : OLEIVERB_INPLACEACTIVATE, &parent, position));
     m_object = object;
     m_dispatch = ComQuery<IDispatch>(control, IID_IDispatch);
     m_parent = &parent;

@@ -3,6 +3,7 @@
 #include "framework/com/ComExports.h"
 #include "framework/com/ComPtr.h"
 #include "framework/com/IClassFactory.h"
+#include "framework/com/ReturnIfFailed.h"
 
 #include <dlfcn.h>
 #include <map>
@@ -61,8 +62,6 @@ HRESULT CComLibrary::GetClassObject(const CLSID& clsid, const IID& iid, void** o
 HRESULT CComLibrary::CreateInstance(const CLSID& clsid, const IID& iid, void** object) const
 {
     CComPtr<IClassFactory> factory;
-    HRESULT hr = GetClassObject(clsid, IID_IClassFactory, factory.ReceiveVoid());
-    if (FAILED(hr))
-        return hr;
+    RETURN_IF_FAILED(GetClassObject(clsid, IID_IClassFactory, factory.ReceiveVoid()));
     return factory->CreateInstance(nullptr, iid, object);
 }

@@ -8,6 +8,7 @@
 #include "glimpse/core/Clock.h"
 #include "glimpse/core/Source.h"
 #include "glimpse/core/StreamBuffer.h"
+#include "glimpse/core/StreamBufferRef.h"
 
 #include "framework/system/HeapText.h"
 #include "framework/window/Wnd.h"
@@ -143,11 +144,10 @@ void CCaptureLoop::Unlink()
 void CCaptureLoop::Deliver(CStreamBuffer* holder)
 {
     ++m_delivered;
+    CStreamBufferRef record = CStreamBufferRef::Adopt(holder); // let go here once unlinked
     std::lock_guard lock(m_linkLock);
     if (m_target != nullptr)
-        m_target->Deliver(holder);
-    else
-        holder->Release();
+        m_target->Deliver(std::move(record));
 }
 
 void CCaptureLoop::SetLastError(std::string_view text)

@@ -1,7 +1,7 @@
 #include "glimpse/capture/CaptureMessages.h"
 
-#include "framework/system/flarebox/Flarebox.h"
 #include "framework/window/ThreadMessageQueue.h"
+#include "framework/window/flarebox/Flarebox.h"
 
 const SCaptureMessages& SCaptureMessages::Get()
 {

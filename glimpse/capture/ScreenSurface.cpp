@@ -8,7 +8,7 @@
 #include "glimpse/core/StreamBuffer.h"
 
 #include "framework/system/TextCodec.h"
-#include "framework/system/flarebox/Flarebox.h"
+#include "framework/window/flarebox/Flarebox.h"
 
 #include <algorithm>
 #include <cstring>

@@ -136,7 +136,7 @@ void CBandLimiter::RunWorker()
             } else {
                 DeliverAlone(*first);
                 CAutoLock lock(&m_queueLock);
-                m_queue.PopFront()->Release();
+                m_queue.RemoveFront();
             }
             if (!WaitForPeriodEnd(periodStart))
                 break;
@@ -147,7 +147,7 @@ void CBandLimiter::RunWorker()
         pack.fill += length;
         {
             CAutoLock lock(&m_queueLock);
-            m_queue.PopFront()->Release();
+            m_queue.RemoveFront();
         }
         if (ElapsedMs(m_clock.NowMs(), periodStart) >= period) {
             DeliverPack(pack);

@@ -52,7 +52,7 @@ int CQueueFilter::Init()
 void CQueueFilter::Close()
 {
     Stop();
-    std::vector<CStreamBuffer*> holders;
+    std::vector<CStreamBufferRef> holders;
     {
         CAutoLock lock(&m_queueLock);
         m_accepting = false;
@@ -139,8 +139,7 @@ std::uint64_t CQueueFilter::DroppedCount()
     return m_queue.DroppedCount();
 }
 
-void CQueueFilter::DisposeQueued(std::vector<CStreamBuffer*> holders)
+void CQueueFilter::DisposeQueued(std::vector<CStreamBufferRef> holders)
 {
-    for (CStreamBuffer* holder : holders)
-        holder->Release();
+    holders.clear();
 }

@@ -59,8 +59,8 @@ protected:
     virtual void OnWorkerStarting() {}
     virtual void OnWorkerStopping() {}
     // What Close does with the records still queued, in order, each with the
-    // filter's reference; the base releases them.
-    virtual void DisposeQueued(std::vector<CStreamBuffer*> holders);
+    // filter's reference; the base lets them go.
+    virtual void DisposeQueued(std::vector<CStreamBufferRef> holders);
 
     IClock& m_clock;
     CEvent m_stopEvent{CEvent::ResetMode::Manual};

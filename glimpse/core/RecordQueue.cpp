@@ -1,11 +1,6 @@
 #include "glimpse/core/RecordQueue.h"
 
-#include "glimpse/core/StreamBuffer.h"
-
-CRecordQueue::~CRecordQueue()
-{
-    ReleaseAll();
-}
+#include <utility>
 
 CRecordQueue::PushResult CRecordQueue::Push(CStreamBuffer* holder)
 {
@@ -15,8 +10,7 @@ CRecordQueue::PushResult CRecordQueue::Push(CStreamBuffer* holder)
         m_droppedSinceLastQueued = true;
         return PushResult::Dropped;
     }
-    holder->AddRef();
-    m_entries.push_back({holder, bytes});
+    m_entries.push_back({CStreamBufferRef::Share(holder), bytes});
     m_bytes += bytes;
     if (!m_droppedSinceLastQueued)
         return PushResult::Queued;
@@ -26,32 +20,26 @@ CRecordQueue::PushResult CRecordQueue::Push(CStreamBuffer* holder)
 
 CStreamBuffer* CRecordQueue::Front() const
 {
-    return m_entries.empty() ? nullptr : m_entries.front().holder;
+    return m_entries.empty() ? nullptr : m_entries.front().holder.Get();
 }
 
-CStreamBuffer* CRecordQueue::PopFront()
+CStreamBufferRef CRecordQueue::PopFront()
 {
     if (m_entries.empty())
-        return nullptr;
-    const Entry entry = m_entries.front();
+        return {};
+    CStreamBufferRef holder = std::move(m_entries.front().holder);
+    m_bytes -= m_entries.front().bytes;
     m_entries.pop_front();
-    m_bytes -= entry.bytes;
-    return entry.holder;
+    return holder;
 }
 
-std::vector<CStreamBuffer*> CRecordQueue::TakeAll()
+std::vector<CStreamBufferRef> CRecordQueue::TakeAll()
 {
-    std::vector<CStreamBuffer*> holders;
+    std::vector<CStreamBufferRef> holders;
     holders.reserve(m_entries.size());
-    for (const Entry& entry : m_entries)
-        holders.push_back(entry.holder);
+    for (Entry& entry : m_entries)
+        holders.push_back(std::move(entry.holder));
     m_entries.clear();
     m_bytes = 0;
     return holders;
-}
-
-void CRecordQueue::ReleaseAll()
-{
-    for (CStreamBuffer* holder : TakeAll())
-        holder->Release();
 }

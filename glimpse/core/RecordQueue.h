@@ -1,17 +1,17 @@
 #pragma once
 
+#include "glimpse/core/StreamBufferRef.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <vector>
 
-class CStreamBuffer;
-
 // The queue of a filter: record holders, each with a reference that the queue
-// took, bounded by the bytes of the queued records. A record that would pass
-// the bound is dropped and counted; the first record queued after drops is
-// reported, so the filter can ask its source for a key frame that repairs the
-// picture. Not locked itself: the filter guards it with its queue lock.
+// took (a CStreamBufferRef, which the queue hands out with the holder), bounded by the bytes of the queued records. A
+// record that would pass the bound is dropped and counted; the first record queued after drops is reported, so the
+// filter can ask its source for a key frame that repairs the picture. Not locked itself: the filter guards it with its
+// queue lock.
 class CRecordQueue
 {
 public:
@@ -25,8 +25,6 @@ public:
     };
 
     explicit CRecordQueue(std::size_t limitBytes = DEFAULT_LIMIT_BYTES) : m_limitBytes(limitBytes) {}
-    // Releases every queued holder.
-    ~CRecordQueue();
     CRecordQueue(const CRecordQueue&) = delete;
     CRecordQueue& operator=(const CRecordQueue&) = delete;
 
@@ -37,11 +35,13 @@ public:
     std::size_t Bytes() const { return m_bytes; }
     // The first holder, still queued; null when empty.
     CStreamBuffer* Front() const;
-    // Takes the first holder out; the queue's reference goes to the caller.
-    CStreamBuffer* PopFront();
+    // Takes the first holder out with the queue's reference; empty when the
+    // queue is.
+    CStreamBufferRef PopFront();
+    // Takes the first holder out and lets the queue's reference go.
+    void RemoveFront() { PopFront(); }
     // Takes every holder out in order, with the queue's references.
-    std::vector<CStreamBuffer*> TakeAll();
-    void ReleaseAll();
+    std::vector<CStreamBufferRef> TakeAll();
 
     std::uint64_t DroppedCount() const { return m_dropped; }
     std::size_t LimitBytes() const { return m_limitBytes; }
@@ -50,7 +50,7 @@ public:
 private:
     struct Entry
     {
-        CStreamBuffer* holder = nullptr;
+        CStreamBufferRef holder;
         std::size_t bytes = 0; // counted when queued; the record may be replaced later
     };
 

@@ -78,7 +78,7 @@ int CSource::GetRenderCount()
     return static_cast<int>(m_renders.size());
 }
 
-void CSource::Deliver(CStreamBuffer* holder)
+void CSource::Deliver(CStreamBufferRef holder)
 {
     if (!holder)
         return;
@@ -88,9 +88,9 @@ void CSource::Deliver(CStreamBuffer* holder)
     for (std::size_t i = 0; i < m_renders.size(); ++i) {
         CRender* render = m_renders[i];
         if (render->Running() != 0)
-            render->Receive(holder);
+            render->Receive(holder.Get());
     }
-    holder->Release();
+    holder.Reset();
 }
 
 // The election of the one render that paces this source. It never calls

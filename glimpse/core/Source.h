@@ -2,6 +2,7 @@
 
 #include "glimpse/core/Lock.h"
 #include "glimpse/core/ScreenRect.h"
+#include "glimpse/core/StreamBufferRef.h"
 
 #include <atomic>
 #include <cstdint>
@@ -9,7 +10,6 @@
 #include <vector>
 
 class CRender;
-class CStreamBuffer;
 class IGlimpseOwner;
 
 // Bits of CSource::State(); the concrete source sets and clears them.
@@ -77,7 +77,10 @@ public:
     int GetRenderCount();
     // Hands the record to every running render in list order, then releases
     // the reference that the caller handed over with it.
-    void Deliver(CStreamBuffer* holder);
+    void Deliver(CStreamBufferRef holder);
+    // The same for a holder whose reference the caller hands over bare (a new
+    // holder from CStreamBuffer::Create).
+    void Deliver(CStreamBuffer* holder) { Deliver(CStreamBufferRef::Adopt(holder)); }
 
     void SetOwner(IGlimpseOwner* owner) { m_owner.store(owner); }
     IGlimpseOwner* GetOwner() const { return m_owner.load(); }

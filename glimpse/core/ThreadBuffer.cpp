@@ -32,7 +32,7 @@ void CThreadBuffer::RunWorker()
 {
     CEvent* const events[] = {&m_dataEvent, &m_stopEvent};
     while (m_run.load()) {
-        CStreamBuffer* holder = nullptr;
+        CStreamBufferRef holder;
         {
             CAutoLock lock(&m_queueLock);
             holder = m_queue.PopFront();
@@ -40,7 +40,7 @@ void CThreadBuffer::RunWorker()
                 m_dataEvent.Reset();
         }
         if (holder) {
-            Deliver(holder); // consumes the filter's reference
+            Deliver(std::move(holder)); // hands the filter's reference on
             continue;
         }
         // The stop event or a failed wait ends the worker.
@@ -49,12 +49,12 @@ void CThreadBuffer::RunWorker()
     }
 }
 
-void CThreadBuffer::DisposeQueued(std::vector<CStreamBuffer*> holders)
+void CThreadBuffer::DisposeQueued(std::vector<CStreamBufferRef> holders)
 {
     if (m_reserved != FLUSH_ON_CLOSE) {
         CQueueFilter::DisposeQueued(std::move(holders));
         return;
     }
-    for (CStreamBuffer* holder : holders)
-        Deliver(holder);
+    for (CStreamBufferRef& holder : holders)
+        Deliver(std::move(holder));
 }

@@ -25,7 +25,7 @@ protected:
     void RunWorker() override;
     void OnWorkerStarting() override;
     void OnWorkerStopping() override;
-    void DisposeQueued(std::vector<CStreamBuffer*> holders) override;
+    void DisposeQueued(std::vector<CStreamBufferRef> holders) override;
 
 private:
     static constexpr std::int32_t FLUSH_ON_CLOSE = 1;

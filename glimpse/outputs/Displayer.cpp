@@ -12,6 +12,7 @@
 #include "framework/gfx/Bitmap.h"
 #include "framework/gfx/DC.h"
 #include "framework/gfx/Font.h"
+#include "framework/system/Path.h"
 #include "framework/window/InputRouter.h"
 
 #include <zlib.h>
@@ -38,8 +39,8 @@ constexpr const char* PICTURE_FILES[4] = {"scale_fit.png", "scale_actual.png", "
 std::string PictureFolder()
 {
     const std::string module = CComRuntime::ModulePathOf(reinterpret_cast<const void*>(&PictureFolder));
-    const std::size_t slash = module.rfind('/');
-    return (slash == std::string::npos ? std::string(".") : module.substr(0, slash)) + "/images/Glimpse/";
+    const std::string folder = CPath::Parent(module);
+    return CPath::Join(folder.empty() ? "." : folder, "images", "Glimpse");
 }
 
 } // namespace
@@ -109,7 +110,7 @@ bool CDisplayer::CreateWindowFor()
 bool CDisplayer::CreateButtons()
 {
     for (std::size_t i = 0; i < std::size(m_pictures); ++i)
-        m_pictures[i].Load(m_pictureFolder + PICTURE_FILES[i]);
+        m_pictures[i].Load(CPath::Join(m_pictureFolder, PICTURE_FILES[i]));
     constexpr DWORD style = WS_CHILD | WS_VISIBLE | BS_OWNERDRAW;
     if (!m_modeButton.Create("", style, CRect(0, 0, BUTTON_SIZE, BUTTON_SIZE), m_window.get(), ID_CHANGE_MODE) ||
         !m_aspectButton.Create("", style, CRect(BUTTON_SIZE + 1, 0, 2 * BUTTON_SIZE + 1, BUTTON_SIZE), m_window.get(),
@@ -138,13 +139,12 @@ void CDisplayer::Close()
             m_window->DestroyWindow();
         m_window.reset();
     }
-    std::deque<CStreamBuffer*> held;
+    std::deque<CStreamBufferRef> held;
     {
         std::lock_guard lock(m_heldLock);
         held.swap(m_held);
     }
-    for (CStreamBuffer* holder : held)
-        holder->Release();
+    held.clear(); // released under neither lock
     std::lock_guard lock(m_cursorLock);
     m_cursors.clear();
     m_cursorOrder.clear();
@@ -252,18 +252,13 @@ void CDisplayer::DecodeBitmap(std::span<const std::uint8_t> record)
 
 void CDisplayer::HoldRecord(CStreamBuffer* holder)
 {
-    holder->AddRef();
-    CStreamBuffer* dropped = nullptr;
-    {
-        std::lock_guard lock(m_heldLock);
-        m_held.push_back(holder);
-        if (m_held.size() > MAX_HELD_RECORDS) {
-            dropped = m_held.front();
-            m_held.pop_front();
-        }
+    CStreamBufferRef dropped; // declared before the lock: released after it
+    std::lock_guard lock(m_heldLock);
+    m_held.push_back(CStreamBufferRef::Share(holder));
+    if (m_held.size() > MAX_HELD_RECORDS) {
+        dropped = std::move(m_held.front());
+        m_held.pop_front();
     }
-    if (dropped != nullptr)
-        dropped->Release();
 }
 
 void CDisplayer::UpdateCursor(std::span<const std::uint8_t> record)

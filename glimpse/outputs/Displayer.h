@@ -1,8 +1,9 @@
 #pragma once
 
-#include "glimpse/DisplayerWindow.h"
 #include "glimpse/core/FrameCodec.h"
 #include "glimpse/core/Render.h"
+#include "glimpse/core/StreamBufferRef.h"
+#include "glimpse/outputs/DisplayerWindow.h"
 #include "glimpse/outputs/DisplayerWnd.h"
 #include "glimpse/outputs/PreviewInput.h"
 
@@ -20,7 +21,6 @@
 #include <vector>
 
 class CDC;
-class CStreamBuffer;
 
 // Asks the preview's window to repaint what Receive changed.
 constexpr UINT WM_DISPLAYER_REPAINT = WM_USER + 0x314;
@@ -60,7 +60,7 @@ public:
     // Scrolling in 1:1 mode: a line is 2 pixels, a page a quarter of the visible part.
     static constexpr int SCROLL_LINE_PX = 2;
 
-    // The button pictures come from pictureFolder, by default images/Glimpse/
+    // The button pictures come from pictureFolder, by default images/Glimpse
     // beside the library that holds this code.
     CDisplayer(bool attached, CWnd* controlWindow, std::string pictureFolder = {});
     ~CDisplayer() override;
@@ -151,7 +151,7 @@ private:
     int m_cursorY = 0;
 
     std::mutex m_heldLock;
-    std::deque<CStreamBuffer*> m_held; // flag-2 records, one reference each
+    std::deque<CStreamBufferRef> m_held; // flag-2 records
 
     std::atomic<std::uint64_t> m_refused{0};
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "glimpse/ControlTask.h"
+#include "glimpse/outputs/ControlTask.h"
 #include "glimpse/outputs/StopEvent.h"
 #include "glimpse/outputs/TransferTurn.h"
 

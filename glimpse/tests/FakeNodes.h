@@ -1,8 +1,8 @@
 #pragma once
 
-#include "glimpse/DisplayerWindow.h"
 #include "glimpse/core/Source.h"
 #include "glimpse/core/tests/support/CollectRender.h"
+#include "glimpse/outputs/DisplayerWindow.h"
 
 #include "framework/window/tests/ProbeWnd.h"
 

@@ -1,5 +1,6 @@
 #include "slidewire/scripted/ScriptedApplication.h"
 
+#include "framework/com/ReturnIfFailed.h"
 #include "slidewire/scripted/ScriptedPresentation.h"
 #include "slidewire/scripted/ScriptedSlideShow.h"
 
@@ -92,9 +93,7 @@ HRESULT CScriptedApplication::get_ActivePresentation(IPresentation** presentatio
     if (presentation == nullptr)
         return E_POINTER;
     *presentation = nullptr;
-    HRESULT hr = m_model->Faults.Enter("Application.ActivePresentation");
-    if (FAILED(hr))
-        return hr;
+    RETURN_IF_FAILED(m_model->Faults.Enter("Application.ActivePresentation"));
     if (!m_model->HasPresentation)
         return E_FAIL;
     auto active = CComPtr<CScriptedPresentation>::Adopt(new CScriptedPresentation(m_model));
@@ -106,9 +105,7 @@ HRESULT CScriptedApplication::get_CommandBars(ICommandBars** commandBars)
     if (commandBars == nullptr)
         return E_POINTER;
     *commandBars = nullptr;
-    HRESULT hr = m_model->Faults.Enter("Application.CommandBars");
-    if (FAILED(hr))
-        return hr;
+    RETURN_IF_FAILED(m_model->Faults.Enter("Application.CommandBars"));
     return m_commandBars->QueryInterface(IID_ICommandBars, reinterpret_cast<void**>(commandBars));
 }
 

@@ -1,5 +1,6 @@
 #include "slidewire/scripted/ScriptedCommandBarControl.h"
 
+#include "framework/com/ReturnIfFailed.h"
 #include "slidewire/scripted/ScriptedCommandBarControls.h"
 
 CScriptedCommandBarControl::CScriptedCommandBarControl(std::shared_ptr<ScriptedModel> model, MsoControlType type,
@@ -13,9 +14,7 @@ CScriptedCommandBarControl::CScriptedCommandBarControl(std::shared_ptr<ScriptedM
 
 HRESULT CScriptedCommandBarControl::Enter(const char* member) const
 {
-    HRESULT hr = m_model->Faults.Enter(member);
-    if (FAILED(hr))
-        return hr;
+    RETURN_IF_FAILED(m_model->Faults.Enter(member));
     return m_owner != nullptr ? S_OK : E_FAIL;
 }
 
@@ -39,9 +38,7 @@ HRESULT CScriptedCommandBarControl::put_Caption(const std::string& caption)
 
 HRESULT CScriptedCommandBarControl::Delete()
 {
-    HRESULT hr = Enter("CommandBarControl.Delete");
-    if (FAILED(hr))
-        return hr;
+    RETURN_IF_FAILED(Enter("CommandBarControl.Delete"));
     m_owner->Remove(this);
     return S_OK;
 }
@@ -51,9 +48,7 @@ HRESULT CScriptedCommandBarControl::get_Controls(ICommandBarControls** controls)
     if (controls == nullptr)
         return E_POINTER;
     *controls = nullptr;
-    HRESULT hr = Enter("CommandBarPopup.Controls");
-    if (FAILED(hr))
-        return hr;
+    RETURN_IF_FAILED(Enter("CommandBarPopup.Controls"));
     return m_children->QueryInterface(IID_ICommandBarControls, reinterpret_cast<void**>(controls));
 }
 

@@ -1,5 +1,6 @@
 #include "slidewire/scripted/ScriptedCommandBarControls.h"
 
+#include "framework/com/ReturnIfFailed.h"
 #include "slidewire/scripted/ScriptedCommandBarControl.h"
 
 #include <algorithm>
@@ -30,9 +31,7 @@ HRESULT CScriptedCommandBarControls::get_Item(std::int32_t index, ICommandBarCon
     if (control == nullptr)
         return E_POINTER;
     *control = nullptr;
-    HRESULT hr = m_model->Faults.Enter("CommandBarControls.Item");
-    if (FAILED(hr))
-        return hr;
+    RETURN_IF_FAILED(m_model->Faults.Enter("CommandBarControls.Item"));
     if (index < 1 || static_cast<std::size_t>(index) > m_controls.size())
         return E_INVALIDARG;
     return m_controls[static_cast<std::size_t>(index) - 1]->QueryInterface(IID_ICommandBarControl,
@@ -45,9 +44,7 @@ HRESULT CScriptedCommandBarControls::Add(MsoControlType type, std::int32_t befor
     if (control == nullptr)
         return E_POINTER;
     *control = nullptr;
-    HRESULT hr = m_model->Faults.Enter("CommandBarControls.Add");
-    if (FAILED(hr))
-        return hr;
+    RETURN_IF_FAILED(m_model->Faults.Enter("CommandBarControls.Add"));
     if (type != msoControlButton && type != msoControlPopup)
         return E_INVALIDARG;
     if (before < 0 || static_cast<std::size_t>(before) > m_controls.size() + 1)

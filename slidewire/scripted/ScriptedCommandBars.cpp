@@ -1,5 +1,7 @@
 #include "slidewire/scripted/ScriptedCommandBars.h"
 
+#include "framework/com/ReturnIfFailed.h"
+
 CScriptedCommandBars::CScriptedCommandBars(std::shared_ptr<ScriptedModel> model)
     : m_model(std::move(model)),
       m_menuBar(CComPtr<CScriptedCommandBarControls>::Adopt(new CScriptedCommandBarControls(m_model)))
@@ -11,9 +13,7 @@ HRESULT CScriptedCommandBars::get_Item(const std::string& name, ICommandBar** ba
     if (bar == nullptr)
         return E_POINTER;
     *bar = nullptr;
-    HRESULT hr = m_model->Faults.Enter("CommandBars.Item");
-    if (FAILED(hr))
-        return hr;
+    RETURN_IF_FAILED(m_model->Faults.Enter("CommandBars.Item"));
     if (name != MENU_BAR)
         return E_INVALIDARG;
     return QueryInterface(IID_ICommandBar, reinterpret_cast<void**>(bar));
@@ -24,9 +24,7 @@ HRESULT CScriptedCommandBars::get_Controls(ICommandBarControls** controls)
     if (controls == nullptr)
         return E_POINTER;
     *controls = nullptr;
-    HRESULT hr = m_model->Faults.Enter("CommandBar.Controls");
-    if (FAILED(hr))
-        return hr;
+    RETURN_IF_FAILED(m_model->Faults.Enter("CommandBar.Controls"));
     return m_menuBar->QueryInterface(IID_ICommandBarControls, reinterpret_cast<void**>(controls));
 }
 

@@ -1,6 +1,7 @@
 #include "slidewire/scripted/ScriptedPresentation.h"
 
 #include "framework/com/ComPtr.h"
+#include "framework/com/ReturnIfFailed.h"
 #include "slidewire/scripted/ScriptedSlideShow.h"
 
 CScriptedPresentation::CScriptedPresentation(std::shared_ptr<ScriptedModel> model) : m_model(std::move(model)) {}
@@ -20,9 +21,7 @@ HRESULT CScriptedPresentation::get_SlideShowWindow(ISlideShowWindow** window)
     if (window == nullptr)
         return E_POINTER;
     *window = nullptr;
-    HRESULT hr = m_model->Faults.Enter("Presentation.SlideShowWindow");
-    if (FAILED(hr))
-        return hr;
+    RETURN_IF_FAILED(m_model->Faults.Enter("Presentation.SlideShowWindow"));
     if (!m_model->ShowRunning)
         return E_FAIL;
     auto show = CComPtr<CScriptedSlideShow>::Adopt(new CScriptedSlideShow(m_model));

@@ -1,5 +1,7 @@
 #include "slidewire/scripted/ScriptedShape.h"
 
+#include "framework/com/ReturnIfFailed.h"
+
 CScriptedShape::CScriptedShape(std::shared_ptr<ScriptedModel> model, int slide, std::size_t shape)
     : m_model(std::move(model)), m_slide(slide), m_shape(shape)
 {
@@ -17,10 +19,10 @@ HRESULT CScriptedShape::get_HasTextFrame(MsoTriState* hasTextFrame)
 {
     if (hasTextFrame == nullptr)
         return E_POINTER;
-    HRESULT hr = m_model->Faults.Enter("Shape.HasTextFrame");
+    RETURN_IF_FAILED(m_model->Faults.Enter("Shape.HasTextFrame"));
     const ScriptedShape* shape = Shape();
-    if (FAILED(hr) || shape == nullptr)
-        return FAILED(hr) ? hr : E_FAIL;
+    if (shape == nullptr)
+        return E_FAIL;
     *hasTextFrame = shape->HasTextFrame ? msoTrue : msoFalse;
     return S_OK;
 }
@@ -30,10 +32,10 @@ HRESULT CScriptedShape::get_TextFrame(ITextFrame** textFrame)
     if (textFrame == nullptr)
         return E_POINTER;
     *textFrame = nullptr;
-    HRESULT hr = m_model->Faults.Enter("Shape.TextFrame");
+    RETURN_IF_FAILED(m_model->Faults.Enter("Shape.TextFrame"));
     const ScriptedShape* shape = Shape();
-    if (FAILED(hr) || shape == nullptr || !shape->HasTextFrame)
-        return FAILED(hr) ? hr : E_FAIL;
+    if (shape == nullptr || !shape->HasTextFrame)
+        return E_FAIL;
     return QueryInterface(IID_ITextFrame, reinterpret_cast<void**>(textFrame));
 }
 
@@ -41,10 +43,10 @@ HRESULT CScriptedShape::get_HasText(MsoTriState* hasText)
 {
     if (hasText == nullptr)
         return E_POINTER;
-    HRESULT hr = m_model->Faults.Enter("TextFrame.HasText");
+    RETURN_IF_FAILED(m_model->Faults.Enter("TextFrame.HasText"));
     const ScriptedShape* shape = Shape();
-    if (FAILED(hr) || shape == nullptr)
-        return FAILED(hr) ? hr : E_FAIL;
+    if (shape == nullptr)
+        return E_FAIL;
     *hasText = shape->Text.empty() ? msoFalse : msoTrue;
     return S_OK;
 }
@@ -54,9 +56,9 @@ HRESULT CScriptedShape::get_TextRange(ITextRange** textRange)
     if (textRange == nullptr)
         return E_POINTER;
     *textRange = nullptr;
-    HRESULT hr = m_model->Faults.Enter("TextFrame.TextRange");
-    if (FAILED(hr) || Shape() == nullptr)
-        return FAILED(hr) ? hr : E_FAIL;
+    RETURN_IF_FAILED(m_model->Faults.Enter("TextFrame.TextRange"));
+    if (Shape() == nullptr)
+        return E_FAIL;
     return QueryInterface(IID_ITextRange, reinterpret_cast<void**>(textRange));
 }
 
@@ -64,10 +66,10 @@ HRESULT CScriptedShape::get_Text(std::string* text)
 {
     if (text == nullptr)
         return E_POINTER;
-    HRESULT hr = m_model->Faults.Enter("TextRange.Text");
+    RETURN_IF_FAILED(m_model->Faults.Enter("TextRange.Text"));
     const ScriptedShape* shape = Shape();
-    if (FAILED(hr) || shape == nullptr)
-        return FAILED(hr) ? hr : E_FAIL;
+    if (shape == nullptr)
+        return E_FAIL;
     *text = shape->Text;
     return S_OK;
 }

@@ -1,6 +1,7 @@
 #include "slidewire/scripted/ScriptedSlideShow.h"
 
 #include "framework/com/ComPtr.h"
+#include "framework/com/ReturnIfFailed.h"
 #include "slidewire/scripted/ScriptedColor.h"
 #include "slidewire/scripted/ScriptedSlide.h"
 
@@ -8,9 +9,7 @@ CScriptedSlideShow::CScriptedSlideShow(std::shared_ptr<ScriptedModel> model) : m
 
 HRESULT CScriptedSlideShow::Enter(const char* member) const
 {
-    HRESULT hr = m_model->Faults.Enter(member);
-    if (FAILED(hr))
-        return hr;
+    RETURN_IF_FAILED(m_model->Faults.Enter(member));
     return m_model->ShowRunning ? S_OK : E_FAIL;
 }
 
@@ -19,9 +18,7 @@ HRESULT CScriptedSlideShow::get_View(ISlideShowView** view)
     if (view == nullptr)
         return E_POINTER;
     *view = nullptr;
-    HRESULT hr = Enter("SlideShowWindow.View");
-    if (FAILED(hr))
-        return hr;
+    RETURN_IF_FAILED(Enter("SlideShowWindow.View"));
     return QueryInterface(IID_ISlideShowView, reinterpret_cast<void**>(view));
 }
 
@@ -30,9 +27,7 @@ HRESULT CScriptedSlideShow::get_Slide(ISlide** slide)
     if (slide == nullptr)
         return E_POINTER;
     *slide = nullptr;
-    HRESULT hr = Enter("SlideShowView.Slide");
-    if (FAILED(hr))
-        return hr;
+    RETURN_IF_FAILED(Enter("SlideShowView.Slide"));
     const int current = m_model->CurrentSlide;
     if (current < 1 || static_cast<std::size_t>(current) > m_model->Slides.size())
         return E_FAIL;
@@ -55,9 +50,7 @@ HRESULT CScriptedSlideShow::get_PointerColor(IColorFormat** color)
     if (color == nullptr)
         return E_POINTER;
     *color = nullptr;
-    HRESULT hr = Enter("SlideShowView.PointerColor");
-    if (FAILED(hr))
-        return hr;
+    RETURN_IF_FAILED(Enter("SlideShowView.PointerColor"));
     auto pen = CComPtr<CScriptedColor>::Adopt(new CScriptedColor(m_model, "ColorFormat", m_model->Pointer));
     return pen->QueryInterface(IID_IColorFormat, reinterpret_cast<void**>(color));
 }

@@ -21,8 +21,8 @@
 #include "glimpse/core/MonotonicClock.h"
 #include "glimpse/core/StreamBuffer.h"
 
-#include "framework/system/flarebox/Flarebox.h"
 #include "framework/window/ThreadMessageQueue.h"
+#include "framework/window/flarebox/Flarebox.h"
 
 #include <charconv>
 #include <chrono>

@@ -9,8 +9,8 @@
 #include "glimpse/core/tests/support/FakeClock.h"
 #include "glimpse/core/tests/support/FakeOwner.h"
 
-#include "framework/system/flarebox/Flarebox.h"
 #include "framework/window/Wnd.h"
+#include "framework/window/flarebox/Flarebox.h"
 #include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 
 #include "framework/system/HeapText.h"
 #include "framework/system/TextCodec.h"
-#include "framework/system/flarebox/Flarebox.h"
+#include "framework/window/flarebox/Flarebox.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

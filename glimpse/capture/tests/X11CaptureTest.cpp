@@ -14,8 +14,8 @@
 #include "glimpse/core/StreamBuffer.h"
 #include "glimpse/core/tests/support/CollectRender.h"
 
-#include "framework/system/flarebox/Flarebox.h"
 #include "framework/window/ThreadMessageQueue.h"
+#include "framework/window/flarebox/Flarebox.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempTree.h"
 #include "tests/support/TestProcess.h"

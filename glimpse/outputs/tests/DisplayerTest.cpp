@@ -363,6 +363,25 @@ TEST_F(DisplayerTest, TheButtonsShowTheirPicturesAndToggleModeAndAspect)
     EXPECT_EQ(m_displayer->ViewRect(), CRect(0, 0, 200, 150));
 }
 
+TEST_F(DisplayerTest, ThePictureFolderWorksWithOrWithoutATrailingSeparator)
+{
+    const QImage expected =
+        QImage(QString::fromStdString(PICTURES + "scale_fit.png")).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_FALSE(expected.isNull());
+    for (const std::string folder : {PICTURES, std::string(TAVRO_BIN_DIR "/images/Glimpse")}) {
+        SCOPED_TRACE(folder);
+        m_control = std::make_unique<CProbeWnd>();
+        ASSERT_TRUE(m_control->CreateTop(0, 0, 200, 150));
+        CDisplayer displayer(true, m_control.get(), folder);
+        ASSERT_EQ(displayer.Init(), 1);
+        CWnd* mode = displayer.Window()->GetDlgItem(CDisplayer::ID_CHANGE_MODE);
+        ASSERT_NE(mode, nullptr);
+        mode->UpdateWindow();
+        EXPECT_TRUE(mode->GetSurface().convertToFormat(QImage::Format_ARGB32_Premultiplied) == expected);
+        displayer.Close();
+    }
+}
+
 TEST_F(DisplayerTest, TheButtonsTellWhatTheyDoInToolTips)
 {
     MakeAttached(200, 150);

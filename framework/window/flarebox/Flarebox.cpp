@@ -1,6 +1,6 @@
-#include "framework/system/flarebox/Flarebox.h"
+#include "framework/window/flarebox/Flarebox.h"
 
-#include "framework/system/flarebox/FlareboxHook.h"
+#include "framework/window/flarebox/FlareboxHook.h"
 
 #include <map>
 #include <memory>

@@ -1,8 +1,8 @@
-#include "framework/system/flarebox/FlareboxHook.h"
+#include "framework/window/flarebox/FlareboxHook.h"
 
 #include "framework/system/UniqueFd.h"
-#include "framework/system/flarebox/Flarebox.h"
 #include "framework/window/Wnd.h"
+#include "framework/window/flarebox/Flarebox.h"
 
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
