@@ -7,6 +7,9 @@ cd "$(dirname "$0")"
 scripts/install-deps.sh
 # No include runs against the layer order (docs/architecture.md).
 scripts/check-layers.sh
+# Every tracked C++ file is formatted as clang-format would: seconds, before
+# minutes of building.
+scripts/check-format.sh
 build_dir=$(scripts/build.sh | tail -n 1)
 # Every public header compiles on its own.
 cmake --build "$build_dir" --target check-headers

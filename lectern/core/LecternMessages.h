@@ -45,5 +45,4 @@ constexpr UINT WM_REFRESH_DEVICES = 0x1402;
 // No sender -> main dialog; 0, 0.
 constexpr UINT WM_CHECK_COURSE_PATH = 0x1409;
 
-static_assert(WM_RENAME_ENTER == WM_USER + 102 && WM_LIST_SCROLLED == WM_USER + 1002 &&
-              WM_PAGE_JUMP == WM_USER + 1011);
+static_assert(WM_RENAME_ENTER == WM_USER + 102 && WM_LIST_SCROLLED == WM_USER + 1002 && WM_PAGE_JUMP == WM_USER + 1011);
