@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, starts a private X server and runs every
-# test label. Exits non-zero on any failure.
+# Installs what is missing, checks the layers and the formatting, builds,
+# starts a private X server and runs every test label. Exits non-zero on any
+# failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 scripts/install-deps.sh
 # No include runs against the layer order (docs/architecture.md).
 scripts/check-layers.sh
+# Every tracked C++ file is formatted as clang-format would: seconds, before
+# minutes of building.
+scripts/check-format.sh
 build_dir=$(scripts/build.sh | tail -n 1)
 # Every public header compiles on its own.
 cmake --build "$build_dir" --target check-headers

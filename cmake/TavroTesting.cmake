@@ -1,5 +1,6 @@
 # tavro_add_gtest(<name> LABEL <unit|gui|x11|net|e2e> SOURCES ... [LIBS ...]
-#                 [TIMEOUT <seconds>] [RESOURCE_LOCK <name>...])
+#                 [TIMEOUT <seconds>] [RESOURCE_LOCK <name>...]
+#                 [FIXTURES_SETUP <fixture>] [FIXTURES_REQUIRED <fixture>])
 #
 # Builds one GoogleTest program and registers each of its tests with CTest
 # under the given label. The label decides the environment, which the shared
@@ -9,6 +10,10 @@
 #   x11   the Xvfb server that test.sh starts ($DISPLAY passes through)
 #   net   loopback peers started by the tests themselves
 #   e2e   whole programs from build/bin
+# FIXTURES_SETUP makes every test of the program a CTest fixture setup that
+# the tests of a program with FIXTURES_REQUIRED of the same name wait for
+# (ctest adds the setup when a filter selects only those tests): something
+# slow they all need is made once a run, outside their resource locks.
 enable_testing()
 include(GoogleTest)
 
@@ -16,22 +21,44 @@ function(tavro_add_gtest name)
   if(NOT TAVRO_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;LIBS;RESOURCE_LOCK" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT;FIXTURES_SETUP;FIXTURES_REQUIRED" "SOURCES;LIBS;RESOURCE_LOCK" ${ARGN})
   if(NOT ARG_LABEL)
     message(FATAL_ERROR "tavro_add_gtest(${name}): LABEL is required")
   endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
-  add_executable(${name} ${ARG_SOURCES} "${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp")
+  # The shared main is compiled once a label (it takes seconds of gmock's
+  # headers), not once a test program.
+  set(test_main tavro_test_main_${ARG_LABEL})
+  if(NOT TARGET ${test_main})
+    add_library(${test_main} STATIC "${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp")
+    target_link_libraries(${test_main} PUBLIC GTest::gtest GTest::gmock)
+    target_compile_definitions(${test_main} PRIVATE TAVRO_TEST_LABEL="${ARG_LABEL}")
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${test_main} GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     TAVRO_BIN_DIR="${TAVRO_BIN_DIR}"
-    TAVRO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    TAVRO_TEST_LABEL="${ARG_LABEL}")
+    TAVRO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 
   set(properties LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "LC_ALL=C.UTF-8")
+  foreach(fixture_role FIXTURES_SETUP FIXTURES_REQUIRED)
+    if(ARG_${fixture_role})
+      list(APPEND properties ${fixture_role} "${ARG_${fixture_role}}")
+    endif()
+  endforeach()
+  # ctest -j starts tests in descending order of cost. A build folder without
+  # cost data of earlier runs (a fresh clone) would start them in file order,
+  # and a chain of tests that take turns on a resource lock, started late,
+  # would hold up the end of the run: such tests and fixture setups, which
+  # others wait for, start first. Measured costs replace these after a run.
+  if(ARG_FIXTURES_SETUP)
+    list(APPEND properties COST 3)
+  elseif(ARG_RESOURCE_LOCK)
+    list(APPEND properties COST 2)
+  endif()
   if(TAVRO_SANITIZE_ADDRESS)
     # Leaks of system libraries (fontconfig, D-Bus) are not ours to report.
     list(APPEND properties ENVIRONMENT_MODIFICATION

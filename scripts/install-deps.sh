@@ -12,6 +12,8 @@ set -euo pipefail
 PACKAGES=(
   # build tools
   build-essential cmake ninja-build pkg-config ccache git
+  # the format check of every C++ file (scripts/check-format.sh)
+  clang-format
   # Qt 6 widgets (window layer, markup engine)
   qt6-base-dev qt6-base-dev-tools libgl-dev
   # Qt's SVG renderer: the build draws the programs' pictures from their sources

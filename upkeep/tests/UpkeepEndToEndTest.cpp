@@ -4,10 +4,12 @@
 #include "framework/window/GuiApplication.h"
 #include "publishing/UpdateLauncher.h"
 #include "tests/support/TestProcess.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QPixmap>
 #include <QScreen>
 
@@ -61,24 +63,37 @@ std::optional<SWindowPlace> FindWindow(const std::string& caption)
     return place;
 }
 
+// The place of the window once it is shown. A click on it reaches its
+// controls from then on: the program takes X events in order.
 std::optional<SWindowPlace> WaitForWindow(const std::string& caption, std::chrono::milliseconds limit = 15s)
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (std::optional<SWindowPlace> place = FindWindow(caption)) {
-            std::this_thread::sleep_for(300ms); // let it paint
-            return place;
-        }
-        std::this_thread::sleep_for(100ms);
-    }
-    return std::nullopt;
+    std::optional<SWindowPlace> place;
+    WaitFor([&] { return (place = FindWindow(caption)).has_value(); }, limit);
+    return place;
 }
 
+// Moves the pointer, waits until it is there, then clicks.
 void ClickAt(int x, int y)
 {
-    RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
-    std::this_thread::sleep_for(100ms);
-    RunProgram({"xdotool", "click", "1"});
+    RunProgram({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
+}
+
+// True once the picture holds more than one colour: the window has painted
+// over the bare background it is mapped with.
+bool IsPainted(const QImage& picture)
+{
+    if (picture.isNull()) {
+        return false;
+    }
+    const QRgb first = picture.pixel(0, 0);
+    for (int y = 0; y < picture.height(); y += 4) {
+        for (int x = 0; x < picture.width(); x += 4) {
+            if (picture.pixel(x, y) != first) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 // Every file below root with its bytes, for a byte-for-byte comparison.
@@ -141,14 +156,19 @@ protected:
     std::string BoxLog() const { return ReadFileText(m_tree.PathOf("boxes.log")); }
     bool WaitForBox(const std::string& line) const
     {
-        const auto deadline = std::chrono::steady_clock::now() + 60s;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (BoxLog().find(line) != std::string::npos) {
-                return true;
+        return WaitFor([&] { return BoxLog().find(line) != std::string::npos; }, 60s);
+    }
+    // What the updaters of this test logged, every log file together.
+    std::string UpkeepLog() const
+    {
+        std::string text;
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(m_tree.PathOf("data/Tavro/log"), ignored)) {
+            if (entry.path().filename().string().rfind("log_", 0) == 0 && entry.is_regular_file()) {
+                text += ReadFileText(entry.path().string());
             }
-            std::this_thread::sleep_for(100ms);
         }
-        return false;
+        return text;
     }
 
     static CHttpsPeer* s_peer;
@@ -177,14 +197,15 @@ TEST_F(CUpkeepEndToEndTest, TheInstallerPackageReplacesTheProgramFolder)
         const std::optional<SWindowPlace> notice = WaitForWindow("铭学升级");
         ASSERT_TRUE(notice);
         ClickAt(notice->x + 400, notice->y + 509 + 28); // the forced btn_ok spans the row
-        const auto deadline = std::chrono::steady_clock::now() + 90s;
-        while (!fs::exists(installDir + "/.tavro-installation") && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(200ms);
-        }
-        ASSERT_TRUE(fs::exists(installDir + "/.tavro-installation")) << ReadFileText(m_tree.PathOf("upkeep.out"));
+        ASSERT_TRUE(WaitFor([&] { return fs::exists(installDir + "/.tavro-installation"); }, 90s))
+            << ReadFileText(m_tree.PathOf("upkeep.out"));
         const std::optional<SWindowPlace> download = WaitForWindow("正在更新");
         ASSERT_TRUE(download);
-        std::this_thread::sleep_for(500ms);
+        // btn_close1 answers once the installer has ended (it is disabled
+        // while the installer runs).
+        ASSERT_TRUE(
+            WaitFor([&] { return UpkeepLog().find("Install: the installer ended with 0") != std::string::npos; }, 60s))
+            << UpkeepLog();
         ClickAt(download->x + 529 - 32 + 11, download->y + 10 + 11); // btn_close1
         EXPECT_TRUE(upkeep.Wait(15s).has_value());
     }
@@ -240,7 +261,15 @@ TEST_F(CUpkeepEndToEndTest, ScreenshotsOfTheNoticeAndTheDownload)
     const auto shoot = [&](const SWindowPlace& place, int width, int height, const std::string& file) {
         QScreen* screen = QGuiApplication::primaryScreen();
         ASSERT_NE(screen, nullptr);
-        EXPECT_TRUE(screen->grabWindow(0, place.x, place.y, width, height).save(QString::fromStdString(file)));
+        QPixmap picture;
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                picture = screen->grabWindow(0, place.x, place.y, width, height);
+                return IsPainted(picture.toImage());
+            },
+            10s))
+            << file << " shows no picture";
+        EXPECT_TRUE(picture.save(QString::fromStdString(file)));
     };
 
     s_peer->AddFile("TavroSetup45.run", std::string(200000, 'x'));

@@ -365,12 +365,11 @@ TEST_F(WindowEndpointTest, AFloodOfPostsIsServedWithoutGrowingTheProgram)
     // by a parallel test run) loses that one post: a handful in 100,000 may
     // go, never more.
     const auto allServed = [&] { return receiver.Count + posted / 10000 >= posted; };
-    const bool served = RunEventLoopUntil(
-        [&] {
-            residentPeak = std::max(residentPeak, ResidentKb());
-            return done && receiver.Count == posted;
-        },
-        20000) || (done && allServed());
+    const auto everyPostServed = [&] {
+        residentPeak = std::max(residentPeak, ResidentKb());
+        return done && receiver.Count == posted;
+    };
+    const bool served = RunEventLoopUntil(everyPostServed, 20000) || (done && allServed());
     sender.join();
     EXPECT_TRUE(served) << receiver.Count << " of " << posted << " posts served";
     EXPECT_GT(posted.load(), 1000u);

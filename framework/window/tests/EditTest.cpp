@@ -1,5 +1,5 @@
-#include "framework/window/Clipboard.h"
 #include "framework/window/Edit.h"
+#include "framework/window/Clipboard.h"
 #include "framework/window/tests/GuiTestSupport.h"
 #include "framework/window/tests/ProbeWnd.h"
 
@@ -284,8 +284,8 @@ TEST_F(CEditTest, TextEntersOnlyByCharactersAndPasteWhichASubclassCanRefuse)
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
     };
-    for (const Case& c : {Case{"Ctrl+V", Qt::Key_V, Qt::ControlModifier},
-                          Case{"Shift+Insert", Qt::Key_Insert, Qt::ShiftModifier}}) {
+    for (const Case& c :
+         {Case{"Ctrl+V", Qt::Key_V, Qt::ControlModifier}, Case{"Shift+Insert", Qt::Key_Insert, Qt::ShiftModifier}}) {
         SCOPED_TRACE(c.name);
         plain.SetWindowText("x");
         plain.SetSel(1, 1);

@@ -153,14 +153,25 @@ TEST_F(DeviceAreaProgramTest, TheVirtualDevicesShowTheirPictureTheirLevelAndTheR
         },
         20s))
         << "the level meter shows the virtual microphone";
-    std::this_thread::sleep_for(600ms);
-    const QImage second = Grab();
+    // Sampled pixels of the preview that differ from the first grab's.
+    const auto changedSince = [&](const QImage& later) {
+        int changed = 0;
+        for (int y = 90; y < 500; y += 7) {
+            for (int x = 20; x < 580; x += 7)
+                changed += first.pixel(origin.x() + x, origin.y() + y) != later.pixel(origin.x() + x, origin.y() + y);
+        }
+        return changed;
+    };
+    QImage second;
     int changed = 0;
-    for (int y = 90; y < 500; y += 7) {
-        for (int x = 20; x < 580; x += 7)
-            changed += first.pixel(origin.x() + x, origin.y() + y) != second.pixel(origin.x() + x, origin.y() + y);
-    }
-    EXPECT_GT(changed, 20) << "the preview moves";
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            second = Grab();
+            changed = second.isNull() ? 0 : changedSince(second);
+            return changed > 20;
+        },
+        10s))
+        << "the preview moves: " << changed << " sampled pixels changed";
     SaveScreenshot("lectern-device-area.png");
     const QColor button(second.pixel(origin.x() + 250 + 48, origin.y() + 400 + 10));
     EXPECT_GT(button.red(), button.green() + 60) << "the red record button's rim at client (298, 410)";

@@ -309,9 +309,11 @@ protected:
         ASSERT_TRUE(
             WaitFor([&] { return !(id = Screen().WindowId(caption)).empty() && Screen().PlaceOf(id).viewable; }, 20s))
             << "no box \"" << caption << "\"";
-        std::this_thread::sleep_for(300ms);
-        if (!screenshot.empty())
+        if (!screenshot.empty()) {
+            std::this_thread::sleep_for(300ms); // painted, for the picture
             SaveScreenshot(screenshot);
+        }
+        // The key goes to the box once it has the focus.
         ASSERT_EQ(Xdotool({"windowfocus", "--sync", id}), 0);
         Key("Return");
         ASSERT_TRUE(WaitFor([&] { return !Screen().HasWindow(caption); }, 10s)) << "the box stayed";

@@ -3,12 +3,10 @@
 // editor driven only through its posted commands, then the save, the
 // restore and a save that cannot write its backup.
 #include "trimmer/app/TrimmerApp.h"
+#include "trimmer/app/tests/EditE2eChapter.h"
 #include "trimmer/media/MediaProbe.h"
 #include "trimmer/media/tests/ChapterFixture.h"
 #include "trimmer/ui/TrimmerDlg.h"
-
-#include "media/ScreenRecorder.h"
-#include "media/tests/StubThumbnailer.h"
 
 #include "framework/system/RemoteWindow.h"
 #include "framework/system/WindowEndpoint.h"
@@ -38,19 +36,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr int RECORDING_SECONDS = 30;
-
-// Slides at known times; the editor's save renumbers and shifts them.
-const char PRESENTATION[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<presentation><properties>"
-                            "<video><![CDATA[Data/video.mp4]]></video><screen><![CDATA[Data/screen.mp4]]></screen>"
-                            "<presentationtitle><![CDATA[数学 \"一\"]]></presentationtitle></properties><slides>"
-                            "<slide id=\"1\"><title><![CDATA[开始]]></title><time>00:00:00</time></slide>"
-                            "<slide id=\"2\"><title><![CDATA[第二页]]></title><time>00:00:06</time></slide>"
-                            "<slide id=\"3\"><title><![CDATA[第三页]]></title><time>00:00:12</time></slide>"
-                            "<slide id=\"4\"><title><![CDATA[第四页]]></title><time>00:00:18</time></slide>"
-                            "<slide id=\"5\"><title><![CDATA[第五页]]></title><time>00:00:25</time></slide>"
-                            "</slides></presentation>\n";
 
 struct SCut
 {
@@ -127,32 +112,22 @@ class TrimmerEditE2eTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        // One recorded chapter for the whole suite: it takes half a minute.
-        g_chapter = new CTempTree();
-        const std::string data = g_chapter->PathOf("001/Flarebox/Data");
-        g_chapter->MakeFolder("001/Flarebox/Images");
-        fs::create_directories(data);
-        CStubThumbnailer thumbs;
-        CScreenRecorder::Environment environment;
-        environment.source = CaptureSource{"lavfi", "testsrc2=size=640x400:rate=10,format=bgr0,realtime", {}};
-        environment.thumbnailer = &thumbs;
-        CScreenRecorder recorder(environment);
-        recorder.SetOutputFile(data + "/screen.mp4");
-        recorder.SetImageDir(g_chapter->PathOf("001/Flarebox/Images"));
-        recorder.SetSlideIdBase("001_1");
-        ASSERT_EQ(recorder.Start(), 0);
-        std::this_thread::sleep_for(std::chrono::seconds(RECORDING_SECONDS));
-        ASSERT_EQ(recorder.Stop(), 0);
-        // The camera recorder's settings: H.264 with a key frame every whole
-        // second and no B-frames, AAC.
+        // One recorded chapter for the whole suite: the test run's fixture,
+        // or one of its own (half a minute) when the program runs alone.
+        g_chapter = RecordedEditE2eChapter();
+        if (!g_chapter.empty()) {
+            return;
+        }
+        g_ownChapter = new CTempTree();
         std::string error;
-        ASSERT_TRUE(MakeCameraRecording(data + "/video.mp4", RECORDING_SECONDS, "320x240", &error)) << error;
-        g_chapter->WriteFile("001/Flarebox/Data/tavroPresentation.xml", PRESENTATION);
+        ASSERT_TRUE(RecordEditE2eChapter(g_ownChapter->Root(), &error)) << error;
+        g_chapter = g_ownChapter->Root();
     }
     static void TearDownTestSuite()
     {
-        delete g_chapter;
-        g_chapter = nullptr;
+        delete g_ownChapter;
+        g_ownChapter = nullptr;
+        g_chapter.clear();
     }
 
     void SetUp() override
@@ -208,7 +183,7 @@ protected:
     std::string MakeChapter(const std::string& course)
     {
         m_tree.MakeFolder(course);
-        fs::copy(g_chapter->PathOf("001"), m_tree.PathOf(course + "/001"), fs::copy_options::recursive);
+        fs::copy(g_chapter + "/001", m_tree.PathOf(course + "/001"), fs::copy_options::recursive);
         return m_tree.PathOf(course + "/001/Flarebox/Data/");
     }
 
@@ -272,12 +247,14 @@ protected:
         return false;
     }
 
-    static CTempTree* g_chapter;
+    static std::string g_chapter;   // the folder holding the recorded chapter 001
+    static CTempTree* g_ownChapter; // when the program recorded it itself
     CTempTree m_tree;
     CCloudStubProcess m_stub;
 };
 
-CTempTree* TrimmerEditE2eTest::g_chapter = nullptr;
+std::string TrimmerEditE2eTest::g_chapter;
+CTempTree* TrimmerEditE2eTest::g_ownChapter = nullptr;
 
 TEST_F(TrimmerEditE2eTest, AWholeEditIsSavedThenRestoredAndAFailedSaveChangesNothing)
 {

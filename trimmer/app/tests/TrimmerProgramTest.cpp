@@ -280,7 +280,9 @@ TEST_F(TrimmerProgramTest, AFloodOfCommandsNeitherGrowsTheEditorNorHoldsBackTheC
     CTestChildProcess editor;
     ASSERT_TRUE(editor.Start({TRIMMER_PROGRAM, data}, Environment()));
     ASSERT_TRUE(WaitFor(EditorIsThere, 20s));
-    std::this_thread::sleep_for(1s); // the players start
+    ASSERT_TRUE(WaitFor(
+        [&] { return LogText(LogFolder()).find("The players wait at 00:00:00, paused") != std::string::npos; }, 20s))
+        << "the players did not start";
     const auto window = CRemoteWindow::FindWindow(trimmer::CTrimmerDlg::CAPTION);
     ASSERT_TRUE(window.has_value());
     const long residentBefore = ResidentKb(editor.Pid());
