@@ -10,11 +10,9 @@
 #include "lectern/app/ViewShareDlg.h"
 #include "lectern/controls/MessageBoxDlg.h"
 #include "lectern/controls/SkinMenu.h"
-#include "lectern/core/CourseFolderPlanner.h"
 #include "lectern/core/LecternGlobals.h"
 #include "lectern/core/LecternMessages.h"
 #include "lectern/core/RecordingState.h"
-#include "lectern/core/ViewerProgram.h"
 
 #include "publishing/EndpointSettings.h"
 #include "publishing/FileCipher.h"
@@ -28,11 +26,10 @@
 #include "framework/system/DataFolder.h"
 #include "framework/system/DesktopOpener.h"
 #include "framework/system/JsonText.h"
+#include "framework/system/Path.h"
 #include "framework/system/PrivateTempFolder.h"
-#include "framework/system/Process.h"
 #include "framework/system/RemoteWindow.h"
 #include "framework/system/TimeText.h"
-#include "framework/window/ListBox.h"
 #include "framework/window/PostedRecord.h"
 #include "framework/window/ProgramEnd.h"
 #include "framework/window/RemoteMessageChecks.h"
@@ -43,9 +40,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,8 +73,6 @@ const RECT REGISTER_RECT{671, 10, 721, 39};
 const RECT LOGIN_RECT{726, 10, 776, 39};
 const RECT USER_NAME_RECT{511, 10, 711, 39};
 const RECT USER_NAME_AFTER_LOGIN_RECT{561, 10, 561 + 150, 10 + 29};
-const RECT LIST_TITLE_RECT{598, 50, 899, 81};
-const RECT LIST_RECT{599, 81, 599 + 300, 81 + 618};
 const RECT RECORDER_RECT{9, 81, 9 + 577, 81 + 434};
 const RECT VIDEO_COMBO_RECT{107, 569, 107 + 412, 569 + 24};
 const RECT AUDIO_COMBO_RECT{107, 609, 107 + 412, 609 + 24};
@@ -105,34 +98,8 @@ std::string UserNameMarkup(const std::string& name, int width)
            "' Foreground='#FFFFFF' FontSize='14'/></StackPanel>";
 }
 
-std::string ListTitleMarkup(const std::string& title)
-{
-    return "<Border BorderThickness='1' BorderBrush='#d3d3d3' Width='302' Height='31'>\t<Border.Background>\t\t"
-           "<LinearGradientBrush StartPoint='0, 0' EndPoint='0, 1'>\t\t\t<GradientStop Offset='0' "
-           "Color='#f0f0f0'/>\t\t\t<GradientStop Offset='1' Color='#e6e6e6'/>\t\t</LinearGradientBrush>\t"
-           "</Border.Background>\t<StackPanel Orientation='Horizontal'>\t\t<TextBlock VerticalAlignment='Center' "
-           "Margin='10,0,0,0'  FontSize='14' Foreground='#888888' FontFamily='Microsoft YaHei'>" +
-           markup::MarkupEscape(title) + "</TextBlock>\t</StackPanel></Border>";
-}
-
-constexpr const char* DATA_FOLDER_TAIL = "/Flarebox/Data";
-constexpr const char* PATH_MISMATCH_TEXT = "文件路径和课程列表对应错误";
-constexpr const char* DELETE_FAILED_TEXT = "部分文件未能删除，可能被占用<LineBreak/>请稍后重试或手动删除";
 // The message boxes' alert picture.
 constexpr int ALERT_ICON = 2;
-
-// The C library's text for errno, "No Error" when it is 0.
-std::string LastErrorMessage(int error)
-{
-    return error == 0 ? std::string("No Error") : std::string(std::strerror(error));
-}
-
-// The clip editor: <program folder>/Trimmer, or the program TAVRO_TRIMMER names.
-std::string TrimmerProgram()
-{
-    const char* named = std::getenv("TAVRO_TRIMMER");
-    return named != nullptr && *named != '\0' ? std::string(named) : g_ExeDir + "/Trimmer";
-}
 
 // Runs one step of the clean-up; a failure inside it does not stop the others.
 template <typename Step>
@@ -196,6 +163,12 @@ CLecternDlg::CLecternDlg(CWnd* parent) : CDialogEx(IDD, parent), m_strExeDir(g_E
     if (const std::optional<std::string> temp = CPrivateTempFolder::Get())
         m_strTempDir = *temp + "/";
     MakeRecordingParts();
+    m_coursePane = std::make_unique<CCourseListPane>(
+        CCourseListPane::Members{m_listSingle, m_listMulti, m_pListTitle, m_strCutCoursePath, m_nCutChapterIndex},
+        CCourseListPane::Context{
+            [this] { SaveLibrary(); },
+            [this](const std::string& caption, const std::string& text) { ShowCourseMessage(caption, text); },
+            [this](CourseInfo& course) { ShowShare(course); }});
 }
 
 CLecternDlg::~CLecternDlg()
@@ -397,30 +370,11 @@ void CLecternDlg::InitVideoModuel()
     // 3. The background copy the device choosers draw behind themselves.
     MakeBackgroundCopy();
     CreateDeviceAreaWindows();
-    // 5. The list title.
-    m_pListTitle = std::make_unique<CMarkupStatic>();
-    if (m_pListTitle->Create("", WS_CHILD | WS_VISIBLE, LIST_TITLE_RECT, this, CONTROL_ID))
-        SetListTitle(g_Style == 0 ? SINGLE_LIST_TITLE : MULTI_LIST_TITLE);
-    // 6. The two course lists, the one of the current style shown.
+    // 5. The list title and the two course lists, the one of the current
+    // style shown.
     m_listSingle = MakeSingleCourseList();
     m_listMulti = MakeCourseList();
-    const std::pair<ICourseListView*, UINT> lists[] = {{m_listSingle.get(), IDC_LIST_SINGLE},
-                                                       {m_listMulti.get(), IDC_LIST_MULTI}};
-    for (const auto& [list, id] : lists) {
-        CWnd* window = list->Window();
-        if (window != nullptr && window->GetSafeHwnd() == nullptr) {
-            auto* listBox = dynamic_cast<CListBox*>(window);
-            if (listBox != nullptr)
-                listBox->Create(WS_CHILD | WS_VSCROLL | LBS_OWNERDRAWVARIABLE | LBS_NOTIFY, LIST_RECT, this, id);
-        }
-        list->Empty();
-        list->TakeLibrary();
-        list->Rebuild();
-    }
-    if (CWnd* window = m_listSingle->Window(); window != nullptr && window->GetSafeHwnd() != nullptr)
-        window->ShowWindow(g_Style == 0 ? SW_SHOW : SW_HIDE);
-    if (CWnd* window = m_listMulti->Window(); window != nullptr && window->GetSafeHwnd() != nullptr)
-        window->ShowWindow(g_Style == 1 ? SW_SHOW : SW_HIDE);
+    m_coursePane->Create(*this);
 }
 
 void CLecternDlg::OnAfterInit()
@@ -492,8 +446,10 @@ void CLecternDlg::RegisterHotKeys()
     m_desktopWatcher = std::make_unique<CDesktopWatcher>();
     if (!m_desktopWatcher->Start())
         LOG(WARNING) << "No desktop for the hotkeys.";
-    LOG(INFO) << "Hotkey F10: " << m_desktopWatcher->RegisterHotKey(*m_receiver, HOTKEY_RECORD_STOP, 0, VK_F10);
-    LOG(INFO) << "Hotkey F9: " << m_desktopWatcher->RegisterHotKey(*m_receiver, HOTKEY_RECORD_PAUSE, 0, VK_F9);
+    LOG(INFO) << "Hotkey F10: "
+              << m_desktopWatcher->RegisterHotKey(*m_receiver, CRecordingSequence::HOTKEY_RECORD_STOP, 0, VK_F10);
+    LOG(INFO) << "Hotkey F9: "
+              << m_desktopWatcher->RegisterHotKey(*m_receiver, CRecordingSequence::HOTKEY_RECORD_PAUSE, 0, VK_F9);
 }
 
 void CLecternDlg::DeclareRemoteMessages(CWindowEndpoint& endpoint) const
@@ -585,8 +541,7 @@ void CLecternDlg::ShowUserName(const std::string& name, const RECT& rect, int wi
 
 void CLecternDlg::SetListTitle(const std::string& title)
 {
-    if (m_pListTitle)
-        m_pListTitle->SetMarkupText(ListTitleMarkup(title));
+    m_coursePane->SetListTitle(title);
 }
 
 LRESULT CLecternDlg::OnOpenSettingBtnClick()
@@ -648,22 +603,9 @@ void CLecternDlg::OnSettingMenuCommand(UINT id)
     case ID_MENU_EXIT:
         SendMessage(WM_CLOSE, 0, 0);
         break;
-    case ID_MENU_MULTI_CHAPTER: {
-        m_listSingle->TakeLibrary();
-        m_listMulti->TakeLibrary();
-        const bool toSingle = g_Style == 1;
-        ICourseListView& shown = toSingle ? *m_listSingle : *m_listMulti;
-        ICourseListView& hidden = toSingle ? *m_listMulti : *m_listSingle;
-        shown.Empty();
-        shown.Rebuild();
-        if (CWnd* window = shown.Window(); window != nullptr && window->GetSafeHwnd() != nullptr)
-            window->ShowWindow(SW_SHOW);
-        if (CWnd* window = hidden.Window(); window != nullptr && window->GetSafeHwnd() != nullptr)
-            window->ShowWindow(SW_HIDE);
-        g_Style = toSingle ? 0 : 1;
-        SetListTitle(toSingle ? SINGLE_LIST_TITLE : MULTI_LIST_TITLE);
+    case ID_MENU_MULTI_CHAPTER:
+        m_coursePane->SwitchStyle();
         break;
-    }
     default:
         break;
     }
@@ -676,16 +618,14 @@ std::string CLecternDlg::UserFolder() const
     std::string data = theApp.AppDataPath();
     if (data.empty())
         data = CDataFolder::Get();
-    if (!data.empty() && data.back() != '/')
-        data += '/';
-    return data + "User";
+    return CPath::Join(data, "User");
 }
 
 int CLecternDlg::CheckLogin()
 {
     LOG(INFO) << "CLecternDlg::CheckLogin";
     const std::string folder = UserFolder();
-    const std::string file = folder + "/user.dat";
+    const std::string file = CPath::Join(folder, "user.dat");
     struct stat info
     {
     };
@@ -755,10 +695,9 @@ LRESULT CLecternDlg::OnOpenLogOutBtnClick()
                            this);
         if (box.DoModal() != IDOK)
             return 0;
-        m_listMulti->LogOut();
-        m_listSingle->LogOut();
+        m_coursePane->LogOut();
     }
-    const std::string file = UserFolder() + "/user.dat";
+    const std::string file = CPath::Join(UserFolder(), "user.dat");
     const bool loginKept = ::unlink(file.c_str()) != 0 && errno != ENOENT;
     if (loginKept)
         LOG(ERROR) << "Cannot delete the saved login: " << std::strerror(errno);
@@ -800,7 +739,7 @@ void CLecternDlg::AddUsageEvent(const std::string& name) const
 
 bool CLecternDlg::UploadQueuesEmpty() const
 {
-    return (!m_listSingle || m_listSingle->IsUploadQueueEmpty()) && (!m_listMulti || m_listMulti->IsUploadQueueEmpty());
+    return m_coursePane->UploadQueuesEmpty();
 }
 
 // ----------------------------------------------------------------- library
@@ -808,53 +747,21 @@ bool CLecternDlg::UploadQueuesEmpty() const
 void CLecternDlg::AddCourse(std::unique_ptr<CourseInfo> course)
 {
     LOG(INFO) << "CLecternDlg::AddCourse";
-    const bool multi = g_Style == 1;
-    CourseList& library = multi ? g_MultiCourseList : g_SingCourseList;
-    library.insert(library.begin(), std::move(course));
-    ICourseListView& list = multi ? *m_listMulti : *m_listSingle;
-    list.TakeLibrary();
-    list.Rebuild();
+    m_coursePane->AddCourse(std::move(course));
 }
 
 void CLecternDlg::UpdateList()
 {
     LOG(INFO) << "CLecternDlg::UpdateList";
-    for (ICourseListView* list : {m_listSingle.get(), m_listMulti.get()}) {
-        list->Empty();
-        list->Rebuild();
-    }
+    m_coursePane->UpdateList();
 }
-
-// ---------------------------------------------------------- course actions
 
 LRESULT CLecternDlg::OnListItemBtnClicked(WPARAM wParam)
 {
     LOG(INFO) << "CLecternDlg::OnListItemBtnClicked";
-    const std::unique_ptr<ListItemAction> action = TakeRecord<ListItemAction>(wParam);
-    if (!action)
-        return 1;
-    switch (action->action) {
-    case ListItemAction::PREVIEW:
-        BrowseCourse(action->courseIndex);
-        break;
-    case ListItemAction::SHARE:
-        ShareCourse(action->courseIndex);
-        break;
-    case ListItemAction::CUT:
-        CutChapter(action->courseIndex, action->chapterIndex);
-        break;
-    default:
-        break;
-    }
+    if (const std::unique_ptr<ListItemAction> action = TakeRecord<ListItemAction>(wParam))
+        m_coursePane->OnListItemAction(*action);
     return 1;
-}
-
-void CLecternDlg::ShareCourse(int courseIndex)
-{
-    const CourseList& library = g_Style == 1 ? g_MultiCourseList : g_SingCourseList;
-    if (courseIndex < 0 || courseIndex >= static_cast<int>(library.size()))
-        return;
-    ShowShare(*library[static_cast<std::size_t>(courseIndex)]);
 }
 
 void CLecternDlg::ShowShare(CourseInfo& course)
@@ -866,30 +773,6 @@ void CLecternDlg::ShowShare(CourseInfo& course)
     CViewShareDlg share(this);
     share.m_pCourse = &course;
     share.DoModal();
-}
-
-void CLecternDlg::CutChapter(int courseIndex, int chapterIndex)
-{
-    const CourseList& library = chapterIndex == -1 ? g_SingCourseList : g_MultiCourseList;
-    if (courseIndex < 0 || courseIndex >= static_cast<int>(library.size()))
-        return;
-    const CourseInfo& course = *library[static_cast<std::size_t>(courseIndex)];
-    std::string dataFolder;
-    if (chapterIndex == -1) {
-        dataFolder = course.Path + "/001/Flarebox/Data/";
-    } else {
-        if (chapterIndex < 0 || chapterIndex >= static_cast<int>(course.Chapters.size()))
-            return;
-        dataFolder = course.Chapters[static_cast<std::size_t>(chapterIndex)]->Path + "/Flarebox/Data/";
-    }
-    ProcessStartInfo start;
-    start.Program = TrimmerProgram();
-    start.Arguments = {dataFolder};
-    if (!CProcess::StartDetached(start))
-        LOG(ERROR) << "The clip editor cannot be started: " << start.Program;
-    m_strCutCoursePath = course.Path;
-    if (chapterIndex != -1)
-        m_nCutChapterIndex = chapterIndex;
 }
 
 LRESULT CLecternDlg::OnCopyData(const COPYDATASTRUCT* data)
@@ -904,153 +787,46 @@ LRESULT CLecternDlg::OnCopyData(const COPYDATASTRUCT* data)
     std::string text = bytes == nullptr ? std::string() : std::string(bytes, data->cbData);
     text = text.substr(0, text.find('\0'));
     LOG(INFO) << text;
-    const std::size_t tail = text.find(DATA_FOLDER_TAIL);
-    const std::string chapterFolder = tail == std::string::npos ? std::string() : text.substr(0, tail);
-    const std::size_t slash = chapterFolder.rfind('/');
-    const std::string coursePath = slash == std::string::npos ? std::string() : chapterFolder.substr(0, slash);
-    const int index = coursePath.empty() ? -1 : m_listSingle->FindCourseByPath(coursePath);
-    if (index >= 0 && index < static_cast<int>(g_SingCourseList.size())) {
-        MarkCourseChanged(*g_SingCourseList[static_cast<std::size_t>(index)], *m_listSingle, index);
-        return 0;
-    }
-    MarkMultiChapterChanged(coursePath, chapterFolder);
+    m_coursePane->OnEditorReport(text);
     return 0;
-}
-
-void CLecternDlg::MarkMultiChapterChanged(const std::string& coursePath, const std::string& chapterFolder)
-{
-    const int index = coursePath.empty() ? -1 : m_listMulti->FindCourseByPath(coursePath);
-    if (index < 0 || index >= static_cast<int>(g_MultiCourseList.size())) {
-        LOG(ERROR) << PATH_MISMATCH_TEXT;
-        return;
-    }
-    CourseInfo& course = *g_MultiCourseList[static_cast<std::size_t>(index)];
-    const bool hasChapter = std::any_of(course.Chapters.begin(), course.Chapters.end(),
-                                        [&](const auto& chapter) { return chapter->Path == chapterFolder; });
-    if (!hasChapter) {
-        LOG(ERROR) << "裁剪：课程位置寻找错误";
-        return;
-    }
-    const int row = m_listMulti->RowOfCourse(index);
-    if (row < 0)
-        return;
-    MarkCourseChanged(course, *m_listMulti, row);
-}
-
-void CLecternDlg::MarkCourseChanged(CourseInfo& course, ICourseListView& list, int row)
-{
-    switch (course.Status) {
-    case 0:
-        course.Status = 4;
-        list.SetUploadIconState(row, 3);
-        break;
-    case 2:
-    case 3:
-    case 4:
-        course.Status = 4;
-        list.SetPublishState(row, 2);
-        list.SetUploadIconState(row, 3);
-        break;
-    default: // publishing: the upload decides
-        return;
-    }
-    if (CWnd* window = list.Window(); window != nullptr && window->GetSafeHwnd() != nullptr)
-        window->Invalidate(TRUE);
-    SaveLibrary();
 }
 
 LRESULT CLecternDlg::OnCheckCoursePath()
 {
-    if (m_listSingle && m_listSingle->FindCourseByPath(m_strCutCoursePath) >= 0)
-        return 0;
-    LOG(ERROR) << PATH_MISMATCH_TEXT;
-    return -1;
-}
-
-bool CLecternDlg::IsDeletableCourseFolder(const std::string& path) const
-{
-    // Only a real folder inside a "单章节" folder, the layout every
-    // single-chapter course has: a damaged library cannot name another folder.
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::path folder = fs::path(path).lexically_normal();
-    if (path.empty() || fs::symlink_status(folder, error).type() != fs::file_type::directory)
-        return false;
-    const fs::path parent = (folder.has_filename() ? folder : folder.parent_path()).parent_path();
-    if (parent.filename() != CCourseFolderPlanner::SINGLE_FOLDER)
-        return false;
-    return g_SavePath.empty() || !fs::equivalent(folder, g_SavePath, error);
+    return m_coursePane->CheckCutCoursePath();
 }
 
 void CLecternDlg::DeleteCourse(int index)
 {
     LOG(INFO) << "CLecternDlg::DeleteCourse";
-    if (index < 0 || index >= static_cast<int>(g_SingCourseList.size()))
-        return;
-    const std::string path = g_SingCourseList[static_cast<std::size_t>(index)]->Path;
-    errno = 0;
-    if (!IsDeletableCourseFolder(path) || !m_courseFiles->DeletePath(path)) {
-        LOG(ERROR) << "Delete course: " << LastErrorMessage(errno) << " (" << path << ")";
-        ShowCourseMessage("铭学", DELETE_FAILED_TEXT);
-        return;
-    }
-    // The list lets go of the record before the record goes.
-    const std::unique_ptr<CourseInfo> removed = std::move(g_SingCourseList[static_cast<std::size_t>(index)]);
-    g_SingCourseList.erase(g_SingCourseList.begin() + index);
-    m_listSingle->RemoveRow(index);
-    m_listSingle->TakeLibrary();
-    m_listSingle->Empty();
-    m_listSingle->Rebuild();
-    SaveLibrary();
+    m_coursePane->DeleteCourse(index);
 }
 
 void CLecternDlg::BrowseCourse(int index)
 {
     LOG(INFO) << "CLecternDlg::BrowseCourse";
-    const CourseList& library = g_Style == 1 ? g_MultiCourseList : g_SingCourseList;
-    if (index < 0 || index >= static_cast<int>(library.size())) {
-        ShowCourseMessage("警告", "下标错误! 未找到该课程");
-        return;
-    }
-    const std::string& folder = library[static_cast<std::size_t>(index)]->Path;
-    if (!CViewerProgram::IsRunnableIn(folder)) {
-        ShowCourseMessage(CViewerProgram::MISSING_CAPTION, CViewerProgram::MISSING_TEXT);
-        return;
-    }
-    ProcessStartInfo start;
-    start.Program = CViewerProgram::PathIn(folder);
-    start.Show = EShowWindow::Hidden;
-    if (!CProcess::StartDetached(start))
-        LOG(ERROR) << "The viewer cannot be started: " << start.Program;
+    m_coursePane->BrowseCourse(index);
 }
 
 bool CLecternDlg::ModifyCourseDirectory(const std::string& oldPath, const std::string& newPath)
 {
     LOG(INFO) << "CLecternDlg::ModifyCourseDirectory";
-    const std::string from(CAsciiText::Trim(oldPath, " "));
-    const std::string to(CAsciiText::Trim(newPath, " "));
-    struct stat info
-    {
-    };
-    const char* failure = nullptr;
-    if (::lstat(from.c_str(), &info) != 0)
-        failure = "课程路径不存在，请手动修改文件名";
-    else if (::lstat(to.c_str(), &info) == 0)
-        failure = "课程名已存在，请修为其他名称";
-    else if (!RenameFolder(from, to))
-        failure = "课程重命名失败，请重新修改";
-    if (failure == nullptr)
-        return true;
-    ShowCourseMessage("出错", failure);
-    return false;
+    return m_coursePane->ModifyCourseDirectory(oldPath, newPath);
 }
 
 bool CLecternDlg::RenameFolder(const std::string& from, const std::string& to)
 {
-    if (m_courseFiles->RenameNoReplace(from, to))
-        return true;
-    LOG(ERROR) << "Rename " << from << " to " << to << ": " << LastErrorMessage(errno);
-    return false;
+    return m_coursePane->RenameFolder(from, to);
+}
+
+void CLecternDlg::SetCourseFileSystem(std::shared_ptr<CCourseFileSystem> files)
+{
+    m_coursePane->SetCourseFileSystem(std::move(files));
+}
+
+CCourseFileSystem& CLecternDlg::CourseFiles()
+{
+    return m_coursePane->CourseFiles();
 }
 
 void CLecternDlg::SaveLibrary()
@@ -1198,8 +974,7 @@ void CLecternDlg::OnClose()
         // close. A running or paused recording is finished by ClearUpAll.
         LOG(INFO) << "Closing without questions: the program ends.";
         if (!UploadQueuesEmpty()) {
-            m_listMulti->LogOut();
-            m_listSingle->LogOut();
+            m_coursePane->LogOut();
         }
     } else if (UploadQueuesEmpty()) {
         CMessageBoxDlg box("退出", "是否退出铭学？", CMessageBoxDlg::LAYOUT_OK_CANCEL, 1, "", "", this);
@@ -1210,8 +985,7 @@ void CLecternDlg::OnClose()
                            this);
         if (box.DoModal() != IDOK)
             return;
-        m_listMulti->LogOut();
-        m_listSingle->LogOut();
+        m_coursePane->LogOut();
     }
     ClearUpAll();
     StopLevelTimer();
@@ -1236,12 +1010,7 @@ int CLecternDlg::ClearUpAll()
     Guarded("the settings", [this] { SaveSettings(); });
     // Uploads whose end never arrived stop before their lists and the
     // client go.
-    Guarded("the uploads", [this] {
-        for (ICourseListView* list : {m_listMulti.get(), m_listSingle.get()}) {
-            if (list != nullptr)
-                list->EndUploads();
-        }
-    });
+    Guarded("the uploads", [this] { m_coursePane->EndUploads(); });
     DeleteOwnedWindows();
     Guarded("the cloud client", [this] { ReleaseCloudClient(); });
     Guarded("the hotkeys", [this] { UnregisterHotKeys(); });
@@ -1277,8 +1046,8 @@ void CLecternDlg::ReleaseCloudClient()
 void CLecternDlg::UnregisterHotKeys()
 {
     if (m_desktopWatcher && m_receiver) {
-        m_desktopWatcher->UnregisterHotKey(*m_receiver, HOTKEY_RECORD_STOP);
-        m_desktopWatcher->UnregisterHotKey(*m_receiver, HOTKEY_RECORD_PAUSE);
+        m_desktopWatcher->UnregisterHotKey(*m_receiver, CRecordingSequence::HOTKEY_RECORD_STOP);
+        m_desktopWatcher->UnregisterHotKey(*m_receiver, CRecordingSequence::HOTKEY_RECORD_PAUSE);
     }
 }
 
@@ -1302,6 +1071,7 @@ void CLecternDlg::OnShowCourseSetting()
     m_bCourseSettingOpen = false;
     LOG(INFO) << "Course setting ended with " << result;
     if (result == IDOK) {
+        LOG(INFO) << "CLecternDlg::OnShowCourseSetting";
         m_slideMessages->ForgetHeld();
         m_sequence->OnCourseSettingAccepted();
     }

@@ -4,6 +4,7 @@
 #include "lectern/app/CountdownDlg.h"
 #include "lectern/app/CourseFileSystem.h"
 #include "lectern/app/CourseListHost.h"
+#include "lectern/app/CourseListPane.h"
 #include "lectern/app/CourseListView.h"
 #include "lectern/app/DockDlg.h"
 #include "lectern/app/FreshInstallMarker.h"
@@ -75,8 +76,6 @@ public:
     static constexpr UINT IDC_AUDIO_COMBO = 1025;
     // The meter's range: GetAudioLevel's full scale maps onto 76 steps.
     static constexpr int METER_RANGE = 76;
-    static constexpr UINT IDC_LIST_MULTI = 1008;
-    static constexpr UINT IDC_LIST_SINGLE = 1028;
     // The settings menu's commands.
     static constexpr UINT ID_MENU_SETTINGS = 4864;
     static constexpr UINT ID_MENU_HELP = 4865;
@@ -87,11 +86,6 @@ public:
     // The wait between the window showing and the first-run guide.
     static constexpr UINT_PTR TIMER_FIRST_RUN = 0x3010;
     static constexpr UINT FIRST_RUN_DELAY_MS = 1000;
-    // Hotkeys.
-    static constexpr int HOTKEY_RECORD_STOP = 0x2002;
-    static constexpr int HOTKEY_RECORD_PAUSE = 0x2003;
-    static constexpr const char* SINGLE_LIST_TITLE = "已录制的课程";
-    static constexpr const char* MULTI_LIST_TITLE = "已录制的多章节课程";
     static constexpr const char* SITE_CODE = "gyhtjdanrk";
     // The device area: its timers, the level meter's full scale and texts.
     static constexpr UINT TIMER_RECORD_CLOCK = 0x3001;
@@ -167,8 +161,8 @@ public:
     bool RenameFolder(const std::string& from, const std::string& to);
     void SaveLibrary() override;
     // The file operations of delete and rename (tests replace them).
-    void SetCourseFileSystem(std::shared_ptr<CCourseFileSystem> files) { m_courseFiles = std::move(files); }
-    CCourseFileSystem& CourseFiles() override { return *m_courseFiles; }
+    void SetCourseFileSystem(std::shared_ptr<CCourseFileSystem> files);
+    CCourseFileSystem& CourseFiles() override;
     std::shared_ptr<CTavroYunApi> CloudClient() const override { return m_pYunApi; }
     bool IsLoggedIn() const override;
     int OpenLogin() override { return static_cast<int>(OnOpenLoginBtnClick()); }
@@ -358,12 +352,6 @@ private:
     void PostTrimmerClose();
     bool UploadQueuesEmpty() const;
     void AddUsageEvent(const std::string& name) const;
-    void CutChapter(int courseIndex, int chapterIndex);
-    void ShareCourse(int courseIndex);
-    void MarkCourseChanged(CourseInfo& course, ICourseListView& list, int row);
-    // The second half of the editor's report: a chapter of a multi-chapter course.
-    void MarkMultiChapterChanged(const std::string& coursePath, const std::string& chapterFolder);
-    bool IsDeletableCourseFolder(const std::string& path) const;
     void ShowCourseMessage(const std::string& caption, const std::string& text);
 
     std::unique_ptr<CWindowEndpoint> m_endpoint;
@@ -373,7 +361,8 @@ private:
     std::unique_ptr<CUpdateLauncher> m_pUpdateLauncher;
     LoginDialogFactory m_loginDialog;
     std::optional<CFreshInstallMarker> m_freshInstall;
-    std::shared_ptr<CCourseFileSystem> m_courseFiles = std::make_shared<CCourseFileSystem>();
+    // The right pane: the list title, the course lists and their actions.
+    std::unique_ptr<CCourseListPane> m_coursePane;
     bool m_bAfterInitDone = false;
     bool m_bCleanedUp = false;
     bool m_bCourseSettingOpen = false;
