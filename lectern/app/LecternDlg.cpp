@@ -5,6 +5,7 @@
 #include "lectern/app/CourseSettingDlg.h"
 #include "lectern/app/LecternApp.h"
 #include "lectern/app/ListItemAction.h"
+#include "lectern/app/LoginSession.h"
 #include "lectern/app/MulChapterListCtrl.h"
 #include "lectern/app/ShadowDlg.h"
 #include "lectern/app/ViewShareDlg.h"
@@ -61,42 +62,12 @@ constexpr UINT POINTER_MESSAGES[] = {WM_SKINCOMBO_NOTIFY, WM_FOREGROUND_CHANGED,
 // Sent to the clip editor when the recorder closes.
 constexpr UINT WM_TRIMMER_CLOSE = WM_USER + 0x1010;
 
-// The short limit of the saved login's request at start-up, so that a dead
-// service cannot hold the window back long.
-constexpr long STARTUP_LOGIN_TOTAL_SECONDS = 5;
-
-const RECT TITLE_BAR_RECT{0, 0, CLecternDlg::WIDTH, CLecternDlg::TITLE_BAR_HEIGHT};
-const RECT CLOSE_RECT{873, 18, 873 + 16, 18 + 16};
-const RECT MIN_RECT{840, 18, 840 + 16, 18 + 16};
-const RECT SETTING_RECT{807, 18, 807 + 16, 18 + 16};
-const RECT REGISTER_RECT{671, 10, 721, 39};
-const RECT LOGIN_RECT{726, 10, 776, 39};
-const RECT USER_NAME_RECT{511, 10, 711, 39};
-const RECT USER_NAME_AFTER_LOGIN_RECT{561, 10, 561 + 150, 10 + 29};
 const RECT RECORDER_RECT{9, 81, 9 + 577, 81 + 434};
 const RECT VIDEO_COMBO_RECT{107, 569, 107 + 412, 569 + 24};
 const RECT AUDIO_COMBO_RECT{107, 609, 107 + 412, 609 + 24};
 const RECT METER_RECT{58, 650, 58 + 460, 650 + 20};
 // Where the template keeps the hidden button; it never shows.
 const RECT TEST_BUTTON_RECT{9, 530, 9 + 75, 530 + 23};
-
-std::string TitleBarMarkup(const std::string& exeDir)
-{
-    return "<Border BorderThickness='1' BorderBrush='#293036' Width='" + std::to_string(CLecternDlg::WIDTH) +
-           "' Height='" + std::to_string(CLecternDlg::TITLE_BAR_HEIGHT) +
-           "'>\t<StackPanel Orientation='Horizontal' Background='#384046'>\t\t<Image Source='file://" +
-           markup::MarkupEscape(exeDir) +
-           "/images/logo.png' Width='80' Height='30' Margin='24,0,0,0'/>\t\t<Line  Y2='30' Stroke='#4a4f55' "
-           "Margin='683,8,0,0'></Line>\t\t</StackPanel></Border>";
-}
-
-std::string UserNameMarkup(const std::string& name, int width)
-{
-    const std::string w = std::to_string(width);
-    return "<StackPanel Width='" + w + "' Height='29' Orientation='Horizontal'>\t<TextBlock Width='" + w +
-           "' TextAlignment='Right' VerticalAlignment='Center' Text='" + markup::MarkupEscape(name) +
-           "' Foreground='#FFFFFF' FontSize='14'/></StackPanel>";
-}
 
 // The message boxes' alert picture.
 constexpr int ALERT_ICON = 2;
@@ -112,48 +83,6 @@ void Guarded(const char* what, Step step)
     } catch (...) {
         LOG(WARNING) << "Clean-up of " << what << " failed.";
     }
-}
-
-// The start of a refusal the login's log line quotes.
-constexpr std::size_t MAX_LOGGED_REPLY_BYTES = 200;
-
-// Logs in with a new cloud client put into client; empty when the service
-// gave a token, else why not (a text for the log: no secret in it).
-std::string TryLogin(std::shared_ptr<CTavroYunApi>& client, bool initDone, const std::string& userName,
-                     const std::string& md5Password)
-{
-    if (userName.empty() || md5Password.empty())
-        return "the user name or the password is empty";
-    const CEndpointSettings endpoints = CEndpointSettings::Load();
-    const std::string base = endpoints.CloudApiBase();
-    if (base.empty())
-        return "no cloud service address is set";
-    // Upload workers still inside a request keep the old client alive.
-    client = std::make_shared<CTavroYunApi>(base, CLecternDlg::SITE_CODE, userName, md5Password);
-    client->SetOnlineProbeUrl(endpoints.OnlineProbe());
-    if (!initDone) {
-        YunTimeouts timeouts;
-        timeouts.totalSeconds = STARTUP_LOGIN_TOTAL_SECONDS;
-        timeouts.probeSeconds = std::min(timeouts.probeSeconds, STARTUP_LOGIN_TOTAL_SECONDS);
-        timeouts.connectSeconds = std::min(timeouts.connectSeconds, STARTUP_LOGIN_TOTAL_SECONDS);
-        client->SetTimeouts(timeouts);
-    }
-    std::string reply;
-    int state = -1;
-    client->Authorize(reply, state);
-    if (!initDone)
-        client->SetTimeouts(YunTimeouts{});
-    if (state == 1)
-        return reply;
-    if (state == 2)
-        return "no answer from " + base + "/authorize (time-out or connection lost)";
-    Json::Value root;
-    if (!CJsonText::Parse(reply, root) || !root.isObject())
-        return "the service refused it (" + reply.substr(0, MAX_LOGGED_REPLY_BYTES) + ")";
-    if (!root["token"].isString() || root["token"].asString().empty())
-        return "the service's answer holds no token";
-    client->SetToken(root["token"].asString());
-    return std::string();
 }
 
 } // namespace
@@ -483,60 +412,8 @@ int CLecternDlg::CheckForUpdate()
 void CLecternDlg::InitTitleBar()
 {
     LOG(INFO) << "CLecternDlg::InitTitleBar";
-    m_pTitleBar = std::make_unique<CMarkupStatic>();
-    if (m_pTitleBar->Create("", WS_CHILD | WS_VISIBLE, TITLE_BAR_RECT, this, CONTROL_ID))
-        m_pTitleBar->SetMarkupText(TitleBarMarkup(m_strExeDir));
-
-    if (m_btnClose.Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY, CLOSE_RECT, this, CONTROL_ID)) {
-        m_btnClose.UpdateMarkup();
-        m_btnClose.ShowWindow(SW_SHOW);
-    }
-    if (m_btnMin.Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY, MIN_RECT, this, CONTROL_ID)) {
-        m_btnMin.UpdateMarkup(false);
-        m_btnMin.ShowWindow(SW_SHOW);
-    }
-    if (m_btnSetting.Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY, SETTING_RECT, this, CONTROL_ID)) {
-        m_btnSetting.SetImages("drop_ico1.png", "drop_ico2.png", "drop_ico1.png");
-        m_btnSetting.m_notifyMessage = WM_OPEN_SETTING_BTN;
-        m_btnSetting.UpdateMarkup();
-        m_btnSetting.ShowWindow(SW_SHOW);
-    }
-    CreateTitleButton(m_btnRegister, REGISTER_RECT, "注册", WM_OPEN_SIGNUP_BTN, m_bLogin == 0);
-    CreateTitleButton(m_btnLogin, LOGIN_RECT, "登录", WM_OPEN_LOGIN_BTN, m_bLogin == 0);
-    m_pLogoutButton = MakeLogoutButton(m_bLogin != 0);
-    ShowUserName(m_strUserName, USER_NAME_RECT, 200, m_bLogin != 0);
+    m_titleBar.Create(m_bLogin != 0, m_strUserName);
     LOG(INFO) << "Initialize TitleBar Out";
-}
-
-void CLecternDlg::CreateTitleButton(CCommonButton& button, const RECT& rect, const std::string& caption, UINT message,
-                                    bool visible)
-{
-    if (!button.Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY, rect, this, CONTROL_ID))
-        return;
-    button.SetText(caption);
-    button.SetImages("", "title_btn.png", "");
-    button.m_notifyMessage = message;
-    button.UpdateMarkup();
-    button.ShowWindow(visible ? SW_SHOW : SW_HIDE);
-}
-
-std::unique_ptr<CCommonButton> CLecternDlg::MakeLogoutButton(bool visible)
-{
-    auto button = std::make_unique<CCommonButton>();
-    CreateTitleButton(*button, LOGIN_RECT, "注销", WM_OPEN_LOGOUT_BTN, visible);
-    return button;
-}
-
-void CLecternDlg::ShowUserName(const std::string& name, const RECT& rect, int width, bool visible)
-{
-    if (!m_pUserNameText) {
-        m_pUserNameText = std::make_unique<CMarkupStatic>();
-        if (!m_pUserNameText->Create("", WS_CHILD | WS_VISIBLE, rect, this, CONTROL_ID))
-            return;
-    }
-    m_pUserNameText->SetMarkupText(UserNameMarkup(name, width));
-    m_pUserNameText->MoveWindow(rect);
-    m_pUserNameText->ShowWindow(visible ? SW_SHOW : SW_HIDE);
 }
 
 void CLecternDlg::SetListTitle(const std::string& title)
@@ -547,38 +424,7 @@ void CLecternDlg::SetListTitle(const std::string& title)
 LRESULT CLecternDlg::OnOpenSettingBtnClick()
 {
     LOG(INFO) << "CLecternDlg::OnOpenSettingBtnClick";
-    const std::string menuDir = m_strExeDir + "/images/Menu/";
-    const RECT margins{2, 2, 2, 2};
-    auto skin = [&](CSkinMenu& menu) {
-        menu.m_normalTextColour = 0x4C4945;
-        menu.m_selectedTextColour = 0x4C4945;
-        menu.SetSlotImage(CSkinMenu::SLOT_BACKGROUND, menuDir + "menu_right_bg.png", margins);
-        menu.SetSlotImage(CSkinMenu::SLOT_SEPARATOR, menuDir + "menu_separtor.png", margins);
-        menu.SetSlotImage(CSkinMenu::SLOT_CHECK, menuDir + "menu_check.png");
-        menu.SetSlotImage(CSkinMenu::SLOT_SUBMENU_ARROW, menuDir + "menu_arrow.png");
-    };
-    try {
-        CSkinMenu subMenu;
-        CSkinMenu menu;
-        if (!subMenu.CreatePopupMenu() || !menu.CreatePopupMenu())
-            return 0;
-        skin(subMenu);
-        subMenu.m_disabledTextColour = 0xCCCCCC;
-        subMenu.AppendItem(ID_MENU_MULTI_CHAPTER, "录制多章节", "", "", menuDir + "menu_check_disable.png",
-                           g_Style == 1 ? MF_CHECKED : 0);
-        skin(menu);
-        menu.AppendItem(ID_MENU_SETTINGS, "设置", menuDir + "drop_setIco1.png", menuDir + "drop_setIco2.png", "");
-        menu.AppendItem(ID_MENU_HELP, "帮助 & 反馈", "", "", "");
-        menu.AppendItem(ID_MENU_ABOUT, "关于我们", "", "", "");
-        menu.InsertMoreSettingsItem(subMenu.m_hMenu);
-        menu.AppendSeparator();
-        menu.AppendItem(ID_MENU_EXIT, "退出软件", menuDir + "drop_exitIco1.png", menuDir + "drop_exitIco2.png", "");
-        CRect button;
-        m_btnSetting.GetWindowRect(&button);
-        menu.TrackPopupMenu(TPM_RIGHTBUTTON, button.left, button.bottom, this);
-    } catch (const char* error) {
-        LOG(ERROR) << "The settings menu cannot be made: " << error;
-    }
+    m_titleBar.OpenSettingsMenu(g_Style == 1);
     return 0;
 }
 
@@ -624,31 +470,21 @@ std::string CLecternDlg::UserFolder() const
 int CLecternDlg::CheckLogin()
 {
     LOG(INFO) << "CLecternDlg::CheckLogin";
-    const std::string folder = UserFolder();
-    const std::string file = CPath::Join(folder, "user.dat");
-    struct stat info
-    {
-    };
-    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || ::stat(file.c_str(), &info) != 0)
+    const std::optional<CLoginSession::SavedLogin> saved = CLoginSession::ReadSaved(UserFolder());
+    if (!saved)
         return 0;
-    const std::string text = FileCipher().DecryptFileToText(file, CLoginPassPhrase::Build());
-    if (text.empty())
-        return 0;
-    Json::Value root;
-    if (!CJsonText::Parse(text, root) || !root.isObject())
-        return 0;
-    m_strUserName = root["username"].isString() ? root["username"].asString() : std::string();
-    const std::string password = root["password"].isString() ? root["password"].asString() : std::string();
+    // The name stays even when the login fails.
+    m_strUserName = saved->userName;
     if (CAsciiText::Trim(m_strUserName).empty())
         return 0;
-    return DoLogin(m_strUserName, password);
+    return DoLogin(m_strUserName, saved->md5Password);
 }
 
 int CLecternDlg::DoLogin(std::string userName, const std::string& md5Password)
 {
     LOG(INFO) << "CLecternDlg::DoLogin";
     const std::string failure =
-        TryLogin(m_pYunApi, m_bInitDone != 0, std::string(CAsciiText::Trim(userName)), md5Password);
+        CLoginSession::TryLogin(m_pYunApi, m_bInitDone == 0, std::string(CAsciiText::Trim(userName)), md5Password);
     if (failure.empty())
         return 1;
     // One line per failed login, saying why; never the digest or the token.
@@ -666,12 +502,7 @@ LRESULT CLecternDlg::OnOpenLoginBtnClick()
     if (m_loginDialog(*this) != IDOK)
         return -1;
     m_bLogin = 1;
-    m_btnLogin.ShowWindow(SW_HIDE);
-    m_btnRegister.ShowWindow(SW_HIDE);
-    ShowUserName(m_strUserName, USER_NAME_AFTER_LOGIN_RECT, 150, true);
-    if (!m_pLogoutButton)
-        m_pLogoutButton = MakeLogoutButton(true);
-    m_pLogoutButton->ShowWindow(SW_SHOW);
+    m_titleBar.ShowLoggedIn(m_strUserName);
     AddUsageEvent("Login");
     return 0;
 }
@@ -697,10 +528,7 @@ LRESULT CLecternDlg::OnOpenLogOutBtnClick()
             return 0;
         m_coursePane->LogOut();
     }
-    const std::string file = CPath::Join(UserFolder(), "user.dat");
-    const bool loginKept = ::unlink(file.c_str()) != 0 && errno != ENOENT;
-    if (loginKept)
-        LOG(ERROR) << "Cannot delete the saved login: " << std::strerror(errno);
+    const bool loginKept = !CLoginSession::DeleteSaved(UserFolder());
     // Whatever became of the file, this program is no longer logged in.
     ShowLoggedOutLook();
     m_pYunApi.reset();
@@ -725,11 +553,7 @@ void CLecternDlg::ForgetLogin()
 void CLecternDlg::ShowLoggedOutLook()
 {
     m_bLogin = 0;
-    m_btnLogin.ShowWindow(SW_SHOW);
-    m_btnRegister.ShowWindow(SW_SHOW);
-    if (m_pUserNameText)
-        m_pUserNameText->ShowWindow(SW_HIDE);
-    m_pLogoutButton.reset();
+    m_titleBar.ShowLoggedOut();
 }
 
 void CLecternDlg::AddUsageEvent(const std::string& name) const
@@ -961,7 +785,7 @@ LRESULT CLecternDlg::OnNcHitTest(LPARAM lParam)
 {
     POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     ScreenToClient(&point);
-    if (CRect(TITLE_BAR_RECT).PtInRect(point))
+    if (CTitleBar::Contains(point))
         return HTCAPTION;
     return Default();
 }

@@ -9,11 +9,13 @@
 #include "lectern/app/DockDlg.h"
 #include "lectern/app/FreshInstallMarker.h"
 #include "lectern/app/LecternRecordingHost.h"
+#include "lectern/app/LoginSession.h"
 #include "lectern/app/MediaSettingDlg.h"
 #include "lectern/app/PPTRecvDlg.h"
 #include "lectern/app/RecordingSequence.h"
 #include "lectern/app/SlideMessageHandler.h"
 #include "lectern/app/Tapedeckctrl1.h"
+#include "lectern/app/TitleBar.h"
 #include "lectern/controls/CommonButton.h"
 #include "lectern/controls/MarkupStatic.h"
 #include "lectern/controls/ProgressCtrlWave.h"
@@ -65,7 +67,7 @@ public:
     static constexpr const char* TRIMMER_CAPTION = " 岚桥课件编辑器 ";
     static constexpr int WIDTH = 900;
     static constexpr int HEIGHT = 700;
-    static constexpr int TITLE_BAR_HEIGHT = 50;
+    static constexpr int TITLE_BAR_HEIGHT = CTitleBar::HEIGHT;
     static constexpr COLORREF BACK_COPY_COLOUR = 0xF9F1EA;
     // Control ids of the template and of the course lists.
     static constexpr UINT IDC_GLIMPSE = 1004;
@@ -77,16 +79,16 @@ public:
     // The meter's range: GetAudioLevel's full scale maps onto 76 steps.
     static constexpr int METER_RANGE = 76;
     // The settings menu's commands.
-    static constexpr UINT ID_MENU_SETTINGS = 4864;
-    static constexpr UINT ID_MENU_HELP = 4865;
-    static constexpr UINT ID_MENU_ABOUT = 4866;
-    static constexpr UINT ID_MENU_NOTHING = 4867;
-    static constexpr UINT ID_MENU_EXIT = 4868;
-    static constexpr UINT ID_MENU_MULTI_CHAPTER = 4869;
+    static constexpr UINT ID_MENU_SETTINGS = CTitleBar::ID_MENU_SETTINGS;
+    static constexpr UINT ID_MENU_HELP = CTitleBar::ID_MENU_HELP;
+    static constexpr UINT ID_MENU_ABOUT = CTitleBar::ID_MENU_ABOUT;
+    static constexpr UINT ID_MENU_NOTHING = CTitleBar::ID_MENU_NOTHING;
+    static constexpr UINT ID_MENU_EXIT = CTitleBar::ID_MENU_EXIT;
+    static constexpr UINT ID_MENU_MULTI_CHAPTER = CTitleBar::ID_MENU_MULTI_CHAPTER;
     // The wait between the window showing and the first-run guide.
     static constexpr UINT_PTR TIMER_FIRST_RUN = 0x3010;
     static constexpr UINT FIRST_RUN_DELAY_MS = 1000;
-    static constexpr const char* SITE_CODE = "gyhtjdanrk";
+    static constexpr const char* SITE_CODE = CLoginSession::SITE_CODE;
     // The device area: its timers, the level meter's full scale and texts.
     static constexpr UINT TIMER_RECORD_CLOCK = 0x3001;
     static constexpr UINT TIMER_AUDIO_LEVEL = 0x3002;
@@ -211,15 +213,21 @@ public:
     int m_nCutChapterIndex = -1;
     int m_bPresentationRunning = 0;
 
-    // The title bar.
-    std::unique_ptr<CMarkupStatic> m_pTitleBar;
-    CWNDCloseButton m_btnClose;
-    CWNDMinButton m_btnMin;
-    CCommonButton m_btnSetting;
-    CCommonButton m_btnLogin;
-    CCommonButton m_btnRegister;
-    std::unique_ptr<CCommonButton> m_pLogoutButton;
-    std::unique_ptr<CMarkupStatic> m_pUserNameText;
+private:
+    // The window's parts that own their controls; declared before the
+    // members below that name those controls.
+    CTitleBar m_titleBar{*this, m_strExeDir};
+
+public:
+    // The title bar's controls.
+    std::unique_ptr<CMarkupStatic>& m_pTitleBar = m_titleBar.m_pTitleBar;
+    CWNDCloseButton& m_btnClose = m_titleBar.m_btnClose;
+    CWNDMinButton& m_btnMin = m_titleBar.m_btnMin;
+    CCommonButton& m_btnSetting = m_titleBar.m_btnSetting;
+    CCommonButton& m_btnLogin = m_titleBar.m_btnLogin;
+    CCommonButton& m_btnRegister = m_titleBar.m_btnRegister;
+    std::unique_ptr<CCommonButton>& m_pLogoutButton = m_titleBar.m_pLogoutButton;
+    std::unique_ptr<CMarkupStatic>& m_pUserNameText = m_titleBar.m_pUserNameText;
     std::unique_ptr<CMarkupStatic> m_pListTitle;
     std::unique_ptr<ICourseListView> m_listSingle;
     std::unique_ptr<ICourseListView> m_listMulti;
@@ -343,10 +351,6 @@ private:
     void OnCbnSelchangeVideoDevice();
     void OnCbnSelchangeAudioDevice();
     void MakeBackgroundCopy();
-    void CreateTitleButton(CCommonButton& button, const RECT& rect, const std::string& caption, UINT message,
-                           bool visible);
-    std::unique_ptr<CCommonButton> MakeLogoutButton(bool visible);
-    void ShowUserName(const std::string& name, const RECT& rect, int width, bool visible);
     void ShowLoggedOutLook();
     void RegisterHotKeys();
     void PostTrimmerClose();
