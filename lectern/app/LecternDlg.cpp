@@ -1,49 +1,25 @@
 #include "lectern/app/LecternDlg.h"
 
 #include "lectern/app/AboutDlg.h"
-#include "lectern/app/BaseListCtrl.h"
 #include "lectern/app/CourseSettingDlg.h"
 #include "lectern/app/LecternApp.h"
-#include "lectern/app/ListItemAction.h"
-#include "lectern/app/LoginSession.h"
-#include "lectern/app/MulChapterListCtrl.h"
 #include "lectern/app/ShadowDlg.h"
-#include "lectern/app/ViewShareDlg.h"
 #include "lectern/controls/MessageBoxDlg.h"
-#include "lectern/controls/SkinMenu.h"
 #include "lectern/core/LecternGlobals.h"
 #include "lectern/core/LecternMessages.h"
 #include "lectern/core/RecordingState.h"
 
 #include "publishing/EndpointSettings.h"
-#include "publishing/FileCipher.h"
-#include "publishing/LogCollect.h"
-#include "publishing/LoginPassPhrase.h"
-#include "publishing/TavroYunApi.h"
 #include "publishing/UploadProgress.h"
 
 #include "components/TapedeckIds.h"
-#include "framework/system/AsciiText.h"
 #include "framework/system/DataFolder.h"
-#include "framework/system/DesktopOpener.h"
-#include "framework/system/JsonText.h"
-#include "framework/system/Path.h"
 #include "framework/system/PrivateTempFolder.h"
 #include "framework/system/RemoteWindow.h"
-#include "framework/system/TimeText.h"
-#include "framework/window/PostedRecord.h"
 #include "framework/window/ProgramEnd.h"
 #include "framework/window/RemoteMessageChecks.h"
-#include "markup/Markup.h"
 
 #include <glog/logging.h>
-#include <json/json.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -68,9 +44,6 @@ const RECT AUDIO_COMBO_RECT{107, 609, 107 + 412, 609 + 24};
 const RECT METER_RECT{58, 650, 58 + 460, 650 + 20};
 // Where the template keeps the hidden button; it never shows.
 const RECT TEST_BUTTON_RECT{9, 530, 9 + 75, 530 + 23};
-
-// The message boxes' alert picture.
-constexpr int ALERT_ICON = 2;
 
 // Runs one step of the clean-up; a failure inside it does not stop the others.
 template <typename Step>
@@ -217,21 +190,6 @@ bool CLecternDlg::StartDeviceMonitor()
     }
     m_deviceMonitor->Register(*m_receiver);
     return true;
-}
-
-std::unique_ptr<ICourseListView> CLecternDlg::MakeCourseList()
-{
-    auto list = std::make_unique<CMulChapterListCtrl>();
-    list->SetHost(this);
-    return list;
-}
-
-std::unique_ptr<ICourseListView> CLecternDlg::MakeSingleCourseList()
-{
-    auto list = std::make_unique<CBaseListCtrl>();
-    list->SetHost(this);
-    list->SetRowWidth(302);
-    return list;
 }
 
 void CLecternDlg::SaveSettings()
@@ -405,263 +363,6 @@ int CLecternDlg::CheckForUpdate()
         m_pUpdateLauncher = std::make_unique<CUpdateLauncher>(std::move(options));
     }
     return m_pUpdateLauncher->CheckForUpdate();
-}
-
-// ---------------------------------------------------------------- title bar
-
-void CLecternDlg::InitTitleBar()
-{
-    LOG(INFO) << "CLecternDlg::InitTitleBar";
-    m_titleBar.Create(m_bLogin != 0, m_strUserName);
-    LOG(INFO) << "Initialize TitleBar Out";
-}
-
-void CLecternDlg::SetListTitle(const std::string& title)
-{
-    m_coursePane->SetListTitle(title);
-}
-
-LRESULT CLecternDlg::OnOpenSettingBtnClick()
-{
-    LOG(INFO) << "CLecternDlg::OnOpenSettingBtnClick";
-    m_titleBar.OpenSettingsMenu(g_Style == 1);
-    return 0;
-}
-
-void CLecternDlg::OnSettingMenuCommand(UINT id)
-{
-    LOG(INFO) << "Setting menu clicked: " << id;
-    switch (id) {
-    case ID_MENU_SETTINGS:
-        OnMediaSettingsCommand();
-        break;
-    case ID_MENU_HELP: {
-        const std::string page = CEndpointSettings::Load().HelpPage();
-        if (page.empty())
-            LOG(INFO) << "No help page is set.";
-        else if (!CDesktopOpener::Open(page))
-            LOG(WARNING) << "Cannot open the help page.";
-        break;
-    }
-    case ID_MENU_ABOUT:
-        ShowAboutBox();
-        break;
-    case ID_MENU_EXIT:
-        SendMessage(WM_CLOSE, 0, 0);
-        break;
-    case ID_MENU_MULTI_CHAPTER:
-        m_coursePane->SwitchStyle();
-        break;
-    default:
-        break;
-    }
-}
-
-// ------------------------------------------------------------- login state
-
-std::string CLecternDlg::UserFolder() const
-{
-    std::string data = theApp.AppDataPath();
-    if (data.empty())
-        data = CDataFolder::Get();
-    return CPath::Join(data, "User");
-}
-
-int CLecternDlg::CheckLogin()
-{
-    LOG(INFO) << "CLecternDlg::CheckLogin";
-    const std::optional<CLoginSession::SavedLogin> saved = CLoginSession::ReadSaved(UserFolder());
-    if (!saved)
-        return 0;
-    // The name stays even when the login fails.
-    m_strUserName = saved->userName;
-    if (CAsciiText::Trim(m_strUserName).empty())
-        return 0;
-    return DoLogin(m_strUserName, saved->md5Password);
-}
-
-int CLecternDlg::DoLogin(std::string userName, const std::string& md5Password)
-{
-    LOG(INFO) << "CLecternDlg::DoLogin";
-    const std::string failure =
-        CLoginSession::TryLogin(m_pYunApi, m_bInitDone == 0, std::string(CAsciiText::Trim(userName)), md5Password);
-    if (failure.empty())
-        return 1;
-    // One line per failed login, saying why; never the digest or the token.
-    LOG(WARNING) << "Login failed: " << failure << ".";
-    return 0;
-}
-
-LRESULT CLecternDlg::OnOpenLoginBtnClick()
-{
-    LOG(INFO) << "CLecternDlg::OnOpenLoginBtnClick";
-    if (!m_loginDialog) {
-        LOG(INFO) << "No login dialog yet.";
-        return -1;
-    }
-    if (m_loginDialog(*this) != IDOK)
-        return -1;
-    m_bLogin = 1;
-    m_titleBar.ShowLoggedIn(m_strUserName);
-    AddUsageEvent("Login");
-    return 0;
-}
-
-LRESULT CLecternDlg::OnOpenSignupBtnClick()
-{
-    LOG(INFO) << "CLecternDlg::OnOpenSignupBtnClick";
-    const std::string page = CEndpointSettings::Load().RegisterUrl();
-    if (!page.empty() && !CDesktopOpener::Open(page))
-        LOG(WARNING) << "Cannot open the sign-up page.";
-    return 0;
-}
-
-LRESULT CLecternDlg::OnOpenLogOutBtnClick()
-{
-    LOG(INFO) << "CLecternDlg::OnOpenLogOutBtnClick";
-    if (UploadQueuesEmpty()) {
-        AddUsageEvent("loginOut");
-    } else {
-        CMessageBoxDlg box("提示", "现在有课程发布，是否要继续注销？", CMessageBoxDlg::LAYOUT_OK_CANCEL, 0, "", "",
-                           this);
-        if (box.DoModal() != IDOK)
-            return 0;
-        m_coursePane->LogOut();
-    }
-    const bool loginKept = !CLoginSession::DeleteSaved(UserFolder());
-    // Whatever became of the file, this program is no longer logged in.
-    ShowLoggedOutLook();
-    m_pYunApi.reset();
-    // The saved login would log the next start in again: the user must know.
-    if (loginKept)
-        ShowCourseMessage("提示", "无法删除保存的登录信息，下次启动时仍会自动登录");
-    return 0;
-}
-
-bool CLecternDlg::IsLoggedIn() const
-{
-    return m_bLogin != 0 && m_pYunApi != nullptr && m_pYunApi->IsLogin();
-}
-
-void CLecternDlg::ForgetLogin()
-{
-    LOG(INFO) << "CLecternDlg::ForgetLogin";
-    ShowLoggedOutLook();
-    m_pYunApi.reset();
-}
-
-void CLecternDlg::ShowLoggedOutLook()
-{
-    m_bLogin = 0;
-    m_titleBar.ShowLoggedOut();
-}
-
-void CLecternDlg::AddUsageEvent(const std::string& name) const
-{
-    CLogCollect::GetInstance().AddEvent(LogEvent{name, m_strUserName, CurrentTimeString()});
-}
-
-bool CLecternDlg::UploadQueuesEmpty() const
-{
-    return m_coursePane->UploadQueuesEmpty();
-}
-
-// ----------------------------------------------------------------- library
-
-void CLecternDlg::AddCourse(std::unique_ptr<CourseInfo> course)
-{
-    LOG(INFO) << "CLecternDlg::AddCourse";
-    m_coursePane->AddCourse(std::move(course));
-}
-
-void CLecternDlg::UpdateList()
-{
-    LOG(INFO) << "CLecternDlg::UpdateList";
-    m_coursePane->UpdateList();
-}
-
-LRESULT CLecternDlg::OnListItemBtnClicked(WPARAM wParam)
-{
-    LOG(INFO) << "CLecternDlg::OnListItemBtnClicked";
-    if (const std::unique_ptr<ListItemAction> action = TakeRecord<ListItemAction>(wParam))
-        m_coursePane->OnListItemAction(*action);
-    return 1;
-}
-
-void CLecternDlg::ShowShare(CourseInfo& course)
-{
-    if (course.PublishURL.empty()) {
-        ShowCourseMessage("错误", "无法获取发布链接");
-        return;
-    }
-    CViewShareDlg share(this);
-    share.m_pCourse = &course;
-    share.DoModal();
-}
-
-LRESULT CLecternDlg::OnCopyData(const COPYDATASTRUCT* data)
-{
-    LOG(INFO) << "CLecternDlg::OnCopyData";
-    // The clip editor sends its report with dwData 0; nothing else is one.
-    if (data == nullptr || data->dwData != 0) {
-        LOG(WARNING) << "A copy-data message that is no clip editor's report is ignored.";
-        return 0;
-    }
-    const char* bytes = static_cast<const char*>(data->lpData);
-    std::string text = bytes == nullptr ? std::string() : std::string(bytes, data->cbData);
-    text = text.substr(0, text.find('\0'));
-    LOG(INFO) << text;
-    m_coursePane->OnEditorReport(text);
-    return 0;
-}
-
-LRESULT CLecternDlg::OnCheckCoursePath()
-{
-    return m_coursePane->CheckCutCoursePath();
-}
-
-void CLecternDlg::DeleteCourse(int index)
-{
-    LOG(INFO) << "CLecternDlg::DeleteCourse";
-    m_coursePane->DeleteCourse(index);
-}
-
-void CLecternDlg::BrowseCourse(int index)
-{
-    LOG(INFO) << "CLecternDlg::BrowseCourse";
-    m_coursePane->BrowseCourse(index);
-}
-
-bool CLecternDlg::ModifyCourseDirectory(const std::string& oldPath, const std::string& newPath)
-{
-    LOG(INFO) << "CLecternDlg::ModifyCourseDirectory";
-    return m_coursePane->ModifyCourseDirectory(oldPath, newPath);
-}
-
-bool CLecternDlg::RenameFolder(const std::string& from, const std::string& to)
-{
-    return m_coursePane->RenameFolder(from, to);
-}
-
-void CLecternDlg::SetCourseFileSystem(std::shared_ptr<CCourseFileSystem> files)
-{
-    m_coursePane->SetCourseFileSystem(std::move(files));
-}
-
-CCourseFileSystem& CLecternDlg::CourseFiles()
-{
-    return m_coursePane->CourseFiles();
-}
-
-void CLecternDlg::SaveLibrary()
-{
-    SaveSettings();
-}
-
-void CLecternDlg::ShowCourseMessage(const std::string& caption, const std::string& text)
-{
-    CMessageBoxDlg box(caption, text, CMessageBoxDlg::LAYOUT_OK, ALERT_ICON, "", "", this);
-    box.DoModal();
 }
 
 // ------------------------------------------------------- window, closing

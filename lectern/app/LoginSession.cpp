@@ -1,9 +1,9 @@
 #include "lectern/app/LoginSession.h"
 
-#include "lectern/publishing/EndpointSettings.h"
-#include "lectern/publishing/FileCipher.h"
-#include "lectern/publishing/LoginPassPhrase.h"
-#include "lectern/publishing/TavroYunApi.h"
+#include "publishing/EndpointSettings.h"
+#include "publishing/FileCipher.h"
+#include "publishing/LoginPassPhrase.h"
+#include "publishing/TavroYunApi.h"
 
 #include "framework/system/JsonText.h"
 #include "framework/system/Path.h"
