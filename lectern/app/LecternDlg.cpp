@@ -39,11 +39,6 @@ constexpr UINT POINTER_MESSAGES[] = {WM_SKINCOMBO_NOTIFY, WM_FOREGROUND_CHANGED,
 constexpr UINT WM_TRIMMER_CLOSE = WM_USER + 0x1010;
 
 const RECT RECORDER_RECT{9, 81, 9 + 577, 81 + 434};
-const RECT VIDEO_COMBO_RECT{107, 569, 107 + 412, 569 + 24};
-const RECT AUDIO_COMBO_RECT{107, 609, 107 + 412, 609 + 24};
-const RECT METER_RECT{58, 650, 58 + 460, 650 + 20};
-// Where the template keeps the hidden button; it never shows.
-const RECT TEST_BUTTON_RECT{9, 530, 9 + 75, 530 + 23};
 
 // Runs one step of the clean-up; a failure inside it does not stop the others.
 template <typename Step>
@@ -111,7 +106,7 @@ BOOL CLecternDlg::OnInitDialog()
     CDialogEx::OnInitDialog();
     SetIconFromFile(m_strExeDir + "/images/app_icon.png");
     SetWindowText(CAPTION);
-    CreateDeviceControls();
+    m_devices.CreateControls();
 
     // 2. A forced update ends the program before anything is shown.
     if (CheckForUpdate() != 0) {
@@ -150,8 +145,7 @@ BOOL CLecternDlg::OnInitDialog()
     CheckMediaStatus(FALSE);
 
     // 7. The level meter and its timer.
-    m_meter.MoveWindow(METER_RECT);
-    m_meter.SetRange(0, METER_RANGE);
+    m_devices.PlaceMeter();
     if (!g_AudioDev.empty())
         StartLevelTimer();
 
@@ -170,7 +164,7 @@ BOOL CLecternDlg::OnInitDialog()
     RegisterHotKeys();
 
     // 12. The record button, when both devices are there.
-    ShowRecordButtonWhenReady();
+    m_devices.ShowRecordButtonWhenReady();
 
     // 13.
     PostMessage(WM_AFTER_INIT, 0, 0);
@@ -196,37 +190,6 @@ void CLecternDlg::SaveSettings()
 {
     theApp.SaveConfigXML();
     theApp.SaveCourseXML();
-}
-
-void CLecternDlg::CreateDeviceControls()
-{
-    if (!m_btnTest.Create("test", WS_CHILD | BS_PUSHBUTTON, TEST_BUTTON_RECT, this, IDC_TEST_BUTTON))
-        LOG(WARNING) << "The button 1014 cannot be made.";
-    const DWORD comboStyle =
-        WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWN | CBS_OWNERDRAWVARIABLE | CBS_SORT | CBS_HASSTRINGS;
-    if (!m_comboVideo.Create(comboStyle, VIDEO_COMBO_RECT, this, IDC_VIDEO_COMBO))
-        LOG(WARNING) << "The camera chooser cannot be made.";
-    if (!m_meter.Create(WS_CHILD | WS_VISIBLE, METER_RECT, this, IDC_METER))
-        LOG(WARNING) << "The level meter cannot be made.";
-    if (!m_comboAudio.Create(comboStyle, AUDIO_COMBO_RECT, this, IDC_AUDIO_COMBO))
-        LOG(WARNING) << "The microphone chooser cannot be made.";
-}
-
-void CLecternDlg::MakeBackgroundCopy()
-{
-    CRect client;
-    GetClientRect(&client);
-    CClientDC windowDC(this);
-    if (!m_backDC.CreateCompatibleDC(&windowDC) || !m_backBitmap.CreateBitmap(client.Width(), client.Height())) {
-        LOG(WARNING) << "No background copy for the device choosers.";
-        return;
-    }
-    m_backDC.SelectObject(&m_backBitmap);
-    m_backDC.FillSolidRect(client, BACK_COPY_COLOUR);
-    for (CSkinComboBox* combo : {&m_comboVideo, &m_comboAudio}) {
-        combo->m_parentBackgroundDC = &m_backDC;
-        combo->m_parentBackgroundFlag = 1;
-    }
 }
 
 void CLecternDlg::CreateComponentControls()
@@ -255,8 +218,7 @@ void CLecternDlg::InitVideoModuel()
 {
     LOG(INFO) << "CLecternDlg::InitVideoModuel";
     // 3. The background copy the device choosers draw behind themselves.
-    MakeBackgroundCopy();
-    CreateDeviceAreaWindows();
+    m_devices.CreateWindows();
     // 5. The list title and the two course lists, the one of the current
     // style shown.
     m_listSingle = MakeSingleCourseList();
@@ -286,7 +248,7 @@ void CLecternDlg::OnAfterInit()
 // settings.
 void CLecternDlg::OnAfterInitDeviceSteps()
 {
-    OpenMediaSettingsAfterStart();
+    m_devices.OpenMediaSettingsAfterStart();
 }
 
 bool CLecternDlg::StartFirstRunGuide()
@@ -376,7 +338,7 @@ BOOL CLecternDlg::PreTranslateMessage(MSG* msg)
 
 LRESULT CLecternDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (const std::optional<LRESULT> handled = HandleDeviceAreaMessage(message, wParam, lParam))
+    if (const std::optional<LRESULT> handled = m_devices.HandleMessage(message, wParam, lParam))
         return *handled;
     switch (message) {
     case WM_CLOSE:
@@ -402,6 +364,8 @@ LRESULT CLecternDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             OnFirstRunTimer();
             return 0;
         }
+        if (wParam == TIMER_RECORD_CLOCK)
+            OnRecordClockTick();
         break;
     case WM_OPEN_SETTING_BTN:
         return OnOpenSettingBtnClick();
@@ -454,8 +418,7 @@ void CLecternDlg::OnPaint()
     {
         CPaintDC dc(this);
     }
-    if (m_backBitmap.IsCreated())
-        m_backDC.FillSolidRect(0, 0, m_backBitmap.Width(), m_backBitmap.Height(), BACK_COPY_COLOUR);
+    m_devices.FillBackgroundCopy();
 }
 
 BOOL CLecternDlg::OnEraseBkgnd(CDC* dc)
@@ -467,7 +430,7 @@ BOOL CLecternDlg::OnEraseBkgnd(CDC* dc)
     CRect box;
     dc->GetClipBox(&box);
     dc->FillRect(box, brush);
-    DrawDeviceAreaLines(dc);
+    m_devices.DrawLines(dc);
     return TRUE;
 }
 
@@ -554,7 +517,11 @@ void CLecternDlg::StopRecorders()
 
 void CLecternDlg::DeleteOwnedWindows()
 {
-    DeleteDeviceAreaWindows();
+    m_devices.DeleteWindows();
+    Guarded("the recording's windows", [this] {
+        m_pDockDlg.reset();
+        m_pCountdownDlg.reset();
+    });
     Guarded("the title bar", [this] { m_pTitleBar.reset(); });
     Guarded("the logout button", [this] { m_pLogoutButton.reset(); });
     Guarded("the user name", [this] { m_pUserNameText.reset(); });

@@ -70,6 +70,13 @@ void CLecternDlg::CreatePPTReceiver()
     }
 }
 
+void CLecternDlg::OnRecordClockTick()
+{
+    ++m_nElapsedSeconds;
+    if (m_pDockDlg)
+        m_pDockDlg->SetElapsedSeconds(m_nElapsedSeconds);
+}
+
 LRESULT CLecternDlg::OnStartRecord()
 {
     m_sequence->OnStartRecord();

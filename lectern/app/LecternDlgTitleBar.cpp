@@ -44,7 +44,7 @@ void CLecternDlg::OnSettingMenuCommand(UINT id)
     LOG(INFO) << "Setting menu clicked: " << id;
     switch (id) {
     case ID_MENU_SETTINGS:
-        OnMediaSettingsCommand();
+        m_devices.OnMediaSettingsCommand();
         break;
     case ID_MENU_HELP: {
         const std::string page = CEndpointSettings::Load().HelpPage();
