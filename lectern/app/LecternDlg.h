@@ -58,6 +58,12 @@ struct COPYDATASTRUCT;
 // version first and ends at once when that update is forced; closing asks
 // first, stops the uploads when there are any and cleans up. Enter and Esc
 // never close it.
+//
+// The window keeps the wiring (its messages, start and close); its areas are
+// parts with narrow interfaces: CTitleBar, CDeviceArea (through
+// IDeviceAreaHost), CCourseListPane and, for the recording,
+// CRecordingSequence. The parts own their controls; the members below of the
+// names the window always had refer to them.
 class CLecternDlg : public CDialogEx, public ICourseListHost, private IDeviceAreaHost
 {
     friend class CLecternRecordingHost;
@@ -258,7 +264,7 @@ protected:
     virtual std::unique_ptr<ICourseListView> MakeSingleCourseList();
     // Writes the settings and the course library.
     virtual void SaveSettings();
-    // The steps of later parts of the window; empty here.
+    // The device area's windows, the list title and the course lists.
     virtual void InitVideoModuel();
     void CheckMediaStatus(BOOL prompt) override;
     // 1 when the camera's preview started.
