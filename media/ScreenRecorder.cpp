@@ -107,7 +107,9 @@ void CScreenRecorder::SetOutputFile(const std::string& path)
 {
     m_strOutputFile = path;
     m_strTempFile = path + ".tmp";
-    m_strXmlFile = CPath::Join(SplitPathName(path).first, "tavroPresentation.xml");
+    // The recorder's paths are built with "/" only, so the folder is the
+    // path's parent ("/screen.mp4" lies in "/", not in the working folder).
+    m_strXmlFile = CPath::Join(CPath::Parent(path), "tavroPresentation.xml");
     m_presentation.SetPath(m_strXmlFile);
 }
 

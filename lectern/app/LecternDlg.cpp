@@ -1,54 +1,26 @@
 #include "lectern/app/LecternDlg.h"
 
 #include "lectern/app/AboutDlg.h"
-#include "lectern/app/BaseListCtrl.h"
 #include "lectern/app/CourseSettingDlg.h"
 #include "lectern/app/LecternApp.h"
-#include "lectern/app/ListItemAction.h"
-#include "lectern/app/MulChapterListCtrl.h"
 #include "lectern/app/ShadowDlg.h"
-#include "lectern/app/ViewShareDlg.h"
-#include "lectern/core/CourseFolderPlanner.h"
 #include "lectern/core/LecternGlobals.h"
 #include "lectern/core/LecternMessages.h"
 #include "lectern/core/RecordingState.h"
-#include "lectern/core/ViewerProgram.h"
 #include "skin/MessageBoxDlg.h"
-#include "skin/SkinMenu.h"
 
 #include "publishing/EndpointSettings.h"
-#include "publishing/FileCipher.h"
-#include "publishing/LogCollect.h"
-#include "publishing/LoginPassPhrase.h"
-#include "publishing/TavroYunApi.h"
 #include "publishing/UploadProgress.h"
 
 #include "components/TapedeckIds.h"
-#include "framework/system/AsciiText.h"
 #include "framework/system/DataFolder.h"
-#include "framework/system/DesktopOpener.h"
-#include "framework/system/JsonText.h"
 #include "framework/system/PrivateTempFolder.h"
-#include "framework/system/Process.h"
 #include "framework/system/RemoteWindow.h"
-#include "framework/system/TimeText.h"
 #include "framework/window/BorderlessTemplate.h"
-#include "framework/window/ListBox.h"
-#include "framework/window/PostedRecord.h"
 #include "framework/window/ProgramEnd.h"
 #include "framework/window/RemoteMessageChecks.h"
-#include "markup/Markup.h"
 
 #include <glog/logging.h>
-#include <json/json.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -67,73 +39,7 @@ constexpr UINT POINTER_MESSAGES[] = {WM_SKINCOMBO_NOTIFY, WM_FOREGROUND_CHANGED,
 // Sent to the clip editor when the recorder closes.
 constexpr UINT WM_TRIMMER_CLOSE = WM_USER + 0x1010;
 
-// The short limit of the saved login's request at start-up, so that a dead
-// service cannot hold the window back long.
-constexpr long STARTUP_LOGIN_TOTAL_SECONDS = 5;
-
-const RECT TITLE_BAR_RECT{0, 0, CLecternDlg::WIDTH, CLecternDlg::TITLE_BAR_HEIGHT};
-const RECT CLOSE_RECT{873, 18, 873 + 16, 18 + 16};
-const RECT MIN_RECT{840, 18, 840 + 16, 18 + 16};
-const RECT SETTING_RECT{807, 18, 807 + 16, 18 + 16};
-const RECT REGISTER_RECT{671, 10, 721, 39};
-const RECT LOGIN_RECT{726, 10, 776, 39};
-const RECT USER_NAME_RECT{511, 10, 711, 39};
-const RECT USER_NAME_AFTER_LOGIN_RECT{561, 10, 561 + 150, 10 + 29};
-const RECT LIST_TITLE_RECT{598, 50, 899, 81};
-const RECT LIST_RECT{599, 81, 599 + 300, 81 + 618};
 const RECT RECORDER_RECT{9, 81, 9 + 577, 81 + 434};
-const RECT VIDEO_COMBO_RECT{107, 569, 107 + 412, 569 + 24};
-const RECT AUDIO_COMBO_RECT{107, 609, 107 + 412, 609 + 24};
-const RECT METER_RECT{58, 650, 58 + 460, 650 + 20};
-// Where the template keeps the hidden button; it never shows.
-const RECT TEST_BUTTON_RECT{9, 530, 9 + 75, 530 + 23};
-
-std::string TitleBarMarkup(const std::string& exeDir)
-{
-    return "<Border BorderThickness='1' BorderBrush='#293036' Width='" + std::to_string(CLecternDlg::WIDTH) +
-           "' Height='" + std::to_string(CLecternDlg::TITLE_BAR_HEIGHT) +
-           "'>\t<StackPanel Orientation='Horizontal' Background='#384046'>\t\t<Image Source='file://" +
-           markup::MarkupEscape(exeDir) +
-           "/images/logo.png' Width='80' Height='30' Margin='24,0,0,0'/>\t\t<Line  Y2='30' Stroke='#4a4f55' "
-           "Margin='683,8,0,0'></Line>\t\t</StackPanel></Border>";
-}
-
-std::string UserNameMarkup(const std::string& name, int width)
-{
-    const std::string w = std::to_string(width);
-    return "<StackPanel Width='" + w + "' Height='29' Orientation='Horizontal'>\t<TextBlock Width='" + w +
-           "' TextAlignment='Right' VerticalAlignment='Center' Text='" + markup::MarkupEscape(name) +
-           "' Foreground='#FFFFFF' FontSize='14'/></StackPanel>";
-}
-
-std::string ListTitleMarkup(const std::string& title)
-{
-    return "<Border BorderThickness='1' BorderBrush='#d3d3d3' Width='302' Height='31'>\t<Border.Background>\t\t"
-           "<LinearGradientBrush StartPoint='0, 0' EndPoint='0, 1'>\t\t\t<GradientStop Offset='0' "
-           "Color='#f0f0f0'/>\t\t\t<GradientStop Offset='1' Color='#e6e6e6'/>\t\t</LinearGradientBrush>\t"
-           "</Border.Background>\t<StackPanel Orientation='Horizontal'>\t\t<TextBlock VerticalAlignment='Center' "
-           "Margin='10,0,0,0'  FontSize='14' Foreground='#888888' FontFamily='Microsoft YaHei'>" +
-           markup::MarkupEscape(title) + "</TextBlock>\t</StackPanel></Border>";
-}
-
-constexpr const char* DATA_FOLDER_TAIL = "/Flarebox/Data";
-constexpr const char* PATH_MISMATCH_TEXT = "文件路径和课程列表对应错误";
-constexpr const char* DELETE_FAILED_TEXT = "部分文件未能删除，可能被占用<LineBreak/>请稍后重试或手动删除";
-// The message boxes' alert picture.
-constexpr int ALERT_ICON = 2;
-
-// The C library's text for errno, "No Error" when it is 0.
-std::string LastErrorMessage(int error)
-{
-    return error == 0 ? std::string("No Error") : std::string(std::strerror(error));
-}
-
-// The clip editor: <program folder>/Trimmer, or the program TAVRO_TRIMMER names.
-std::string TrimmerProgram()
-{
-    const char* named = std::getenv("TAVRO_TRIMMER");
-    return named != nullptr && *named != '\0' ? std::string(named) : g_ExeDir + "/Trimmer";
-}
 
 // Runs one step of the clean-up; a failure inside it does not stop the others.
 template <typename Step>
@@ -148,48 +54,6 @@ void Guarded(const char* what, Step step)
     }
 }
 
-// The start of a refusal the login's log line quotes.
-constexpr std::size_t MAX_LOGGED_REPLY_BYTES = 200;
-
-// Logs in with a new cloud client put into client; empty when the service
-// gave a token, else why not (a text for the log: no secret in it).
-std::string TryLogin(std::shared_ptr<CTavroYunApi>& client, bool initDone, const std::string& userName,
-                     const std::string& md5Password)
-{
-    if (userName.empty() || md5Password.empty())
-        return "the user name or the password is empty";
-    const CEndpointSettings endpoints = CEndpointSettings::Load();
-    const std::string base = endpoints.CloudApiBase();
-    if (base.empty())
-        return "no cloud service address is set";
-    // Upload workers still inside a request keep the old client alive.
-    client = std::make_shared<CTavroYunApi>(base, CLecternDlg::SITE_CODE, userName, md5Password);
-    client->SetOnlineProbeUrl(endpoints.OnlineProbe());
-    if (!initDone) {
-        YunTimeouts timeouts;
-        timeouts.totalSeconds = STARTUP_LOGIN_TOTAL_SECONDS;
-        timeouts.probeSeconds = std::min(timeouts.probeSeconds, STARTUP_LOGIN_TOTAL_SECONDS);
-        timeouts.connectSeconds = std::min(timeouts.connectSeconds, STARTUP_LOGIN_TOTAL_SECONDS);
-        client->SetTimeouts(timeouts);
-    }
-    std::string reply;
-    int state = -1;
-    client->Authorize(reply, state);
-    if (!initDone)
-        client->SetTimeouts(YunTimeouts{});
-    if (state == 1)
-        return reply;
-    if (state == 2)
-        return "no answer from " + base + "/authorize (time-out or connection lost)";
-    Json::Value root;
-    if (!CJsonText::Parse(reply, root) || !root.isObject())
-        return "the service refused it (" + reply.substr(0, MAX_LOGGED_REPLY_BYTES) + ")";
-    if (!root["token"].isString() || root["token"].asString().empty())
-        return "the service's answer holds no token";
-    client->SetToken(root["token"].asString());
-    return std::string();
-}
-
 } // namespace
 
 CLecternDlg::CLecternDlg(CWnd* parent) : CDialogEx(IDD, parent), m_strExeDir(g_ExeDir)
@@ -197,6 +61,12 @@ CLecternDlg::CLecternDlg(CWnd* parent) : CDialogEx(IDD, parent), m_strExeDir(g_E
     if (const std::optional<std::string> temp = CPrivateTempFolder::Get())
         m_strTempDir = *temp + "/";
     MakeRecordingParts();
+    m_coursePane = std::make_unique<CCourseListPane>(
+        CCourseListPane::Members{m_listSingle, m_listMulti, m_pListTitle, m_strCutCoursePath, m_nCutChapterIndex},
+        CCourseListPane::Context{
+            [this] { SaveLibrary(); },
+            [this](const std::string& caption, const std::string& text) { ShowCourseMessage(caption, text); },
+            [this](CourseInfo& course) { ShowShare(course); }});
 }
 
 CLecternDlg::~CLecternDlg()
@@ -229,7 +99,7 @@ BOOL CLecternDlg::OnInitDialog()
     CDialogEx::OnInitDialog();
     SetIconFromFile(m_strExeDir + "/images/app_icon.png");
     SetWindowText(CAPTION);
-    CreateDeviceControls();
+    m_devices.CreateControls();
 
     // 2. A forced update ends the program before anything is shown.
     if (CheckForUpdate() != 0) {
@@ -268,8 +138,7 @@ BOOL CLecternDlg::OnInitDialog()
     CheckMediaStatus(FALSE);
 
     // 7. The level meter and its timer.
-    m_meter.MoveWindow(METER_RECT);
-    m_meter.SetRange(0, METER_RANGE);
+    m_devices.PlaceMeter();
     if (!g_AudioDev.empty())
         StartLevelTimer();
 
@@ -288,7 +157,7 @@ BOOL CLecternDlg::OnInitDialog()
     RegisterHotKeys();
 
     // 12. The record button, when both devices are there.
-    ShowRecordButtonWhenReady();
+    m_devices.ShowRecordButtonWhenReady();
 
     // 13.
     PostMessage(WM_AFTER_INIT, 0, 0);
@@ -310,56 +179,10 @@ bool CLecternDlg::StartDeviceMonitor()
     return true;
 }
 
-std::unique_ptr<ICourseListView> CLecternDlg::MakeCourseList()
-{
-    auto list = std::make_unique<CMulChapterListCtrl>();
-    list->SetHost(this);
-    return list;
-}
-
-std::unique_ptr<ICourseListView> CLecternDlg::MakeSingleCourseList()
-{
-    auto list = std::make_unique<CBaseListCtrl>();
-    list->SetHost(this);
-    list->SetRowWidth(302);
-    return list;
-}
-
 void CLecternDlg::SaveSettings()
 {
     theApp.SaveConfigXML();
     theApp.SaveCourseXML();
-}
-
-void CLecternDlg::CreateDeviceControls()
-{
-    if (!m_btnTest.Create("test", WS_CHILD | BS_PUSHBUTTON, TEST_BUTTON_RECT, this, IDC_TEST_BUTTON))
-        LOG(WARNING) << "The button 1014 cannot be made.";
-    const DWORD comboStyle =
-        WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWN | CBS_OWNERDRAWVARIABLE | CBS_SORT | CBS_HASSTRINGS;
-    if (!m_comboVideo.Create(comboStyle, VIDEO_COMBO_RECT, this, IDC_VIDEO_COMBO))
-        LOG(WARNING) << "The camera chooser cannot be made.";
-    if (!m_meter.Create(WS_CHILD | WS_VISIBLE, METER_RECT, this, IDC_METER))
-        LOG(WARNING) << "The level meter cannot be made.";
-    if (!m_comboAudio.Create(comboStyle, AUDIO_COMBO_RECT, this, IDC_AUDIO_COMBO))
-        LOG(WARNING) << "The microphone chooser cannot be made.";
-}
-
-void CLecternDlg::MakeBackgroundCopy()
-{
-    CRect client;
-    GetClientRect(&client);
-    CClientDC windowDC(this);
-    if (!m_backDC.CreateCompatibleDC(&windowDC) || !m_backBitmap.CreateBitmap(client.Width(), client.Height())) {
-        LOG(WARNING) << "No background copy for the device choosers.";
-        return;
-    }
-    m_backDC.SelectObject(&m_backBitmap);
-    m_backDC.FillSolidRect(client, BACK_COPY_COLOUR);
-    for (CSkinComboBox* combo : {&m_comboVideo, &m_comboAudio}) {
-        combo->m_parentBackgroundDC = &m_backDC;
-        combo->m_parentBackgroundFlag = 1;
-    }
 }
 
 void CLecternDlg::CreateComponentControls()
@@ -388,32 +211,12 @@ void CLecternDlg::InitVideoModuel()
 {
     LOG(INFO) << "CLecternDlg::InitVideoModuel";
     // 3. The background copy the device choosers draw behind themselves.
-    MakeBackgroundCopy();
-    CreateDeviceAreaWindows();
-    // 5. The list title.
-    m_pListTitle = std::make_unique<CMarkupStatic>();
-    if (m_pListTitle->Create("", WS_CHILD | WS_VISIBLE, LIST_TITLE_RECT, this, CONTROL_ID))
-        SetListTitle(g_Style == 0 ? SINGLE_LIST_TITLE : MULTI_LIST_TITLE);
-    // 6. The two course lists, the one of the current style shown.
+    m_devices.CreateWindows();
+    // 5. The list title and the two course lists, the one of the current
+    // style shown.
     m_listSingle = MakeSingleCourseList();
     m_listMulti = MakeCourseList();
-    const std::pair<ICourseListView*, UINT> lists[] = {{m_listSingle.get(), IDC_LIST_SINGLE},
-                                                       {m_listMulti.get(), IDC_LIST_MULTI}};
-    for (const auto& [list, id] : lists) {
-        CWnd* window = list->Window();
-        if (window != nullptr && window->GetSafeHwnd() == nullptr) {
-            auto* listBox = dynamic_cast<CListBox*>(window);
-            if (listBox != nullptr)
-                listBox->Create(WS_CHILD | WS_VSCROLL | LBS_OWNERDRAWVARIABLE | LBS_NOTIFY, LIST_RECT, this, id);
-        }
-        list->Empty();
-        list->TakeLibrary();
-        list->Rebuild();
-    }
-    if (CWnd* window = m_listSingle->Window(); window != nullptr && window->GetSafeHwnd() != nullptr)
-        window->ShowWindow(g_Style == 0 ? SW_SHOW : SW_HIDE);
-    if (CWnd* window = m_listMulti->Window(); window != nullptr && window->GetSafeHwnd() != nullptr)
-        window->ShowWindow(g_Style == 1 ? SW_SHOW : SW_HIDE);
+    m_coursePane->Create(*this);
 }
 
 void CLecternDlg::OnAfterInit()
@@ -438,7 +241,7 @@ void CLecternDlg::OnAfterInit()
 // settings.
 void CLecternDlg::OnAfterInitDeviceSteps()
 {
-    OpenMediaSettingsAfterStart();
+    m_devices.OpenMediaSettingsAfterStart();
 }
 
 bool CLecternDlg::StartFirstRunGuide()
@@ -485,8 +288,10 @@ void CLecternDlg::RegisterHotKeys()
     m_desktopWatcher = std::make_unique<CDesktopWatcher>();
     if (!m_desktopWatcher->Start())
         LOG(WARNING) << "No desktop for the hotkeys.";
-    LOG(INFO) << "Hotkey F10: " << m_desktopWatcher->RegisterHotKey(*m_receiver, HOTKEY_RECORD_STOP, 0, VK_F10);
-    LOG(INFO) << "Hotkey F9: " << m_desktopWatcher->RegisterHotKey(*m_receiver, HOTKEY_RECORD_PAUSE, 0, VK_F9);
+    LOG(INFO) << "Hotkey F10: "
+              << m_desktopWatcher->RegisterHotKey(*m_receiver, CRecordingSequence::HOTKEY_RECORD_STOP, 0, VK_F10);
+    LOG(INFO) << "Hotkey F9: "
+              << m_desktopWatcher->RegisterHotKey(*m_receiver, CRecordingSequence::HOTKEY_RECORD_PAUSE, 0, VK_F9);
 }
 
 void CLecternDlg::DeclareRemoteMessages(CWindowEndpoint& endpoint) const
@@ -515,548 +320,6 @@ int CLecternDlg::CheckForUpdate()
     return m_pUpdateLauncher->CheckForUpdate();
 }
 
-// ---------------------------------------------------------------- title bar
-
-void CLecternDlg::InitTitleBar()
-{
-    LOG(INFO) << "CLecternDlg::InitTitleBar";
-    m_pTitleBar = std::make_unique<CMarkupStatic>();
-    if (m_pTitleBar->Create("", WS_CHILD | WS_VISIBLE, TITLE_BAR_RECT, this, CONTROL_ID))
-        m_pTitleBar->SetMarkupText(TitleBarMarkup(m_strExeDir));
-
-    if (m_btnClose.Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY, CLOSE_RECT, this, CONTROL_ID)) {
-        m_btnClose.UpdateMarkup();
-        m_btnClose.ShowWindow(SW_SHOW);
-    }
-    if (m_btnMin.Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY, MIN_RECT, this, CONTROL_ID)) {
-        m_btnMin.UpdateMarkup(false);
-        m_btnMin.ShowWindow(SW_SHOW);
-    }
-    if (m_btnSetting.Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY, SETTING_RECT, this, CONTROL_ID)) {
-        m_btnSetting.SetImages("drop_ico1.png", "drop_ico2.png", "drop_ico1.png");
-        m_btnSetting.m_notifyMessage = WM_OPEN_SETTING_BTN;
-        m_btnSetting.UpdateMarkup();
-        m_btnSetting.ShowWindow(SW_SHOW);
-    }
-    CreateTitleButton(m_btnRegister, REGISTER_RECT, "注册", WM_OPEN_SIGNUP_BTN, m_bLogin == 0);
-    CreateTitleButton(m_btnLogin, LOGIN_RECT, "登录", WM_OPEN_LOGIN_BTN, m_bLogin == 0);
-    m_pLogoutButton = MakeLogoutButton(m_bLogin != 0);
-    ShowUserName(m_strUserName, USER_NAME_RECT, 200, m_bLogin != 0);
-    LOG(INFO) << "Initialize TitleBar Out";
-}
-
-void CLecternDlg::CreateTitleButton(CCommonButton& button, const RECT& rect, const std::string& caption, UINT message,
-                                    bool visible)
-{
-    if (!button.Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY, rect, this, CONTROL_ID))
-        return;
-    button.SetText(caption);
-    button.SetImages("", "title_btn.png", "");
-    button.m_notifyMessage = message;
-    button.UpdateMarkup();
-    button.ShowWindow(visible ? SW_SHOW : SW_HIDE);
-}
-
-std::unique_ptr<CCommonButton> CLecternDlg::MakeLogoutButton(bool visible)
-{
-    auto button = std::make_unique<CCommonButton>();
-    CreateTitleButton(*button, LOGIN_RECT, "注销", WM_OPEN_LOGOUT_BTN, visible);
-    return button;
-}
-
-void CLecternDlg::ShowUserName(const std::string& name, const RECT& rect, int width, bool visible)
-{
-    if (!m_pUserNameText) {
-        m_pUserNameText = std::make_unique<CMarkupStatic>();
-        if (!m_pUserNameText->Create("", WS_CHILD | WS_VISIBLE, rect, this, CONTROL_ID))
-            return;
-    }
-    m_pUserNameText->SetMarkupText(UserNameMarkup(name, width));
-    m_pUserNameText->MoveWindow(rect);
-    m_pUserNameText->ShowWindow(visible ? SW_SHOW : SW_HIDE);
-}
-
-void CLecternDlg::SetListTitle(const std::string& title)
-{
-    if (m_pListTitle)
-        m_pListTitle->SetMarkupText(ListTitleMarkup(title));
-}
-
-LRESULT CLecternDlg::OnOpenSettingBtnClick()
-{
-    LOG(INFO) << "CLecternDlg::OnOpenSettingBtnClick";
-    const std::string menuDir = m_strExeDir + "/images/Menu/";
-    const RECT margins{2, 2, 2, 2};
-    auto skin = [&](CSkinMenu& menu) {
-        menu.m_normalTextColour = 0x4C4945;
-        menu.m_selectedTextColour = 0x4C4945;
-        menu.SetSlotImage(CSkinMenu::SLOT_BACKGROUND, menuDir + "menu_right_bg.png", margins);
-        menu.SetSlotImage(CSkinMenu::SLOT_SEPARATOR, menuDir + "menu_separtor.png", margins);
-        menu.SetSlotImage(CSkinMenu::SLOT_CHECK, menuDir + "menu_check.png");
-        menu.SetSlotImage(CSkinMenu::SLOT_SUBMENU_ARROW, menuDir + "menu_arrow.png");
-    };
-    try {
-        CSkinMenu subMenu;
-        CSkinMenu menu;
-        if (!subMenu.CreatePopupMenu() || !menu.CreatePopupMenu())
-            return 0;
-        skin(subMenu);
-        subMenu.m_disabledTextColour = 0xCCCCCC;
-        subMenu.AppendItem(ID_MENU_MULTI_CHAPTER, "录制多章节", "", "", menuDir + "menu_check_disable.png",
-                           g_Style == 1 ? MF_CHECKED : 0);
-        skin(menu);
-        menu.AppendItem(ID_MENU_SETTINGS, "设置", menuDir + "drop_setIco1.png", menuDir + "drop_setIco2.png", "");
-        menu.AppendItem(ID_MENU_HELP, "帮助 & 反馈", "", "", "");
-        menu.AppendItem(ID_MENU_ABOUT, "关于我们", "", "", "");
-        menu.InsertMoreSettingsItem(subMenu.m_hMenu);
-        menu.AppendSeparator();
-        menu.AppendItem(ID_MENU_EXIT, "退出软件", menuDir + "drop_exitIco1.png", menuDir + "drop_exitIco2.png", "");
-        CRect button;
-        m_btnSetting.GetWindowRect(&button);
-        menu.TrackPopupMenu(TPM_RIGHTBUTTON, button.left, button.bottom, this);
-    } catch (const char* error) {
-        LOG(ERROR) << "The settings menu cannot be made: " << error;
-    }
-    return 0;
-}
-
-void CLecternDlg::OnSettingMenuCommand(UINT id)
-{
-    LOG(INFO) << "Setting menu clicked: " << id;
-    switch (id) {
-    case ID_MENU_SETTINGS:
-        OnMediaSettingsCommand();
-        break;
-    case ID_MENU_HELP: {
-        const std::string page = CEndpointSettings::Load().HelpPage();
-        if (page.empty())
-            LOG(INFO) << "No help page is set.";
-        else if (!CDesktopOpener::Open(page))
-            LOG(WARNING) << "Cannot open the help page.";
-        break;
-    }
-    case ID_MENU_ABOUT:
-        ShowAboutBox();
-        break;
-    case ID_MENU_EXIT:
-        SendMessage(WM_CLOSE, 0, 0);
-        break;
-    case ID_MENU_MULTI_CHAPTER: {
-        m_listSingle->TakeLibrary();
-        m_listMulti->TakeLibrary();
-        const bool toSingle = g_Style == 1;
-        ICourseListView& shown = toSingle ? *m_listSingle : *m_listMulti;
-        ICourseListView& hidden = toSingle ? *m_listMulti : *m_listSingle;
-        shown.Empty();
-        shown.Rebuild();
-        if (CWnd* window = shown.Window(); window != nullptr && window->GetSafeHwnd() != nullptr)
-            window->ShowWindow(SW_SHOW);
-        if (CWnd* window = hidden.Window(); window != nullptr && window->GetSafeHwnd() != nullptr)
-            window->ShowWindow(SW_HIDE);
-        g_Style = toSingle ? 0 : 1;
-        SetListTitle(toSingle ? SINGLE_LIST_TITLE : MULTI_LIST_TITLE);
-        break;
-    }
-    default:
-        break;
-    }
-}
-
-// ------------------------------------------------------------- login state
-
-std::string CLecternDlg::UserFolder() const
-{
-    std::string data = theApp.AppDataPath();
-    if (data.empty())
-        data = CDataFolder::Get();
-    if (!data.empty() && data.back() != '/')
-        data += '/';
-    return data + "User";
-}
-
-int CLecternDlg::CheckLogin()
-{
-    LOG(INFO) << "CLecternDlg::CheckLogin";
-    const std::string folder = UserFolder();
-    const std::string file = folder + "/user.dat";
-    struct stat info
-    {
-    };
-    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || ::stat(file.c_str(), &info) != 0)
-        return 0;
-    const std::string text = FileCipher().DecryptFileToText(file, CLoginPassPhrase::Build());
-    if (text.empty())
-        return 0;
-    Json::Value root;
-    if (!CJsonText::Parse(text, root) || !root.isObject())
-        return 0;
-    m_strUserName = root["username"].isString() ? root["username"].asString() : std::string();
-    const std::string password = root["password"].isString() ? root["password"].asString() : std::string();
-    if (CAsciiText::Trim(m_strUserName).empty())
-        return 0;
-    return DoLogin(m_strUserName, password);
-}
-
-int CLecternDlg::DoLogin(std::string userName, const std::string& md5Password)
-{
-    LOG(INFO) << "CLecternDlg::DoLogin";
-    const std::string failure =
-        TryLogin(m_pYunApi, m_bInitDone != 0, std::string(CAsciiText::Trim(userName)), md5Password);
-    if (failure.empty())
-        return 1;
-    // One line per failed login, saying why; never the digest or the token.
-    LOG(WARNING) << "Login failed: " << failure << ".";
-    return 0;
-}
-
-LRESULT CLecternDlg::OnOpenLoginBtnClick()
-{
-    LOG(INFO) << "CLecternDlg::OnOpenLoginBtnClick";
-    if (!m_loginDialog) {
-        LOG(INFO) << "No login dialog yet.";
-        return -1;
-    }
-    if (m_loginDialog(*this) != IDOK)
-        return -1;
-    m_bLogin = 1;
-    m_btnLogin.ShowWindow(SW_HIDE);
-    m_btnRegister.ShowWindow(SW_HIDE);
-    ShowUserName(m_strUserName, USER_NAME_AFTER_LOGIN_RECT, 150, true);
-    if (!m_pLogoutButton)
-        m_pLogoutButton = MakeLogoutButton(true);
-    m_pLogoutButton->ShowWindow(SW_SHOW);
-    AddUsageEvent("Login");
-    return 0;
-}
-
-LRESULT CLecternDlg::OnOpenSignupBtnClick()
-{
-    LOG(INFO) << "CLecternDlg::OnOpenSignupBtnClick";
-    const std::string page = CEndpointSettings::Load().RegisterUrl();
-    if (!page.empty() && !CDesktopOpener::Open(page))
-        LOG(WARNING) << "Cannot open the sign-up page.";
-    return 0;
-}
-
-LRESULT CLecternDlg::OnOpenLogOutBtnClick()
-{
-    LOG(INFO) << "CLecternDlg::OnOpenLogOutBtnClick";
-    if (UploadQueuesEmpty()) {
-        AddUsageEvent("loginOut");
-    } else {
-        CMessageBoxDlg box("提示", "现在有课程发布，是否要继续注销？", CMessageBoxDlg::LAYOUT_OK_CANCEL, 0, "", "",
-                           this);
-        if (box.DoModal() != IDOK)
-            return 0;
-        m_listMulti->LogOut();
-        m_listSingle->LogOut();
-    }
-    const std::string file = UserFolder() + "/user.dat";
-    const bool loginKept = ::unlink(file.c_str()) != 0 && errno != ENOENT;
-    if (loginKept)
-        LOG(ERROR) << "Cannot delete the saved login: " << std::strerror(errno);
-    // Whatever became of the file, this program is no longer logged in.
-    ShowLoggedOutLook();
-    m_pYunApi.reset();
-    // The saved login would log the next start in again: the user must know.
-    if (loginKept)
-        ShowCourseMessage("提示", "无法删除保存的登录信息，下次启动时仍会自动登录");
-    return 0;
-}
-
-bool CLecternDlg::IsLoggedIn() const
-{
-    return m_bLogin != 0 && m_pYunApi != nullptr && m_pYunApi->IsLogin();
-}
-
-void CLecternDlg::ForgetLogin()
-{
-    LOG(INFO) << "CLecternDlg::ForgetLogin";
-    ShowLoggedOutLook();
-    m_pYunApi.reset();
-}
-
-void CLecternDlg::ShowLoggedOutLook()
-{
-    m_bLogin = 0;
-    m_btnLogin.ShowWindow(SW_SHOW);
-    m_btnRegister.ShowWindow(SW_SHOW);
-    if (m_pUserNameText)
-        m_pUserNameText->ShowWindow(SW_HIDE);
-    m_pLogoutButton.reset();
-}
-
-void CLecternDlg::AddUsageEvent(const std::string& name) const
-{
-    CLogCollect::GetInstance().AddEvent(LogEvent{name, m_strUserName, CurrentTimeString()});
-}
-
-bool CLecternDlg::UploadQueuesEmpty() const
-{
-    return (!m_listSingle || m_listSingle->IsUploadQueueEmpty()) && (!m_listMulti || m_listMulti->IsUploadQueueEmpty());
-}
-
-// ----------------------------------------------------------------- library
-
-void CLecternDlg::AddCourse(std::unique_ptr<CourseInfo> course)
-{
-    LOG(INFO) << "CLecternDlg::AddCourse";
-    const bool multi = g_Style == 1;
-    CourseList& library = multi ? g_MultiCourseList : g_SingCourseList;
-    library.insert(library.begin(), std::move(course));
-    ICourseListView& list = multi ? *m_listMulti : *m_listSingle;
-    list.TakeLibrary();
-    list.Rebuild();
-}
-
-void CLecternDlg::UpdateList()
-{
-    LOG(INFO) << "CLecternDlg::UpdateList";
-    for (ICourseListView* list : {m_listSingle.get(), m_listMulti.get()}) {
-        list->Empty();
-        list->Rebuild();
-    }
-}
-
-// ---------------------------------------------------------- course actions
-
-LRESULT CLecternDlg::OnListItemBtnClicked(WPARAM wParam)
-{
-    LOG(INFO) << "CLecternDlg::OnListItemBtnClicked";
-    const std::unique_ptr<ListItemAction> action = TakeRecord<ListItemAction>(wParam);
-    if (!action)
-        return 1;
-    switch (action->action) {
-    case ListItemAction::PREVIEW:
-        BrowseCourse(action->courseIndex);
-        break;
-    case ListItemAction::SHARE:
-        ShareCourse(action->courseIndex);
-        break;
-    case ListItemAction::CUT:
-        CutChapter(action->courseIndex, action->chapterIndex);
-        break;
-    default:
-        break;
-    }
-    return 1;
-}
-
-void CLecternDlg::ShareCourse(int courseIndex)
-{
-    const CourseList& library = g_Style == 1 ? g_MultiCourseList : g_SingCourseList;
-    if (courseIndex < 0 || courseIndex >= static_cast<int>(library.size()))
-        return;
-    ShowShare(*library[static_cast<std::size_t>(courseIndex)]);
-}
-
-void CLecternDlg::ShowShare(CourseInfo& course)
-{
-    if (course.PublishURL.empty()) {
-        ShowCourseMessage("错误", "无法获取发布链接");
-        return;
-    }
-    CViewShareDlg share(this);
-    share.m_pCourse = &course;
-    share.DoModal();
-}
-
-void CLecternDlg::CutChapter(int courseIndex, int chapterIndex)
-{
-    const CourseList& library = chapterIndex == -1 ? g_SingCourseList : g_MultiCourseList;
-    if (courseIndex < 0 || courseIndex >= static_cast<int>(library.size()))
-        return;
-    const CourseInfo& course = *library[static_cast<std::size_t>(courseIndex)];
-    std::string dataFolder;
-    if (chapterIndex == -1) {
-        dataFolder = course.Path + "/001/Flarebox/Data/";
-    } else {
-        if (chapterIndex < 0 || chapterIndex >= static_cast<int>(course.Chapters.size()))
-            return;
-        dataFolder = course.Chapters[static_cast<std::size_t>(chapterIndex)]->Path + "/Flarebox/Data/";
-    }
-    ProcessStartInfo start;
-    start.Program = TrimmerProgram();
-    start.Arguments = {dataFolder};
-    if (!CProcess::StartDetached(start))
-        LOG(ERROR) << "The clip editor cannot be started: " << start.Program;
-    m_strCutCoursePath = course.Path;
-    if (chapterIndex != -1)
-        m_nCutChapterIndex = chapterIndex;
-}
-
-LRESULT CLecternDlg::OnCopyData(const COPYDATASTRUCT* data)
-{
-    LOG(INFO) << "CLecternDlg::OnCopyData";
-    // The clip editor sends its report with dwData 0; nothing else is one.
-    if (data == nullptr || data->dwData != 0) {
-        LOG(WARNING) << "A copy-data message that is no clip editor's report is ignored.";
-        return 0;
-    }
-    const char* bytes = static_cast<const char*>(data->lpData);
-    std::string text = bytes == nullptr ? std::string() : std::string(bytes, data->cbData);
-    text = text.substr(0, text.find('\0'));
-    LOG(INFO) << text;
-    const std::size_t tail = text.find(DATA_FOLDER_TAIL);
-    const std::string chapterFolder = tail == std::string::npos ? std::string() : text.substr(0, tail);
-    const std::size_t slash = chapterFolder.rfind('/');
-    const std::string coursePath = slash == std::string::npos ? std::string() : chapterFolder.substr(0, slash);
-    const int index = coursePath.empty() ? -1 : m_listSingle->FindCourseByPath(coursePath);
-    if (index >= 0 && index < static_cast<int>(g_SingCourseList.size())) {
-        MarkCourseChanged(*g_SingCourseList[static_cast<std::size_t>(index)], *m_listSingle, index);
-        return 0;
-    }
-    MarkMultiChapterChanged(coursePath, chapterFolder);
-    return 0;
-}
-
-void CLecternDlg::MarkMultiChapterChanged(const std::string& coursePath, const std::string& chapterFolder)
-{
-    const int index = coursePath.empty() ? -1 : m_listMulti->FindCourseByPath(coursePath);
-    if (index < 0 || index >= static_cast<int>(g_MultiCourseList.size())) {
-        LOG(ERROR) << PATH_MISMATCH_TEXT;
-        return;
-    }
-    CourseInfo& course = *g_MultiCourseList[static_cast<std::size_t>(index)];
-    const bool hasChapter = std::any_of(course.Chapters.begin(), course.Chapters.end(),
-                                        [&](const auto& chapter) { return chapter->Path == chapterFolder; });
-    if (!hasChapter) {
-        LOG(ERROR) << "裁剪：课程位置寻找错误";
-        return;
-    }
-    const int row = m_listMulti->RowOfCourse(index);
-    if (row < 0)
-        return;
-    MarkCourseChanged(course, *m_listMulti, row);
-}
-
-void CLecternDlg::MarkCourseChanged(CourseInfo& course, ICourseListView& list, int row)
-{
-    switch (course.Status) {
-    case 0:
-        course.Status = 4;
-        list.SetUploadIconState(row, 3);
-        break;
-    case 2:
-    case 3:
-    case 4:
-        course.Status = 4;
-        list.SetPublishState(row, 2);
-        list.SetUploadIconState(row, 3);
-        break;
-    default: // publishing: the upload decides
-        return;
-    }
-    if (CWnd* window = list.Window(); window != nullptr && window->GetSafeHwnd() != nullptr)
-        window->Invalidate(TRUE);
-    SaveLibrary();
-}
-
-LRESULT CLecternDlg::OnCheckCoursePath()
-{
-    if (m_listSingle && m_listSingle->FindCourseByPath(m_strCutCoursePath) >= 0)
-        return 0;
-    LOG(ERROR) << PATH_MISMATCH_TEXT;
-    return -1;
-}
-
-bool CLecternDlg::IsDeletableCourseFolder(const std::string& path) const
-{
-    // Only a real folder inside a "单章节" folder, the layout every
-    // single-chapter course has: a damaged library cannot name another folder.
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::path folder = fs::path(path).lexically_normal();
-    if (path.empty() || fs::symlink_status(folder, error).type() != fs::file_type::directory)
-        return false;
-    const fs::path parent = (folder.has_filename() ? folder : folder.parent_path()).parent_path();
-    if (parent.filename() != CCourseFolderPlanner::SINGLE_FOLDER)
-        return false;
-    return g_SavePath.empty() || !fs::equivalent(folder, g_SavePath, error);
-}
-
-void CLecternDlg::DeleteCourse(int index)
-{
-    LOG(INFO) << "CLecternDlg::DeleteCourse";
-    if (index < 0 || index >= static_cast<int>(g_SingCourseList.size()))
-        return;
-    const std::string path = g_SingCourseList[static_cast<std::size_t>(index)]->Path;
-    errno = 0;
-    if (!IsDeletableCourseFolder(path) || !m_courseFiles->DeletePath(path)) {
-        LOG(ERROR) << "Delete course: " << LastErrorMessage(errno) << " (" << path << ")";
-        ShowCourseMessage("铭学", DELETE_FAILED_TEXT);
-        return;
-    }
-    // The list lets go of the record before the record goes.
-    const std::unique_ptr<CourseInfo> removed = std::move(g_SingCourseList[static_cast<std::size_t>(index)]);
-    g_SingCourseList.erase(g_SingCourseList.begin() + index);
-    m_listSingle->RemoveRow(index);
-    m_listSingle->TakeLibrary();
-    m_listSingle->Empty();
-    m_listSingle->Rebuild();
-    SaveLibrary();
-}
-
-void CLecternDlg::BrowseCourse(int index)
-{
-    LOG(INFO) << "CLecternDlg::BrowseCourse";
-    const CourseList& library = g_Style == 1 ? g_MultiCourseList : g_SingCourseList;
-    if (index < 0 || index >= static_cast<int>(library.size())) {
-        ShowCourseMessage("警告", "下标错误! 未找到该课程");
-        return;
-    }
-    const std::string& folder = library[static_cast<std::size_t>(index)]->Path;
-    if (!CViewerProgram::IsRunnableIn(folder)) {
-        ShowCourseMessage(CViewerProgram::MISSING_CAPTION, CViewerProgram::MISSING_TEXT);
-        return;
-    }
-    ProcessStartInfo start;
-    start.Program = CViewerProgram::PathIn(folder);
-    start.Show = EShowWindow::Hidden;
-    if (!CProcess::StartDetached(start))
-        LOG(ERROR) << "The viewer cannot be started: " << start.Program;
-}
-
-bool CLecternDlg::ModifyCourseDirectory(const std::string& oldPath, const std::string& newPath)
-{
-    LOG(INFO) << "CLecternDlg::ModifyCourseDirectory";
-    const std::string from(CAsciiText::Trim(oldPath, " "));
-    const std::string to(CAsciiText::Trim(newPath, " "));
-    struct stat info
-    {
-    };
-    const char* failure = nullptr;
-    if (::lstat(from.c_str(), &info) != 0)
-        failure = "课程路径不存在，请手动修改文件名";
-    else if (::lstat(to.c_str(), &info) == 0)
-        failure = "课程名已存在，请修为其他名称";
-    else if (!RenameFolder(from, to))
-        failure = "课程重命名失败，请重新修改";
-    if (failure == nullptr)
-        return true;
-    ShowCourseMessage("出错", failure);
-    return false;
-}
-
-bool CLecternDlg::RenameFolder(const std::string& from, const std::string& to)
-{
-    if (m_courseFiles->RenameNoReplace(from, to))
-        return true;
-    LOG(ERROR) << "Rename " << from << " to " << to << ": " << LastErrorMessage(errno);
-    return false;
-}
-
-void CLecternDlg::SaveLibrary()
-{
-    SaveSettings();
-}
-
-void CLecternDlg::ShowCourseMessage(const std::string& caption, const std::string& text)
-{
-    CMessageBoxDlg box(caption, text, CMessageBoxDlg::LAYOUT_OK, ALERT_ICON, "", "", this);
-    box.DoModal();
-}
-
 // ------------------------------------------------------- window, closing
 
 BOOL CLecternDlg::PreTranslateMessage(MSG* msg)
@@ -1068,7 +331,7 @@ BOOL CLecternDlg::PreTranslateMessage(MSG* msg)
 
 LRESULT CLecternDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (const std::optional<LRESULT> handled = HandleDeviceAreaMessage(message, wParam, lParam))
+    if (const std::optional<LRESULT> handled = m_devices.HandleMessage(message, wParam, lParam))
         return *handled;
     switch (message) {
     case WM_CLOSE:
@@ -1094,6 +357,8 @@ LRESULT CLecternDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             OnFirstRunTimer();
             return 0;
         }
+        if (wParam == TIMER_RECORD_CLOCK)
+            OnRecordClockTick();
         break;
     case WM_OPEN_SETTING_BTN:
         return OnOpenSettingBtnClick();
@@ -1146,8 +411,7 @@ void CLecternDlg::OnPaint()
     {
         CPaintDC dc(this);
     }
-    if (m_backBitmap.IsCreated())
-        m_backDC.FillSolidRect(0, 0, m_backBitmap.Width(), m_backBitmap.Height(), BACK_COPY_COLOUR);
+    m_devices.FillBackgroundCopy();
 }
 
 BOOL CLecternDlg::OnEraseBkgnd(CDC* dc)
@@ -1159,7 +423,7 @@ BOOL CLecternDlg::OnEraseBkgnd(CDC* dc)
     CRect box;
     dc->GetClipBox(&box);
     dc->FillRect(box, brush);
-    DrawDeviceAreaLines(dc);
+    m_devices.DrawLines(dc);
     return TRUE;
 }
 
@@ -1178,7 +442,7 @@ LRESULT CLecternDlg::OnNcHitTest(LPARAM lParam)
 {
     POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     ScreenToClient(&point);
-    if (CRect(TITLE_BAR_RECT).PtInRect(point))
+    if (CTitleBar::Contains(point))
         return HTCAPTION;
     return Default();
 }
@@ -1191,8 +455,7 @@ void CLecternDlg::OnClose()
         // close. A running or paused recording is finished by ClearUpAll.
         LOG(INFO) << "Closing without questions: the program ends.";
         if (!UploadQueuesEmpty()) {
-            m_listMulti->LogOut();
-            m_listSingle->LogOut();
+            m_coursePane->LogOut();
         }
     } else if (UploadQueuesEmpty()) {
         CMessageBoxDlg box("退出", "是否退出铭学？", CMessageBoxDlg::LAYOUT_OK_CANCEL, 1, "", "", this);
@@ -1203,8 +466,7 @@ void CLecternDlg::OnClose()
                            this);
         if (box.DoModal() != IDOK)
             return;
-        m_listMulti->LogOut();
-        m_listSingle->LogOut();
+        m_coursePane->LogOut();
     }
     ClearUpAll();
     StopLevelTimer();
@@ -1229,12 +491,7 @@ int CLecternDlg::ClearUpAll()
     Guarded("the settings", [this] { SaveSettings(); });
     // Uploads whose end never arrived stop before their lists and the
     // client go.
-    Guarded("the uploads", [this] {
-        for (ICourseListView* list : {m_listMulti.get(), m_listSingle.get()}) {
-            if (list != nullptr)
-                list->EndUploads();
-        }
-    });
+    Guarded("the uploads", [this] { m_coursePane->EndUploads(); });
     DeleteOwnedWindows();
     Guarded("the cloud client", [this] { ReleaseCloudClient(); });
     Guarded("the hotkeys", [this] { UnregisterHotKeys(); });
@@ -1253,7 +510,11 @@ void CLecternDlg::StopRecorders()
 
 void CLecternDlg::DeleteOwnedWindows()
 {
-    DeleteDeviceAreaWindows();
+    m_devices.DeleteWindows();
+    Guarded("the recording's windows", [this] {
+        m_pDockDlg.reset();
+        m_pCountdownDlg.reset();
+    });
     Guarded("the title bar", [this] { m_pTitleBar.reset(); });
     Guarded("the logout button", [this] { m_pLogoutButton.reset(); });
     Guarded("the user name", [this] { m_pUserNameText.reset(); });
@@ -1270,8 +531,8 @@ void CLecternDlg::ReleaseCloudClient()
 void CLecternDlg::UnregisterHotKeys()
 {
     if (m_desktopWatcher && m_receiver) {
-        m_desktopWatcher->UnregisterHotKey(*m_receiver, HOTKEY_RECORD_STOP);
-        m_desktopWatcher->UnregisterHotKey(*m_receiver, HOTKEY_RECORD_PAUSE);
+        m_desktopWatcher->UnregisterHotKey(*m_receiver, CRecordingSequence::HOTKEY_RECORD_STOP);
+        m_desktopWatcher->UnregisterHotKey(*m_receiver, CRecordingSequence::HOTKEY_RECORD_PAUSE);
     }
 }
 
@@ -1295,6 +556,7 @@ void CLecternDlg::OnShowCourseSetting()
     m_bCourseSettingOpen = false;
     LOG(INFO) << "Course setting ended with " << result;
     if (result == IDOK) {
+        LOG(INFO) << "CLecternDlg::OnShowCourseSetting";
         m_slideMessages->ForgetHeld();
         m_sequence->OnCourseSettingAccepted();
     }

@@ -4,15 +4,19 @@
 #include "lectern/app/CountdownDlg.h"
 #include "lectern/app/CourseFileSystem.h"
 #include "lectern/app/CourseListHost.h"
+#include "lectern/app/CourseListPane.h"
 #include "lectern/app/CourseListView.h"
+#include "lectern/app/DeviceArea.h"
 #include "lectern/app/DockDlg.h"
 #include "lectern/app/FreshInstallMarker.h"
 #include "lectern/app/LecternRecordingHost.h"
+#include "lectern/app/LoginSession.h"
 #include "lectern/app/MediaSettingDlg.h"
 #include "lectern/app/PPTRecvDlg.h"
 #include "lectern/app/RecordingSequence.h"
 #include "lectern/app/SlideMessageHandler.h"
 #include "lectern/app/Tapedeckctrl1.h"
+#include "lectern/app/TitleBar.h"
 #include "lectern/core/CourseInfo.h"
 #include "skin/CommonButton.h"
 #include "skin/MarkupStatic.h"
@@ -54,7 +58,13 @@ struct COPYDATASTRUCT;
 // version first and ends at once when that update is forced; closing asks
 // first, stops the uploads when there are any and cleans up. Enter and Esc
 // never close it.
-class CLecternDlg : public CDialogEx, public ICourseListHost
+//
+// The window keeps the wiring (its messages, start and close); its areas are
+// parts with narrow interfaces: CTitleBar, CDeviceArea (through
+// IDeviceAreaHost), CCourseListPane and, for the recording,
+// CRecordingSequence. The parts own their controls; the members below of the
+// names the window always had refer to them.
+class CLecternDlg : public CDialogEx, public ICourseListHost, private IDeviceAreaHost
 {
     friend class CLecternRecordingHost;
 
@@ -64,49 +74,31 @@ public:
     static constexpr const char* TRIMMER_CAPTION = " 岚桥课件编辑器 ";
     static constexpr int WIDTH = 900;
     static constexpr int HEIGHT = 700;
-    static constexpr int TITLE_BAR_HEIGHT = 50;
-    static constexpr COLORREF BACK_COPY_COLOUR = 0xF9F1EA;
+    static constexpr int TITLE_BAR_HEIGHT = CTitleBar::HEIGHT;
+    static constexpr COLORREF BACK_COPY_COLOUR = CDeviceArea::BACK_COPY_COLOUR;
     // Control ids of the template and of the course lists.
     static constexpr UINT IDC_GLIMPSE = 1004;
     static constexpr UINT IDC_RECORDER = 1005;
-    static constexpr UINT IDC_TEST_BUTTON = 1014;
-    static constexpr UINT IDC_VIDEO_COMBO = 1023;
-    static constexpr UINT IDC_METER = 1024;
-    static constexpr UINT IDC_AUDIO_COMBO = 1025;
-    // The meter's range: GetAudioLevel's full scale maps onto 76 steps.
-    static constexpr int METER_RANGE = 76;
-    static constexpr UINT IDC_LIST_MULTI = 1008;
-    static constexpr UINT IDC_LIST_SINGLE = 1028;
+    static constexpr UINT IDC_TEST_BUTTON = CDeviceArea::IDC_TEST_BUTTON;
+    static constexpr UINT IDC_VIDEO_COMBO = CDeviceArea::IDC_VIDEO_COMBO;
+    static constexpr UINT IDC_METER = CDeviceArea::IDC_METER;
+    static constexpr UINT IDC_AUDIO_COMBO = CDeviceArea::IDC_AUDIO_COMBO;
+    static constexpr int METER_RANGE = CDeviceArea::METER_RANGE;
     // The settings menu's commands.
-    static constexpr UINT ID_MENU_SETTINGS = 4864;
-    static constexpr UINT ID_MENU_HELP = 4865;
-    static constexpr UINT ID_MENU_ABOUT = 4866;
-    static constexpr UINT ID_MENU_NOTHING = 4867;
-    static constexpr UINT ID_MENU_EXIT = 4868;
-    static constexpr UINT ID_MENU_MULTI_CHAPTER = 4869;
+    static constexpr UINT ID_MENU_SETTINGS = CTitleBar::ID_MENU_SETTINGS;
+    static constexpr UINT ID_MENU_HELP = CTitleBar::ID_MENU_HELP;
+    static constexpr UINT ID_MENU_ABOUT = CTitleBar::ID_MENU_ABOUT;
+    static constexpr UINT ID_MENU_NOTHING = CTitleBar::ID_MENU_NOTHING;
+    static constexpr UINT ID_MENU_EXIT = CTitleBar::ID_MENU_EXIT;
+    static constexpr UINT ID_MENU_MULTI_CHAPTER = CTitleBar::ID_MENU_MULTI_CHAPTER;
     // The wait between the window showing and the first-run guide.
     static constexpr UINT_PTR TIMER_FIRST_RUN = 0x3010;
     static constexpr UINT FIRST_RUN_DELAY_MS = 1000;
-    // Hotkeys.
-    static constexpr int HOTKEY_RECORD_STOP = 0x2002;
-    static constexpr int HOTKEY_RECORD_PAUSE = 0x2003;
-    static constexpr const char* SINGLE_LIST_TITLE = "已录制的课程";
-    static constexpr const char* MULTI_LIST_TITLE = "已录制的多章节课程";
-    static constexpr const char* SITE_CODE = "gyhtjdanrk";
-    // The device area: its timers, the level meter's full scale and texts.
+    static constexpr const char* SITE_CODE = CLoginSession::SITE_CODE;
+    // The recording clock's timer (one tick a second).
     static constexpr UINT TIMER_RECORD_CLOCK = 0x3001;
-    static constexpr UINT TIMER_AUDIO_LEVEL = 0x3002;
-    static constexpr UINT TIMER_DEVICE_ARRIVAL = 0x3003;
-    static constexpr UINT AUDIO_LEVEL_MS = 200;
-    static constexpr UINT DEVICE_ARRIVAL_WAIT_MS = 1000;
-    static constexpr double FULL_SCALE_LEVEL = 35000.0;
-    static constexpr const char* DEVICE_PRESENT = "已接入";
-    static constexpr const char* DEVICE_MISSING = "未接入";
-    static constexpr const char* NO_CAMERA_TEXT = "未选择设备，请去设置菜单中选择设备设备";
-    // The record button's place in the client area, and its size.
-    static constexpr int RECORD_BUTTON_X = 250;
-    static constexpr int RECORD_BUTTON_Y = 400;
-    static constexpr int RECORD_BUTTON_SIZE = 96;
+    static constexpr const char* DEVICE_PRESENT = CDeviceArea::DEVICE_PRESENT;
+    static constexpr const char* DEVICE_MISSING = CDeviceArea::DEVICE_MISSING;
 
     explicit CLecternDlg(CWnd* parent = nullptr);
     ~CLecternDlg() override;
@@ -121,8 +113,8 @@ public:
 
     // The level meter: the value of a level read from the recorder control
     // (truncated, not clamped), and the peak after a value.
-    static int MeterValue(long level);
-    static int NextPeak(int value, int peak);
+    static int MeterValue(long level) { return CDeviceArea::MeterValue(level); }
+    static int NextPeak(int value, int peak) { return CDeviceArea::NextPeak(value, peak); }
 
     BOOL OnInitDialog() override;
     void OnOK() override {}
@@ -167,8 +159,8 @@ public:
     bool RenameFolder(const std::string& from, const std::string& to);
     void SaveLibrary() override;
     // The file operations of delete and rename (tests replace them).
-    void SetCourseFileSystem(std::shared_ptr<CCourseFileSystem> files) { m_courseFiles = std::move(files); }
-    CCourseFileSystem& CourseFiles() override { return *m_courseFiles; }
+    void SetCourseFileSystem(std::shared_ptr<CCourseFileSystem> files);
+    CCourseFileSystem& CourseFiles() override;
     std::shared_ptr<CTavroYunApi> CloudClient() const override { return m_pYunApi; }
     bool IsLoggedIn() const override;
     int OpenLogin() override { return static_cast<int>(OnOpenLoginBtnClick()); }
@@ -211,46 +203,53 @@ public:
     int m_bRecording = 0;
     int m_nElapsedSeconds = 0;
     int m_bInitDone = 0;
-    int m_bCameraFound = 0;
-    int m_bMicFound = 0;
     std::string m_strCutCoursePath;
     int m_nCutChapterIndex = -1;
     int m_bPresentationRunning = 0;
 
-    // The title bar.
-    std::unique_ptr<CMarkupStatic> m_pTitleBar;
-    CWNDCloseButton m_btnClose;
-    CWNDMinButton m_btnMin;
-    CCommonButton m_btnSetting;
-    CCommonButton m_btnLogin;
-    CCommonButton m_btnRegister;
-    std::unique_ptr<CCommonButton> m_pLogoutButton;
-    std::unique_ptr<CMarkupStatic> m_pUserNameText;
+private:
+    // The window's parts that own their controls; declared before the
+    // members below that name those controls.
+    CTitleBar m_titleBar{*this, m_strExeDir};
+
+public:
+    // The title bar's controls.
+    std::unique_ptr<CMarkupStatic>& m_pTitleBar = m_titleBar.m_pTitleBar;
+    CWNDCloseButton& m_btnClose = m_titleBar.m_btnClose;
+    CWNDMinButton& m_btnMin = m_titleBar.m_btnMin;
+    CCommonButton& m_btnSetting = m_titleBar.m_btnSetting;
+    CCommonButton& m_btnLogin = m_titleBar.m_btnLogin;
+    CCommonButton& m_btnRegister = m_titleBar.m_btnRegister;
+    std::unique_ptr<CCommonButton>& m_pLogoutButton = m_titleBar.m_pLogoutButton;
+    std::unique_ptr<CMarkupStatic>& m_pUserNameText = m_titleBar.m_pUserNameText;
     std::unique_ptr<CMarkupStatic> m_pListTitle;
     std::unique_ptr<ICourseListView> m_listSingle;
     std::unique_ptr<ICourseListView> m_listMulti;
     CTapedeckctrl1 m_recorder;
     CComControlHost m_glimpse;
-    // The device area's controls (filled by the device checks); 1014 is a
+
+private:
+    CDeviceArea m_devices{*this, *this, m_strExeDir, m_bInitDone};
+
+public:
+    // The device area's controls and what its checks found; 1014 is a
     // hidden button whose click does nothing.
-    CButton m_btnTest;
-    CSkinComboBox m_comboVideo;
-    CSkinComboBox m_comboAudio;
-    CProgressCtrlWave m_meter;
-    // A client-sized copy of the background that the device combos draw
-    // behind themselves; every paint fills it.
-    CDC m_backDC;
-    CBitmap m_backBitmap;
+    CButton& m_btnTest = m_devices.m_btnTest;
+    CSkinComboBox& m_comboVideo = m_devices.m_comboVideo;
+    CSkinComboBox& m_comboAudio = m_devices.m_comboAudio;
+    CProgressCtrlWave& m_meter = m_devices.m_meter;
+    CDC& m_backDC = m_devices.m_backDC;
+    CBitmap& m_backBitmap = m_devices.m_backBitmap;
+    std::unique_ptr<CMarkupStatic>& m_pDeviceLabels = m_devices.m_pDeviceLabels;
+    std::unique_ptr<CMarkupStatic>& m_pCameraStatus = m_devices.m_pCameraStatus;
+    std::unique_ptr<CMarkupStatic>& m_pMicStatus = m_devices.m_pMicStatus;
+    std::unique_ptr<CMarkupStatic>& m_pEarIcon = m_devices.m_pEarIcon;
+    std::unique_ptr<CRecordButtonDlg>& m_pRecordButton = m_devices.m_pRecordButton;
+    std::unique_ptr<CMediaSettingDlg>& m_pMediaSettingDlg = m_devices.m_pMediaSettingDlg;
+    int& m_bCameraFound = m_devices.m_bCameraFound;
+    int& m_bMicFound = m_devices.m_bMicFound;
     // The dialog's background brush.
     CBrush m_brWhite{RGB(255, 255, 255)};
-    // The device area's texts and windows (made by InitVideoModuel).
-    std::unique_ptr<CMarkupStatic> m_pDeviceLabels;
-    std::unique_ptr<CMarkupStatic> m_pCameraStatus;
-    std::unique_ptr<CMarkupStatic> m_pMicStatus;
-    std::unique_ptr<CMarkupStatic> m_pEarIcon;
-    std::unique_ptr<CRecordButtonDlg> m_pRecordButton;
-    // The media settings dialog while it is open.
-    std::unique_ptr<CMediaSettingDlg> m_pMediaSettingDlg;
     // The windows of a recording.
     std::unique_ptr<CDockDlg> m_pDockDlg;
     std::unique_ptr<CCountdownDlg> m_pCountdownDlg;
@@ -265,11 +264,11 @@ protected:
     virtual std::unique_ptr<ICourseListView> MakeSingleCourseList();
     // Writes the settings and the course library.
     virtual void SaveSettings();
-    // The steps of later parts of the window; empty here.
+    // The device area's windows, the list title and the course lists.
     virtual void InitVideoModuel();
-    virtual void CheckMediaStatus(BOOL prompt);
+    void CheckMediaStatus(BOOL prompt) override;
     // 1 when the camera's preview started.
-    virtual int RecordPreview();
+    int RecordPreview() override;
     virtual void StartLevelTimer();
     virtual void StopLevelTimer();
     // The record button's request: the course setting dialog, modal.
@@ -296,12 +295,12 @@ protected:
     // Seams of the device area (tests replace them): the device names, the
     // media settings dialog run modally, the recorder control's preview
     // restart (stop, devices, start; its result) and audio level.
-    virtual CaptureDeviceNames ListCaptureDevices();
-    virtual INT_PTR RunMediaSettingDlg(CMediaSettingDlg& dialog);
-    virtual long RestartPreview();
-    virtual long ReadAudioLevel();
+    CaptureDeviceNames ListCaptureDevices() override;
+    INT_PTR RunMediaSettingDlg(CMediaSettingDlg& dialog) override;
+    long RestartPreview() override;
+    long ReadAudioLevel() override;
     // Stops the recording; error 1 when a failure forced the stop.
-    virtual int RecordStop(int error);
+    int RecordStop(int error) override;
     // The clean-up's steps, in the order ClearUpAll runs them.
     virtual void StopRecorders();
     virtual void DeleteOwnedWindows();
@@ -325,45 +324,13 @@ private:
     void OnPaint();
     BOOL OnEraseBkgnd(CDC* dc);
     LRESULT OnNcHitTest(LPARAM lParam);
-    void CreateDeviceControls();
-    // The device area (LecternDlgDevices.cpp).
-    std::optional<LRESULT> HandleDeviceAreaMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    void CreateDeviceAreaWindows();
-    void SkinDeviceCombo(CSkinComboBox& combo);
-    void CreateRecordButton();
-    void ShowRecordButtonWhenReady();
-    // Shows the record button (logged: tests wait for it).
-    void RevealRecordButton();
-    void ShowDeviceStatus(CMarkupStatic* status, bool present);
-    void DrawDeviceAreaLines(CDC* dc);
-    void DeleteDeviceAreaWindows();
-    // Runs the media settings dialog; true when it saved (the device
-    // settings then hold its choices).
-    bool OpenMediaSettings();
-    void OnMediaSettingsCommand();
-    void OpenMediaSettingsAfterStart();
-    void OnTimer(UINT id);
-    void OnAudioLevelTick();
-    void OnMove();
-    void OnDeviceChange(WPARAM event, LPARAM data);
-    void OnCbnSelchangeVideoDevice();
-    void OnCbnSelchangeAudioDevice();
-    void MakeBackgroundCopy();
-    void CreateTitleButton(CCommonButton& button, const RECT& rect, const std::string& caption, UINT message,
-                           bool visible);
-    std::unique_ptr<CCommonButton> MakeLogoutButton(bool visible);
-    void ShowUserName(const std::string& name, const RECT& rect, int width, bool visible);
+    // One second of the recording clock.
+    void OnRecordClockTick();
     void ShowLoggedOutLook();
     void RegisterHotKeys();
     void PostTrimmerClose();
     bool UploadQueuesEmpty() const;
     void AddUsageEvent(const std::string& name) const;
-    void CutChapter(int courseIndex, int chapterIndex);
-    void ShareCourse(int courseIndex);
-    void MarkCourseChanged(CourseInfo& course, ICourseListView& list, int row);
-    // The second half of the editor's report: a chapter of a multi-chapter course.
-    void MarkMultiChapterChanged(const std::string& coursePath, const std::string& chapterFolder);
-    bool IsDeletableCourseFolder(const std::string& path) const;
     void ShowCourseMessage(const std::string& caption, const std::string& text);
 
     std::unique_ptr<CWindowEndpoint> m_endpoint;
@@ -373,7 +340,8 @@ private:
     std::unique_ptr<CUpdateLauncher> m_pUpdateLauncher;
     LoginDialogFactory m_loginDialog;
     std::optional<CFreshInstallMarker> m_freshInstall;
-    std::shared_ptr<CCourseFileSystem> m_courseFiles = std::make_shared<CCourseFileSystem>();
+    // The right pane: the list title, the course lists and their actions.
+    std::unique_ptr<CCourseListPane> m_coursePane;
     bool m_bAfterInitDone = false;
     bool m_bCleanedUp = false;
     bool m_bCourseSettingOpen = false;

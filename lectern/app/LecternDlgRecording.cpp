@@ -7,6 +7,7 @@
 #include "lectern/core/RecordingState.h"
 
 #include "framework/system/HeapText.h"
+#include "framework/system/Path.h"
 #include "framework/system/PrivateTempFolder.h"
 #include "framework/window/MessageBox.h"
 
@@ -19,10 +20,7 @@ namespace {
 // The chapter folder of the current style, without a trailing separator.
 std::string CurrentChapterFolder()
 {
-    std::string folder = g_Style == 1 ? g_MultiChapterDir : g_SingChapterDir;
-    while (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
-    return folder;
+    return CPath::WithoutTrailingSeparator(g_Style == 1 ? g_MultiChapterDir : g_SingChapterDir);
 }
 
 constexpr const char* RECEIVER_FAILED_TEXT = "启动失败，请尝试重新启动。";
@@ -47,6 +45,9 @@ void CLecternDlg::MakeRecordingParts()
         CRecordingSequence::Ports{[&host] { return host.MakeScreenRecorder(); }, m_recorder, host, host, host, host,
                                   host},
         CRecordingSequence::Flags{m_bRecording, m_bPresentationRunning, m_nElapsedSeconds}, CAPTION);
+    // The log names the recording's operations as the main window's, as the
+    // window has always written them.
+    m_sequence->SetOperationListener([](const char* operation) { LOG(INFO) << "CLecternDlg::" << operation; });
     const std::optional<std::string> pictures = CPrivateTempFolder::GetSubFolder("tavroppt");
     m_slideMessages = std::make_unique<CSlideMessageHandler>(CSlideMessageHandler::Context{
         m_bRecording, m_bPresentationRunning, [] { return CurrentChapterFolder(); }, pictures.value_or(""),
@@ -67,6 +68,13 @@ void CLecternDlg::CreatePPTReceiver()
         m_pPPTRecvDlg.reset();
         AfxMessageBox(RECEIVER_FAILED_TEXT, MB_OK);
     }
+}
+
+void CLecternDlg::OnRecordClockTick()
+{
+    ++m_nElapsedSeconds;
+    if (m_pDockDlg)
+        m_pDockDlg->SetElapsedSeconds(m_nElapsedSeconds);
 }
 
 LRESULT CLecternDlg::OnStartRecord()

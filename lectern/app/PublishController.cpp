@@ -160,7 +160,7 @@ void CPublishController::AddToUploadQueue(const CourseInfo& course)
     const bool queued = std::any_of(m_queue.begin(), m_queue.end(),
                                     [&](const UploadQueueEntry& entry) { return entry.path == course.Path; });
     if (!queued)
-        m_queue.push_back(UploadQueueEntry{course.Path, course.Name, 0, false});
+        m_queue.push_back(UploadQueueEntry{course.Path, course.Name, 0});
 }
 
 int CPublishController::StartUpload()
@@ -183,7 +183,6 @@ bool CPublishController::StartHead()
     std::shared_ptr<CTavroYunApi> api = m_host == nullptr ? nullptr : m_host->CloudClient();
     if (api == nullptr) {
         LOG(ERROR) << Log("StartUpload") << ": no cloud client";
-        head.startFailed = true;
         GiveUpHead(path, 2);
         return false;
     }
@@ -201,7 +200,6 @@ bool CPublishController::StartHead()
     }
     if (course == nullptr || (m_kind.multiChapter && row < 0) || task->start() == 0) {
         LOG(ERROR) << Log("StartUpload") << ": the upload of " << path << " did not start";
-        head.startFailed = true;
         GiveUpHead(path, 2);
         return false;
     }

@@ -22,7 +22,6 @@ struct UploadQueueEntry
     std::string path; // the course folder
     std::string name; // the course name, the remote folder
     int reserved = 0;
-    bool startFailed = false;
 };
 
 // Publishes the courses of one course list to the cloud service, one at a

@@ -3,6 +3,7 @@
 #include "lectern/core/LecternGlobals.h"
 #include "lectern/core/RecordingState.h"
 
+#include "framework/system/Path.h"
 #include "framework/window/Messages.h"
 
 #include <glog/logging.h>
@@ -27,13 +28,6 @@ const std::string& CurrentCourseName()
     return g_Style == 1 ? g_MultiCourseName : g_SingCourseName;
 }
 
-// The last component of a folder path ("…/001" gives "001").
-std::string LastComponent(const std::string& folder)
-{
-    const std::size_t slash = folder.rfind('/');
-    return slash == std::string::npos ? folder : folder.substr(slash + 1);
-}
-
 } // namespace
 
 const RecordingBox CRecordingSequence::START_FAILED_BOX{"出错", "无法开始录课，请稍后重试", 0, BOX_ALERT_ICON, 0, 0};
@@ -49,17 +43,27 @@ CRecordingSequence::CRecordingSequence(Ports ports, Flags flags, std::string own
 {
 }
 
+void CRecordingSequence::SetOperationListener(OperationListener listener)
+{
+    m_operationListener = std::move(listener);
+}
+
+void CRecordingSequence::Enter(const char* operation) const
+{
+    LOG(INFO) << "CRecordingSequence::" << operation;
+    if (m_operationListener)
+        m_operationListener(operation);
+}
+
 std::string CRecordingSequence::ChapterFolder() const
 {
-    std::string folder = g_Style == 1 ? g_MultiChapterDir : g_SingChapterDir;
-    while (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
-    return folder;
+    return CPath::WithoutTrailingSeparator(g_Style == 1 ? g_MultiChapterDir : g_SingChapterDir);
 }
 
 void CRecordingSequence::OnCourseSettingAccepted()
 {
-    LOG(INFO) << "CLecternDlg::OnShowCourseSetting";
+    // The window logs its own operation, the course setting, before this.
+    LOG(INFO) << "CRecordingSequence::OnCourseSettingAccepted";
     g_state = RS_COUNTDOWN;
     // The minimise comes back as a size change, which brings the bar.
     m_ports.windows.MinimiseMainWindow();
@@ -113,7 +117,7 @@ void CRecordingSequence::ReportEnd()
 
 void CRecordingSequence::OnStartRecord()
 {
-    LOG(INFO) << "CLecternDlg::OnStartRecord";
+    Enter("OnStartRecord");
     m_ports.windows.CloseCountdown();
     if (RecordStart() == 0) {
         m_ports.boxes.Show(START_FAILED_BOX);
@@ -137,16 +141,16 @@ void CRecordingSequence::OnStartRecord()
 
 int CRecordingSequence::RecordStart()
 {
-    LOG(INFO) << "CLecternDlg::RecordStart";
+    Enter("RecordStart");
     if (g_state != RS_COUNTDOWN)
         return 0;
     if (!m_screen)
         m_screen = m_ports.makeScreenRecorder();
     const std::string chapter = ChapterFolder();
-    m_screen->SetOutputFile(chapter + "/Flarebox/Data/screen.mp4");
-    m_screen->SetSlideIdBase(LastComponent(chapter) + "_1");
+    m_screen->SetOutputFile(CPath::Join(chapter, "Flarebox/Data/screen.mp4"));
+    m_screen->SetSlideIdBase(CPath::LastComponent(chapter) + "_1");
     m_screen->SetTitle(CurrentChapterName());
-    m_screen->SetImageDir(chapter + "/Flarebox/Images");
+    m_screen->SetImageDir(CPath::Join(chapter, "Flarebox/Images"));
     if (m_screen->Start() != 0) {
         LOG(ERROR) << "Start failed.";
         return 0;
@@ -157,7 +161,7 @@ int CRecordingSequence::RecordStart()
         return 0;
     }
     LOG(INFO) << "Start Rec and Start Hook: " << 1;
-    m_ports.camera.SetOutputFile(chapter + "/Flarebox/Data/video.mp4");
+    m_ports.camera.SetOutputFile(CPath::Join(chapter, "Flarebox/Data/video.mp4"));
     if (m_ports.camera.StartRecord() != 0) {
         LOG(ERROR) << m_ports.camera.GetLastErrorText();
         UndoStart(true);
@@ -181,7 +185,7 @@ void CRecordingSequence::UndoStart(bool hookWatching)
 
 int CRecordingSequence::RecordPause()
 {
-    LOG(INFO) << "CLecternDlg::RecordPause";
+    Enter("RecordPause");
     if (g_state == RS_PAUSED)
         return 1;
     if (g_state != RS_RECORDING || !m_screen)
@@ -205,7 +209,7 @@ int CRecordingSequence::RecordPause()
 
 int CRecordingSequence::RecordResume()
 {
-    LOG(INFO) << "CLecternDlg::RecordResume";
+    Enter("RecordResume");
     if (g_state == RS_RECORDING)
         return 1;
     if (g_state != RS_PAUSED || !m_screen)
@@ -243,7 +247,7 @@ void CRecordingSequence::StopRecorders()
 
 int CRecordingSequence::RecordStop(int error)
 {
-    LOG(INFO) << "CLecternDlg::RecordStop";
+    Enter("RecordStop");
     if (g_state != RS_RECORDING && g_state != RS_PAUSED)
         return 1;
     StopRecorders();
@@ -265,7 +269,7 @@ void CRecordingSequence::StopForClose()
 
 void CRecordingSequence::OnHotKey(int id)
 {
-    LOG(INFO) << "CLecternDlg::OnHotKey";
+    Enter("OnHotKey");
     std::string description;
     if (id == HOTKEY_RECORD_STOP) {
         RecordStop(0);
@@ -283,7 +287,7 @@ void CRecordingSequence::OnHotKey(int id)
 
 void CRecordingSequence::OnDockDlgBtnClick(int code)
 {
-    LOG(INFO) << "CLecternDlg::OnDockDlgBtnClick";
+    Enter("OnDockDlgBtnClick");
     switch (code) {
     case DOCK_PAUSE:
         RecordPause();
@@ -308,7 +312,7 @@ void CRecordingSequence::OnCaptureFailed()
 
 int CRecordingSequence::OnForegroundWindowChanged(const std::string& caption)
 {
-    LOG(INFO) << "CLecternDlg::OnForegroundWindowChanged";
+    Enter("OnForegroundWindowChanged");
     if (g_state != RS_RECORDING || m_flags.presentationRunning == 1)
         return 0;
     LOG(INFO) << "Front Wnd: " << caption;

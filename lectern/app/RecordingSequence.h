@@ -25,6 +25,8 @@
 class CRecordingSequence
 {
 public:
+    // The ids of the global hotkeys F10 (stop) and F9 (pause and resume):
+    // the main window registers them, the sequence answers them.
     static constexpr int HOTKEY_RECORD_STOP = 0x2002;
     static constexpr int HOTKEY_RECORD_PAUSE = 0x2003;
     // The floating bar's button codes.
@@ -55,6 +57,13 @@ public:
     };
 
     CRecordingSequence(Ports ports, Flags flags, std::string ownCaption);
+
+    // Hears of each operation as it begins ("RecordStart", "RecordPause",
+    // "OnHotKey", ...), after the sequence's own log line. The main window
+    // logs them as its own operations, which is how its log has always
+    // named them.
+    using OperationListener = std::function<void(const char* operation)>;
+    void SetOperationListener(OperationListener listener);
 
     // The course setting dialog returned OK: the countdown begins.
     void OnCourseSettingAccepted();
@@ -101,6 +110,8 @@ public:
     static const RecordingBox DEVICE_FAILED_BOX;
 
 private:
+    // Logs the operation under the sequence's name and tells the listener.
+    void Enter(const char* operation) const;
     void StopRecorders();
     void ReportEnd();
     void UndoStart(bool hookWatching);
@@ -110,4 +121,5 @@ private:
     Flags m_flags;
     std::string m_ownCaption;
     std::unique_ptr<IScreenRecording> m_screen;
+    OperationListener m_operationListener;
 };

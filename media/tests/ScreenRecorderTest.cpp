@@ -257,6 +257,26 @@ TEST_F(ScreenRecorderTest, EntriesFollowRecordingTimeWithoutPauses)
     EXPECT_EQ(m_thumbs.Paths().back(), m_tree.PathOf("001/Flarebox/Images/screen_2.jpg"));
 }
 
+TEST(ScreenRecorderPaths, ThePresentationFileLiesBesideTheOutput)
+{
+    const struct
+    {
+        const char* output;
+        const char* presentation;
+    } cases[] = {
+        {"/a/b/screen.mp4", "/a/b/tavroPresentation.xml"},
+        {"/screen.mp4", "/tavroPresentation.xml"},
+        {"/a//b//screen.mp4", "/a//b/tavroPresentation.xml"},
+        {"screen.mp4", "tavroPresentation.xml"},
+    };
+    for (const auto& c : cases) {
+        CScreenRecorder recorder;
+        recorder.SetOutputFile(c.output);
+        EXPECT_EQ(recorder.XmlFile(), c.presentation) << c.output;
+        EXPECT_EQ(recorder.TempFile(), std::string(c.output) + ".tmp");
+    }
+}
+
 TEST(ScreenRecorderPaths, SplitsAtTheLastSeparatorOfEitherKind)
 {
     const struct

@@ -4,6 +4,7 @@
 #include "lectern/core/RecordingState.h"
 
 #include "framework/window/Messages.h"
+#include "tests/support/LogCapture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -538,6 +539,23 @@ TEST_F(RecordingSequenceTest, TheClockCountsFromZeroAtEveryStartAndKeepsItsCount
     m_sequence->OnClockTick();
     EXPECT_EQ(m_elapsed, 2);
     EXPECT_THAT(m_ports.m_calls, ::testing::Contains("bar.time 2"));
+}
+
+TEST_F(RecordingSequenceTest, OperationsAreLoggedUnderTheSequencesOwnNameAndReportedToTheWindow)
+{
+    Calls heard;
+    m_sequence->SetOperationListener([&heard](const char* operation) { heard.emplace_back(operation); });
+    CLogCapture log;
+    Reach(RS_RECORDING);
+    m_sequence->OnHotKey(CRecordingSequence::HOTKEY_RECORD_PAUSE);
+    m_sequence->OnDockDlgBtnClick(CRecordingSequence::DOCK_STOP);
+    EXPECT_THAT(heard, ElementsAre("OnStartRecord", "RecordStart", "OnHotKey", "RecordPause", "OnDockDlgBtnClick",
+                                   "RecordStop"));
+    const std::string text = log.Text();
+    for (const char* line : {"CRecordingSequence::OnCourseSettingAccepted\n", "CRecordingSequence::RecordStart\n",
+                             "CRecordingSequence::RecordPause\n", "CRecordingSequence::RecordStop\n"})
+        EXPECT_THAT(text, ::testing::HasSubstr(line));
+    EXPECT_THAT(text, ::testing::Not(::testing::HasSubstr("CLecternDlg")));
 }
 
 } // namespace
