@@ -4,6 +4,7 @@
 #include "lectern/app/CourseListActions.h"
 #include "lectern/app/CourseListHost.h"
 #include "lectern/app/CourseRowMenu.h"
+#include "lectern/app/MulChapterRowMarkup.h"
 #include "lectern/controls/ListItemData.h"
 #include "lectern/core/CourseFolderPlanner.h"
 #include "lectern/core/LecternGlobals.h"
@@ -28,28 +29,7 @@ using EArea = CMulChapterListCtrl::EArea;
 
 constexpr COLORREF PAINT_FILL = 0xEAEAEA;
 
-// Child positions in a course row's tree.
-constexpr int COURSE_VIDEO = 0;
-constexpr int COURSE_STATE = 1;
-constexpr int COURSE_NAME = 2;
-constexpr int COURSE_WATCH = 3;
-constexpr int COURSE_PUBLISH = 4;
-constexpr int COURSE_ARROW = 5;
-constexpr int COURSE_LINE = 6;
-// ... and in a chapter row's.
-constexpr int CHAPTER_ROUND = 0;
-constexpr int CHAPTER_NUMBER = 1;
-constexpr int CHAPTER_NAME = 2;
-constexpr int CHAPTER_CUT = 3;
-constexpr int CHAPTER_WATCH = 4;
-
-// The hot spots' columns and rows in row coordinates.
-constexpr int SPOT_TOP = 11;
-constexpr int SPOT_BOTTOM = 29;
-constexpr int FIRST_SPOT_LEFT = 218;
-constexpr int SECOND_SPOT_LEFT = 248;
-constexpr int THIRD_SPOT_LEFT = 274;
-constexpr int SPOT_WIDTH = 18;
+using Row = CMulChapterRowMarkup;
 
 constexpr const char* DELETE_TEXT_HEAD = "确认删除 <Run Foreground='#51ACBE'>";
 constexpr const char* DELETE_TEXT_TAIL = "</Run> 吗？<LineBreak/>此操作不可恢复";
@@ -59,11 +39,6 @@ constexpr const char* DELETE_FAILED_TEXT = "部分文件未能删除，可能被
 CMarkupElement* Child(CMarkupElement* element, int index)
 {
     return element == nullptr ? nullptr : markup::VisualChild(element, index);
-}
-
-bool InSpot(const CPoint& point, int left)
-{
-    return point.x >= left && point.x <= left + SPOT_WIDTH && point.y >= SPOT_TOP && point.y <= SPOT_BOTTOM;
 }
 
 bool AllDigits(const std::string& text)
@@ -97,50 +72,6 @@ CMulChapterListCtrl::~CMulChapterListCtrl()
 
 // ------------------------------------------------------------------ rows
 
-std::string CMulChapterListCtrl::GenerateListItemString(const CourseInfo& course, const std::string& exeDir)
-{
-    const std::string images = "file://" + markup::MarkupEscape(exeDir) + "/images/";
-    const int lineWidth = static_cast<int>(course.UploadPercent * 3);
-    std::string text;
-    text.reserve(1536);
-    text += "<StackPanel Background='#eaeaea' Height='40' Width='300' Orientation='Horizontal'>";
-    text += "<Image Width='20' Height='20' HorizontalAlignment='left' Margin='9,0,9,0' Source='" + images +
-            "video_ico1.png'/>";
-    text += "<Image Width='10' Height='10' HorizontalAlignment='left' Margin='-20,10,0,0' Source='" + images +
-            CCourseListActions::StateIconOf(course.Status) + "'/>";
-    text += "<TextBlock FontSize='14' Width='180' Foreground='#454545' TextAlignment='Left' "
-            "TextTrimming='CharacterEllipsis' VerticalAlignment='Center'>" +
-            markup::MarkupEscape(course.Name) + "</TextBlock>";
-    text += "<Image Width='18' Height='18' HorizontalAlignment='left' Margin='0,0,0,0' Source='" + images + "'/>";
-    text += "<Image Width='18' Height='18' HorizontalAlignment='left' Margin='12,0,0,0' Source='" + images + "'/>";
-    text += "<Image Width='18' Height='18' HorizontalAlignment='left' Margin='8,0,0,0' Source='" + images +
-            "arr_ico1.png'/>";
-    text += "<StackPanel Background='#96E700' Height='2' Width='" + std::to_string(lineWidth) +
-            "' Margin='-292,38,0,0' HorizontalAlignment='left'/></StackPanel>";
-    return text;
-}
-
-std::string CMulChapterListCtrl::GenerateListSubItemString(const ChapterInfo& chapter, int number,
-                                                           const std::string& exeDir)
-{
-    const std::string images = "file://" + markup::MarkupEscape(exeDir) + "/images/";
-    std::string text;
-    text.reserve(1024);
-    text += "<StackPanel Background='#F5F5F5' Height='40' Width='300' Orientation='Horizontal'>";
-    text += "<Image Width='20' Height='20' HorizontalAlignment='left' Margin='37,0,0,0' Source='" + images +
-            "sub_round1.png'/>";
-    text += "<TextBlock FontSize='12' Width='20' Foreground='#454545' Margin='-20,0,0,0' TextAlignment='center' "
-            "TextTrimming='CharacterEllipsis' VerticalAlignment='Center'>" +
-            std::to_string(number) + "</TextBlock>";
-    text += "<TextBlock FontSize='14' Width='152' Foreground='#454545' Margin='9,0,0,0'TextAlignment='Left' "
-            "TextTrimming='CharacterEllipsis' VerticalAlignment='Center'>" +
-            markup::MarkupEscape(chapter.Name) + "</TextBlock>";
-    text += "<Image Width='18' Height='18' HorizontalAlignment='left' Margin='0,0,0,0'Source='" + images + "'/>";
-    text += "<Image Width='18' Height='18' HorizontalAlignment='left' Margin='12,0,34,0'Source='" + images +
-            "'/></StackPanel>";
-    return text;
-}
-
 int CMulChapterListCtrl::RowStateOf(const CourseInfo& course)
 {
     return course.Status == 1 || course.Status == 3 ? course.Status : 0;
@@ -166,7 +97,7 @@ void CMulChapterListCtrl::MakeList()
 int CMulChapterListCtrl::ListItemAdd(CourseInfo& course, int index)
 {
     auto data = std::make_unique<ListItemData>();
-    data->m_markup = GenerateListItemString(course, g_ExeDir);
+    data->m_markup = CMulChapterRowMarkup::CourseRow(course, g_ExeDir);
     data->m_courseIndex = index;
     data->m_chapterIndex = -1;
     data->m_state = RowStateOf(course);
@@ -182,7 +113,7 @@ void CMulChapterListCtrl::ListSubItemAdd(const CourseInfo& course, int index, in
     for (std::size_t i = 0; i < course.Chapters.size(); ++i) {
         const int chapter = static_cast<int>(i);
         auto data = std::make_unique<ListItemData>();
-        data->m_markup = GenerateListSubItemString(*course.Chapters[i], chapter + 1, g_ExeDir);
+        data->m_markup = CMulChapterRowMarkup::ChapterRow(*course.Chapters[i], chapter + 1, g_ExeDir);
         data->m_courseIndex = index;
         data->m_chapterIndex = chapter;
         data->m_state = course.Publishing;
@@ -271,12 +202,12 @@ void CMulChapterListCtrl::SetItemColor(int row, COLORREF key)
             publish = busy ? "cancel_blue.png" : record->m_state == 3 ? "v_share_ico2.png" : "v_publish_ico2.png";
         }
         markup::SetBackground(root, style->background);
-        if (CMarkupElement* video = Child(root, COURSE_VIDEO))
+        if (CMarkupElement* video = Child(root, Row::COURSE_VIDEO))
             markup::SetSource(video, CCourseListActions::ImageSource(style->roundIcon));
-        if (CMarkupElement* name = Child(root, COURSE_NAME))
+        if (CMarkupElement* name = Child(root, Row::COURSE_NAME))
             markup::SetForeground(name, style->name);
         SetCourseImages(root, watch, publish);
-        if (CMarkupElement* arrow = Child(root, COURSE_ARROW))
+        if (CMarkupElement* arrow = Child(root, Row::COURSE_ARROW))
             markup::SetSource(arrow, CCourseListActions::ImageSource(style->arrowIcon));
     } else {
         const SRowStyle* style = ChapterStyleOf(key);
@@ -289,15 +220,15 @@ void CMulChapterListCtrl::SetItemColor(int row, COLORREF key)
             cut = busy ? "v_cut_ico3.png" : "v_cut_ico2.png";
         }
         markup::SetBackground(root, style->background);
-        if (CMarkupElement* round = Child(root, CHAPTER_ROUND))
+        if (CMarkupElement* round = Child(root, Row::CHAPTER_ROUND))
             markup::SetSource(round, CCourseListActions::ImageSource(style->roundIcon));
-        if (CMarkupElement* number = Child(root, CHAPTER_NUMBER))
+        if (CMarkupElement* number = Child(root, Row::CHAPTER_NUMBER))
             markup::SetForeground(number, style->number);
-        if (CMarkupElement* name = Child(root, CHAPTER_NAME))
+        if (CMarkupElement* name = Child(root, Row::CHAPTER_NAME))
             markup::SetForeground(name, style->name);
-        if (CMarkupElement* image = Child(root, CHAPTER_CUT))
+        if (CMarkupElement* image = Child(root, Row::CHAPTER_CUT))
             markup::SetSource(image, CCourseListActions::ImageSource(cut));
-        if (CMarkupElement* image = Child(root, CHAPTER_WATCH))
+        if (CMarkupElement* image = Child(root, Row::CHAPTER_WATCH))
             markup::SetSource(image, CCourseListActions::ImageSource(watch));
     }
     if (key == SELECTED_KEY)
@@ -316,9 +247,9 @@ void CMulChapterListCtrl::SetNormalColor(int row)
 
 void CMulChapterListCtrl::SetCourseImages(CMarkupElement* root, const char* watch, const char* publish)
 {
-    if (CMarkupElement* image = Child(root, COURSE_WATCH))
+    if (CMarkupElement* image = Child(root, Row::COURSE_WATCH))
         markup::SetSource(image, CCourseListActions::ImageSource(watch));
-    if (CMarkupElement* image = Child(root, COURSE_PUBLISH))
+    if (CMarkupElement* image = Child(root, Row::COURSE_PUBLISH))
         markup::SetSource(image, CCourseListActions::ImageSource(publish));
 }
 
@@ -332,7 +263,7 @@ void CMulChapterListCtrl::SetReNameState(int row)
         SetItemColor(row, HOVER_KEY);
         return;
     }
-    if (CMarkupElement* arrow = Child(record->m_element, COURSE_ARROW))
+    if (CMarkupElement* arrow = Child(record->m_element, Row::COURSE_ARROW))
         markup::SetSource(arrow, CCourseListActions::ImageSource(""));
     Invalidate();
 }
@@ -382,7 +313,7 @@ void CMulChapterListCtrl::SetUploadIconState(int row, int icon)
         LOG(ERROR) << "位置计算错误";
         return;
     }
-    if (CMarkupElement* state = Child(record->m_element, COURSE_STATE))
+    if (CMarkupElement* state = Child(record->m_element, Row::COURSE_STATE))
         markup::SetSource(state, CCourseListActions::ImageSource(file));
     Invalidate();
 }
@@ -396,7 +327,7 @@ void CMulChapterListCtrl::SetUploadProgress(int row, bool clear, float percent)
         LOG(ERROR) << "位置计算错误";
         return;
     }
-    if (CMarkupElement* line = Child(record->m_element, COURSE_LINE))
+    if (CMarkupElement* line = Child(record->m_element, Row::COURSE_LINE))
         markup::SetWidth(line, clear ? 0 : static_cast<int>(percent * 3));
     Invalidate();
 }
@@ -439,27 +370,6 @@ void CMulChapterListCtrl::CreateRowControls()
 
 // --------------------------------------------------------------- pointer
 
-CMulChapterListCtrl::EArea CMulChapterListCtrl::HitArea(const CPoint& inRow, bool courseRow)
-{
-    if (InSpot(inRow, FIRST_SPOT_LEFT))
-        return courseRow ? EArea::Watch : EArea::Cut;
-    if (InSpot(inRow, SECOND_SPOT_LEFT))
-        return courseRow ? EArea::Publish : EArea::Watch;
-    if (courseRow && InSpot(inRow, THIRD_SPOT_LEFT))
-        return EArea::Arrow;
-    return EArea::None;
-}
-
-int CMulChapterListCtrl::RowAt(int y) const
-{
-    return y < 0 ? -1 : GetTopIndex() + y / ROW_HEIGHT;
-}
-
-CPoint CMulChapterListCtrl::PointInRow(const CPoint& point) const
-{
-    return CPoint(point.x, point.y % ROW_HEIGHT);
-}
-
 void CMulChapterListCtrl::OnMouseMove(WPARAM keys, const CPoint& point)
 {
     if (m_renaming)
@@ -488,7 +398,7 @@ void CMulChapterListCtrl::OnMouseMove(WPARAM keys, const CPoint& point)
     const bool courseRow = record->m_chapterIndex == -1;
     const bool busy = record->m_state == 1;
     bool hand = false;
-    switch (HitArea(PointInRow(point), courseRow)) {
+    switch (HitArea(CMulChapterRowGeometry::PointInRow(point), courseRow)) {
     case EArea::Watch:
     case EArea::Cut:
         hand = !busy;
@@ -534,7 +444,7 @@ void CMulChapterListCtrl::OnLButtonDown(const CPoint& point)
     if (record == nullptr)
         return;
     const bool courseRow = record->m_chapterIndex == -1;
-    const EArea area = HitArea(PointInRow(point), courseRow);
+    const EArea area = HitArea(CMulChapterRowGeometry::PointInRow(point), courseRow);
     if (courseRow)
         OnCourseRowClick(row, *record, area);
     else
@@ -742,7 +652,7 @@ void CMulChapterListCtrl::ItemRename()
         CCourseListActions::ShowRenameFailed(GetParent());
         return;
     }
-    CMarkupElement* nameText = Child(record->m_element, chapter != nullptr ? CHAPTER_NAME : COURSE_NAME);
+    CMarkupElement* nameText = Child(record->m_element, chapter != nullptr ? Row::CHAPTER_NAME : Row::COURSE_NAME);
     const bool renamed =
         chapter != nullptr ? RenameChapter(*course, *chapter, newName) : RenameCourse(*course, newName);
     if (renamed && nameText != nullptr)

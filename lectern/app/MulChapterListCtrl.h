@@ -1,6 +1,8 @@
 #pragma once
 
 #include "lectern/app/CourseListCtrl.h"
+#include "lectern/app/MulChapterRowGeometry.h"
+#include "lectern/app/MulChapterRowMarkup.h"
 #include "lectern/core/CourseInfo.h"
 
 #include <string>
@@ -27,7 +29,7 @@ public:
     static constexpr UINT ID_MENU_RENAME_CHAPTER = 1027;
     static constexpr UINT ID_MENU_DELETE_CHAPTER = 1028;
     static constexpr UINT IDC_RENAME_EDIT = 1029;
-    static constexpr int ROW_HEIGHT = 40;
+    static constexpr int ROW_HEIGHT = CMulChapterRowGeometry::ROW_HEIGHT;
     // A name takes at most this many GB18030 bytes.
     static constexpr std::size_t MAX_NAME_BYTES = 50;
     // The keys of the five row styles, their backgrounds (hover is shared).
@@ -36,14 +38,7 @@ public:
     static constexpr COLORREF SELECTED_KEY = 0xBFAC51;
     static constexpr COLORREF CHAPTER_NORMAL_KEY = 0xF5F5F5;
 
-    enum class EArea
-    {
-        None,
-        Watch,
-        Publish,
-        Arrow,
-        Cut,
-    };
+    using EArea = CMulChapterRowGeometry::EArea;
 
     CMulChapterListCtrl();
     ~CMulChapterListCtrl() override;
@@ -59,7 +54,10 @@ public:
     void RemoveRow(int row) override { DeleteRow(row); }
 
     // The hot spot under a point of a row (row coordinates).
-    static EArea HitArea(const CPoint& inRow, bool courseRow);
+    static EArea HitArea(const CPoint& inRow, bool courseRow)
+    {
+        return CMulChapterRowGeometry::HitArea(inRow, courseRow);
+    }
 
     // Takes a copy of the pointers of g_MultiCourseList; rows stay as they are.
     void SetCoursesListEx();
@@ -84,8 +82,14 @@ public:
     int GetCourseRowIndex(int n) const;
     CourseInfo* GetCourseByPath(const std::string& path) const;
 
-    static std::string GenerateListItemString(const CourseInfo& course, const std::string& exeDir);
-    static std::string GenerateListSubItemString(const ChapterInfo& chapter, int number, const std::string& exeDir);
+    static std::string GenerateListItemString(const CourseInfo& course, const std::string& exeDir)
+    {
+        return CMulChapterRowMarkup::CourseRow(course, exeDir);
+    }
+    static std::string GenerateListSubItemString(const ChapterInfo& chapter, int number, const std::string& exeDir)
+    {
+        return CMulChapterRowMarkup::ChapterRow(chapter, number, exeDir);
+    }
 
     int SelectedRow() const { return m_selectedRow; }
     int RenameRow() const { return m_editRow; }
@@ -125,8 +129,7 @@ private:
     bool DeleteFolder(const std::string& path, const char* what);
     void RemoveCourseRecord(const CourseInfo* course);
     void SetCourseImages(CMarkupElement* root, const char* watch, const char* publish);
-    int RowAt(int y) const;
-    CPoint PointInRow(const CPoint& point) const;
+    int RowAt(int y) const { return CMulChapterRowGeometry::RowFromPoint(y, GetTopIndex()); }
     CourseInfo* CourseOf(const ListItemData& record) const;
     ChapterInfo* ChapterOf(const ListItemData& record) const;
     static int RowStateOf(const CourseInfo& course);
