@@ -227,10 +227,7 @@ void CBaseListCtrl::SetItemColor(int row, COLORREF key)
             markup::SetSource(arrow, CCourseListActions::ImageSource(style->arrowIcon));
     }
     Remeasure(row, style->height);
-    if (key == EXPANDED_KEY)
-        m_selectedRow = row;
-    else if (key == HOVER_KEY)
-        m_hoverRow = row;
+    NoteRowStyle(row, key);
 }
 
 void CBaseListCtrl::Remeasure(int row, int height)
@@ -550,7 +547,8 @@ void CBaseListCtrl::Cut(int row, const CourseInfo& course)
 void CBaseListCtrl::Watch(const CourseInfo& course)
 {
     AddUsageEvent("videoCut", course.Name);
-    CCourseListActions::StartViewer(course.Path, course.Path + "/001/Flarebox/index.html", GetParent());
+    CCourseListActions::StartViewer(course.Path, CPath::Join(course.Path, "001", "Flarebox", "index.html"),
+                                    GetParent());
 }
 
 void CBaseListCtrl::AddUsageEvent(const std::string& name, const std::string& description)

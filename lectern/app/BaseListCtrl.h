@@ -21,10 +21,9 @@ public:
     static constexpr UINT ID_MENU_RENAME = 4864;
     static constexpr UINT ID_MENU_DELETE = 4865;
     static constexpr UINT IDC_RENAME_EDIT = 1283;
-    // The keys of the three row styles, their backgrounds.
+    // The keys of the three row styles, their backgrounds (with HOVER_KEY).
     static constexpr COLORREF NORMAL_KEY = 0xF5F5F5;
-    static constexpr COLORREF HOVER_KEY = 0xEAE6D4;
-    static constexpr COLORREF EXPANDED_KEY = 0xBFAC51;
+    static constexpr COLORREF EXPANDED_KEY = SELECTED_KEY;
 
     CBaseListCtrl();
     ~CBaseListCtrl() override;

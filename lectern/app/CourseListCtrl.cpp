@@ -73,6 +73,14 @@ void CCourseListCtrl::FinishRows()
         PageEdit().ShowWindow(SW_HIDE);
 }
 
+void CCourseListCtrl::NoteRowStyle(int row, COLORREF key)
+{
+    if (key == SELECTED_KEY)
+        m_selectedRow = row;
+    else if (key == HOVER_KEY)
+        m_hoverRow = row;
+}
+
 void CCourseListCtrl::TrackPointerLeave()
 {
     TRACKMOUSEEVENT track{};

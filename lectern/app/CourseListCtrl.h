@@ -23,6 +23,9 @@ class CCourseListCtrl : public CMarkupListCtrl, public ICourseListView
 {
 public:
     static constexpr int ROWS_PER_PAGE = 10;
+    // The background keys of the hovered and of the selected row's styles.
+    static constexpr COLORREF HOVER_KEY = 0xEAE6D4;
+    static constexpr COLORREF SELECTED_KEY = 0xBFAC51;
 
     // Who deletes and renames course folders, saves the library and logs in.
     void SetHost(ICourseListHost* host)
@@ -67,6 +70,9 @@ protected:
     // After the rows were added: the thin scroll bar once for all of them, and
     // no paging strip for a single page.
     void FinishRows();
+    // Remembers row as the hovered or the selected one when key is the
+    // background key of their style.
+    void NoteRowStyle(int row, COLORREF key);
     // Asks for WM_MOUSELEAVE (and WM_MOUSEHOVER) when the pointer leaves.
     void TrackPointerLeave();
     // The style of a table whose first field is its background key, or null.

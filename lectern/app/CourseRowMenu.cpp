@@ -3,6 +3,8 @@
 #include "lectern/controls/SkinMenu.h"
 #include "lectern/core/LecternGlobals.h"
 
+#include "framework/system/Path.h"
+
 #include <glog/logging.h>
 
 #include <string>
@@ -11,7 +13,8 @@ bool CCourseRowMenu::Run(CWnd& owner, const SItems& items, const CPoint& screen,
                          const std::function<void()>& beforeTrack)
 {
     LOG(INFO) << "Build menu.";
-    const std::string images = g_ExeDir + "/images/";
+    const std::string images = CPath::Join(g_ExeDir, "images");
+    const auto image = [&images](const char* name) { return CPath::Join(images, name); };
     try {
         CSkinMenu menu;
         if (!menu.CreatePopupMenu())
@@ -20,10 +23,9 @@ bool CCourseRowMenu::Run(CWnd& owner, const SItems& items, const CPoint& screen,
         menu.m_selectedTextColour = 0x4C4945;
         menu.m_disabledTextColour = items.disabledText;
         menu.m_itemHeight = 40;
-        menu.AppendItem(items.renameId, "重命名", images + "edit.png", images + "edit_hover.png",
-                        images + "edit_graye.png");
-        menu.AppendItem(items.deleteId, "删除", images + "delete.png", images + "delete_hover.png",
-                        images + "delete_graye.png");
+        menu.AppendItem(items.renameId, "重命名", image("edit.png"), image("edit_hover.png"), image("edit_graye.png"));
+        menu.AppendItem(items.deleteId, "删除", image("delete.png"), image("delete_hover.png"),
+                        image("delete_graye.png"));
         if (items.state == EState::Greyed) {
             menu.EnableMenuItem(items.renameId, MF_BYCOMMAND | MF_GRAYED);
             menu.EnableMenuItem(items.deleteId, MF_BYCOMMAND | MF_GRAYED);

@@ -231,10 +231,7 @@ void CMulChapterListCtrl::SetItemColor(int row, COLORREF key)
         if (CMarkupElement* image = Child(root, Row::CHAPTER_WATCH))
             markup::SetSource(image, CCourseListActions::ImageSource(watch));
     }
-    if (key == SELECTED_KEY)
-        m_selectedRow = row;
-    else if (key == HOVER_KEY)
-        m_hoverRow = row;
+    NoteRowStyle(row, key);
     Invalidate();
 }
 
@@ -460,7 +457,7 @@ void CMulChapterListCtrl::OnCourseRowClick(int row, const ListItemData& record, 
     switch (area) {
     case EArea::Watch:
         if (record.m_state != 1)
-            CCourseListActions::StartViewer(course->Path, course->Path + "/index.htm", GetParent());
+            CCourseListActions::StartViewer(course->Path, CPath::Join(course->Path, "index.htm"), GetParent());
         break;
     case EArea::Arrow:
         if (!m_renaming)
@@ -485,7 +482,8 @@ void CMulChapterListCtrl::OnChapterRowClick(const ListItemData& record, EArea ar
     if (area == EArea::Cut)
         CCourseListActions::PostCut(GetParent(), record.m_courseIndex, record.m_chapterIndex);
     else if (area == EArea::Watch)
-        CCourseListActions::StartViewer(course->Path, chapter->Path + "/Flarebox/index.html", GetParent());
+        CCourseListActions::StartViewer(course->Path, CPath::Join(chapter->Path, "Flarebox", "index.html"),
+                                        GetParent());
 }
 
 void CMulChapterListCtrl::ToggleChapters(int row, CourseInfo& course)

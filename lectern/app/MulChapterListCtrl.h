@@ -32,10 +32,9 @@ public:
     static constexpr int ROW_HEIGHT = CMulChapterRowGeometry::ROW_HEIGHT;
     // A name takes at most this many GB18030 bytes.
     static constexpr std::size_t MAX_NAME_BYTES = 50;
-    // The keys of the five row styles, their backgrounds (hover is shared).
+    // The keys of the five row styles, their backgrounds (with HOVER_KEY and
+    // SELECTED_KEY; hover is shared by course and chapter rows).
     static constexpr COLORREF COURSE_NORMAL_KEY = 0xEAEAEA;
-    static constexpr COLORREF HOVER_KEY = 0xEAE6D4;
-    static constexpr COLORREF SELECTED_KEY = 0xBFAC51;
     static constexpr COLORREF CHAPTER_NORMAL_KEY = 0xF5F5F5;
 
     using EArea = CMulChapterRowGeometry::EArea;
