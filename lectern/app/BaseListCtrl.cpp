@@ -2,6 +2,7 @@
 
 #include "lectern/app/CourseListActions.h"
 #include "lectern/app/CourseListHost.h"
+#include "lectern/app/CourseRowMenu.h"
 #include "lectern/core/CourseFolderPlanner.h"
 #include "lectern/core/LecternGlobals.h"
 #include "lectern/core/LecternMessages.h"
@@ -13,6 +14,7 @@
 #include "skin/SkinMenu.h"
 
 #include "framework/system/AsciiText.h"
+#include "framework/system/Path.h"
 #include "framework/system/TimeText.h"
 #include "markup/Markup.h"
 
@@ -26,7 +28,6 @@ namespace {
 using EArea = CCourseRowGeometry::EArea;
 
 constexpr COLORREF PAINT_FILL = 0xF5F5F5;
-constexpr UINT BACKDROP_ID = 0xFFFF;
 
 // Child positions in a row's tree.
 constexpr int TITLE_ROW = 0;
@@ -44,24 +45,11 @@ constexpr int MORE_PANEL = 3;
 constexpr int PANEL_IMAGE = 0;
 constexpr int PANEL_CAPTION = 1;
 
-// The rename controls, relative to the row's top in the list's coordinates.
-constexpr int EDIT_LEFT = 35;
-constexpr int EDIT_TOP = 10;
-constexpr int EDIT_WIDTH = 245;
-constexpr int EDIT_HEIGHT = 20;
-constexpr int BACKDROP_WIDTH = 300;
-constexpr int BUTTON_TOP = 56;
-constexpr int OK_LEFT = 170;
-constexpr int CANCEL_LEFT = 230;
-constexpr int BUTTON_WIDTH = 50;
-constexpr int BUTTON_HEIGHT = 24;
 // The more menu, from the list's top-left corner on the screen.
 constexpr int MENU_LEFT = 217;
 
 constexpr const char* DELETE_TEXT_HEAD = "确认删除课程<LineBreak/><Run Foreground='#51ACBE'>";
 constexpr const char* DELETE_TEXT_TAIL = "</Run>？<LineBreak/>此操作不可恢复";
-constexpr const char* RENAME_FAILED_CAPTION = "出错";
-constexpr const char* RENAME_FAILED_TEXT = "课程重命名失败，请重新修改";
 
 // What a course's publish status shows in its row.
 struct SStatusLook
@@ -112,7 +100,7 @@ CMarkupElement* PanelPart(CMarkupElement* root, int panel, int part)
 
 } // namespace
 
-CBaseListCtrl::CBaseListCtrl() : CCourseListCtrl({"CBaseListCtrl", false}) {}
+CBaseListCtrl::CBaseListCtrl() : CCourseListCtrl({"CBaseListCtrl", false}, PAINT_FILL) {}
 
 CBaseListCtrl::~CBaseListCtrl()
 {
@@ -167,17 +155,9 @@ std::string CBaseListCtrl::GenerateListItemString(const CourseInfo& course, cons
     return text;
 }
 
-void CBaseListCtrl::Empty()
-{
-    if (GetSafeHwnd() != nullptr)
-        ResetContent();
-}
-
 void CBaseListCtrl::SetCoursesListEx()
 {
     TakeCourses(g_SingCourseList);
-    m_hoverRow = -1;
-    m_expandedRow = -1;
 }
 
 void CBaseListCtrl::MakeList()
@@ -186,16 +166,10 @@ void CBaseListCtrl::MakeList()
         return;
     ResetContent();
     m_hoverRow = -1;
-    m_expandedRow = -1;
+    m_selectedRow = -1;
     for (const CourseInfo* course : m_courses)
         ListItemAdd(*course);
-    // The bar once for all the rows: drawing it after each row shows the same.
-    if (!m_courses.empty() && (GetStyle() & WS_VSCROLL)) {
-        ModifyStyleEx(0, WS_EX_LEFTSCROLLBAR);
-        DrawScrollBar();
-    }
-    if (GetPageCount() <= 1)
-        PageEdit().ShowWindow(SW_HIDE);
+    FinishRows();
 }
 
 int CBaseListCtrl::ListItemAdd(const CourseInfo& course)
@@ -207,12 +181,7 @@ int CBaseListCtrl::ListItemAdd(const CourseInfo& course)
 
 int CBaseListCtrl::ListItemRemove(int row)
 {
-    if (row < 0 || row >= GetCount())
-        return 0;
-    DeleteString(row);
-    m_hoverRow = -1;
-    m_expandedRow = -1;
-    return 1;
+    return DeleteRow(row) ? 1 : 0;
 }
 
 void CBaseListCtrl::ListItemUpdate(int row, const CourseInfo& course)
@@ -229,19 +198,6 @@ void CBaseListCtrl::ListItemUpdate(int row, const CourseInfo& course)
     Invalidate();
 }
 
-CMarkupElement* CBaseListCtrl::RowElement(int row) const
-{
-    if (row < 0 || row >= GetCount())
-        return nullptr;
-    const ListItemData* record = GetItemRecord(row);
-    return record == nullptr ? nullptr : record->m_element;
-}
-
-std::string CBaseListCtrl::ImageSource(const std::string& file) const
-{
-    return CCourseListActions::ImageSource(file);
-}
-
 // ---------------------------------------------------------------- styles
 
 const CBaseListCtrl::SRowStyle* CBaseListCtrl::StyleOf(COLORREF key)
@@ -251,11 +207,7 @@ const CBaseListCtrl::SRowStyle* CBaseListCtrl::StyleOf(COLORREF key)
         {HOVER_KEY, 0xBCAA4F, 0xCCC17F, CCourseRowGeometry::ROW_HEIGHT, "video_ico2.png", "arr_ico2.png"},
         {EXPANDED_KEY, 0xFDF9F8, 0xEAE8DE, CCourseRowGeometry::EXPANDED_HEIGHT, "video_ico3.png", "arr_ico3.png"},
     };
-    for (const SRowStyle& style : STYLES) {
-        if (style.background == key)
-            return &style;
-    }
-    return nullptr;
+    return FindStyle(STYLES, key);
 }
 
 void CBaseListCtrl::SetItemColor(int row, COLORREF key)
@@ -269,19 +221,16 @@ void CBaseListCtrl::SetItemColor(int row, COLORREF key)
     if (title != nullptr) {
         markup::SetBackground(title, style->background);
         if (CMarkupElement* video = Child(title, VIDEO_ICON))
-            markup::SetSource(video, ImageSource(style->videoIcon));
+            markup::SetSource(video, CCourseListActions::ImageSource(style->videoIcon));
         if (CMarkupElement* name = Child(title, NAME_TEXT))
             markup::SetForeground(name, style->name);
         if (CMarkupElement* percent = Child(title, PERCENT_TEXT))
             markup::SetForeground(percent, style->percentage);
         if (CMarkupElement* arrow = Child(title, ARROW_ICON))
-            markup::SetSource(arrow, ImageSource(style->arrowIcon));
+            markup::SetSource(arrow, CCourseListActions::ImageSource(style->arrowIcon));
     }
     Remeasure(row, style->height);
-    if (key == EXPANDED_KEY)
-        m_expandedRow = row;
-    else if (key == HOVER_KEY)
-        m_hoverRow = row;
+    NoteRowStyle(row, key);
 }
 
 void CBaseListCtrl::Remeasure(int row, int height)
@@ -308,9 +257,9 @@ void CBaseListCtrl::MeasureItem(MEASUREITEMSTRUCT* item)
 int CBaseListCtrl::ClearItemColors()
 {
     SetItemColor(m_hoverRow, NORMAL_KEY);
-    SetItemColor(m_expandedRow, NORMAL_KEY);
+    SetItemColor(m_selectedRow, NORMAL_KEY);
     m_hoverRow = -1;
-    m_expandedRow = -1;
+    m_selectedRow = -1;
     return -1;
 }
 
@@ -333,7 +282,7 @@ void CBaseListCtrl::NextPage()
 int CBaseListCtrl::OtherRowHeight() const
 {
     for (int i = 0; i < GetCount(); ++i) {
-        if (i != m_expandedRow)
+        if (i != m_selectedRow)
             return GetItemHeight(i);
     }
     return CCourseRowGeometry::ROW_HEIGHT;
@@ -348,7 +297,7 @@ void CBaseListCtrl::SetStripIcons(CMarkupElement* root, const char* cut, const c
         {CUT_PANEL, cut}, {WATCH_PANEL, watch}, {PUBLISH_PANEL, publish}, {MORE_PANEL, more}};
     for (const auto& [panel, icon] : icons) {
         if (CMarkupElement* image = PanelPart(root, panel, PANEL_IMAGE))
-            markup::SetSource(image, ImageSource(icon));
+            markup::SetSource(image, CCourseListActions::ImageSource(icon));
     }
 }
 
@@ -392,7 +341,7 @@ void CBaseListCtrl::SetUploadIconState(int row, int icon)
     const char* file = CCourseListActions::UploadIcon(icon);
     if (state == nullptr || file == nullptr)
         return;
-    markup::SetSource(state, ImageSource(file));
+    markup::SetSource(state, CCourseListActions::ImageSource(file));
     Relayout(row);
 }
 
@@ -419,116 +368,52 @@ void CBaseListCtrl::SetUploadProgress(int row, bool clear, float percent)
 
 LRESULT CBaseListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    const CPoint point(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-    switch (message) {
-    case WM_CREATE:
-        return OnCreate(wParam, lParam);
-    case WM_PAINT:
-        OnPaint();
-        return 0;
-    case WM_MOUSEMOVE:
-        CMarkupListCtrl::WindowProc(message, wParam, lParam);
-        OnMouseMove(wParam, point);
-        return 0;
-    case WM_MOUSELEAVE:
-        OnMouseLeave();
-        return 0;
-    case WM_LBUTTONDOWN:
-        OnLButtonDown(point);
-        return 0;
-    case WM_LBUTTONDBLCLK:
-    case WM_MOUSEHOVER:
-        return Default();
-    case WM_KEYDOWN:
-        CMarkupListCtrl::WindowProc(message, wParam, lParam);
-        OnKeyDown(wParam);
-        return 0;
-    case WM_MOUSEWHEEL:
+    if (message == WM_MOUSEWHEEL)
         m_renaming = false;
-        break;
-    case WM_COMMAND:
-        if (const UINT id = LOWORD(wParam); id == ID_MENU_RENAME || id == ID_MENU_DELETE) {
-            OnMenuItemClicked(id);
-            return 0;
-        }
-        break;
-    default:
-        if (message == WM_LIST_RENAME_OK)
-            return OnListOkBtn();
-        if (message == WM_LIST_RENAME_CANCEL)
-            return OnListCancelBtn();
-        break;
-    }
+    else if (message == WM_LIST_RENAME_OK)
+        return OnListOkBtn();
+    else if (message == WM_LIST_RENAME_CANCEL)
+        return OnListCancelBtn();
     return CCourseListCtrl::WindowProc(message, wParam, lParam);
 }
 
-LRESULT CBaseListCtrl::OnCreate(WPARAM wParam, LPARAM lParam)
+bool CBaseListCtrl::OnMenuCommand(UINT id)
 {
-    if (CMarkupListCtrl::WindowProc(WM_CREATE, wParam, lParam) == -1)
-        return -1;
-    SetRowsPerPage(ROWS_PER_PAGE);
-    SetCurrentPage(0);
-    CreateRenameControls();
-    return 0;
+    if (id != ID_MENU_RENAME && id != ID_MENU_DELETE)
+        return false;
+    OnMenuItemClicked(id);
+    return true;
 }
 
-void CBaseListCtrl::CreateRenameControls()
+void CBaseListCtrl::CreateRowControls()
 {
-    if (m_backdrop.Create("", WS_CHILD | WS_VISIBLE, CRect(0, 0, BACKDROP_WIDTH, CCourseRowGeometry::STRIP_HEIGHT),
-                          this, BACKDROP_ID)) {
-        m_backdrop.SetMarkupText("<StackPanel Background='#ebebeb' Width='300' Height='48'/>");
-        m_backdrop.ShowWindow(SW_HIDE);
-    }
-    CreateRenameButton(m_okButton, CRect(0, 0, 50, 24), "确定", WM_LIST_RENAME_OK);
-    CreateRenameButton(m_cancelButton, CRect(60, 0, 110, 24), "取消", WM_LIST_RENAME_CANCEL);
-    if (m_edit.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, IDC_RENAME_EDIT)) {
-        m_edit.ShowWindow(SW_HIDE);
-        if (m_editFont.CreatePixelFont(20, "微软雅黑", FW_NORMAL))
-            m_edit.SetFont(&m_editFont);
-    }
-}
-
-void CBaseListCtrl::CreateRenameButton(CCommonButton& button, const RECT& rect, const char* caption, UINT message)
-{
-    if (!button.Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY, rect, this, BACKDROP_ID))
-        return;
-    button.SetText(caption);
-    button.SetTextStyle(0x666666, 12, "Microsoft YaHei");
-    button.SetImages("v_edit_btn.png", "v_edit_btn.png", "v_edit_btn.png");
-    button.m_notifyMessage = message;
-    button.m_enabled = true;
-    button.UpdateMarkup();
-    button.ShowWindow(SW_HIDE);
-}
-
-void CBaseListCtrl::OnPaint()
-{
-    PaintRowsOver(PAINT_FILL);
+    m_rename.Create(*this, {IDC_RENAME_EDIT, 0, WM_LIST_RENAME_OK, WM_LIST_RENAME_CANCEL});
 }
 
 // --------------------------------------------------------------- pointer
 
 void CBaseListCtrl::OnMouseMove(WPARAM keys, const CPoint& point)
 {
+    CMarkupListCtrl::WindowProc(WM_MOUSEMOVE, keys, MAKELPARAM(point.x, point.y));
     if ((keys & MK_LBUTTON) || GetCount() == 0)
         return;
     const int top = GetTopIndex();
-    const int row = CCourseRowGeometry::RowFromPoint(point.y, top, m_expandedRow);
+    const int row = CCourseRowGeometry::RowFromPoint(point.y, top, m_selectedRow);
     if (row < 0 || row >= GetCount()) {
         SetItemColor(m_hoverRow, NORMAL_KEY);
         m_hoverRow = -1;
         return;
     }
-    const CPoint inRow = CCourseRowGeometry::PointInRow(point, top, m_expandedRow);
-    const EArea area = CCourseRowGeometry::HitArea(inRow, m_rowWidth, row == m_expandedRow);
-    if (row == m_expandedRow) {
+    const CPoint inRow = CCourseRowGeometry::PointInRow(point, top, m_selectedRow);
+    const EArea area = CCourseRowGeometry::HitArea(inRow, m_rowWidth, row == m_selectedRow);
+    if (row == m_selectedRow) {
         if (m_renaming)
             return;
         UpdateActionIcons(row, area);
     }
     if (area == EArea::Arrow && !m_renaming)
         ::SetCursor(::LoadCursor(nullptr, IDC_HAND));
-    if (row == m_expandedRow) {
+    if (row == m_selectedRow) {
         SetItemColor(m_hoverRow, NORMAL_KEY);
         m_hoverRow = -1;
         return;
@@ -537,11 +422,7 @@ void CBaseListCtrl::OnMouseMove(WPARAM keys, const CPoint& point)
         return;
     SetItemColor(m_hoverRow, NORMAL_KEY);
     SetItemColor(row, HOVER_KEY);
-    TRACKMOUSEEVENT track{};
-    track.dwFlags = TME_LEAVE | TME_HOVER;
-    track.hwndTrack = m_hWnd;
-    track.dwHoverTime = 0;
-    m_trackingLeave = ::TrackMouseEvent(&track) != FALSE;
+    TrackPointerLeave();
 }
 
 void CBaseListCtrl::UpdateActionIcons(int row, EArea area)
@@ -587,8 +468,7 @@ void CBaseListCtrl::UpdateActionIcons(int row, EArea area)
 
 void CBaseListCtrl::OnMouseLeave()
 {
-    m_trackingLeave = false;
-    if (m_hoverRow == m_expandedRow)
+    if (m_hoverRow == m_selectedRow)
         return;
     SetItemColor(m_hoverRow, NORMAL_KEY);
     m_hoverRow = -1;
@@ -605,8 +485,8 @@ void CBaseListCtrl::OnLButtonDown(const CPoint& point)
     const int selected = GetCurSel();
     if (selected < 0 || !client.PtInRect(point))
         return;
-    const int row = CCourseRowGeometry::RowFromPoint(point.y, GetTopIndex(), m_expandedRow);
-    if (selected != m_expandedRow) {
+    const int row = CCourseRowGeometry::RowFromPoint(point.y, GetTopIndex(), m_selectedRow);
+    if (selected != m_selectedRow) {
         if (m_renaming)
             HideRenameControls();
         if (GetCount() == 0 || row >= GetCount())
@@ -627,7 +507,7 @@ void CBaseListCtrl::OnExpandedRowClick(int row, const CPoint& point)
     CourseInfo* course = CourseAt(row);
     if (course == nullptr)
         return;
-    const CPoint inRow = CCourseRowGeometry::PointInRow(point, GetTopIndex(), m_expandedRow);
+    const CPoint inRow = CCourseRowGeometry::PointInRow(point, GetTopIndex(), m_selectedRow);
     const EArea area = CCourseRowGeometry::HitArea(inRow, m_rowWidth, true);
     const bool busy = course->Status == 1;
     switch (area) {
@@ -670,7 +550,8 @@ void CBaseListCtrl::Cut(int row, const CourseInfo& course)
 void CBaseListCtrl::Watch(const CourseInfo& course)
 {
     AddUsageEvent("videoCut", course.Name);
-    CCourseListActions::StartViewer(course.Path, course.Path + "/001/Flarebox/index.html", GetParent());
+    CCourseListActions::StartViewer(course.Path, CPath::Join(course.Path, "001", "Flarebox", "index.html"),
+                                    GetParent());
 }
 
 void CBaseListCtrl::AddUsageEvent(const std::string& name, const std::string& description)
@@ -692,31 +573,15 @@ void CBaseListCtrl::OnKeyDown(WPARAM key)
 
 void CBaseListCtrl::ShowMoreMenu(int row)
 {
-    LOG(INFO) << "Build menu.";
     const CourseInfo* course = CourseAt(row);
     if (course == nullptr)
         return;
-    const std::string images = g_ExeDir + "/images/";
-    try {
-        CSkinMenu menu;
-        if (!menu.CreatePopupMenu())
-            return;
-        menu.m_normalTextColour = 0x4C4945;
-        menu.m_selectedTextColour = 0x4C4945;
-        menu.m_disabledTextColour = 0x909090;
-        menu.m_itemHeight = 40;
-        menu.AppendItem(ID_MENU_RENAME, "重命名", images + "edit.png", images + "edit_hover.png",
-                        images + "edit_graye.png");
-        menu.AppendItem(ID_MENU_DELETE, "删除", images + "delete.png", images + "delete_hover.png",
-                        images + "delete_graye.png");
-        AddUsageEvent("more", course->Name);
-        CRect window;
-        GetWindowRect(&window);
-        const int y = window.top + (row - GetTopIndex()) * OtherRowHeight() + CCourseRowGeometry::EXPANDED_HEIGHT;
-        menu.TrackPopupMenu(TPM_RIGHTBUTTON, window.left + MENU_LEFT, y, this);
-    } catch (const char* error) {
-        LOG(ERROR) << "The more menu cannot be made: " << error;
-    }
+    CRect window;
+    GetWindowRect(&window);
+    const int y = window.top + (row - GetTopIndex()) * OtherRowHeight() + CCourseRowGeometry::EXPANDED_HEIGHT;
+    const std::string name = course->Name;
+    CCourseRowMenu::Run(*this, {ID_MENU_RENAME, ID_MENU_DELETE, 0x909090}, CPoint(window.left + MENU_LEFT, y),
+                        [&name] { AddUsageEvent("more", name); });
 }
 
 void CBaseListCtrl::OnMenuItemClicked(UINT id)
@@ -735,25 +600,10 @@ void CBaseListCtrl::BeginRename(int row)
     if (course == nullptr)
         return;
     m_renaming = true;
-    CRect list;
-    GetWindowRect(&list);
-    ScreenToClient(&list);
-    const int offset = (row - GetTopIndex()) * OtherRowHeight();
-    m_edit.MoveWindow(list.left + EDIT_LEFT, list.top + offset + EDIT_TOP, EDIT_WIDTH, EDIT_HEIGHT);
-    m_edit.ShowWindow(SW_SHOW);
-    m_backdrop.MoveWindow(list.left, list.top + offset + CCourseRowGeometry::ROW_HEIGHT, BACKDROP_WIDTH,
-                          CCourseRowGeometry::STRIP_HEIGHT);
-    m_backdrop.ShowWindow(SW_SHOW);
+    m_rename.ShowOver(*this, (row - GetTopIndex()) * OtherRowHeight(), course->Name);
     if (CMarkupElement* arrow = Child(Child(RowElement(row), TITLE_ROW), ARROW_ICON))
-        markup::SetSource(arrow, ImageSource(""));
+        markup::SetSource(arrow, CCourseListActions::ImageSource(""));
     Relayout(row);
-    m_cancelButton.MoveWindow(list.left + CANCEL_LEFT, list.top + offset + BUTTON_TOP, BUTTON_WIDTH, BUTTON_HEIGHT);
-    m_okButton.MoveWindow(list.left + OK_LEFT, list.top + offset + BUTTON_TOP, BUTTON_WIDTH, BUTTON_HEIGHT);
-    m_cancelButton.ShowWindow(SW_SHOW);
-    m_okButton.ShowWindow(SW_SHOW);
-    m_edit.SetWindowText(course->Name);
-    m_oldName = course->Name;
-    m_edit.SetFocus();
     Invalidate();
 }
 
@@ -764,10 +614,7 @@ void CBaseListCtrl::ConfirmDelete(int row)
         return;
     const std::string name = course->Name;
     const std::string text = DELETE_TEXT_HEAD + markup::MarkupEscape(name) + DELETE_TEXT_TAIL;
-    CMessageBoxDlg box("提示", text, CMessageBoxDlg::LAYOUT_OK_CANCEL, 1, "删除", "取消", GetParent());
-    box.m_nWidth = 420;
-    box.m_nHeight = 220;
-    if (box.DoModal() != IDOK)
+    if (!CCourseListActions::ConfirmDelete(text, GetParent(), 420, 220))
         return;
     AddUsageEvent("delete", name);
     if (m_host != nullptr)
@@ -778,7 +625,7 @@ void CBaseListCtrl::ConfirmDelete(int row)
 LRESULT CBaseListCtrl::OnListOkBtn()
 {
     LOG(INFO) << "CBaseListCtrl::OnListOkBtn";
-    const std::string typed = m_edit.GetWindowText();
+    const std::string typed = m_rename.Text();
     // Blanks around the name would give a folder and a record that differ.
     const std::string newName(CAsciiText::Trim(typed, " "));
     if (newName.empty()) {
@@ -800,30 +647,17 @@ bool CBaseListCtrl::CommitRename(int row, const std::string& newName)
 {
     CourseInfo& course = *CourseAt(row);
     if (!CCourseFolderPlanner::IsValidFolderName(newName)) {
-        CMessageBoxDlg box(RENAME_FAILED_CAPTION, RENAME_FAILED_TEXT, CMessageBoxDlg::LAYOUT_OK, 3, "", "",
-                           GetParent());
-        box.DoModal();
+        CCourseListActions::ShowRenameFailed(GetParent());
         return false;
     }
     const std::string oldName = course.Name;
-    const std::string oldFolder = course.Path;
-    const std::size_t slash = oldFolder.rfind('/');
-    const std::string newFolder =
-        (slash == std::string::npos ? std::string() : oldFolder.substr(0, slash + 1)) + newName;
-    if (m_host == nullptr || !m_host->ModifyCourseDirectory(oldFolder, newFolder))
+    if (m_host == nullptr || !CCourseListActions::MoveCourseFolder(*m_host, course, newName))
         return false;
-
     if (CMarkupElement* name = Child(Child(RowElement(row), TITLE_ROW), NAME_TEXT))
         markup::SetText(name, newName);
     Relayout(row);
-    course.Name = newName;
-    course.Path = newFolder;
-    // Chapters keep their own folder names under the renamed folder.
-    for (const auto& chapter : course.Chapters) {
-        const std::size_t cut = chapter->Path.rfind('/');
-        chapter->Path = newFolder + "/" + (cut == std::string::npos ? chapter->Path : chapter->Path.substr(cut + 1));
-    }
-    const std::string firstChapter = course.Chapters.empty() ? newFolder + "/001" : course.Chapters.front()->Path;
+    const std::string firstChapter =
+        course.Chapters.empty() ? CPath::Join(course.Path, "001") : course.Chapters.front()->Path;
     if (!course.Chapters.empty())
         course.Chapters.front()->Name = newName;
     AddUsageEvent("rename", newName);
@@ -843,17 +677,14 @@ LRESULT CBaseListCtrl::OnListCancelBtn()
 void CBaseListCtrl::EndRename()
 {
     HideRenameControls();
-    SetItemColor(m_expandedRow, EXPANDED_KEY);
+    SetItemColor(m_selectedRow, EXPANDED_KEY);
     Invalidate();
 }
 
 void CBaseListCtrl::HideRenameControls()
 {
-    for (CWnd* control : std::initializer_list<CWnd*>{&m_edit, &m_okButton, &m_cancelButton, &m_backdrop}) {
-        if (control->GetSafeHwnd() != nullptr)
-            control->ShowWindow(SW_HIDE);
-    }
-    if (m_renaming && m_edit.GetSafeHwnd() != nullptr)
-        m_edit.SetWindowText("");
+    m_rename.Hide();
+    if (m_renaming)
+        m_rename.Clear();
     m_renaming = false;
 }

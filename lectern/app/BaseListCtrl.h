@@ -7,13 +7,7 @@
 #include "skin/EditRename.h"
 #include "skin/MarkupStatic.h"
 
-#include "framework/gfx/Font.h"
-
 #include <string>
-#include <vector>
-
-class ICourseListHost;
-struct ListItemData;
 
 // The list of single-chapter courses in the right-hand pane of the main
 // window: one markup row per course of g_SingCourseList (video icon, publish
@@ -22,18 +16,17 @@ struct ListItemData;
 // (through the main window), 观看 opens the course in its own viewer, the
 // publish button, and 更多 with rename and delete. A rename edits the name in
 // place over the row and commits only with its OK button. Rows are addressed
-// by position: the row index is the course index.
+// by position: the row index is the course index; the selected row of the
+// course lists is the expanded one.
 class CBaseListCtrl : public CCourseListCtrl
 {
 public:
     static constexpr UINT ID_MENU_RENAME = 4864;
     static constexpr UINT ID_MENU_DELETE = 4865;
     static constexpr UINT IDC_RENAME_EDIT = 1283;
-    static constexpr int ROWS_PER_PAGE = 10;
-    // The keys of the three row styles, their backgrounds.
+    // The keys of the three row styles, their backgrounds (with HOVER_KEY).
     static constexpr COLORREF NORMAL_KEY = 0xF5F5F5;
-    static constexpr COLORREF HOVER_KEY = 0xEAE6D4;
-    static constexpr COLORREF EXPANDED_KEY = 0xBFAC51;
+    static constexpr COLORREF EXPANDED_KEY = SELECTED_KEY;
 
     CBaseListCtrl();
     ~CBaseListCtrl() override;
@@ -44,7 +37,6 @@ public:
     // ICourseListView; the row is the course index.
     void TakeLibrary() override { SetCoursesListEx(); }
     void Rebuild() override { MakeList(); }
-    void Empty() override;
     void SetPublishState(int row, int status) override;
     void SetUploadIconState(int row, int icon) override;
     // The row's percentage text and green line; clear empties both.
@@ -68,15 +60,10 @@ public:
 
     static std::string GenerateListItemString(const CourseInfo& course, const std::string& exeDir);
 
-    int HoverRow() const { return m_hoverRow; }
-    int ExpandedRow() const { return m_expandedRow; }
-    bool IsRenaming() const { return m_renaming; }
-    CEditRename& RenameEdit() { return m_edit; }
-    CCommonButton& RenameOkButton() { return m_okButton; }
-    CCommonButton& RenameCancelButton() { return m_cancelButton; }
-    CMarkupStatic& RenameBackdrop() { return m_backdrop; }
-    // The row's element (the root of its tree), or null.
-    CMarkupElement* RowElement(int row) const;
+    int ExpandedRow() const { return m_selectedRow; }
+    CCommonButton& RenameOkButton() { return m_rename.OkButton(); }
+    CCommonButton& RenameCancelButton() { return m_rename.CancelButton(); }
+    CMarkupStatic& RenameBackdrop() { return m_rename.Backdrop(); }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -92,16 +79,14 @@ private:
         const char* arrowIcon;
     };
 
-    LRESULT OnCreate(WPARAM wParam, LPARAM lParam);
-    void CreateRenameControls();
-    void CreateRenameButton(CCommonButton& button, const RECT& rect, const char* caption, UINT message);
-    void OnPaint();
-    void OnMouseMove(WPARAM keys, const CPoint& point);
-    void OnMouseLeave();
-    void OnLButtonDown(const CPoint& point);
+    void CreateRowControls() override;
+    void OnMouseMove(WPARAM keys, const CPoint& point) override;
+    void OnMouseLeave() override;
+    void OnLButtonDown(const CPoint& point) override;
+    void OnKeyDown(WPARAM key) override;
+    bool OnMenuCommand(UINT id) override;
     void OnExpandedRowClick(int row, const CPoint& point);
     void OnPublishAreaClick(int row);
-    void OnKeyDown(WPARAM key);
     void ShowMoreMenu(int row);
     void OnMenuItemClicked(UINT id);
     void BeginRename(int row);
@@ -118,19 +103,8 @@ private:
     void Remeasure(int row, int height);
     void Relayout(int row);
     int OtherRowHeight() const;
-    std::string ImageSource(const std::string& file) const;
     static void AddUsageEvent(const std::string& name, const std::string& description);
     static const SRowStyle* StyleOf(COLORREF key);
 
     int m_rowWidth = 302;
-    int m_hoverRow = -1;
-    int m_expandedRow = -1;
-    bool m_renaming = false;
-    bool m_trackingLeave = false;
-    std::string m_oldName;
-    CEditRename m_edit;
-    CFont m_editFont;
-    CMarkupStatic m_backdrop;
-    CCommonButton m_okButton;
-    CCommonButton m_cancelButton;
 };

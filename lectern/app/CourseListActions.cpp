@@ -1,5 +1,6 @@
 #include "lectern/app/CourseListActions.h"
 
+#include "lectern/app/CourseListHost.h"
 #include "lectern/app/ListItemAction.h"
 #include "lectern/core/LecternGlobals.h"
 #include "lectern/core/LecternMessages.h"
@@ -7,6 +8,7 @@
 #include "skin/MessageBoxDlg.h"
 
 #include "framework/system/AsciiText.h"
+#include "framework/system/Path.h"
 #include "framework/system/Process.h"
 #include "framework/system/TextCodec.h"
 #include "framework/window/PostedRecord.h"
@@ -50,9 +52,7 @@ const char* CCourseListActions::UploadIcon(int icon)
 bool CCourseListActions::StartViewer(const std::string& courseFolder, const std::string& page, CWnd* boxParent)
 {
     if (!CViewerProgram::IsRunnableIn(courseFolder)) {
-        CMessageBoxDlg box(CViewerProgram::MISSING_CAPTION, CViewerProgram::MISSING_TEXT, CMessageBoxDlg::LAYOUT_OK, 3,
-                           "", "", boxParent);
-        box.DoModal();
+        ShowWarning(CViewerProgram::MISSING_CAPTION, CViewerProgram::MISSING_TEXT, boxParent);
         return false;
     }
     ProcessStartInfo start;
@@ -80,4 +80,37 @@ std::string CCourseListActions::CleanName(const std::string& typed, std::size_t 
 {
     const std::string trimmed(CAsciiText::Trim(typed, " "));
     return CTextCodec::Utf8WithinAnsiBytes(trimmed, maxBytes);
+}
+
+bool CCourseListActions::MoveCourseFolder(ICourseListHost& host, CourseInfo& course, const std::string& newName)
+{
+    const std::string newFolder = CPath::Join(CPath::Parent(course.Path), newName);
+    if (!host.ModifyCourseDirectory(course.Path, newFolder))
+        return false;
+    course.Name = newName;
+    course.Path = newFolder;
+    for (const auto& chapter : course.Chapters)
+        chapter->Path = CPath::Join(newFolder, CPath::LastComponent(chapter->Path));
+    return true;
+}
+
+bool CCourseListActions::ConfirmDelete(const std::string& text, CWnd* parent, int width, int height)
+{
+    CMessageBoxDlg box("提示", text, CMessageBoxDlg::LAYOUT_OK_CANCEL, 1, "删除", "取消", parent);
+    if (width > 0)
+        box.m_nWidth = width;
+    if (height > 0)
+        box.m_nHeight = height;
+    return box.DoModal() == IDOK;
+}
+
+void CCourseListActions::ShowWarning(const std::string& caption, const std::string& text, CWnd* parent)
+{
+    CMessageBoxDlg box(caption, text, CMessageBoxDlg::LAYOUT_OK, 3, "", "", parent);
+    box.DoModal();
+}
+
+void CCourseListActions::ShowRenameFailed(CWnd* parent)
+{
+    ShowWarning("出错", "课程重命名失败，请重新修改", parent);
 }

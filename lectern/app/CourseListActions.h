@@ -3,11 +3,14 @@
 #include <string>
 
 class CWnd;
+class ICourseListHost;
+struct CourseInfo;
 
 // What the single-chapter and the multi-chapter course lists do alike: the
 // pictures of their rows, starting a course's own viewer, handing a chapter
-// to the clip editor through the main window, and the checks a typed name
-// passes before a course or chapter takes it.
+// to the clip editor through the main window, the checks a typed name
+// passes before a course or chapter takes it, moving a renamed course's
+// folder, and the boxes of deleting and renaming.
 class CCourseListActions
 {
 public:
@@ -32,4 +35,17 @@ public:
     // The typed name with the blanks around it trimmed and cut to maxBytes
     // GB18030 bytes (a Chinese character counts 2).
     static std::string CleanName(const std::string& typed, std::size_t maxBytes);
+    // Renames the course's folder to newName in the same parent folder
+    // through the host; when it did, the course takes the name and the new
+    // folder and its chapters keep their own folder names under it. False
+    // (the record unchanged) when the host could not rename the folder.
+    static bool MoveCourseFolder(ICourseListHost& host, CourseInfo& course, const std::string& newName);
+
+    // The 提示 box with 删除 and 取消 over a markup text; width and height 0
+    // keep the box's own size. True on 删除.
+    static bool ConfirmDelete(const std::string& text, CWnd* parent, int width = 0, int height = 0);
+    // A warning box with its one button.
+    static void ShowWarning(const std::string& caption, const std::string& text, CWnd* parent);
+    // "出错"/"课程重命名失败，请重新修改": a name the folder cannot take.
+    static void ShowRenameFailed(CWnd* parent);
 };

@@ -3,6 +3,8 @@
 #include "lectern/app/CourseFileSystem.h"
 #include "lectern/app/CourseListActions.h"
 #include "lectern/app/CourseListHost.h"
+#include "lectern/app/CourseRowMenu.h"
+#include "lectern/app/MulChapterRowMarkup.h"
 #include "lectern/core/CourseFolderPlanner.h"
 #include "lectern/core/LecternGlobals.h"
 #include "lectern/core/LecternMessages.h"
@@ -29,50 +31,16 @@ using EArea = CMulChapterListCtrl::EArea;
 
 constexpr COLORREF PAINT_FILL = 0xEAEAEA;
 
-// Child positions in a course row's tree.
-constexpr int COURSE_VIDEO = 0;
-constexpr int COURSE_STATE = 1;
-constexpr int COURSE_NAME = 2;
-constexpr int COURSE_WATCH = 3;
-constexpr int COURSE_PUBLISH = 4;
-constexpr int COURSE_ARROW = 5;
-constexpr int COURSE_LINE = 6;
-// ... and in a chapter row's.
-constexpr int CHAPTER_ROUND = 0;
-constexpr int CHAPTER_NUMBER = 1;
-constexpr int CHAPTER_NAME = 2;
-constexpr int CHAPTER_CUT = 3;
-constexpr int CHAPTER_WATCH = 4;
-
-// The hot spots' columns and rows in row coordinates.
-constexpr int SPOT_TOP = 11;
-constexpr int SPOT_BOTTOM = 29;
-constexpr int FIRST_SPOT_LEFT = 218;
-constexpr int SECOND_SPOT_LEFT = 248;
-constexpr int THIRD_SPOT_LEFT = 274;
-constexpr int SPOT_WIDTH = 18;
-
-// The rename editor, from the top of the row in the list's coordinates.
-constexpr int EDIT_LEFT = 35;
-constexpr int EDIT_TOP = 10;
-constexpr int EDIT_WIDTH = 245;
-constexpr int EDIT_HEIGHT = 20;
+using Row = CMulChapterRowMarkup;
 
 constexpr const char* DELETE_TEXT_HEAD = "确认删除 <Run Foreground='#51ACBE'>";
 constexpr const char* DELETE_TEXT_TAIL = "</Run> 吗？<LineBreak/>此操作不可恢复";
 constexpr const char* DELETE_FAILED_CAPTION = "铭学";
 constexpr const char* DELETE_FAILED_TEXT = "部分文件未能删除，可能被占用<LineBreak/>请稍后重试或手动删除";
-constexpr const char* RENAME_FAILED_CAPTION = "出错";
-constexpr const char* RENAME_FAILED_TEXT = "课程重命名失败，请重新修改";
 
 CMarkupElement* Child(CMarkupElement* element, int index)
 {
     return element == nullptr ? nullptr : markup::VisualChild(element, index);
-}
-
-bool InSpot(const CPoint& point, int left)
-{
-    return point.x >= left && point.x <= left + SPOT_WIDTH && point.y >= SPOT_TOP && point.y <= SPOT_BOTTOM;
 }
 
 bool AllDigits(const std::string& text)
@@ -94,15 +62,9 @@ std::string LastErrorMessage(int error)
     return error == 0 ? std::string("No Error") : std::string(std::strerror(error));
 }
 
-void ShowBox(const char* caption, const std::string& text, CWnd* parent)
-{
-    CMessageBoxDlg box(caption, text, CMessageBoxDlg::LAYOUT_OK, 3, "", "", parent);
-    box.DoModal();
-}
-
 } // namespace
 
-CMulChapterListCtrl::CMulChapterListCtrl() : CCourseListCtrl({"CMulChapterListCtrl", true}) {}
+CMulChapterListCtrl::CMulChapterListCtrl() : CCourseListCtrl({"CMulChapterListCtrl", true}, PAINT_FILL) {}
 
 CMulChapterListCtrl::~CMulChapterListCtrl()
 {
@@ -112,68 +74,14 @@ CMulChapterListCtrl::~CMulChapterListCtrl()
 
 // ------------------------------------------------------------------ rows
 
-std::string CMulChapterListCtrl::GenerateListItemString(const CourseInfo& course, const std::string& exeDir)
-{
-    const std::string images = "file://" + markup::MarkupEscape(exeDir) + "/images/";
-    const int lineWidth = static_cast<int>(course.UploadPercent * 3);
-    std::string text;
-    text.reserve(1536);
-    text += "<StackPanel Background='#eaeaea' Height='40' Width='300' Orientation='Horizontal'>";
-    text += "<Image Width='20' Height='20' HorizontalAlignment='left' Margin='9,0,9,0' Source='" + images +
-            "video_ico1.png'/>";
-    text += "<Image Width='10' Height='10' HorizontalAlignment='left' Margin='-20,10,0,0' Source='" + images +
-            CCourseListActions::StateIconOf(course.Status) + "'/>";
-    text += "<TextBlock FontSize='14' Width='180' Foreground='#454545' TextAlignment='Left' "
-            "TextTrimming='CharacterEllipsis' VerticalAlignment='Center'>" +
-            markup::MarkupEscape(course.Name) + "</TextBlock>";
-    text += "<Image Width='18' Height='18' HorizontalAlignment='left' Margin='0,0,0,0' Source='" + images + "'/>";
-    text += "<Image Width='18' Height='18' HorizontalAlignment='left' Margin='12,0,0,0' Source='" + images + "'/>";
-    text += "<Image Width='18' Height='18' HorizontalAlignment='left' Margin='8,0,0,0' Source='" + images +
-            "arr_ico1.png'/>";
-    text += "<StackPanel Background='#96E700' Height='2' Width='" + std::to_string(lineWidth) +
-            "' Margin='-292,38,0,0' HorizontalAlignment='left'/></StackPanel>";
-    return text;
-}
-
-std::string CMulChapterListCtrl::GenerateListSubItemString(const ChapterInfo& chapter, int number,
-                                                           const std::string& exeDir)
-{
-    const std::string images = "file://" + markup::MarkupEscape(exeDir) + "/images/";
-    std::string text;
-    text.reserve(1024);
-    text += "<StackPanel Background='#F5F5F5' Height='40' Width='300' Orientation='Horizontal'>";
-    text += "<Image Width='20' Height='20' HorizontalAlignment='left' Margin='37,0,0,0' Source='" + images +
-            "sub_round1.png'/>";
-    text += "<TextBlock FontSize='12' Width='20' Foreground='#454545' Margin='-20,0,0,0' TextAlignment='center' "
-            "TextTrimming='CharacterEllipsis' VerticalAlignment='Center'>" +
-            std::to_string(number) + "</TextBlock>";
-    text += "<TextBlock FontSize='14' Width='152' Foreground='#454545' Margin='9,0,0,0'TextAlignment='Left' "
-            "TextTrimming='CharacterEllipsis' VerticalAlignment='Center'>" +
-            markup::MarkupEscape(chapter.Name) + "</TextBlock>";
-    text += "<Image Width='18' Height='18' HorizontalAlignment='left' Margin='0,0,0,0'Source='" + images + "'/>";
-    text += "<Image Width='18' Height='18' HorizontalAlignment='left' Margin='12,0,34,0'Source='" + images +
-            "'/></StackPanel>";
-    return text;
-}
-
 int CMulChapterListCtrl::RowStateOf(const CourseInfo& course)
 {
     return course.Status == 1 || course.Status == 3 ? course.Status : 0;
 }
 
-void CMulChapterListCtrl::Empty()
-{
-    if (GetSafeHwnd() != nullptr)
-        ResetContent();
-    m_hoverRow = -1;
-    m_selectedRow = -1;
-}
-
 void CMulChapterListCtrl::SetCoursesListEx()
 {
     TakeCourses(g_MultiCourseList);
-    m_hoverRow = -1;
-    m_selectedRow = -1;
 }
 
 void CMulChapterListCtrl::MakeList()
@@ -185,18 +93,13 @@ void CMulChapterListCtrl::MakeList()
     m_selectedRow = -1;
     for (std::size_t i = 0; i < m_courses.size(); ++i)
         ListItemAdd(*m_courses[i], static_cast<int>(i));
-    if (!m_courses.empty() && (GetStyle() & WS_VSCROLL)) {
-        ModifyStyleEx(0, WS_EX_LEFTSCROLLBAR);
-        DrawScrollBar();
-    }
-    if (GetPageCount() <= 1)
-        PageEdit().ShowWindow(SW_HIDE);
+    FinishRows();
 }
 
 int CMulChapterListCtrl::ListItemAdd(CourseInfo& course, int index)
 {
     auto data = std::make_unique<ListItemData>();
-    data->m_markup = GenerateListItemString(course, g_ExeDir);
+    data->m_markup = CMulChapterRowMarkup::CourseRow(course, g_ExeDir);
     data->m_courseIndex = index;
     data->m_chapterIndex = -1;
     data->m_state = RowStateOf(course);
@@ -212,34 +115,12 @@ void CMulChapterListCtrl::ListSubItemAdd(const CourseInfo& course, int index, in
     for (std::size_t i = 0; i < course.Chapters.size(); ++i) {
         const int chapter = static_cast<int>(i);
         auto data = std::make_unique<ListItemData>();
-        data->m_markup = GenerateListSubItemString(*course.Chapters[i], chapter + 1, g_ExeDir);
+        data->m_markup = CMulChapterRowMarkup::ChapterRow(*course.Chapters[i], chapter + 1, g_ExeDir);
         data->m_courseIndex = index;
         data->m_chapterIndex = chapter;
         data->m_state = course.Publishing;
         InsertMarkupItem(row + 1 + chapter, std::move(data));
     }
-}
-
-void CMulChapterListCtrl::RemoveRow(int row)
-{
-    if (row < 0 || row >= GetCount())
-        return;
-    DeleteString(row);
-    m_hoverRow = -1;
-    m_selectedRow = -1;
-}
-
-const ListItemData* CMulChapterListCtrl::RowRecord(int row) const
-{
-    if (GetSafeHwnd() == nullptr || row < 0 || row >= GetCount())
-        return nullptr;
-    return GetItemRecord(row);
-}
-
-CMarkupElement* CMulChapterListCtrl::RowElement(int row) const
-{
-    const ListItemData* record = RowRecord(row);
-    return record == nullptr ? nullptr : record->m_element;
 }
 
 CourseInfo* CMulChapterListCtrl::CourseOf(const ListItemData& record) const
@@ -290,11 +171,7 @@ const CMulChapterListCtrl::SRowStyle* CMulChapterListCtrl::CourseStyleOf(COLORRE
         {HOVER_KEY, 0xBCAA4F, 0, "video_ico2.png", "arr_ico2.png"},
         {SELECTED_KEY, 0xFDF9F8, 0, "video_ico3.png", "arr_ico3.png"},
     };
-    for (const SRowStyle& style : STYLES) {
-        if (style.background == key)
-            return &style;
-    }
-    return nullptr;
+    return FindStyle(STYLES, key);
 }
 
 const CMulChapterListCtrl::SRowStyle* CMulChapterListCtrl::ChapterStyleOf(COLORREF key)
@@ -303,11 +180,7 @@ const CMulChapterListCtrl::SRowStyle* CMulChapterListCtrl::ChapterStyleOf(COLORR
         {CHAPTER_NORMAL_KEY, 0x444444, 0x000000, "sub_round1.png", nullptr},
         {HOVER_KEY, 0xBCAA4F, 0xFFFFFF, "sub_round2.png", nullptr},
     };
-    for (const SRowStyle& style : STYLES) {
-        if (style.background == key)
-            return &style;
-    }
-    return nullptr;
+    return FindStyle(STYLES, key);
 }
 
 void CMulChapterListCtrl::SetItemColor(int row, COLORREF key)
@@ -331,12 +204,12 @@ void CMulChapterListCtrl::SetItemColor(int row, COLORREF key)
             publish = busy ? "cancel_blue.png" : record->m_state == 3 ? "v_share_ico2.png" : "v_publish_ico2.png";
         }
         markup::SetBackground(root, style->background);
-        if (CMarkupElement* video = Child(root, COURSE_VIDEO))
+        if (CMarkupElement* video = Child(root, Row::COURSE_VIDEO))
             markup::SetSource(video, CCourseListActions::ImageSource(style->roundIcon));
-        if (CMarkupElement* name = Child(root, COURSE_NAME))
+        if (CMarkupElement* name = Child(root, Row::COURSE_NAME))
             markup::SetForeground(name, style->name);
         SetCourseImages(root, watch, publish);
-        if (CMarkupElement* arrow = Child(root, COURSE_ARROW))
+        if (CMarkupElement* arrow = Child(root, Row::COURSE_ARROW))
             markup::SetSource(arrow, CCourseListActions::ImageSource(style->arrowIcon));
     } else {
         const SRowStyle* style = ChapterStyleOf(key);
@@ -349,21 +222,18 @@ void CMulChapterListCtrl::SetItemColor(int row, COLORREF key)
             cut = busy ? "v_cut_ico3.png" : "v_cut_ico2.png";
         }
         markup::SetBackground(root, style->background);
-        if (CMarkupElement* round = Child(root, CHAPTER_ROUND))
+        if (CMarkupElement* round = Child(root, Row::CHAPTER_ROUND))
             markup::SetSource(round, CCourseListActions::ImageSource(style->roundIcon));
-        if (CMarkupElement* number = Child(root, CHAPTER_NUMBER))
+        if (CMarkupElement* number = Child(root, Row::CHAPTER_NUMBER))
             markup::SetForeground(number, style->number);
-        if (CMarkupElement* name = Child(root, CHAPTER_NAME))
+        if (CMarkupElement* name = Child(root, Row::CHAPTER_NAME))
             markup::SetForeground(name, style->name);
-        if (CMarkupElement* image = Child(root, CHAPTER_CUT))
+        if (CMarkupElement* image = Child(root, Row::CHAPTER_CUT))
             markup::SetSource(image, CCourseListActions::ImageSource(cut));
-        if (CMarkupElement* image = Child(root, CHAPTER_WATCH))
+        if (CMarkupElement* image = Child(root, Row::CHAPTER_WATCH))
             markup::SetSource(image, CCourseListActions::ImageSource(watch));
     }
-    if (key == SELECTED_KEY)
-        m_selectedRow = row;
-    else if (key == HOVER_KEY)
-        m_hoverRow = row;
+    NoteRowStyle(row, key);
     Invalidate();
 }
 
@@ -376,9 +246,9 @@ void CMulChapterListCtrl::SetNormalColor(int row)
 
 void CMulChapterListCtrl::SetCourseImages(CMarkupElement* root, const char* watch, const char* publish)
 {
-    if (CMarkupElement* image = Child(root, COURSE_WATCH))
+    if (CMarkupElement* image = Child(root, Row::COURSE_WATCH))
         markup::SetSource(image, CCourseListActions::ImageSource(watch));
-    if (CMarkupElement* image = Child(root, COURSE_PUBLISH))
+    if (CMarkupElement* image = Child(root, Row::COURSE_PUBLISH))
         markup::SetSource(image, CCourseListActions::ImageSource(publish));
 }
 
@@ -392,7 +262,7 @@ void CMulChapterListCtrl::SetReNameState(int row)
         SetItemColor(row, HOVER_KEY);
         return;
     }
-    if (CMarkupElement* arrow = Child(record->m_element, COURSE_ARROW))
+    if (CMarkupElement* arrow = Child(record->m_element, Row::COURSE_ARROW))
         markup::SetSource(arrow, CCourseListActions::ImageSource(""));
     Invalidate();
 }
@@ -442,7 +312,7 @@ void CMulChapterListCtrl::SetUploadIconState(int row, int icon)
         LOG(ERROR) << "位置计算错误";
         return;
     }
-    if (CMarkupElement* state = Child(record->m_element, COURSE_STATE))
+    if (CMarkupElement* state = Child(record->m_element, Row::COURSE_STATE))
         markup::SetSource(state, CCourseListActions::ImageSource(file));
     Invalidate();
 }
@@ -456,7 +326,7 @@ void CMulChapterListCtrl::SetUploadProgress(int row, bool clear, float percent)
         LOG(ERROR) << "位置计算错误";
         return;
     }
-    if (CMarkupElement* line = Child(record->m_element, COURSE_LINE))
+    if (CMarkupElement* line = Child(record->m_element, Row::COURSE_LINE))
         markup::SetWidth(line, clear ? 0 : static_cast<int>(percent * 3));
     Invalidate();
 }
@@ -465,100 +335,39 @@ void CMulChapterListCtrl::SetUploadProgress(int row, bool clear, float percent)
 
 BOOL CMulChapterListCtrl::PreTranslateMessage(MSG* msg)
 {
-    if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN && m_renaming &&
-        (msg->hwnd == m_hWnd || (m_edit.GetSafeHwnd() != nullptr && msg->hwnd == m_edit.m_hWnd)))
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN && m_renaming && m_rename.IsFor(*msg, *this))
         CommitFromKeyOrClick();
     return CMarkupListCtrl::PreTranslateMessage(msg);
 }
 
 LRESULT CMulChapterListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    const CPoint point(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-    switch (message) {
-    case WM_CREATE:
-        return OnCreate(wParam, lParam);
-    case WM_PAINT:
-        OnPaint();
-        return 0;
-    case WM_MOUSEMOVE:
-        OnMouseMove(wParam, point);
-        return 0;
-    case WM_MOUSELEAVE:
-        OnMouseLeave();
-        return 0;
-    case WM_LBUTTONDOWN:
-        OnLButtonDown(point);
-        return 0;
-    case WM_RBUTTONDOWN:
+    if (message == WM_RBUTTONDOWN) {
         CMarkupListCtrl::WindowProc(message, wParam, lParam);
-        OnRButtonDown(point);
+        OnRButtonDown(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
         return 0;
-    case WM_LBUTTONDBLCLK:
-    case WM_MOUSEHOVER:
-        return Default();
-    case WM_KEYDOWN:
-        CMarkupListCtrl::WindowProc(message, wParam, lParam);
-        OnKeyDown(wParam);
-        return 0;
-    case WM_MOUSEHWHEEL:
-        EndRename();
-        break;
-    case WM_COMMAND:
-        if (const UINT id = LOWORD(wParam); id >= ID_MENU_RENAME_COURSE && id <= ID_MENU_DELETE_CHAPTER) {
-            OnMenuItemClicked(id);
-            return 0;
-        }
-        break;
-    default:
-        if (message == WM_RENAME_ENTER)
-            return 0;
-        break;
     }
+    if (message == WM_MOUSEHWHEEL)
+        EndRename();
+    else if (message == WM_RENAME_ENTER)
+        return 0;
     return CCourseListCtrl::WindowProc(message, wParam, lParam);
 }
 
-LRESULT CMulChapterListCtrl::OnCreate(WPARAM wParam, LPARAM lParam)
+bool CMulChapterListCtrl::OnMenuCommand(UINT id)
 {
-    if (CMarkupListCtrl::WindowProc(WM_CREATE, wParam, lParam) == -1)
-        return -1;
-    SetRowsPerPage(ROWS_PER_PAGE);
-    SetCurrentPage(0);
-    if (m_edit.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, IDC_RENAME_EDIT)) {
-        m_edit.ShowWindow(SW_HIDE);
-        m_edit.LimitText(static_cast<int>(MAX_NAME_BYTES));
-        if (m_editFont.CreatePixelFont(20, "微软雅黑", FW_NORMAL))
-            m_edit.SetFont(&m_editFont);
-    }
-    return 0;
+    if (id < ID_MENU_RENAME_COURSE || id > ID_MENU_DELETE_CHAPTER)
+        return false;
+    OnMenuItemClicked(id);
+    return true;
 }
 
-void CMulChapterListCtrl::OnPaint()
+void CMulChapterListCtrl::CreateRowControls()
 {
-    PaintRowsOver(PAINT_FILL);
+    m_rename.Create(*this, {IDC_RENAME_EDIT, MAX_NAME_BYTES, 0, 0});
 }
 
 // --------------------------------------------------------------- pointer
-
-CMulChapterListCtrl::EArea CMulChapterListCtrl::HitArea(const CPoint& inRow, bool courseRow)
-{
-    if (InSpot(inRow, FIRST_SPOT_LEFT))
-        return courseRow ? EArea::Watch : EArea::Cut;
-    if (InSpot(inRow, SECOND_SPOT_LEFT))
-        return courseRow ? EArea::Publish : EArea::Watch;
-    if (courseRow && InSpot(inRow, THIRD_SPOT_LEFT))
-        return EArea::Arrow;
-    return EArea::None;
-}
-
-int CMulChapterListCtrl::RowAt(int y) const
-{
-    return y < 0 ? -1 : GetTopIndex() + y / ROW_HEIGHT;
-}
-
-CPoint CMulChapterListCtrl::PointInRow(const CPoint& point) const
-{
-    return CPoint(point.x, point.y % ROW_HEIGHT);
-}
 
 void CMulChapterListCtrl::OnMouseMove(WPARAM keys, const CPoint& point)
 {
@@ -588,7 +397,7 @@ void CMulChapterListCtrl::OnMouseMove(WPARAM keys, const CPoint& point)
     const bool courseRow = record->m_chapterIndex == -1;
     const bool busy = record->m_state == 1;
     bool hand = false;
-    switch (HitArea(PointInRow(point), courseRow)) {
+    switch (HitArea(CMulChapterRowGeometry::PointInRow(point), courseRow)) {
     case EArea::Watch:
     case EArea::Cut:
         hand = !busy;
@@ -604,11 +413,7 @@ void CMulChapterListCtrl::OnMouseMove(WPARAM keys, const CPoint& point)
     }
     if (hand)
         ::SetCursor(::LoadCursor(nullptr, IDC_HAND));
-    TRACKMOUSEEVENT track{};
-    track.dwFlags = TME_LEAVE | TME_HOVER;
-    track.hwndTrack = m_hWnd;
-    track.dwHoverTime = 0;
-    ::TrackMouseEvent(&track);
+    TrackPointerLeave();
 }
 
 void CMulChapterListCtrl::OnMouseLeave()
@@ -638,7 +443,7 @@ void CMulChapterListCtrl::OnLButtonDown(const CPoint& point)
     if (record == nullptr)
         return;
     const bool courseRow = record->m_chapterIndex == -1;
-    const EArea area = HitArea(PointInRow(point), courseRow);
+    const EArea area = HitArea(CMulChapterRowGeometry::PointInRow(point), courseRow);
     if (courseRow)
         OnCourseRowClick(row, *record, area);
     else
@@ -654,7 +459,7 @@ void CMulChapterListCtrl::OnCourseRowClick(int row, const ListItemData& record, 
     switch (area) {
     case EArea::Watch:
         if (record.m_state != 1)
-            CCourseListActions::StartViewer(course->Path, course->Path + "/index.htm", GetParent());
+            CCourseListActions::StartViewer(course->Path, CPath::Join(course->Path, "index.htm"), GetParent());
         break;
     case EArea::Arrow:
         if (!m_renaming)
@@ -679,7 +484,8 @@ void CMulChapterListCtrl::OnChapterRowClick(const ListItemData& record, EArea ar
     if (area == EArea::Cut)
         CCourseListActions::PostCut(GetParent(), record.m_courseIndex, record.m_chapterIndex);
     else if (area == EArea::Watch)
-        CCourseListActions::StartViewer(course->Path, chapter->Path + "/Flarebox/index.html", GetParent());
+        CCourseListActions::StartViewer(course->Path, CPath::Join(chapter->Path, "Flarebox", "index.html"),
+                                        GetParent());
 }
 
 void CMulChapterListCtrl::ToggleChapters(int row, CourseInfo& course)
@@ -723,32 +529,15 @@ void CMulChapterListCtrl::OnRButtonDown(const CPoint& point)
         return;
     m_clickPoint = point;
     m_menuOpen = true;
-    LOG(INFO) << "Build menu.";
     const bool courseRow = record->m_chapterIndex == -1;
-    const UINT renameId = courseRow ? ID_MENU_RENAME_COURSE : ID_MENU_RENAME_CHAPTER;
-    const UINT deleteId = courseRow ? ID_MENU_DELETE_COURSE : ID_MENU_DELETE_CHAPTER;
-    const std::string images = g_ExeDir + "/images/";
-    try {
-        CSkinMenu menu;
-        if (!menu.CreatePopupMenu())
-            return;
-        menu.m_normalTextColour = 0x4C4945;
-        menu.m_selectedTextColour = 0x4C4945;
-        menu.m_disabledTextColour = 0xCCCCCC;
-        menu.m_itemHeight = 40;
-        menu.AppendItem(renameId, "重命名", images + "edit.png", images + "edit_hover.png", images + "edit_graye.png");
-        menu.AppendItem(deleteId, "删除", images + "delete.png", images + "delete_hover.png",
-                        images + "delete_graye.png");
-        if (course->Status == 1) {
-            menu.EnableMenuItem(renameId, MF_BYCOMMAND | MF_GRAYED);
-            menu.EnableMenuItem(deleteId, MF_BYCOMMAND | MF_GRAYED);
-        }
-        CRect window;
-        GetWindowRect(&window);
-        menu.TrackPopupMenu(TPM_RIGHTBUTTON, window.left + point.x, window.top + point.y, this);
-    } catch (const char* error) {
-        LOG(ERROR) << "The context menu cannot be made: " << error;
-    }
+    CCourseRowMenu::SItems items;
+    items.renameId = courseRow ? ID_MENU_RENAME_COURSE : ID_MENU_RENAME_CHAPTER;
+    items.deleteId = courseRow ? ID_MENU_DELETE_COURSE : ID_MENU_DELETE_CHAPTER;
+    items.disabledText = 0xCCCCCC;
+    items.state = course->Status == 1 ? CCourseRowMenu::EState::Greyed : CCourseRowMenu::EState::Enabled;
+    CRect window;
+    GetWindowRect(&window);
+    CCourseRowMenu::Run(*this, items, CPoint(window.left + point.x, window.top + point.y));
     SetItemColor(row, HOVER_KEY);
 }
 
@@ -791,14 +580,7 @@ void CMulChapterListCtrl::OnMenuItemClicked(UINT id)
 
 void CMulChapterListCtrl::BeginRename(int row, const std::string& name)
 {
-    CRect list;
-    GetWindowRect(&list);
-    ScreenToClient(&list);
-    const int top = (m_clickPoint.y / ROW_HEIGHT) * ROW_HEIGHT;
-    m_edit.MoveWindow(list.left + EDIT_LEFT, list.top + top + EDIT_TOP, EDIT_WIDTH, EDIT_HEIGHT);
-    m_edit.ShowWindow(SW_SHOW);
-    m_edit.SetWindowText(name);
-    m_edit.SetFocus();
+    m_rename.ShowOver(*this, (m_clickPoint.y / ROW_HEIGHT) * ROW_HEIGHT, name);
     m_editRow = row;
     m_renaming = true;
     Invalidate();
@@ -807,8 +589,7 @@ void CMulChapterListCtrl::BeginRename(int row, const std::string& name)
 void CMulChapterListCtrl::ConfirmDelete(int row, const std::string& name, bool chapter)
 {
     const std::string text = DELETE_TEXT_HEAD + markup::MarkupEscape(name) + DELETE_TEXT_TAIL;
-    CMessageBoxDlg box("提示", text, CMessageBoxDlg::LAYOUT_OK_CANCEL, 1, "删除", "取消", nullptr);
-    if (box.DoModal() != IDOK)
+    if (!CCourseListActions::ConfirmDelete(text, nullptr))
         return;
     const ListItemData* record = RowRecord(row);
     CourseInfo* course = record == nullptr ? nullptr : CourseOf(*record);
@@ -842,8 +623,7 @@ void CMulChapterListCtrl::EndRename()
 {
     m_renaming = false;
     m_editRow = -1;
-    if (m_edit.GetSafeHwnd() != nullptr)
-        m_edit.ShowWindow(SW_HIDE);
+    m_rename.Hide();
 }
 
 void CMulChapterListCtrl::ItemRename()
@@ -855,7 +635,7 @@ void CMulChapterListCtrl::ItemRename()
         EndRename();
         return;
     }
-    const std::string newName = CCourseListActions::CleanName(m_edit.GetWindowText(), MAX_NAME_BYTES);
+    const std::string newName = CCourseListActions::CleanName(m_rename.Text(), MAX_NAME_BYTES);
     CourseInfo* course = CourseOf(*record);
     ChapterInfo* chapter = ChapterOf(*record);
     if (newName.empty() || course == nullptr || (record->m_chapterIndex != -1 && chapter == nullptr)) {
@@ -869,10 +649,10 @@ void CMulChapterListCtrl::ItemRename()
     }
     if (!CCourseFolderPlanner::IsValidFolderName(newName)) {
         EndRename();
-        ShowBox(RENAME_FAILED_CAPTION, RENAME_FAILED_TEXT, GetParent());
+        CCourseListActions::ShowRenameFailed(GetParent());
         return;
     }
-    CMarkupElement* nameText = Child(record->m_element, chapter != nullptr ? CHAPTER_NAME : COURSE_NAME);
+    CMarkupElement* nameText = Child(record->m_element, chapter != nullptr ? Row::CHAPTER_NAME : Row::COURSE_NAME);
     const bool renamed =
         chapter != nullptr ? RenameChapter(*course, *chapter, newName) : RenameCourse(*course, newName);
     if (renamed && nameText != nullptr)
@@ -883,15 +663,8 @@ void CMulChapterListCtrl::ItemRename()
 
 bool CMulChapterListCtrl::RenameCourse(CourseInfo& course, const std::string& newName)
 {
-    const std::string oldFolder = course.Path;
-    const std::string newFolder = CPath::Parent(oldFolder) + "/" + newName;
-    if (m_host == nullptr || !m_host->ModifyCourseDirectory(oldFolder, newFolder))
+    if (m_host == nullptr || !CCourseListActions::MoveCourseFolder(*m_host, course, newName))
         return false;
-    course.Name = newName;
-    course.Path = newFolder;
-    // Chapters keep their own folder names under the renamed folder.
-    for (const auto& chapter : course.Chapters)
-        chapter->Path = newFolder + "/" + CPath::LastComponent(chapter->Path);
     m_host->SaveLibrary();
     CPackageWriter::MultiCreateChapterXML(course.Name, course.Path);
     return true;
@@ -913,7 +686,7 @@ bool CMulChapterListCtrl::DeleteFolder(const std::string& path, const char* what
     if (m_host != nullptr && m_host->CourseFiles().DeletePath(path))
         return true;
     LOG(ERROR) << what << LastErrorMessage(errno) << " (" << path << ")";
-    ShowBox(DELETE_FAILED_CAPTION, DELETE_FAILED_TEXT, GetParent());
+    CCourseListActions::ShowWarning(DELETE_FAILED_CAPTION, DELETE_FAILED_TEXT, GetParent());
     return false;
 }
 
@@ -944,7 +717,7 @@ bool CMulChapterListCtrl::MulDeleteCourse(int row)
         if (!inLayout) {
             errno = 0;
             LOG(ERROR) << "Delete course: not a course folder (" << course->Path << ")";
-            ShowBox(DELETE_FAILED_CAPTION, DELETE_FAILED_TEXT, GetParent());
+            CCourseListActions::ShowWarning(DELETE_FAILED_CAPTION, DELETE_FAILED_TEXT, GetParent());
             return false;
         }
         if (!DeleteFolder(course->Path, "Delete course: "))
@@ -959,7 +732,7 @@ bool CMulChapterListCtrl::MulDeleteCourse(int row)
     // A chapter folder is all digits, directly inside the course folder.
     if (!AllDigits(CPath::LastComponent(chapter->Path)) || CPath::Parent(chapter->Path) != course->Path) {
         LOG(ERROR) << "Delete chapter: not a chapter folder (" << chapter->Path << ")";
-        ShowBox(DELETE_FAILED_CAPTION, DELETE_FAILED_TEXT, GetParent());
+        CCourseListActions::ShowWarning(DELETE_FAILED_CAPTION, DELETE_FAILED_TEXT, GetParent());
         return false;
     }
     if (!DeleteFolder(chapter->Path, "Delete chapter: "))

@@ -1,16 +1,14 @@
 #pragma once
 
 #include "lectern/app/CourseListCtrl.h"
+#include "lectern/app/MulChapterRowGeometry.h"
+#include "lectern/app/MulChapterRowMarkup.h"
 #include "lectern/core/CourseInfo.h"
 #include "skin/EditRename.h"
 
-#include "framework/gfx/Font.h"
-
 #include <string>
-#include <vector>
 
 class CMarkupElement;
-class ICourseListHost;
 struct ListItemData;
 
 // The list of multi-chapter courses in the right-hand pane of the main
@@ -32,24 +30,15 @@ public:
     static constexpr UINT ID_MENU_RENAME_CHAPTER = 1027;
     static constexpr UINT ID_MENU_DELETE_CHAPTER = 1028;
     static constexpr UINT IDC_RENAME_EDIT = 1029;
-    static constexpr int ROW_HEIGHT = 40;
-    static constexpr int ROWS_PER_PAGE = 10;
+    static constexpr int ROW_HEIGHT = CMulChapterRowGeometry::ROW_HEIGHT;
     // A name takes at most this many GB18030 bytes.
     static constexpr std::size_t MAX_NAME_BYTES = 50;
-    // The keys of the five row styles, their backgrounds (hover is shared).
+    // The keys of the five row styles, their backgrounds (with HOVER_KEY and
+    // SELECTED_KEY; hover is shared by course and chapter rows).
     static constexpr COLORREF COURSE_NORMAL_KEY = 0xEAEAEA;
-    static constexpr COLORREF HOVER_KEY = 0xEAE6D4;
-    static constexpr COLORREF SELECTED_KEY = 0xBFAC51;
     static constexpr COLORREF CHAPTER_NORMAL_KEY = 0xF5F5F5;
 
-    enum class EArea
-    {
-        None,
-        Watch,
-        Publish,
-        Arrow,
-        Cut,
-    };
+    using EArea = CMulChapterRowGeometry::EArea;
 
     CMulChapterListCtrl();
     ~CMulChapterListCtrl() override;
@@ -57,16 +46,18 @@ public:
     // ICourseListView.
     void TakeLibrary() override { SetCoursesListEx(); }
     void Rebuild() override { MakeList(); }
-    void Empty() override;
     int RowOfCourse(int index) const override { return GetCourseRowIndex(index); }
     void SetPublishState(int row, int status) override;
     void SetUploadIconState(int row, int icon) override;
     // Only the green line of a course row: the row shows no percentage.
     void SetUploadProgress(int row, bool clear, float percent) override;
-    void RemoveRow(int row) override;
+    void RemoveRow(int row) override { DeleteRow(row); }
 
     // The hot spot under a point of a row (row coordinates).
-    static EArea HitArea(const CPoint& inRow, bool courseRow);
+    static EArea HitArea(const CPoint& inRow, bool courseRow)
+    {
+        return CMulChapterRowGeometry::HitArea(inRow, courseRow);
+    }
 
     // Takes a copy of the pointers of g_MultiCourseList; rows stay as they are.
     void SetCoursesListEx();
@@ -91,17 +82,17 @@ public:
     int GetCourseRowIndex(int n) const;
     CourseInfo* GetCourseByPath(const std::string& path) const;
 
-    static std::string GenerateListItemString(const CourseInfo& course, const std::string& exeDir);
-    static std::string GenerateListSubItemString(const ChapterInfo& chapter, int number, const std::string& exeDir);
+    static std::string GenerateListItemString(const CourseInfo& course, const std::string& exeDir)
+    {
+        return CMulChapterRowMarkup::CourseRow(course, exeDir);
+    }
+    static std::string GenerateListSubItemString(const ChapterInfo& chapter, int number, const std::string& exeDir)
+    {
+        return CMulChapterRowMarkup::ChapterRow(chapter, number, exeDir);
+    }
 
-    int HoverRow() const { return m_hoverRow; }
     int SelectedRow() const { return m_selectedRow; }
-    bool IsRenaming() const { return m_renaming; }
     int RenameRow() const { return m_editRow; }
-    CEditRename& RenameEdit() { return m_edit; }
-    // The row's element (the root of its tree), or null.
-    CMarkupElement* RowElement(int row) const;
-    const ListItemData* RowRecord(int row) const;
 
     BOOL PreTranslateMessage(MSG* msg) override;
 
@@ -118,16 +109,16 @@ private:
         const char* arrowIcon; // course rows only
     };
 
-    LRESULT OnCreate(WPARAM wParam, LPARAM lParam);
-    void OnPaint();
-    void OnMouseMove(WPARAM keys, const CPoint& point);
-    void OnMouseLeave();
-    void OnLButtonDown(const CPoint& point);
+    void CreateRowControls() override;
+    void OnMouseMove(WPARAM keys, const CPoint& point) override;
+    void OnMouseLeave() override;
+    void OnLButtonDown(const CPoint& point) override;
+    void OnKeyDown(WPARAM key) override;
+    bool OnMenuCommand(UINT id) override;
     void OnCourseRowClick(int row, const ListItemData& record, EArea area);
     void OnChapterRowClick(const ListItemData& record, EArea area);
     void ToggleChapters(int row, CourseInfo& course);
     void OnRButtonDown(const CPoint& point);
-    void OnKeyDown(WPARAM key);
     void OnMenuItemClicked(UINT id);
     void BeginRename(int row, const std::string& name);
     void ConfirmDelete(int row, const std::string& name, bool chapter);
@@ -138,20 +129,14 @@ private:
     bool DeleteFolder(const std::string& path, const char* what);
     void RemoveCourseRecord(const CourseInfo* course);
     void SetCourseImages(CMarkupElement* root, const char* watch, const char* publish);
-    int RowAt(int y) const;
-    CPoint PointInRow(const CPoint& point) const;
+    int RowAt(int y) const { return CMulChapterRowGeometry::RowFromPoint(y, GetTopIndex()); }
     CourseInfo* CourseOf(const ListItemData& record) const;
     ChapterInfo* ChapterOf(const ListItemData& record) const;
     static int RowStateOf(const CourseInfo& course);
     static const SRowStyle* CourseStyleOf(COLORREF key);
     static const SRowStyle* ChapterStyleOf(COLORREF key);
 
-    int m_hoverRow = -1;
-    int m_selectedRow = -1;
-    bool m_renaming = false;
     bool m_menuOpen = false;
     int m_editRow = -1;
     CPoint m_clickPoint{0, 0};
-    CEditRename m_edit;
-    CFont m_editFont;
 };
