@@ -20,7 +20,9 @@ CPPTRecvDlg::~CPPTRecvDlg()
 
 void CPPTRecvDlg::RegisterTemplate()
 {
-    CBorderlessTemplate{.sizeDlu = {275, 101}, .caption = SlideMessage::RECEIVER_CAPTION, .style = WS_POPUP | DS_SETFONT}.RegisterOnce(IDD);
+    CBorderlessTemplate{
+        .sizeDlu = {275, 101}, .caption = SlideMessage::RECEIVER_CAPTION, .style = WS_POPUP | DS_SETFONT}
+        .RegisterOnce(IDD);
 }
 
 bool CPPTRecvDlg::CreateReceiver()

@@ -71,7 +71,9 @@ CTrimmerDlg::~CTrimmerDlg()
 void CTrimmerDlg::RegisterTemplate()
 {
     // 930 x 730 pixels; the layer raises minimise, maximise and restore itself.
-    CBorderlessTemplate{.sizeDlu = {620, 450}, .caption = CAPTION, .style = WS_POPUP | WS_VISIBLE | WS_SYSMENU | DS_SETFONT}.RegisterOnce(IDD);
+    CBorderlessTemplate{
+        .sizeDlu = {620, 450}, .caption = CAPTION, .style = WS_POPUP | WS_VISIBLE | WS_SYSMENU | DS_SETFONT}
+        .RegisterOnce(IDD);
 }
 
 // ---------------------------------------------------------------------------
