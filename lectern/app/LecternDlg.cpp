@@ -224,6 +224,14 @@ void CLecternDlg::OnAfterInit()
     if (m_bAfterInitDone)
         return;
     m_bAfterInitDone = true;
+    // An end signal came during the start: the window closes next, so the
+    // components are not hosted (on a first start that would mean waiting
+    // for their registration). The registration runs still start, at the
+    // application's end.
+    if (CProgramEnd::IsEnding()) {
+        LOG(INFO) << "The program ends: the components are not hosted.";
+        return;
+    }
     // The component controls load their libraries in-process, which takes
     // longer than the rest of the start-up: they are hosted once the window
     // is on the screen, then the camera's preview starts.
