@@ -38,6 +38,8 @@ function(tavro_add_gtest name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+  # The test sees the folder it is defined in and what it links.
+  tavro_module_root(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${test_main} GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     TAVRO_BIN_DIR="${TAVRO_BIN_DIR}"
