@@ -3,40 +3,40 @@
 # so a header that leans on what its includer happened to include before it
 # fails the build here instead of in some later user. Each header compiles
 # with the include roots and definitions of the target that owns it (the
-# library of its module folder whose source has the header's name, else
-# every library of that folder; a folder of programs only lends their
-# settings), so a header that includes a module its target does not link
-# fails here too.
+# target of its module folder built from the source of the header's name,
+# else every target of that folder; a program lends its settings), so a
+# header that includes a module its target does not link fails here too.
 #
 #   cmake --build build --target check-headers
 
-# The targets a header compiles with: those given its module folder by
-# tavro_module_root(), libraries before programs, and among them the ones
-# built from the source of the header's name when there are any.
+# The targets a header compiles with: among the targets given its module
+# folder by tavro_module_root() (tests only where the folder has nothing
+# else), the ones built from the source of the header's name, else all of
+# them.
 function(_tavro_header_owners header out)
   tavro_module_folder_of("${header}" folder)
   if(folder STREQUAL "")
     message(FATAL_ERROR "check-headers: ${header} lies in no module folder (see tavro_module_root)")
   endif()
   get_property(targets GLOBAL PROPERTY TAVRO_MODULE_TARGETS)
-  set(libraries "")
-  set(programs "")
+  set(modules "")
+  set(tests "")
   foreach(target IN LISTS targets)
     get_target_property(target_folder ${target} TAVRO_MODULE_FOLDER)
     if(NOT target_folder STREQUAL folder)
       continue()
     endif()
-    get_target_property(type ${target} TYPE)
-    if(type MATCHES "^(STATIC|SHARED|OBJECT|INTERFACE)_LIBRARY$")
-      list(APPEND libraries ${target})
+    get_target_property(is_test ${target} TAVRO_TEST)
+    if(is_test)
+      list(APPEND tests ${target})
     else()
-      list(APPEND programs ${target})
+      list(APPEND modules ${target})
     endif()
   endforeach()
-  if(libraries)
-    set(candidates ${libraries})
+  if(modules)
+    set(candidates ${modules})
   else()
-    set(candidates ${programs})
+    set(candidates ${tests})
   endif()
   list(REMOVE_DUPLICATES candidates)
 

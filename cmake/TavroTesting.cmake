@@ -40,6 +40,7 @@ function(tavro_add_gtest name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   # The test sees the folder it is defined in and what it links.
   tavro_module_root(${name})
+  set_target_properties(${name} PROPERTIES TAVRO_TEST ON)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${test_main} GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     TAVRO_BIN_DIR="${TAVRO_BIN_DIR}"
