@@ -1,39 +1,12 @@
 #include "skin/MarkupStatic.h"
 
-#include "framework/system/FileOperation.h"
-#include "markup/Markup.h"
 #include "skin/TitleTip.h"
 
-namespace {
-
-std::string FolderWithoutTrailingSeparator(std::string folder)
-{
-    while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) {
-        folder.pop_back();
-    }
-    return folder;
-}
-
-} // namespace
-
-CMarkupStatic::CMarkupStatic() : m_exeFolder(FolderWithoutTrailingSeparator(CFileOperation().GetExeFolder())) {}
+CMarkupStatic::CMarkupStatic() = default;
 
 CMarkupStatic::~CMarkupStatic()
 {
-    markup::Release(m_element);
-    m_element = nullptr;
     m_tip.reset();
-    DestroyWindow();
-}
-
-void CMarkupStatic::SetMarkupText(const std::string& text)
-{
-    markup::Release(m_element);
-    m_element = nullptr;
-    m_element = markup::Parse(*this, text);
-    if (GetSafeHwnd() != nullptr) {
-        InvalidateRect(nullptr, FALSE);
-    }
 }
 
 void CMarkupStatic::SetTitleTip(bool isImage, const std::string& content, int placement,
@@ -69,21 +42,9 @@ void CMarkupStatic::InvalidateInParent()
     parent->InvalidateRect(&rect, FALSE);
 }
 
-void CMarkupStatic::HideAndShow(int showCommand)
-{
-    if (GetSafeHwnd() == nullptr) {
-        return;
-    }
-    ShowWindow(SW_HIDE);
-    ShowWindow(showCommand);
-}
-
 LRESULT CMarkupStatic::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_PAINT:
-        OnPaint();
-        return 0;
     case WM_MOUSEMOVE:
         OnMouseMove(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         return Default();
@@ -100,23 +61,10 @@ LRESULT CMarkupStatic::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (m_tip) {
             m_tip->Hide();
         }
-        return CStatic::WindowProc(message, wParam, lParam);
+        return CMarkupCanvas::WindowProc(message, wParam, lParam);
     default:
-        return CStatic::WindowProc(message, wParam, lParam);
+        return CMarkupCanvas::WindowProc(message, wParam, lParam);
     }
-}
-
-void CMarkupStatic::OnPaint()
-{
-    CPaintDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    if (m_element == nullptr) {
-        return;
-    }
-    markup::Measure(m_element, client.Width(), client.Height());
-    markup::Arrange(m_element, client);
-    markup::Render(m_element, dc);
 }
 
 void CMarkupStatic::OnMouseMove(const POINT& point)
@@ -129,9 +77,5 @@ void CMarkupStatic::OnMouseMove(const POINT& point)
             m_tip->Show(rect);
         }
     }
-    TRACKMOUSEEVENT track{};
-    track.dwFlags = TME_LEAVE | TME_HOVER;
-    track.hwndTrack = GetSafeHwnd();
-    track.dwHoverTime = HOVER_DEFAULT;
-    ::TrackMouseEvent(&track);
+    RequestHoverAndLeave(HOVER_DEFAULT);
 }

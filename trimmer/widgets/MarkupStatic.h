@@ -1,7 +1,6 @@
 #pragma once
 
-#include "framework/window/Static.h"
-#include "markup/Markup.h"
+#include "skin/MarkupCanvas.h"
 
 #include <memory>
 #include <string>
@@ -10,11 +9,11 @@ namespace trimmer {
 
 class CTitleTip;
 
-// The clip editor's markup-drawn static: it paints one parsed markup tree and
-// shows its hint text in a bubble (CTitleTip) when the cursor rests on it.
-// The editor's title bar, toolbar strips, player frames and message box are
-// drawn with it; its buttons derive from it.
-class CMarkupStatic : public CStatic, public CMarkupContext
+// The clip editor's markup-drawn static: a markup canvas that shows its hint
+// text in a bubble (CTitleTip) when the cursor rests on it. The editor's
+// title bar, toolbar strips, player frames and message box are drawn with it;
+// its buttons derive from it.
+class CMarkupStatic : public CMarkupCanvas
 {
 public:
     // The hover time of a plain static's hint, in milliseconds.
@@ -23,21 +22,10 @@ public:
     CMarkupStatic();
     ~CMarkupStatic() override;
 
-    // Replaces the tree with the one parsed from the text (none when it does
-    // not parse) and invalidates the control without erasing. Virtual so
-    // that a test can watch what a control shows.
-    virtual void SetMarkupText(const std::string& text);
-    CMarkupElement* GetMarkupElement() const { return m_element; }
-
     // The text of the hint bubble; empty: no bubble.
     void SetHintText(const std::string& text) { m_hintText = text; }
     const std::string& GetHintText() const { return m_hintText; }
     CTitleTip* GetTitleTip() const { return m_tip.get(); }
-
-    // The folder of the running program, without a trailing separator; the
-    // pictures are found below it. Taken at construction.
-    const std::string& GetExeFolder() const { return m_exeFolder; }
-    void SetExeFolder(const std::string& folder);
 
     // An integer option kept for the owner; the static itself does not use it.
     void SetOption(int option) { m_option = option; }
@@ -48,15 +36,10 @@ public:
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-    // Asks for hover and leave notifications with the given hover time; the
-    // result of the request.
-    BOOL RequestHoverAndLeave(UINT hoverMs);
     // Requests tracking (3 ms) unless it runs already.
     void TrackIfNeeded();
     // Shows the hint bubble under the control when there is a hint text.
     void ShowHint();
-    // Hides the window and shows it again, so that it repaints over its parent.
-    void HideAndShow();
 
     // The plain static's share of the notifications; the buttons call them
     // after their own handling.
@@ -66,12 +49,8 @@ protected:
     int m_tracking = 0;
 
 private:
-    void OnPaint();
-
     std::string m_hintText;
     std::unique_ptr<CTitleTip> m_tip;
-    std::string m_exeFolder;
-    CMarkupElement* m_element = nullptr;
     int m_option = 0;
 };
 

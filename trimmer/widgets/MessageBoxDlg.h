@@ -3,19 +3,17 @@
 #include "trimmer/widgets/CommonButton.h"
 #include "trimmer/widgets/MarkupStatic.h"
 
-#include "framework/window/Dialog.h"
+#include "skin/MessageBoxFrame.h"
 
 #include <memory>
 #include <string>
 
 namespace trimmer {
 
-// The clip editor's modal message box: a borderless 400 x 200 box with a dark
-// caption strip (which drags it), an icon, the wrapped message and one or two
-// buttons. Its face is the suite's shared message-box markup. With a message-box
-// answerer installed (unattended runs) it shows no window and returns the
-// answer.
-class CMessageBoxDlg : public CDialogEx
+// The clip editor's modal message box: the shared box at 400 x 200, with the
+// editor's pictures and buttons. With a message-box answerer installed
+// (unattended runs) it shows no window and returns the answer.
+class CMessageBoxDlg : public CMessageBoxFrame
 {
 public:
     static constexpr UINT IDD = 135;
@@ -36,18 +34,13 @@ public:
     static constexpr int BUTTON_HEIGHT = 31;
     static constexpr int BUTTON_TOP_FROM_BOTTOM = 43;
 
-    // The caption is plain text; the text is markup content (callers escape
-    // the names they put into it). Empty button texts give the defaults
-    // (确定 alone; 是 and 否 as a pair).
+    // Caption, text, layout, icon and button texts as the shared box takes
+    // them (layout 2 shows no button).
     CMessageBoxDlg(std::string caption, std::string text, int layout, int icon, std::string okText,
                    std::string cancelText, CWnd* parent);
     ~CMessageBoxDlg() override;
 
-    INT_PTR DoModal() override;
     BOOL OnInitDialog() override;
-
-    // The picture of an icon value in images/; empty for none.
-    static std::string PictureName(int icon);
 
     // The program folder the pictures come from (the running program's by default).
     void SetExeFolder(const std::string& folder) { m_exeFolder = folder; }
@@ -56,24 +49,10 @@ public:
     CCommonButton* GetCancelButton() const { return m_pCancelButton.get(); }
     CMarkupStatic* GetContent() const { return m_pContent.get(); }
 
-    int m_nWidth = 0;
-    int m_nHeight = 0;
-
 protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void CreateButton(const CRect& place, const std::string& caption, bool ok) override;
 
 private:
-    static void RegisterTemplate();
-    void BuildLayout();
-    std::unique_ptr<CCommonButton> CreateButton(int left, const std::string& caption, UINT message);
-    LRESULT OnNcHitTest(LPARAM lParam);
-
-    std::string m_caption;
-    std::string m_text;
-    int m_layout;
-    int m_icon;
-    std::string m_okText;
-    std::string m_cancelText;
     std::string m_exeFolder;
     std::unique_ptr<CMarkupStatic> m_pContent;
     std::unique_ptr<CCommonButton> m_pOKButton;
