@@ -146,13 +146,15 @@ TEST_F(DeviceAreaProgramTest, TheVirtualDevicesShowTheirPictureTheirLevelAndTheR
     // meter's left end turns green; the round button stands at (250, 400).
     auto greenMeter = [&origin](const QImage& screen) { return GreenMeterPixels(screen, origin); };
     QImage first;
-    ASSERT_TRUE(WaitFor(
+    const bool meterShows = WaitFor(
         [&] {
             first = Grab();
             return !first.isNull() && greenMeter(first) > 10;
         },
-        20s))
-        << "the level meter shows the virtual microphone";
+        20s);
+    if (!meterShows)
+        SaveScreenshot("lectern-device-area-silent-meter.png");
+    ASSERT_TRUE(meterShows) << "the level meter shows the virtual microphone; the program's log:\n" << Log();
     // Sampled pixels of the preview that differ from the first grab's.
     const auto changedSince = [&](const QImage& later) {
         int changed = 0;
