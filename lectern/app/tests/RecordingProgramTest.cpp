@@ -202,7 +202,9 @@ protected:
             ASSERT_EQ(Xdotool({"click", "1"}), 0);
             WaitFor([&] { return !(id = Screen().WindowId(CCourseSettingDlg::CAPTION)).empty(); }, 5s);
         }
-        ASSERT_FALSE(id.empty()) << "the record button opened no \"准备录制\"";
+        if (id.empty())
+            SaveScreenshot("lectern-record-button-unanswered.png");
+        ASSERT_FALSE(id.empty()) << "the record button opened no \"准备录制\"; the program's log:\n" << Log();
         ASSERT_TRUE(WaitFor([&] { return Screen().PlaceOf(id).viewable; }, 10s));
         ASSERT_EQ(Xdotool({"windowfocus", "--sync", id}), 0);
         auto replaceWith = [&](const std::string& text) {
