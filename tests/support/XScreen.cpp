@@ -36,6 +36,14 @@ CXScreen::Place CXScreen::PlaceOf(const std::string& windowId) const
     return windowId.empty() ? Place{} : PlaceFromReport({"xwininfo", "-id", windowId});
 }
 
+std::optional<CXScreen::Place> CXScreen::WaitForPlace(const std::string& caption, std::chrono::milliseconds limit) const
+{
+    Place place;
+    if (!WaitFor([&] { return (place = PlaceOf(WindowId(caption))).width > 0; }, limit))
+        return std::nullopt;
+    return place;
+}
+
 CXScreen::Place CXScreen::Root() const
 {
     return PlaceFromReport({"xwininfo", "-root"});

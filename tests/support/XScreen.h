@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,11 @@ public:
     // Where a window lies on the screen (absolute upper-left corner and size);
     // all -1 when xwininfo cannot tell.
     Place PlaceOf(const std::string& windowId) const;
+    // Where the window named caption lies, asked again (up to limit) until
+    // both the search and xwininfo answer: a search fails now and then while
+    // other windows of the program come and go, and a place read from such an
+    // answer (all -1) would send a test's clicks and pixel reads elsewhere.
+    std::optional<Place> WaitForPlace(const std::string& caption, std::chrono::milliseconds limit) const;
     // The root window: the screen's size.
     Place Root() const;
 

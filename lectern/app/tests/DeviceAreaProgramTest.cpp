@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -101,8 +102,9 @@ protected:
     // The main window's top-left corner on the screen.
     QPoint MainWindowOrigin() const
     {
-        const CXScreen::Place place = Screen().PlaceOf(Screen().WindowId(CLecternDlg::CAPTION));
-        return {place.x, place.y};
+        const std::optional<CXScreen::Place> place = Screen().WaitForPlace(CLecternDlg::CAPTION, 10s);
+        EXPECT_TRUE(place.has_value()) << "the main window's place on the screen";
+        return place ? QPoint(place->x, place->y) : QPoint(-1, -1);
     }
 
     void Close(CTestChildProcess& lectern)
@@ -154,7 +156,10 @@ TEST_F(DeviceAreaProgramTest, TheVirtualDevicesShowTheirPictureTheirLevelAndTheR
         20s);
     if (!meterShows)
         SaveScreenshot("lectern-device-area-silent-meter.png");
-    ASSERT_TRUE(meterShows) << "the level meter shows the virtual microphone; the program's log:\n" << Log();
+    ASSERT_TRUE(meterShows) << "the level meter shows the virtual microphone (window at " << origin.x() << ", "
+                            << origin.y() << "; last grab " << (first.isNull() ? "failed" : "read") << ", "
+                            << (first.isNull() ? 0 : greenMeter(first)) << " green pixels); the program's log:\n"
+                            << Log();
     // Sampled pixels of the preview that differ from the first grab's.
     const auto changedSince = [&](const QImage& later) {
         int changed = 0;

@@ -195,10 +195,12 @@ protected:
         // machine): clicked once it has shown, and again until the dialog comes.
         ASSERT_TRUE(WaitFor([&] { return Log().find("The record button shows.") != std::string::npos; }, 90s))
             << "the record button never showed";
-        const CXScreen::Place main = Screen().PlaceOf(Screen().WindowId(CLecternDlg::CAPTION));
+        const std::optional<CXScreen::Place> main = Screen().WaitForPlace(CLecternDlg::CAPTION, 10s);
+        ASSERT_TRUE(main.has_value()) << "the main window's place on the screen";
         std::string id;
         for (int attempt = 0; attempt < 6 && id.empty(); ++attempt) {
-            ASSERT_EQ(Xdotool({"mousemove", "--sync", std::to_string(main.x + 298), std::to_string(main.y + 448)}), 0);
+            ASSERT_EQ(Xdotool({"mousemove", "--sync", std::to_string(main->x + 298), std::to_string(main->y + 448)}),
+                      0);
             ASSERT_EQ(Xdotool({"click", "1"}), 0);
             WaitFor([&] { return !(id = Screen().WindowId(CCourseSettingDlg::CAPTION)).empty(); }, 5s);
         }
