@@ -322,16 +322,24 @@ void CDeviceArea::OnRecorderDeviceError()
         m_window.SetTimer(TIMER_AUDIO_LEVEL, AUDIO_LEVEL_MS);
 }
 
+std::optional<std::string> CDeviceArea::NewChoice(CSkinComboBox& combo, const std::string& current)
+{
+    const int index = combo.GetCurSel();
+    if (index < 0)
+        return std::nullopt;
+    std::string name;
+    combo.GetLBText(index, name);
+    if (name == current)
+        return std::nullopt;
+    return name;
+}
+
 void CDeviceArea::OnCbnSelchangeVideoDevice()
 {
-    const int index = m_comboVideo.GetCurSel();
-    if (index < 0)
+    std::optional<std::string> name = NewChoice(m_comboVideo, g_VideoDev);
+    if (!name)
         return;
-    std::string name;
-    m_comboVideo.GetLBText(index, name);
-    if (name == g_VideoDev)
-        return;
-    g_VideoDev = name;
+    g_VideoDev = std::move(*name);
     m_host.CheckMediaStatus(FALSE);
     if (m_bCameraFound)
         m_host.RecordPreview();
@@ -339,15 +347,11 @@ void CDeviceArea::OnCbnSelchangeVideoDevice()
 
 void CDeviceArea::OnCbnSelchangeAudioDevice()
 {
-    const int index = m_comboAudio.GetCurSel();
-    if (index < 0)
-        return;
-    std::string name;
-    m_comboAudio.GetLBText(index, name);
-    if (name == g_AudioDev)
+    std::optional<std::string> name = NewChoice(m_comboAudio, g_AudioDev);
+    if (!name)
         return;
     StopLevelTimer();
-    g_AudioDev = name;
+    g_AudioDev = std::move(*name);
     m_host.CheckMediaStatus(FALSE);
     StartLevelTimer();
 }

@@ -130,6 +130,8 @@ private:
     void OnAudioLevelTick();
     void OnMove();
     void OnDeviceChange(WPARAM event, LPARAM data);
+    // The name chosen in a device box when it differs from the current one.
+    static std::optional<std::string> NewChoice(CSkinComboBox& combo, const std::string& current);
     void OnCbnSelchangeVideoDevice();
     void OnCbnSelchangeAudioDevice();
 
